@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "UserDefaults.h"
+
+#include <QHash>
+#include <QJsonObject>
+
+/*!
+ * \brief The user's defaults in one JSON file, each value tagged with its kind.
+ *
+ * Every write replaces the file atomically (0600, in a 0700 folder). A file that cannot be read
+ * or parsed is moved aside, kept, and the store starts empty. Entries that cannot be decoded
+ * (an unknown kind, a malformed value) read as absent but are written back unchanged until
+ * their key is set or removed, so nothing is lost to a reader that does not understand them.
+ */
+class JsonFileDefaults final : public UserDefaults
+{
+public:
+    //! The store's usual place: $XDG_CONFIG_HOME/com.zelmor.Tavik/defaults.json.
+    static QString standardPath();
+
+    explicit JsonFileDefaults(const QString &path = standardPath());
+
+    [[nodiscard]] std::optional<DefaultsValue> value(const QString &key) const override;
+    void setValue(const QString &key, const DefaultsValue &value) override;
+    void remove(const QString &key) override;
+    bool synchronize() override;
+    [[nodiscard]] bool backingFileExists() const override;
+
+    [[nodiscard]] QString path() const { return m_path; }
+    //! Where an unreadable file was moved at load, or empty.
+    [[nodiscard]] QString movedAsidePath() const { return m_movedAsidePath; }
+
+    static QJsonObject encode(const DefaultsValue &value);
+    static std::optional<DefaultsValue> decode(const QJsonValue &entry);
+
+private:
+    void load();
+    bool store();
+
+    QString m_path;
+    QString m_movedAsidePath;
+    QHash<QString, DefaultsValue> m_values;
+    QJsonObject m_undecodable;
+    bool m_lastWriteSucceeded = true;
+};

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The one list of Debian 12 packages that building, running and testing Tavikly need.
+# Installs only what is missing, so a machine that has everything pays one dpkg query.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config
+    # Qt 6.4
+    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+    qt6-svg-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6opengl6-dev
+    qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
+    qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-window
+    qml6-module-qtquick-shapes qml6-module-qttest
+    # X11 through xcb
+    libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-xtest0-dev
+    libxcb-composite0-dev libxcb-image0-dev libxcb-randr0-dev libxcb-xinput-dev
+    libxcb-xfixes0-dev libxcb-res0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+    # crypto, keyring, journal
+    libssl-dev libsecret-1-dev libsystemd-dev
+    # fonts drawn by the views
+    fonts-inter fonts-material-design-icons-iconfont
+    # the private session the app and the tests run in
+    xvfb xauth openbox xterm x11-xserver-utils x11-utils xdotool dbus dbus-x11
+    gnome-keyring libsecret-tools
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+        sudo="sudo"
+    else
+        echo "install-deps: missing packages and no root or sudo: ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+# An old or empty package list finds nothing; refresh it once per run that installs.
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "defaults/JsonFileDefaults.h"
+#include "defaults/MemoryDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <sys/stat.h>
+#include <limits>
+
+Q_DECLARE_METATYPE(DefaultsValue)
+
+namespace
+{
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+int mode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+bool sameValue(const DefaultsValue &a, const DefaultsValue &b)
+{
+    if (a.index() != b.index())
+        return false;
+    if (const double *x = std::get_if<double>(&a)) {
+        const double y = std::get<double>(b);
+        return (std::isnan(*x) && std::isnan(y)) || (*x == y && std::signbit(*x) == std::signbit(y));
+    }
+    return a == b;
+}
+} // namespace
+
+class JsonFileDefaultsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const char *name = "defaults.json") const { return m_dir.filePath(QStringLiteral("config/") + QLatin1String(name)); }
+
+private Q_SLOTS:
+    void init() { QDir(m_dir.filePath(QStringLiteral("config"))).removeRecursively(); }
+
+    void roundTripsEveryKind_data()
+    {
+        QTest::addColumn<DefaultsValue>("value");
+        QTest::addColumn<DefaultsKind>("kind");
+
+        QTest::newRow("true") << DefaultsValue(true) << DefaultsKind::boolean;
+        QTest::newRow("false") << DefaultsValue(false) << DefaultsKind::boolean;
+        QTest::newRow("integer") << DefaultsValue(qint64(786432)) << DefaultsKind::integer;
+        QTest::newRow("integer max") << DefaultsValue(std::numeric_limits<qint64>::max()) << DefaultsKind::integer;
+        QTest::newRow("integer min") << DefaultsValue(std::numeric_limits<qint64>::min()) << DefaultsKind::integer;
+        QTest::newRow("real") << DefaultsValue(0.1) << DefaultsKind::real;
+        QTest::newRow("real integral") << DefaultsValue(8.0) << DefaultsKind::real;
+        QTest::newRow("real negative zero") << DefaultsValue(-0.0) << DefaultsKind::real;
+        QTest::newRow("real nan") << DefaultsValue(std::nan("")) << DefaultsKind::real;
+        QTest::newRow("real -inf") << DefaultsValue(-INFINITY) << DefaultsKind::real;
+        QTest::newRow("string") << DefaultsValue(QStringLiteral("dark")) << DefaultsKind::string;
+        QTest::newRow("string empty") << DefaultsValue(QString()) << DefaultsKind::string;
+        QTest::newRow("string unicode") << DefaultsValue(QStringLiteral("⌃⌥⇧⌘ \"quoted\"\n\u202e")) << DefaultsKind::string;
+        QTest::newRow("strings") << DefaultsValue(QStringList{"clipboard", "windows"}) << DefaultsKind::stringArray;
+        QTest::newRow("strings empty") << DefaultsValue(QStringList{}) << DefaultsKind::stringArray;
+        QTest::newRow("data") << DefaultsValue(QByteArray("{\"left\":\"leftHalf\"}")) << DefaultsKind::data;
+        QTest::newRow("data binary") << DefaultsValue(QByteArray("\x00\xff\x80 ", 4)) << DefaultsKind::data;
+        QTest::newRow("data empty") << DefaultsValue(QByteArray()) << DefaultsKind::data;
+        QTest::newRow("dictionary") << DefaultsValue(QJsonObject{{"a", 1}, {"b", QJsonObject{{"c", "d"}}}}) << DefaultsKind::dictionary;
+    }
+
+    void roundTripsEveryKind()
+    {
+        QFETCH(DefaultsValue, value);
+        QFETCH(DefaultsKind, kind);
+        {
+            JsonFileDefaults defaults(path());
+            QVERIFY(!defaults.backingFileExists());
+            defaults.setValue(QStringLiteral("key"), value);
+            QVERIFY(defaults.backingFileExists());
+            QVERIFY(defaults.synchronize());
+        }
+        const JsonFileDefaults reopened(path());
+        QCOMPARE(reopened.kind(QStringLiteral("key")), kind);
+        QVERIFY(sameValue(*reopened.value(QStringLiteral("key")), value));
+        QVERIFY(reopened.movedAsidePath().isEmpty());
+    }
+
+    void absentIsNotWrongKind()
+    {
+        for (bool fromFile : {false, true}) {
+            JsonFileDefaults file(path());
+            MemoryDefaults memory;
+            UserDefaults &defaults = fromFile ? static_cast<UserDefaults &>(file) : memory;
+
+            defaults.setInteger(QStringLiteral("count"), 1);
+            defaults.setBoolean(QStringLiteral("flag"), true);
+            defaults.setReal(QStringLiteral("gap"), 8);
+
+            QCOMPARE(defaults.kind(QStringLiteral("missing")), std::nullopt);
+            QCOMPARE(defaults.integer(QStringLiteral("missing")), std::nullopt);
+            QCOMPARE(defaults.kind(QStringLiteral("count")), DefaultsKind::integer);
+            QCOMPARE(defaults.boolean(QStringLiteral("count")), std::nullopt);
+            QCOMPARE(defaults.real(QStringLiteral("count")), std::nullopt);
+            QCOMPARE(defaults.integer(QStringLiteral("flag")), std::nullopt);
+            QCOMPARE(defaults.boolean(QStringLiteral("flag")), true);
+            QCOMPARE(defaults.integer(QStringLiteral("gap")), std::nullopt);
+            QCOMPARE(defaults.real(QStringLiteral("gap")), 8.0);
+
+            defaults.remove(QStringLiteral("flag"));
+            QVERIFY(!defaults.contains(QStringLiteral("flag")));
+            if (fromFile)
+                QVERIFY(!JsonFileDefaults(path()).contains(QStringLiteral("flag")));
+        }
+    }
+
+    void privateFileAndFolder()
+    {
+        JsonFileDefaults defaults(path());
+        defaults.setString(QStringLiteral("appearance"), QStringLiteral("dark"));
+        QCOMPARE(mode(path()), 0600);
+        QCOMPARE(mode(m_dir.filePath(QStringLiteral("config"))), 0700);
+        // Nothing but the store is left behind in the folder.
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("config"))).entryList(QDir::Files | QDir::Hidden), QStringList({"defaults.json"}));
+    }
+
+    void unreadableFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("not json") << QByteArray("{\"format\": \"com.zelmor.Tavik.defaults\", \"version\": 1, \"values\": {");
+        QTest::newRow("not an object") << QByteArray("[1, 2, 3]");
+        QTest::newRow("foreign json") << QByteArray("{\"windowGap\": 8}");
+        QTest::newRow("newer version") << QByteArray("{\"format\": \"com.zelmor.Tavik.defaults\", \"version\": 2, \"values\": {}}");
+        QTest::newRow("binary") << QByteArray("\x00\x01\x02", 3);
+    }
+
+    void unreadableFileIsKeptAside()
+    {
+        QFETCH(QByteArray, contents);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config")));
+        writeAll(path(), contents);
+
+        JsonFileDefaults defaults(path());
+        QVERIFY(!defaults.contains(QStringLiteral("windowGap")));
+        QVERIFY(!defaults.movedAsidePath().isEmpty());
+        QCOMPARE(readAll(defaults.movedAsidePath()), contents);
+        QVERIFY(!defaults.backingFileExists());
+
+        defaults.setBoolean(QStringLiteral("clipboardMonitoring"), false);
+        QCOMPARE(readAll(defaults.movedAsidePath()), contents);
+        QCOMPARE(JsonFileDefaults(path()).boolean(QStringLiteral("clipboardMonitoring")), false);
+
+        // A second bad file never replaces the first one kept aside.
+        writeAll(path(), contents);
+        JsonFileDefaults again(path());
+        QVERIFY(again.movedAsidePath() != defaults.movedAsidePath());
+        QCOMPARE(readAll(again.movedAsidePath()), contents);
+        QCOMPARE(readAll(defaults.movedAsidePath()), contents);
+    }
+
+    void undecodableEntriesSurviveWrites()
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config")));
+        const QJsonObject unknownKind{{"kind", "colour"}, {"value", "#ff0000"}};
+        const QJsonObject malformed{{"kind", "stringArray"}, {"value", QJsonArray{"a", 1}}};
+        const QJsonObject values{{"appearance", QJsonObject{{"kind", "string"}, {"value", "light"}}},
+                                 {"future.key", unknownKind},
+                                 {"enabledModules.v2", malformed}};
+        writeAll(path(), QJsonDocument(QJsonObject{{"format", "com.zelmor.Tavik.defaults"}, {"version", 1}, {"values", values}}).toJson());
+
+        JsonFileDefaults defaults(path());
+        QVERIFY(defaults.movedAsidePath().isEmpty());
+        QCOMPARE(defaults.string(QStringLiteral("appearance")), QStringLiteral("light"));
+        QVERIFY(!defaults.contains(QStringLiteral("future.key")));
+        QVERIFY(!defaults.contains(QStringLiteral("enabledModules.v2")));
+
+        defaults.setString(QStringLiteral("appearance"), QStringLiteral("dark"));
+        const QJsonObject stored = QJsonDocument::fromJson(readAll(path())).object().value("values").toObject();
+        QCOMPARE(stored.value("future.key").toObject(), unknownKind);
+        QCOMPARE(stored.value("enabledModules.v2").toObject(), malformed);
+
+        // Setting the key replaces what could not be read.
+        defaults.setStringArray(QStringLiteral("enabledModules.v2"), {"windows"});
+        QCOMPARE(JsonFileDefaults(path()).stringArray(QStringLiteral("enabledModules.v2")), QStringList{"windows"});
+    }
+
+    void failedWriteIsReported()
+    {
+        // A folder that cannot be made (its parent is a file) fails even for root.
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config")));
+        writeAll(m_dir.filePath(QStringLiteral("config/blocker")), "x");
+        JsonFileDefaults defaults(m_dir.filePath(QStringLiteral("config/blocker/defaults.json")));
+        defaults.setInteger(QStringLiteral("windowGestures.modifier.v1"), 786432);
+        QCOMPARE(defaults.integer(QStringLiteral("windowGestures.modifier.v1")), 786432);
+        QVERIFY(!defaults.synchronize());
+        QVERIFY(!defaults.backingFileExists());
+    }
+};
+
+QTEST_GUILESS_MAIN(JsonFileDefaultsTest)
+#include "JsonFileDefaultsTest.moc"

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <xcb/xcb_icccm.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -195,6 +196,27 @@ private Q_SLOTS:
             const auto clients = observer.clientList();
             return std::find(clients.begin(), clients.end(), window) == clients.end();
         }));
+    }
+
+    // The window manager holds no key grab on Alt+Tab, so the app's switcher can take it.
+    void altTabIsFree()
+    {
+        X11Fixture x11;
+        std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
+            xcb_key_symbols_alloc(x11.connection()), &xcb_key_symbols_free);
+        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
+            xcb_key_symbols_get_keycode(symbols.get(), 0xff09 /* XK_Tab */), &std::free);
+        QVERIFY(codes && codes.get()[0] != XCB_NO_SYMBOL);
+        const xcb_keycode_t tab = codes.get()[0];
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+            xcb_request_check(x11.connection(),
+                              xcb_grab_key_checked(x11.connection(), 1, x11.root(),
+                                                   XCB_MOD_MASK_1, tab, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_GRAB_MODE_ASYNC)),
+            &std::free);
+        QVERIFY2(!error, "another client already grabs Alt+Tab");
+        xcb_ungrab_key(x11.connection(), tab, x11.root(), XCB_MOD_MASK_1);
+        xcb_flush(x11.connection());
     }
 
     void sessionHasTwoMonitors()

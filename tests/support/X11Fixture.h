@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QProcess;
+
+/*!
+ * \brief Real X11 windows for tests: starts clients under the session's window manager and
+ * reads back what the window manager made of them.
+ *
+ * Talks to the X server on a connection of its own (not Qt's), so what it reads is what any
+ * other client would see. Clients it starts are killed when the fixture goes. Every wait is
+ * bounded by a deadline and polls; nothing sleeps a fixed time.
+ */
+class X11Fixture
+{
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout{10000};
+
+    //! A RandR monitor, in root coordinates.
+    struct Monitor {
+        QString name;
+        QRect geometry;
+        bool primary = false;
+        bool operator==(const Monitor &) const = default;
+    };
+
+    //! The parts of WM_NORMAL_HINTS a client set; a part it left out is absent.
+    struct NormalHints {
+        std::optional<QSize> minSize;
+        std::optional<QSize> maxSize;
+        std::optional<QSize> increment;
+        std::optional<QSize> baseSize;
+        bool userPosition = false;
+        bool userSize = false;
+    };
+
+    //! Options of tavik-test-client; empty or absent ones keep the client's defaults.
+    struct TestClientOptions {
+        QString title;
+        QString instance;
+        QString className;
+        std::optional<QSize> size;
+        std::optional<QPoint> position;
+        std::optional<QSize> minSize;
+        std::optional<QSize> maxSize;
+        std::optional<QSize> increment;
+        std::optional<QSize> baseSize;
+        QString type; // normal, dialog, utility, dock, toolbar, menu, splash, desktop
+        bool setPid = true;
+    };
+
+    X11Fixture();
+    ~X11Fixture();
+    X11Fixture(const X11Fixture &) = delete;
+    X11Fixture &operator=(const X11Fixture &) = delete;
+
+    //! False when there is no X display to talk to (the test should skip or fail on it).
+    [[nodiscard]] bool isConnected() const;
+    [[nodiscard]] xcb_connection_t *connection() const { return m_connection; }
+    [[nodiscard]] xcb_window_t root() const { return m_root; }
+
+    /*!
+     * Starts \a program with \a arguments and waits until the window manager manages a window
+     * whose _NET_WM_PID is the child's and has mapped it. Returns that window, or
+     * XCB_WINDOW_NONE when the child failed to start or the deadline passed.
+     */
+    xcb_window_t startClient(const QString &program, const QStringList &arguments,
+                             std::chrono::milliseconds timeout = defaultTimeout);
+    xcb_window_t startXterm(const QStringList &arguments = {},
+                            std::chrono::milliseconds timeout = defaultTimeout);
+    xcb_window_t startTestClient(const TestClientOptions &options,
+                                 std::chrono::milliseconds timeout = defaultTimeout);
+    //! Terminates every client this fixture started (also done on destruction).
+    void stopClients();
+
+    //! Polls \a condition until it holds or \a timeout passes, keeping Qt's events flowing.
+    static bool waitFor(const std::function<bool()> &condition,
+                        std::chrono::milliseconds timeout = defaultTimeout);
+
+    //! _NET_CLIENT_LIST in the window manager's order (oldest first).
+    [[nodiscard]] std::vector<xcb_window_t> clientList() const;
+    //! The managed window whose _NET_WM_PID is \a pid, if any.
+    [[nodiscard]] xcb_window_t findWindowByPid(qint64 pid) const;
+    //! The managed window whose _NET_WM_NAME (else WM_NAME) is \a title, if any.
+    [[nodiscard]] xcb_window_t findWindowByTitle(const QString &title) const;
+    [[nodiscard]] QString title(xcb_window_t window) const;
+    [[nodiscard]] bool isViewable(xcb_window_t window) const;
+    //! _NET_ACTIVE_WINDOW, or XCB_WINDOW_NONE.
+    [[nodiscard]] xcb_window_t activeWindow() const;
+
+    //! The client area in root coordinates (without decorations).
+    [[nodiscard]] std::optional<QRect> clientGeometry(xcb_window_t window) const;
+    //! _NET_FRAME_EXTENTS: the decorations around the client on each side.
+    [[nodiscard]] std::optional<QMargins> frameExtents(xcb_window_t window) const;
+    //! The outer frame in root coordinates: the client area grown by its frame extents.
+    [[nodiscard]] std::optional<QRect> frame(xcb_window_t window) const;
+    [[nodiscard]] std::optional<NormalHints> normalHints(xcb_window_t window) const;
+
+    //! RandR monitors (RRGetMonitors), in the server's order.
+    [[nodiscard]] QList<Monitor> monitors() const;
+
+private:
+    xcb_window_t launch(const QString &program, const QStringList &arguments,
+                        std::chrono::milliseconds timeout,
+                        const std::function<xcb_window_t(qint64 pid)> &find);
+    [[nodiscard]] xcb_atom_t atom(const char *name) const;
+    [[nodiscard]] std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window,
+                                                                 xcb_atom_t property,
+                                                                 xcb_atom_t type) const;
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    std::vector<std::unique_ptr<QProcess>> m_children;
+};

@@ -271,6 +271,19 @@ private Q_SLOTS:
         QCOMPARE(readBytes(file), before);
     }
 
+    void opensAgainOnceTheFileIsReadable()
+    {
+        makeStore(path(), 5);
+        const QByteArray good = readBytes(path());
+        QByteArray damaged = good;
+        damaged.replace(0, 16, QByteArray(16, '\0'));
+        writeBytes(path(), damaged);
+        QVERIFY_THROWS_EXCEPTION(StoreError, ModelContainerFactory::make(false));
+        writeBytes(path(), good);
+        ModelContext context(ModelContainerFactory::make(false));
+        QCOMPARE(context.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).size(), 5u);
+    }
+
     void writerKilledMidTransactionLeavesCommittedData()
     {
         QProcess *writer = startWriter(QStringLiteral("hold"), "in-transaction");

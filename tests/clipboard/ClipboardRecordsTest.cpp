@@ -4,6 +4,7 @@
 #include "ClipboardRecord.h"
 
 #include <QLocale>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -180,6 +181,10 @@ private Q_SLOTS:
         record.setLastUsedAt(now.addSecs(5));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(record.lastUsedAt(), now.addSecs(5));
+        // Views bind to the record's properties and hear of changes through the same signal.
+        const QMetaProperty pinned = record.metaObject()->property(record.metaObject()->indexOfProperty("isPinned"));
+        QVERIFY(pinned.hasNotifySignal());
+        QCOMPARE(pinned.notifySignal().name(), QByteArray("changed"));
     }
 };
 

@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make run   build and start Tavikly (in a private X session when there is no DISPLAY)
 # make test  build and run every test inside a private desktop session
+# make bench build and run the benchmarks (they print timings; they are not tests)
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
@@ -25,6 +26,9 @@ run: build
 
 test: build
 	scripts/test-session ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
+
+bench: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target run-benchmarks
 
 clean:
 	rm -rf $(BUILD_DIR)

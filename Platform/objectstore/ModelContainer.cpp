@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ModelContainer.h"
+
+#include "SqlSchema_p.h"
+#include "StoreError.h"
+#include "files/PrivateFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcObjectStore, "tavikly.platform.objectstore", QtInfoMsg)
+
+namespace
+{
+int s_connectionCounter = 0;
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+enum class StoreContents { empty, matchingSchema };
+
+/*!
+ * Reads what the file holds without writing to it. Throws StoreError naming the reason when
+ * the file is not a store of this configuration and schema version.
+ */
+StoreContents inspect(QSqlDatabase &db, const SchemaDescription &schema, const QString &configurationName, const QString &path)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT type, name FROM sqlite_master")))
+        throw StoreError(QStringLiteral("The store file %1 is not a readable database: %2").arg(path, query.lastError().text()));
+    QStringList tables;
+    bool anything = false;
+    while (query.next()) {
+        anything = true;
+        if (query.value(0).toString() == QLatin1String("table"))
+            tables.append(query.value(1).toString());
+    }
+    if (!anything)
+        return StoreContents::empty;
+    if (!tables.contains(SqlSchema::metaTable))
+        throw StoreError(QStringLiteral("The store file %1 is a database of another application.").arg(path));
+
+    const QHash<QString, QString> meta = SqlSchema::readMeta(db);
+    const QString configuration = meta.value(SqlSchema::configurationKey);
+    if (configuration != configurationName)
+        throw StoreError(QStringLiteral("The store file %1 holds the configuration \"%2\", not \"%3\".")
+                             .arg(path, configuration, configurationName));
+    const QString versionText = meta.value(SqlSchema::versionKey);
+    qsizetype suffix = 0;
+    const QVersionNumber version = QVersionNumber::fromString(versionText, &suffix);
+    if (version.isNull() || suffix != versionText.size())
+        throw StoreError(QStringLiteral("The store file %1 records an unreadable schema version \"%2\".").arg(path, versionText));
+    if (version > schema.version)
+        throw StoreError(QStringLiteral("The store file %1 was written by a newer version of the application (schema %2; this version reads %3).")
+                             .arg(path, version.toString(), schema.version.toString()));
+    if (version != schema.version)
+        throw StoreError(QStringLiteral("The store file %1 records schema %2, which this version cannot migrate to %3.")
+                             .arg(path, version.toString(), schema.version.toString()));
+
+    for (const EntityDescription *entity : schema.entities) {
+        if (SqlSchema::columns(db, entity->table) != SqlSchema::expectedColumns(*entity))
+            throw StoreError(QStringLiteral("The store file %1 has a table %2 that does not match the schema.").arg(path, entity->table));
+    }
+
+    // A damaged page deep in the file would otherwise only show at the first fetch or save.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+        throw StoreError(QStringLiteral("The store file %1 cannot be checked: %2").arg(path, query.lastError().text()));
+    if (query.value(0).toString() != QLatin1String("ok"))
+        throw StoreError(QStringLiteral("The store file %1 is damaged: %2").arg(path, query.value(0).toString()));
+    return StoreContents::matchingSchema;
+}
+
+//! Tightens an existing file to 0600; a missing one is fine (WAL companions come and go).
+void makePrivate(const QString &path)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &info) != 0)
+        return;
+    if ((info.st_mode & 07777) != 0600 && ::chmod(name.constData(), 0600) != 0)
+        qCWarning(lcObjectStore, "cannot make %s private: %s", name.constData(), std::strerror(errno));
+}
+} // namespace
+
+std::shared_ptr<ModelContainer> ModelContainer::open(const SchemaDescription &schema, const StoreConfiguration &configuration)
+{
+    SqlSchema::checkIdentifiers(schema);
+    std::shared_ptr<ModelContainer> container(new ModelContainer(schema, configuration));
+    if (configuration.isStoredInMemoryOnly)
+        container->openInMemory();
+    else
+        container->openFile();
+    return container;
+}
+
+ModelContainer::ModelContainer(const SchemaDescription &schema, const StoreConfiguration &configuration)
+    : m_schema(schema)
+    , m_configuration(configuration)
+    , m_connectionName(QStringLiteral("tavikly.objectstore.%1").arg(++s_connectionCounter))
+{
+}
+
+ModelContainer::~ModelContainer()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+const EntityDescription *ModelContainer::entity(const QString &name) const
+{
+    for (const EntityDescription *entity : m_schema.entities) {
+        if (entity->name == name)
+            return entity;
+    }
+    return nullptr;
+}
+
+QSqlDatabase ModelContainer::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void ModelContainer::openInMemory()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!db.open())
+        throw StoreError(QStringLiteral("The temporary store cannot be opened: %1").arg(db.lastError().text()));
+    SqlSchema::create(db, m_schema, m_configuration.name);
+}
+
+void ModelContainer::openFile()
+{
+    const QString path = QFileInfo(m_configuration.filePath).absoluteFilePath();
+    QString error;
+    if (!PrivateFiles::ensureDirectory(QFileInfo(path).absolutePath(), &error))
+        throw StoreError(QStringLiteral("The store folder cannot be created: %1").arg(error));
+
+    // The file is made here, 0600, so SQLite (which gives -wal and -shm the main file's
+    // permissions) never creates any of the three with the process umask.
+    const QByteArray name = QFile::encodeName(path);
+    bool created = false;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        created = true;
+    } else if (errno != EEXIST) {
+        throw StoreError(QStringLiteral("The store file %1 cannot be created: %2").arg(path, systemError()));
+    }
+
+    StoreContents contents = StoreContents::empty;
+    if (!created) {
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0)
+            throw StoreError(QStringLiteral("The store file %1 cannot be read: %2").arg(path, systemError()));
+        if (!S_ISREG(info.st_mode))
+            throw StoreError(QStringLiteral("The store file %1 is not a regular file.").arg(path));
+        // Look first through a read-only connection, so a file that is not ours is never written.
+        const QString checkName = m_connectionName + QStringLiteral(".check");
+        {
+            QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checkName);
+            check.setDatabaseName(path);
+            check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            try {
+                if (!check.open())
+                    throw StoreError(QStringLiteral("The store file %1 cannot be opened: %2").arg(path, check.lastError().text()));
+                contents = inspect(check, m_schema, m_configuration.name, path);
+            } catch (...) {
+                check.close();
+                check = QSqlDatabase();
+                QSqlDatabase::removeDatabase(checkName);
+                throw;
+            }
+            check.close();
+        }
+        QSqlDatabase::removeDatabase(checkName);
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw StoreError(QStringLiteral("The store file %1 cannot be opened: %2").arg(path, db.lastError().text()));
+    SqlSchema::configureFileConnection(db, path);
+    if (contents == StoreContents::empty)
+        SqlSchema::create(db, m_schema, m_configuration.name);
+    makePrivate(path);
+    makePrivate(path + QStringLiteral("-wal"));
+    makePrivate(path + QStringLiteral("-shm"));
+}

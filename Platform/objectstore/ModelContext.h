@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objectstore/EntityDescription.h"
+#include "objectstore/PersistentModel.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ModelContainer;
+
+/*!
+ * \brief A working set of records on one container: insert, delete, fetch, save.
+ *
+ * Inserts, deletions and attribute changes stay pending until save(), which writes them all
+ * in one transaction: either every change is stored or none is, also when the process dies
+ * half-way. A failed save leaves the changes pending (rollback() drops them). Contexts on
+ * the same container see each other's saved changes at their next fetch.
+ *
+ * The context keeps every record it has handed out or been given until that record is
+ * deleted and saved, or the context is destroyed (which detaches them; later writes to a
+ * detached record are stored nowhere). Main thread only.
+ */
+class ModelContext
+{
+public:
+    explicit ModelContext(std::shared_ptr<ModelContainer> container);
+    ~ModelContext();
+    ModelContext(const ModelContext &) = delete;
+    ModelContext &operator=(const ModelContext &) = delete;
+
+    [[nodiscard]] const std::shared_ptr<ModelContainer> &container() const { return m_container; }
+
+    //! Registers a new record; it is stored at the next save. A record of another context is refused.
+    void insert(const std::shared_ptr<PersistentModel> &model);
+    //! Deletes \a model: it disappears from fetches at once and from the store at the next save.
+    void remove(const std::shared_ptr<PersistentModel> &model);
+
+    /*!
+     * \brief Every record of \a T, ordered by \a sort, with this context's pending changes applied.
+     *
+     * \a sort must name one of the entity's sortable attributes. A stored row that does not fit
+     * the schema is left out (and logged); it stays in the store untouched. Throws StoreError.
+     */
+    template<typename T>
+    [[nodiscard]] std::vector<std::shared_ptr<T>> fetch(const SortDescriptor &sort)
+    {
+        const auto models = fetchModels(T::entity(), sort, [](const QVariantList &values) -> std::shared_ptr<PersistentModel> {
+            return T::fromAttributeValues(values);
+        });
+        std::vector<std::shared_ptr<T>> result;
+        result.reserve(models.size());
+        for (const auto &model : models)
+            result.push_back(std::static_pointer_cast<T>(model));
+        return result;
+    }
+
+    //! Writes every pending change in one transaction; throws StoreError and keeps them pending on failure.
+    void save();
+    //! Drops pending inserts and deletions and restores changed records to their stored values.
+    void rollback();
+    [[nodiscard]] bool hasChanges() const;
+
+private:
+    friend class PersistentModel;
+    enum class State { clean, inserted, changed, deleted };
+    struct Registration {
+        std::shared_ptr<PersistentModel> model;
+        QVariantList storedValues; //!< as last read or written; empty for a pending insert
+        State state = State::clean;
+        qint64 order = 0; //!< the row's place in storing order
+    };
+    using Factory = std::function<std::shared_ptr<PersistentModel>(const QVariantList &)>;
+
+    std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescription &entity, const SortDescriptor &sort,
+                                                              const Factory &make);
+    void modelDidChange(PersistentModel *model);
+    void restore(Registration &registration);
+    void detach(PersistentModel *model);
+
+    std::shared_ptr<ModelContainer> m_container;
+    QHash<PersistentIdentifier, Registration> m_registered;
+    qint64 m_insertSequence = 0;
+};

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "RawEnum.h"
+
+#include <QString>
+
+//! What a clipboard entry holds, in declaration order; the raw value is the case name.
+enum class ClipboardKind { text, richText, url, image, files };
+
+template<>
+struct RawEnumTraits<ClipboardKind> {
+    static constexpr std::array<std::pair<ClipboardKind, const char *>, 5> cases{{
+        {ClipboardKind::text, "text"},
+        {ClipboardKind::richText, "richText"},
+        {ClipboardKind::url, "url"},
+        {ClipboardKind::image, "image"},
+        {ClipboardKind::files, "files"},
+    }};
+};
+
+//! "Text", "Rich Text", "Link", "Image", "Files".
+[[nodiscard]] QString clipboardKindTitle(ClipboardKind kind);
+//! The symbol name the kind is drawn with ("text.alignleft", …).
+[[nodiscard]] QString clipboardKindSystemImage(ClipboardKind kind);

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WorkspaceRecord.h"
+
+#include "objectstore/TavikSchema.h"
+
+WorkspaceRecord::WorkspaceRecord(const QUuid &id, const QString &name, const QDateTime &createdAt, const QDateTime &updatedAt,
+                                 const QByteArray &entriesData, const QByteArray &placementsData)
+    : m_id(id)
+    , m_name(name)
+    , m_createdAt(createdAt)
+    , m_updatedAt(updatedAt)
+    , m_entriesData(entriesData)
+    , m_placementsData(placementsData)
+{
+}
+
+std::shared_ptr<WorkspaceRecord> WorkspaceRecord::make(const QString &requestedName, const QList<WorkspaceEntry> &entries,
+                                                       const QList<WindowPlacement> &placements)
+{
+    QString name = requestedName.trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Untitled Workspace");
+    const QDateTime createdAt = QDateTime::currentDateTimeUtc();
+    const QDateTime updatedAt = QDateTime::currentDateTimeUtc();
+    return std::make_shared<WorkspaceRecord>(QUuid::createUuid(), name, createdAt, updatedAt,
+                                             WorkspaceEntry::encodeList(entries).value_or(QByteArray()),
+                                             WindowPlacement::encodeList(placements).value_or(QByteArray()));
+}
+
+const EntityDescription &WorkspaceRecord::entity()
+{
+    return TavikSchema::workspaceRecord();
+}
+
+std::shared_ptr<WorkspaceRecord> WorkspaceRecord::fromAttributeValues(const QVariantList &values)
+{
+    if (values.size() != entity().attributes.size())
+        return nullptr;
+    auto record = std::make_shared<WorkspaceRecord>(QUuid(), QString(), QDateTime(), QDateTime(), QByteArray(), QByteArray());
+    record->applyAttributeValues(values);
+    return record;
+}
+
+void WorkspaceRecord::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    didChange();
+}
+
+void WorkspaceRecord::setUpdatedAt(const QDateTime &updatedAt)
+{
+    if (m_updatedAt == updatedAt)
+        return;
+    m_updatedAt = updatedAt;
+    didChange();
+}
+
+QList<WorkspaceEntry> WorkspaceRecord::entries() const
+{
+    return WorkspaceEntry::decodeList(m_entriesData).value_or(QList<WorkspaceEntry>());
+}
+
+void WorkspaceRecord::setEntries(const QList<WorkspaceEntry> &entries)
+{
+    m_entriesData = WorkspaceEntry::encodeList(entries).value_or(QByteArray());
+    m_updatedAt = QDateTime::currentDateTimeUtc();
+    didChange();
+}
+
+QList<WindowPlacement> WorkspaceRecord::placements() const
+{
+    return WindowPlacement::decodeList(m_placementsData).value_or(QList<WindowPlacement>());
+}
+
+void WorkspaceRecord::setPlacements(const QList<WindowPlacement> &placements)
+{
+    m_placementsData = WindowPlacement::encodeList(placements).value_or(QByteArray());
+    m_updatedAt = QDateTime::currentDateTimeUtc();
+    didChange();
+}
+
+QVariantList WorkspaceRecord::attributeValues() const
+{
+    return {QVariant::fromValue(m_id), m_name, m_createdAt, m_updatedAt, m_entriesData, m_placementsData};
+}
+
+void WorkspaceRecord::applyAttributeValues(const QVariantList &values)
+{
+    m_id = values.at(0).toUuid();
+    m_name = values.at(1).toString();
+    m_createdAt = values.at(2).toDateTime();
+    m_updatedAt = values.at(3).toDateTime();
+    m_entriesData = values.at(4).toByteArray();
+    m_placementsData = values.at(5).toByteArray();
+}
+
+#include "moc_WorkspaceRecord.cpp"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NormalizedRect.h"
 
+#include <cmath>
+
 #include <QJsonValue>
 
 NormalizedRect NormalizedRect::fromFrame(const Rect &frame, const Rect &container)
@@ -49,4 +51,9 @@ std::optional<NormalizedRect> NormalizedRect::fromJson(const QJsonValue &json, Q
         *target = value.toDouble();
     }
     return result;
+}
+
+bool NormalizedRect::isFinite() const
+{
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
 }

@@ -25,6 +25,9 @@ struct NormalizedRect {
 
     bool operator==(const NormalizedRect &) const = default;
 
+    //! False when any value is infinite or not a number (such a rectangle cannot be stored).
+    [[nodiscard]] bool isFinite() const;
+
     //! \a frame's fractions of \a container; the whole container (0, 0, 1, 1) when the container
     //! has no width or no height.
     [[nodiscard]] static NormalizedRect fromFrame(const Rect &frame, const Rect &container);

@@ -28,7 +28,8 @@ test: build
 	scripts/test-session ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
 
 bench: configure
-	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target run-benchmarks
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+	scripts/test-session cmake --build $(BUILD_DIR) --target run-benchmarks
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcDesktopEntry, "tavikly.platform.workspace", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWorkspace, "tavikly.platform.workspace", QtInfoMsg)
 
 namespace
 {
@@ -46,7 +46,7 @@ void warnOnce(const QString &path, const QString &reason)
     if (warned.contains(path))
         return;
     warned.insert(path);
-    qCWarning(lcDesktopEntry, "Skipping desktop entry %s: %s", qPrintable(path), qPrintable(reason));
+    qCWarning(lcWorkspace, "Skipping desktop entry %s: %s", qPrintable(path), qPrintable(reason));
 }
 } // namespace
 
@@ -72,7 +72,9 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
     GError *rawError = nullptr;
     if (!g_key_file_load_from_file(file.get(), QFile::encodeName(path).constData(), G_KEY_FILE_NONE, &rawError)) {
         const std::unique_ptr<GError, ErrorFree> error(rawError);
-        warnOnce(path, QString::fromUtf8(error->message));
+        // Gone since its folder was listed: nothing to report.
+        if (!g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT))
+            warnOnce(path, QString::fromUtf8(error->message));
         return std::nullopt;
     }
     if (!g_key_file_has_group(file.get(), G_KEY_FILE_DESKTOP_GROUP)) {

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-Q_DECLARE_LOGGING_CATEGORY(lcDesktopEntry)
+Q_DECLARE_LOGGING_CATEGORY(lcWorkspace)
 
 namespace
 {
@@ -223,7 +223,7 @@ X11SystemWorkspace::X11SystemWorkspace()
 {
     d->connection = xcb_connect(nullptr, &d->screen);
     if (xcb_connection_has_error(d->connection)) {
-        qCInfo(lcDesktopEntry, "No X display: running applications are not listed");
+        qCInfo(lcWorkspace, "No X display: running applications are not listed");
         return;
     }
     d->ready = xcb_ewmh_init_atoms_replies(&d->ewmh, xcb_ewmh_init_atoms(d->connection, &d->ewmh), nullptr);
@@ -337,19 +337,19 @@ bool X11SystemWorkspace::openApplication(const QUrl &url)
 {
     const QString path = url.toLocalFile();
     if (!url.isLocalFile() || !DesktopId::isValid(QFileInfo(path).fileName())) {
-        qCWarning(lcDesktopEntry, "Not an application entry: %s", qPrintable(url.toDisplayString()));
+        qCWarning(lcWorkspace, "Not an application entry: %s", qPrintable(url.toDisplayString()));
         return false;
     }
     const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(
         g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
     if (!info) {
-        qCWarning(lcDesktopEntry, "Cannot launch %s: it is no longer a launchable application", qPrintable(path));
+        qCWarning(lcWorkspace, "Cannot launch %s: it is no longer a launchable application", qPrintable(path));
         return false;
     }
     const std::unique_ptr<GAppLaunchContext, ObjectUnref> context(g_app_launch_context_new());
     GError *error = nullptr;
     if (!g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error)) {
-        qCWarning(lcDesktopEntry, "Cannot launch %s: %s", qPrintable(path), error ? error->message : "unknown error");
+        qCWarning(lcWorkspace, "Cannot launch %s: %s", qPrintable(path), error ? error->message : "unknown error");
         if (error)
             g_error_free(error);
         return false;

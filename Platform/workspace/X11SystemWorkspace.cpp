@@ -45,7 +45,7 @@ struct EntryIndex {
         for (const QUrl &folder : folders) {
             const QDir dir(folder.toLocalFile());
             const QStringList names = dir.entryList({QStringLiteral("*.") + QLatin1String(SystemWorkspace::applicationExtension)},
-                                                    QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+                                                    QDir::Files | QDir::Readable, QDir::Name);
             for (const QString &name : names) {
                 if (seen.contains(name))
                     continue;

@@ -333,6 +333,7 @@ private Q_SLOTS:
                              QRegularExpression("Skipping desktop entry .*org\\.example\\.NoGroup\\.desktop: it has no \\[Desktop Entry\\] group"));
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("Skipping desktop entry .*org\\.example\\.Missing\\.desktop: its program is not installed.*"));
+        QTest::failOnWarning(QRegularExpression("Skipping desktop entry"));
         h.registry.rebuild();
         h.registry.rebuild(); // no second round of warnings
         h.scheduler.advance(CommandRegistry::installedApplicationCacheLifetime);

@@ -281,6 +281,7 @@ private Q_SLOTS:
 
         ::kill(static_cast<pid_t>(application->processIdentifier), SIGTERM);
         QVERIFY(X11Fixture::waitFor([&] { return m_x11->findWindowByTitle(QStringLiteral("Launched by GIO")) == XCB_WINDOW_NONE; }));
+        m_launched.removeAll(application->processIdentifier);
     }
 };
 

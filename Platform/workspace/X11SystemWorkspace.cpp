@@ -184,7 +184,7 @@ struct X11SystemWorkspace::Private {
         return facts;
     }
 
-    // The first type in the list that the window manager specification defines decides.
+    // The first type in the list that EWMH defines decides.
     std::optional<bool> typeIsNormal(const xcb_ewmh_get_atoms_reply_t &types) const
     {
         const xcb_atom_t known[] = {

@@ -19,6 +19,8 @@ packages=(
     libxcb-xfixes0-dev libxcb-res0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     # crypto, keyring, journal
     libssl-dev libsecret-1-dev libsystemd-dev
+    # launching desktop entries (GIO)
+    libglib2.0-dev
     # fonts drawn by the views
     fonts-inter fonts-material-design-icons-iconfont
     # the private session the app and the tests run in

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "workspace/DesktopEntry.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <gio/gdesktopappinfo.h>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcWorkspace, "tavikly.platform.workspace", QtInfoMsg)
+
+namespace
+{
+struct KeyFileFree {
+    void operator()(GKeyFile *file) const { g_key_file_free(file); }
+};
+struct ErrorFree {
+    void operator()(GError *error) const { g_error_free(error); }
+};
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+std::optional<QString> takeString(gchar *value)
+{
+    if (!value)
+        return std::nullopt;
+    QString text = QString::fromUtf8(value);
+    g_free(value);
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+bool boolean(GKeyFile *file, const char *key)
+{
+    return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+}
+
+// Every rebuild of the command list reads the entries again; one line per broken file is enough.
+void warnOnce(const QString &path, const QString &reason)
+{
+    static QSet<QString> warned;
+    if (warned.contains(path))
+        return;
+    warned.insert(path);
+    qCWarning(lcWorkspace, "Skipping desktop entry %s: %s", qPrintable(path), qPrintable(reason));
+}
+} // namespace
+
+bool DesktopId::isValid(const QString &id)
+{
+    static const QString suffix = u'.' + QLatin1String(SystemWorkspace::applicationExtension);
+    return id.size() > suffix.size() && id.endsWith(suffix, Qt::CaseInsensitive) && !id.startsWith(u'.')
+        && !id.contains(u'/') && !id.contains(QChar(0));
+}
+
+QString DesktopId::forBundleIdentifier(const QString &identifier)
+{
+    return identifier + u'.' + QLatin1String(SystemWorkspace::applicationExtension);
+}
+
+std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
+{
+    const QString id = QFileInfo(path).fileName();
+    if (!DesktopId::isValid(id))
+        return std::nullopt;
+
+    std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
+    GError *rawError = nullptr;
+    if (!g_key_file_load_from_file(file.get(), QFile::encodeName(path).constData(), G_KEY_FILE_NONE, &rawError)) {
+        const std::unique_ptr<GError, ErrorFree> error(rawError);
+        // Gone since its folder was listed: nothing to report.
+        if (!g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT))
+            warnOnce(path, QString::fromUtf8(error->message));
+        return std::nullopt;
+    }
+    if (!g_key_file_has_group(file.get(), G_KEY_FILE_DESKTOP_GROUP)) {
+        warnOnce(path, QStringLiteral("it has no [Desktop Entry] group"));
+        return std::nullopt;
+    }
+
+    DesktopEntry entry;
+    entry.path = path;
+    entry.id = id;
+    entry.name = takeString(g_key_file_get_locale_string(file.get(), G_KEY_FILE_DESKTOP_GROUP,
+                                                         G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr));
+    entry.deleted = boolean(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN);
+    if (entry.deleted)
+        return entry;
+
+    // Links and directories are not applications; GIO also refuses an entry whose program is
+    // not installed (TryExec, Exec) or whose Exec line does not parse.
+    const std::optional<QString> type = takeString(
+        g_key_file_get_string(file.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
+    if (type != QLatin1String(G_KEY_FILE_DESKTOP_TYPE_APPLICATION))
+        return std::nullopt;
+    const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(g_desktop_app_info_new_from_keyfile(file.get()));
+    if (!info) {
+        // TryExec naming a missing program is the entry's own way of saying "not installed here".
+        if (const auto tryExec = takeString(g_key_file_get_string(file.get(), G_KEY_FILE_DESKTOP_GROUP,
+                                                                  G_KEY_FILE_DESKTOP_KEY_TRY_EXEC, nullptr))) {
+            gchar *program = g_find_program_in_path(QFile::encodeName(*tryExec).constData());
+            g_free(program);
+            if (!program)
+                return std::nullopt;
+        }
+        warnOnce(path, QStringLiteral("its program is not installed or its Exec line is malformed"));
+        return std::nullopt;
+    }
+    entry.noDisplay = boolean(file.get(), G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY);
+    entry.startupWMClass = takeString(g_key_file_get_string(file.get(), G_KEY_FILE_DESKTOP_GROUP,
+                                                            G_KEY_FILE_DESKTOP_KEY_STARTUP_WM_CLASS, nullptr));
+    return entry;
+}
+
+ApplicationBundle DesktopEntry::bundle() const
+{
+    return ApplicationBundle{QUrl::fromLocalFile(path), id, name, deleted || noDisplay};
+}

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeSystemWorkspace.h"
+
+#include "workspace/DesktopEntry.h"
+
+QList<QUrl> FakeSystemWorkspace::applicationFolders() const
+{
+    ++folderListings;
+    return folders;
+}
+
+std::optional<ApplicationBundle> FakeSystemWorkspace::openBundle(const QUrl &url) const
+{
+    const auto entry = DesktopEntry::read(url.toLocalFile());
+    if (!entry)
+        return std::nullopt;
+    return entry->bundle();
+}
+
+bool FakeSystemWorkspace::openApplication(const QUrl &url)
+{
+    opened.append(url);
+    return true;
+}
+
+bool FakeSystemWorkspace::activate(const RunningApplication &application)
+{
+    activated.append(application);
+    return !application.windows.isEmpty();
+}
+
+RunningApplication FakeSystemWorkspace::regular(qint64 pid, const std::optional<QString> &bundleIdentifier,
+                                                const std::optional<QString> &name)
+{
+    RunningApplication application;
+    application.processIdentifier = pid;
+    application.bundleIdentifier = bundleIdentifier;
+    application.localizedName = name;
+    application.activationPolicy = RunningApplication::ActivationPolicy::regular;
+    application.windows = {static_cast<quint32>(0x100000 + pid)};
+    return application;
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "workspace/SystemWorkspace.h"
+
+/*!
+ * \brief A system workspace whose running applications a test sets, recording launches and
+ * activations instead of performing them.
+ *
+ * Installed applications stay real: the folders are the test's own, and their entries are
+ * read with the same desktop-entry reader as the X11 backend.
+ */
+class FakeSystemWorkspace final : public SystemWorkspace
+{
+public:
+    [[nodiscard]] QList<RunningApplication> runningApplications() const override { return running; }
+    [[nodiscard]] std::optional<QString> mainBundleIdentifier() const override { return mainIdentifier; }
+    [[nodiscard]] QList<QUrl> applicationFolders() const override;
+    [[nodiscard]] std::optional<ApplicationBundle> openBundle(const QUrl &url) const override;
+    bool openApplication(const QUrl &url) override;
+    bool activate(const RunningApplication &application) override;
+
+    //! A regular running application with one made-up window.
+    static RunningApplication regular(qint64 pid, const std::optional<QString> &bundleIdentifier,
+                                      const std::optional<QString> &name = std::nullopt);
+
+    QList<RunningApplication> running;
+    std::optional<QString> mainIdentifier;
+    QList<QUrl> folders;
+    //! How often the folders were asked for: once per listing of them.
+    mutable int folderListings = 0;
+    QList<QUrl> opened;
+    QList<RunningApplication> activated;
+};

@@ -30,8 +30,12 @@ HueColors *HueEnvironmentAttached::hue() const
 {
     if (m_explicit)
         return m_explicit;
-    if (m_inherited)
-        return m_inherited->hue();
+    // Items outside QML (a window's root item) end the chain without an engine to ask; the
+    // default then comes from this item's own engine.
+    if (m_inherited) {
+        if (HueColors *inherited = m_inherited->hue())
+            return inherited;
+    }
     return fallback();
 }
 

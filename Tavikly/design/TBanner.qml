@@ -33,6 +33,12 @@ Item {
         anchors.fill: parent
         radius: 14
         color: TToken.surfaceRaised
+    }
+    // The edge is laid over the card, so it tints the card rather than the shadow beneath.
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: "transparent"
         border.width: 1
         border.color: Qt.rgba(root.styleColor.r, root.styleColor.g, root.styleColor.b, 0.5)
     }

@@ -45,8 +45,11 @@ PortalDesktopAppearance::PortalDesktopAppearance(QObject *parent)
         qCInfo(lcAppearance) << "no session bus: following the palette";
         return;
     }
-    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // The bus looks the slot's parameter types up by name, so the variant type must be known.
+    qRegisterMetaType<QDBusVariant>();
+    if (!bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                     SLOT(settingChanged(QString,QString,QDBusVariant))))
+        qCInfo(lcAppearance) << "cannot follow the portal's settings:" << bus.lastError().message();
     read(appearanceNamespace, colorSchemeKey);
     read(interfaceNamespace, animationsKey);
 }

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void scene_data() { addAppearanceRows(); }
     void scene();
     void motionSpeedsAreZeroUnderReducedMotion();
+    void hueEnvironmentFollowsAncestorsAndReparenting();
 };
 
 void DesignComponentsTest::panel()
@@ -502,6 +503,34 @@ void DesignComponentsTest::motionSpeedsAreZeroUnderReducedMotion()
     harness.desktop().setAnimationsEnabled(false);
     QCOMPARE(probe->property("speeds").toList(), (QVariantList{0, 0, 0}));
     QCOMPARE(probe->property("animates").toBool(), false);
+}
+
+void DesignComponentsTest::hueEnvironmentFollowsAncestorsAndReparenting()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Item {
+            function useAmber() { outer.HueEnvironment.hue = THue.amber }
+            function forget() { outer.HueEnvironment.hue = undefined }
+            function moveOut() { probe.parent = plain }
+            Item { id: outer; HueEnvironment.hue: THue.violet
+                Item { id: middle
+                    Item { id: probe; objectName: "probe"; property string hueId: HueEnvironment.hue.id } } }
+            Item { id: plain }
+            Item { HueEnvironment.hue: THue.teal
+                Item { objectName: "own"; HueEnvironment.hue: THue.magenta; property string hueId: HueEnvironment.hue.id } }
+        }
+    )"), QSize(10, 10)));
+    QQuickItem *probe = harness.find(QStringLiteral("probe"));
+    QCOMPARE(probe->property("hueId").toString(), QStringLiteral("violet"));
+    QCOMPARE(harness.find(QStringLiteral("own"))->property("hueId").toString(), QStringLiteral("magenta"));
+    QMetaObject::invokeMethod(harness.root(), "useAmber");
+    QCOMPARE(probe->property("hueId").toString(), QStringLiteral("amber"));
+    QMetaObject::invokeMethod(harness.root(), "forget");
+    QCOMPARE(probe->property("hueId").toString(), QStringLiteral("blue"));
+    QMetaObject::invokeMethod(harness.root(), "useAmber");
+    QMetaObject::invokeMethod(harness.root(), "moveOut");
+    QCOMPARE(probe->property("hueId").toString(), QStringLiteral("blue"));
 }
 
 QTEST_MAIN(DesignComponentsTest)

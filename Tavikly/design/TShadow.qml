@@ -2,7 +2,7 @@
 import QtQuick
 
 // A soft drop shadow behind a rounded rectangle of the parent's size: stacked translucent
-// outlines growing by one pixel each, so density falls off over the blur radius.
+// outlines growing step by step over the blur radius, so density falls off towards the edge.
 Item {
     id: root
 
@@ -24,7 +24,8 @@ Item {
 
         Rectangle {
             required property int index
-            readonly property real grow: index - root.layers / 2
+            // From half the radius inside the outline to the full radius outside it.
+            readonly property real grow: root.layers > 1 ? -root.blurRadius / 2 + index * 1.5 * root.blurRadius / (root.layers - 1) : 0
 
             x: root.offsetX - grow
             y: root.offsetY - grow

@@ -89,6 +89,12 @@ void DesignComponentsTest::panel()
     VERIFY_COLOR(QmlHarness::pixel(image, plain, {100, plain->height() - 5}), TToken::surface().color(scheme));
     VERIFY_COLOR(QmlHarness::pixel(image, raised, {100, raised->height() - 5}), TToken::surfaceRaised().color(scheme));
     VERIFY_COLOR(QmlHarness::pixel(image, plain, {100, 0.5}), TToken::border().color(scheme));
+    // The faint shadow falls just below the panel in the light appearance only.
+    const QColor below = QmlHarness::pixel(image, plain, {100, plain->height() + 0.5});
+    if (scheme == ColorScheme::dark)
+        QCOMPARE(below, TToken::surface().color(scheme));
+    else
+        QVERIFY2(below.lightness() < TToken::surface().color(scheme).lightness() && below.lightness() > 235, qPrintable(below.name()));
 }
 
 

@@ -10,8 +10,9 @@ namespace {
 
 QObject *parentOf(QObject *object)
 {
-    if (auto *item = qobject_cast<QQuickItem *>(object))
-        return item->parentItem() ? static_cast<QObject *>(item->parentItem()) : nullptr;
+    // An item follows its visual parent; one without (a popup's content) its owner.
+    if (auto *item = qobject_cast<QQuickItem *>(object); item && item->parentItem())
+        return item->parentItem();
     return object->parent();
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppearanceController.h"
 #include "appearance/PortalDesktopAppearance.h"
 
 #include <QDBusConnection>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void readsAndFollowsThePortal();
     void withoutASettingThereIsNoPreference();
+    void theDefaultControllerFollowsThePortal();
 
 private:
     FakeSettingsPortal m_portal;
@@ -117,6 +119,20 @@ void PortalDesktopAppearanceTest::withoutASettingThereIsNoPreference()
     QTRY_COMPARE(desktop.animationsEnabled(), false);
     QCOMPARE(desktop.colorScheme(), DesktopAppearance::ColorScheme::noPreference);
     QCOMPARE(changed.count(), 1);
+}
+
+void PortalDesktopAppearanceTest::theDefaultControllerFollowsThePortal()
+{
+    m_portal.values.clear();
+    m_portal.values.insert(QStringLiteral("org.freedesktop.appearance/color-scheme"), QVariant::fromValue(1u));
+    // Nothing installed: views get one controller on the portal, with the setting at system.
+    AppearanceController::setShared(nullptr);
+    AppearanceController *controller = AppearanceController::shared();
+    QVERIFY(controller);
+    QCOMPARE(AppearanceController::shared(), controller);
+    QTRY_VERIFY(controller->isDark());
+    m_portal.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), QVariant::fromValue(2u));
+    QTRY_VERIFY(!controller->isDark());
 }
 
 QTEST_MAIN(PortalDesktopAppearanceTest)

@@ -165,12 +165,11 @@ void ColorTokensTest::marginAdmitsChannelsThatTheClampThenBounds()
     const SRGB result = colour.srgb();
     const double encodedChannels[] = {result.red, result.green, result.blue};
     QCOMPARE(encodedChannels[channel], encoded);
-
-    QCOMPARE(TToken::surface().color(ColorScheme::light), QColor(255, 255, 255));
 }
 
 void ColorTokensTest::colorPicksTheTripleOfTheScheme()
 {
+    QCOMPARE(TToken::surface().color(ColorScheme::light), QColor(255, 255, 255));
     const TToken &critical = TToken::critical();
     QCOMPARE(critical.color(ColorScheme::light).name(), QColor(0xA2, 0x1A, 0x1B).name());
     const QColor dark = critical.color(ColorScheme::dark);

@@ -3,7 +3,14 @@
 
 #include "RawEnum.h"
 
-//! How the window switcher previews windows.
+#include <QHashFunctions>
+
+/*!
+ * \brief What the switcher shows for each window: the app icon, a still picture, or a live one.
+ *
+ * The raw value is stored in the settings ("switcher.previewKind.v1"). With `icon` the switcher
+ * needs no screen pictures, so that permission becomes optional.
+ */
 enum class WindowPreviewKind { icon, stillThumbnail, livePreview };
 
 template<>
@@ -14,3 +21,8 @@ struct RawEnumTraits<WindowPreviewKind> {
         {WindowPreviewKind::livePreview, "livePreview"},
     }};
 };
+
+inline size_t qHash(WindowPreviewKind kind, size_t seed = 0) noexcept
+{
+    return qHash(rawValue(kind), seed);
+}

@@ -41,7 +41,7 @@ private Q_SLOTS:
     {
         struct Expected {
             const char *id, *title, *jobLine, *symbol, *hue;
-            QSet<ModuleID> requires;
+            QSet<ModuleID> required;
             std::optional<AppSection> section;
         };
         const QList<Expected> expected{
@@ -65,7 +65,7 @@ private Q_SLOTS:
             QCOMPARE(d.systemImage, QString::fromUtf8(expected[i].symbol));
             QVERIFY(d.hue);
             QCOMPARE(d.hue->id, QString::fromUtf8(expected[i].hue));
-            QCOMPARE(d.requiredModules, expected[i].requires);
+            QCOMPARE(d.requiredModules, expected[i].required);
             QCOMPARE(d.section, expected[i].section);
             QVERIFY(!d.summary.isEmpty());
             QCOMPARE(ModuleCatalog::ids().at(i), d.id);

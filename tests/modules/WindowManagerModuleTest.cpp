@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(single.first().chord, user);
 
         for (const char *name : {"previousDisplay", "nextDisplay"}) {
-            const ModuleHotKey &key = keys.at(int(*fromRawValue<WindowAction>(QLatin1String(name))));
+            const ModuleHotKey &key = keys.at(int(*fromRawValue<WindowAction>(QString::fromLatin1(name))));
             const QString alternate = QLatin1String(name) + QStringLiteral(".alternate");
             QCOMPARE(key.companionIdentifiers, QStringList{alternate});
             const auto bindings = key.bindings(user);

@@ -60,7 +60,8 @@ QList<CommandDescriptor> WindowManagerModule::commands(AppEnvironment &environme
         const QString raw = rawValue(action);
         commands.append(CommandDescriptor(
             QStringLiteral("window.") + raw, title(action), QStringLiteral("Move the focused window"), CommandCategory::window,
-            {raw, QStringLiteral("snap"), QStringLiteral("resize"), QStringLiteral("move")}, systemImage(action),
+            {raw, QStringLiteral("snap"), QStringLiteral("resize"), QStringLiteral("move")},
+            systemImage(action),
             {CommandSurface::menuBar, CommandSurface::dashboard, CommandSurface::vesk, CommandSurface::shortcut, CommandSurface::url},
             [] { return true; },
             [environment = QPointer<AppEnvironment>(&environment), action] {

@@ -24,6 +24,21 @@ ModuleType moduleType()
     return {&Module::staticDescriptor, [] { return std::unique_ptr<TavikModule>(new Module); }};
 }
 
+//! Visits \a start and every id \a visit puts on the work list, each once, last in first out.
+template<typename Visit>
+void walkClosure(const ModuleID &start, Visit visit)
+{
+    QSet<ModuleID> visited;
+    QList<ModuleID> work{start};
+    while (!work.isEmpty()) {
+        const ModuleID next = work.takeLast();
+        if (visited.contains(next))
+            continue;
+        visited.insert(next);
+        visit(next, work);
+    }
+}
+
 const std::vector<ModuleType> &moduleTypes()
 {
     static const std::vector<ModuleType> types{
@@ -102,36 +117,23 @@ QSet<ModuleID> ModuleCatalog::resolveEnabledModules(const QSet<ModuleID> &select
 QSet<ModuleID> ModuleCatalog::enabling(const ModuleID &id, const QSet<ModuleID> &enabled)
 {
     QSet<ModuleID> result = enabled;
-    QSet<ModuleID> visited;
-    QList<ModuleID> work{id};
-    while (!work.isEmpty()) {
-        const ModuleID next = work.takeLast();
-        if (visited.contains(next))
-            continue;
-        visited.insert(next);
+    // An id the catalogue does not know is added too; it simply requires nothing.
+    walkClosure(id, [&result](const ModuleID &next, QList<ModuleID> &work) {
         result.insert(next);
-        if (const ModuleDescriptor *found = descriptor(next)) {
-            for (const ModuleID &required : found->requiredModules)
-                work.append(required);
-        }
-    }
+        if (const ModuleDescriptor *found = descriptor(next))
+            work.append(found->requiredModules.values());
+    });
     return result;
 }
 
 QSet<ModuleID> ModuleCatalog::disabling(const ModuleID &id, const QSet<ModuleID> &enabled)
 {
     QSet<ModuleID> result = enabled;
-    QSet<ModuleID> visited;
-    QList<ModuleID> work{id};
-    while (!work.isEmpty()) {
-        const ModuleID next = work.takeLast();
-        if (visited.contains(next))
-            continue;
-        visited.insert(next);
+    walkClosure(id, [&result](const ModuleID &next, QList<ModuleID> &work) {
         result.remove(next);
         for (const ModuleDescriptor *dependent : dependents(next))
             work.append(dependent->id);
-    }
+    });
     return result;
 }
 

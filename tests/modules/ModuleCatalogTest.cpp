@@ -3,20 +3,14 @@
 #include "TToken.h"
 #include "TavikModule.h"
 
+#include "ModuleIDs.h"
+
 #include <QTest>
 
 Q_DECLARE_METATYPE(QSet<ModuleID>)
 
 namespace
 {
-QSet<ModuleID> ids(std::initializer_list<const char *> raw)
-{
-    QSet<ModuleID> set;
-    for (const char *id : raw)
-        set.insert(ModuleID(id));
-    return set;
-}
-
 QSet<ModuleID> allNine()
 {
     const auto &list = ModuleCatalog::ids();
@@ -51,9 +45,9 @@ private Q_SLOTS:
             {"workspaces", "Workspaces & Profiles", "Restore apps, files, and layouts", "square.stack.3d.up", "magenta", {}, AppSection::workspaces},
             {"shelf", "Tavikly Shelf", "Park files until they have a home", "tray.full", "amber", {}, AppSection::shelf},
             {"vesk", "Tavikly Notch", "Utilities live in the notch", "capsule.tophalf.filled", "graphite", {}, std::nullopt},
-            {"media", "Media Controls", "Now playing in the notch", "play.circle", "graphite", ids({"vesk"}), std::nullopt},
-            {"calendar", "Calendar", "Upcoming events in the notch", "calendar", "graphite", ids({"vesk"}), std::nullopt},
-            {"cameraMirror", "Camera Mirror", "Camera preview when you need it", "camera", "graphite", ids({"vesk"}), std::nullopt},
+            {"media", "Media Controls", "Now playing in the notch", "play.circle", "graphite", moduleIDs({"vesk"}), std::nullopt},
+            {"calendar", "Calendar", "Upcoming events in the notch", "calendar", "graphite", moduleIDs({"vesk"}), std::nullopt},
+            {"cameraMirror", "Camera Mirror", "Camera preview when you need it", "camera", "graphite", moduleIDs({"vesk"}), std::nullopt},
         };
         const auto &descriptors = ModuleCatalog::descriptors();
         QCOMPARE(descriptors.size(), expected.size());
@@ -97,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(ModuleCatalog::dependents(ModuleID("media")).isEmpty());
         QCOMPARE(rawIDs(ModuleCatalog::rootDescriptors()),
                  QStringList({"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf", "vesk"}));
-        QCOMPARE(ModuleCatalog::onboardingSelection(), ids({"windowManagement", "clipboardHistory", "shelf", "vesk", "media"}));
+        QCOMPARE(ModuleCatalog::onboardingSelection(), moduleIDs({"windowManagement", "clipboardHistory", "shelf", "vesk", "media"}));
     }
 
     void resolution_data()
@@ -105,11 +99,11 @@ private Q_SLOTS:
         QTest::addColumn<QSet<ModuleID>>("selection");
         QTest::addColumn<QSet<ModuleID>>("resolved");
         QTest::newRow("empty") << QSet<ModuleID>() << QSet<ModuleID>();
-        QTest::newRow("dependent alone") << ids({"media"}) << QSet<ModuleID>();
-        QTest::newRow("dependent with root") << ids({"media", "vesk"}) << ids({"media", "vesk"});
-        QTest::newRow("unknown dropped") << ids({"vesk", "calendar", "spotlight"}) << ids({"vesk", "calendar"});
+        QTest::newRow("dependent alone") << moduleIDs({"media"}) << QSet<ModuleID>();
+        QTest::newRow("dependent with root") << moduleIDs({"media", "vesk"}) << moduleIDs({"media", "vesk"});
+        QTest::newRow("unknown dropped") << moduleIDs({"vesk", "calendar", "spotlight"}) << moduleIDs({"vesk", "calendar"});
         QTest::newRow("all") << allNine() << allNine();
-        QTest::newRow("all but vesk") << (allNine() - ids({"vesk"})) << ids({"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf"});
+        QTest::newRow("all but vesk") << (allNine() - moduleIDs({"vesk"})) << moduleIDs({"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf"});
     }
 
     void resolution()
@@ -125,11 +119,11 @@ private Q_SLOTS:
         ModuleDescriptor a, b, c;
         a.id = ModuleID("a");
         b.id = ModuleID("b");
-        b.requiredModules = ids({"a"});
+        b.requiredModules = moduleIDs({"a"});
         c.id = ModuleID("c");
-        c.requiredModules = ids({"b"});
-        QCOMPARE(ModuleCatalog::resolveEnabledModules(ids({"b", "c"}), {&c, &b, &a}), QSet<ModuleID>());
-        QCOMPARE(ModuleCatalog::resolveEnabledModules(ids({"a", "b", "c"}), {&c, &b, &a}), ids({"a", "b", "c"}));
+        c.requiredModules = moduleIDs({"b"});
+        QCOMPARE(ModuleCatalog::resolveEnabledModules(moduleIDs({"b", "c"}), {&c, &b, &a}), QSet<ModuleID>());
+        QCOMPARE(ModuleCatalog::resolveEnabledModules(moduleIDs({"a", "b", "c"}), {&c, &b, &a}), moduleIDs({"a", "b", "c"}));
     }
 
     void enablingAndDisabling_data()
@@ -138,13 +132,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QSet<ModuleID>>("before");
         QTest::addColumn<QSet<ModuleID>>("after");
-        QTest::newRow("enable dependent adds root") << true << "cameraMirror" << QSet<ModuleID>() << ids({"cameraMirror", "vesk"});
-        QTest::newRow("enable root alone") << true << "shelf" << ids({"media"}) << ids({"media", "shelf"});
-        QTest::newRow("enable unknown id") << true << "spotlight" << QSet<ModuleID>() << ids({"spotlight"});
+        QTest::newRow("enable dependent adds root") << true << "cameraMirror" << QSet<ModuleID>() << moduleIDs({"cameraMirror", "vesk"});
+        QTest::newRow("enable root alone") << true << "shelf" << moduleIDs({"media"}) << moduleIDs({"media", "shelf"});
+        QTest::newRow("enable unknown id") << true << "spotlight" << QSet<ModuleID>() << moduleIDs({"spotlight"});
         QTest::newRow("disable root drops dependents") << false << "vesk" << allNine()
-                                                      << ids({"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf"});
-        QTest::newRow("disable dependent only") << false << "media" << ids({"vesk", "media", "calendar"}) << ids({"vesk", "calendar"});
-        QTest::newRow("disable absent") << false << "shelf" << ids({"vesk"}) << ids({"vesk"});
+                                                      << moduleIDs({"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf"});
+        QTest::newRow("disable dependent only") << false << "media" << moduleIDs({"vesk", "media", "calendar"}) << moduleIDs({"vesk", "calendar"});
+        QTest::newRow("disable absent") << false << "shelf" << moduleIDs({"vesk"}) << moduleIDs({"vesk"});
     }
 
     void enablingAndDisabling()

@@ -6,18 +6,12 @@
 #include "ModuleRegistry.h"
 
 #include <QSignalSpy>
+#include "ModuleIDs.h"
+
 #include <QTest>
 
 namespace
 {
-QSet<ModuleID> ids(std::initializer_list<const char *> raw)
-{
-    QSet<ModuleID> set;
-    for (const char *id : raw)
-        set.insert(ModuleID(id));
-    return set;
-}
-
 // The catalogue's shape with fake modules: six roots, three that need vesk.
 struct Fixture {
     QStringList journal;
@@ -34,7 +28,7 @@ struct Fixture {
         modules.push_back(std::make_unique<FakeModule>("clipboardHistory", &journal, QSet<ModuleID>(), AppSection::clipboard));
         modules.push_back(std::make_unique<FakeModule>("vesk", &journal));
         for (const char *id : {"media", "calendar", "cameraMirror"})
-            modules.push_back(std::make_unique<FakeModule>(id, &journal, ids({"vesk"})));
+            modules.push_back(std::make_unique<FakeModule>(id, &journal, moduleIDs({"vesk"})));
         registry = std::make_unique<ModuleRegistry>(std::move(modules), [this] { return enabled; });
         environment = std::make_unique<AppEnvironment>(state, *registry);
     }
@@ -57,9 +51,9 @@ private Q_SLOTS:
     void nothingReachesModulesBeforeAttaching()
     {
         Fixture f;
-        f.enabled = ids({"vesk", "media"});
+        f.enabled = moduleIDs({"vesk", "media"});
         f.registry->refresh();
-        QCOMPARE(f.registry->running(), ids({"vesk", "media"}));
+        QCOMPARE(f.registry->running(), moduleIDs({"vesk", "media"}));
         f.registry->startRunningModules();
         f.enabled = {};
         f.registry->refresh();
@@ -71,7 +65,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.registry->attach(f.environment.get());
-        f.enabled = ids({"media"});
+        f.enabled = moduleIDs({"media"});
         f.registry->refresh();
         f.registry->startRunningModules();
         QVERIFY(f.registry->running().isEmpty());
@@ -83,7 +77,7 @@ private Q_SLOTS:
         Fixture f;
         f.registry->attach(f.environment.get());
         QSignalSpy changes(f.registry.get(), &ModuleRegistry::runningChanged);
-        f.enabled = ids({"windowManagement", "vesk"});
+        f.enabled = moduleIDs({"windowManagement", "vesk"});
         f.registry->refresh();
         f.registry->refresh();
         QCOMPARE(changes.count(), 1);
@@ -94,7 +88,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.registry->attach(f.environment.get());
-        f.enabled = ids({"windowManagement", "vesk", "media", "calendar", "cameraMirror"});
+        f.enabled = moduleIDs({"windowManagement", "vesk", "media", "calendar", "cameraMirror"});
         f.registry->refresh();
         f.registry->startRunningModules();
         QCOMPARE(f.journal, QStringList({"start windowManagement", "start vesk", "start media", "start calendar", "start cameraMirror"}));
@@ -103,14 +97,14 @@ private Q_SLOTS:
         f.enabled.remove(ModuleID("vesk"));
         f.registry->refresh();
         QCOMPARE(f.journal, QStringList({"stop vesk", "stop media", "stop calendar", "stop cameraMirror"}));
-        QCOMPARE(f.registry->running(), ids({"windowManagement"}));
+        QCOMPARE(f.registry->running(), moduleIDs({"windowManagement"}));
     }
 
     void startingTwiceStartsTwice()
     {
         Fixture f;
         f.registry->attach(f.environment.get());
-        f.enabled = ids({"clipboardHistory"});
+        f.enabled = moduleIDs({"clipboardHistory"});
         f.registry->refresh();
         f.registry->startRunningModules();
         f.registry->startRunningModules();
@@ -121,7 +115,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.registry->attach(f.environment.get());
-        f.enabled = ids({"vesk"});
+        f.enabled = moduleIDs({"vesk"});
         f.registry->refresh();
         f.environment.reset();
         QVERIFY(!f.registry->environment());
@@ -133,7 +127,7 @@ private Q_SLOTS:
     void lookUpsAndContributions()
     {
         Fixture f;
-        f.enabled = ids({"clipboardHistory", "vesk", "calendar"});
+        f.enabled = moduleIDs({"clipboardHistory", "vesk", "calendar"});
         f.registry->refresh();
 
         QCOMPARE(rawIDs(f.registry->runningModules()), QStringList({"clipboardHistory", "vesk", "calendar"}));

@@ -2,6 +2,8 @@
 #include "ModuleCatalog.h"
 #include "PermissionRequirement.h"
 
+#include "ModuleIDs.h"
+
 #include <QTest>
 
 Q_DECLARE_METATYPE(QSet<ModuleID>)
@@ -10,14 +12,6 @@ Q_DECLARE_METATYPE(PermissionKind)
 
 namespace
 {
-QSet<ModuleID> ids(std::initializer_list<const char *> raw)
-{
-    QSet<ModuleID> set;
-    for (const char *id : raw)
-        set.insert(ModuleID(id));
-    return set;
-}
-
 QStringList kinds(const QList<PermissionKind> &list)
 {
     QStringList raw;
@@ -64,24 +58,24 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("required");
 
         QTest::newRow("nothing enabled") << QSet<ModuleID>() << WindowPreviewKind::stillThumbnail << true << QStringList() << QStringList();
-        QTest::newRow("calendar without its root") << ids({"calendar"}) << WindowPreviewKind::stillThumbnail << false << QStringList()
+        QTest::newRow("calendar without its root") << moduleIDs({"calendar"}) << WindowPreviewKind::stillThumbnail << false << QStringList()
                                                    << QStringList();
-        QTest::newRow("switcher with icons") << ids({"windowSwitcher"}) << WindowPreviewKind::icon << false
+        QTest::newRow("switcher with icons") << moduleIDs({"windowSwitcher"}) << WindowPreviewKind::icon << false
                                              << QStringList{"accessibility.altTabSwitching", "screenRecording.windowThumbnails"}
                                              << QStringList{"accessibility"};
-        QTest::newRow("switcher with thumbnails") << ids({"windowSwitcher"}) << WindowPreviewKind::livePreview << false
+        QTest::newRow("switcher with thumbnails") << moduleIDs({"windowSwitcher"}) << WindowPreviewKind::livePreview << false
                                                   << QStringList{"accessibility.altTabSwitching", "screenRecording.windowThumbnails"}
                                                   << QStringList{"accessibility", "screenRecording"};
-        QTest::newRow("window management, gestures off") << ids({"windowManagement"}) << WindowPreviewKind::stillThumbnail << false
+        QTest::newRow("window management, gestures off") << moduleIDs({"windowManagement"}) << WindowPreviewKind::stillThumbnail << false
                                                          << QStringList{"accessibility.windowControl"} << QStringList{"accessibility"};
         QTest::newRow("window management, gestures on")
-            << ids({"windowManagement"}) << WindowPreviewKind::stillThumbnail << true
+            << moduleIDs({"windowManagement"}) << WindowPreviewKind::stillThumbnail << true
             << QStringList{"accessibility.windowControl", "inputMonitoring.trackpadWindowSnap"} << QStringList{"accessibility", "inputMonitoring"};
         QTest::newRow("setup order, not declaration order")
-            << ids({"cameraMirror", "calendar", "vesk", "windowManagement"}) << WindowPreviewKind::stillThumbnail << true
+            << moduleIDs({"cameraMirror", "calendar", "vesk", "windowManagement"}) << WindowPreviewKind::stillThumbnail << true
             << QStringList{"accessibility.windowControl", "inputMonitoring.trackpadWindowSnap", "calendar.calendarEvents", "camera.cameraMirror"}
             << QStringList{"accessibility", "inputMonitoring", "calendar", "camera"};
-        QTest::newRow("modules without needs") << ids({"clipboardHistory", "shelf", "vesk", "media"}) << WindowPreviewKind::livePreview << true
+        QTest::newRow("modules without needs") << moduleIDs({"clipboardHistory", "shelf", "vesk", "media"}) << WindowPreviewKind::livePreview << true
                                                << QStringList() << QStringList();
     }
 
@@ -102,15 +96,15 @@ private Q_SLOTS:
 
     void capabilityTitles()
     {
-        QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::accessibility, ids({"workspaces", "windowSwitcher", "windowManagement"}),
+        QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::accessibility, moduleIDs({"workspaces", "windowSwitcher", "windowManagement"}),
                                                                  WindowPreviewKind::icon, false),
                  QStringList({"Move and resize other apps' windows", "Focus and control specific windows", "Restore workspace window layouts"}));
-        QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::screenRecording, ids({"windowSwitcher"}), WindowPreviewKind::icon, false),
+        QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::screenRecording, moduleIDs({"windowSwitcher"}), WindowPreviewKind::icon, false),
                  QStringList());
-        QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::screenRecording, ids({"windowSwitcher"}),
+        QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::screenRecording, moduleIDs({"windowSwitcher"}),
                                                                  WindowPreviewKind::stillThumbnail, false),
                  QStringList({"Show window thumbnails"}));
-        QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::inputMonitoring, ids({"windowManagement"}),
+        QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::inputMonitoring, moduleIDs({"windowManagement"}),
                                                                  WindowPreviewKind::icon, true),
                  QStringList({"Snap windows with trackpad swipes while holding a modifier"}));
     }

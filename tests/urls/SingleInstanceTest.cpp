@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "urlscheme/SingleInstance.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QTest>
+
+// Two processes' worth of bus connections in one test: each SingleInstance gets its own.
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QDBusConnection connection(const QString &name)
+    {
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("TAVIK_TEST_SESSION"))
+            QSKIP("needs the private session bus of scripts/test-session");
+    }
+
+    void laterInstanceForwardsItsLinksInOrder()
+    {
+        const QString name = QStringLiteral("com.zelmor.Tavik.Test1");
+        SingleInstance first(connection(QStringLiteral("first")), name);
+        QCOMPARE(first.claim({}), SingleInstance::Role::primary);
+        QSignalSpy received(&first, &SingleInstance::urlsReceived);
+
+        // The call blocks the caller until the owner answers, so the owner must run its loop:
+        // the later instance lives on another connection and the owner replies from this thread.
+        const QList<QUrl> links{QUrl(QStringLiteral("tavikly://action/leftHalf")), QUrl(QStringLiteral("tavikly://command/a%20b"))};
+        SingleInstance::Role role = SingleInstance::Role::unavailable;
+        QThread *thread = QThread::create([&] {
+            SingleInstance later(connection(QStringLiteral("later")), name);
+            role = later.claim(links);
+        });
+        thread->start();
+        QTRY_VERIFY(thread->isFinished());
+        delete thread;
+
+        QCOMPARE(role, SingleInstance::Role::forwarded);
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().value<QList<QUrl>>(), links);
+    }
+
+    void nameIsFreedWithItsOwner()
+    {
+        const QString name = QStringLiteral("com.zelmor.Tavik.Test2");
+        {
+            SingleInstance first(connection(QStringLiteral("owner")), name);
+            QCOMPARE(first.claim({}), SingleInstance::Role::primary);
+        }
+        SingleInstance next(connection(QStringLiteral("next")), name);
+        QCOMPARE(next.claim({}), SingleInstance::Role::primary);
+    }
+
+    void noBusIsReported()
+    {
+        SingleInstance orphan(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("orphan")));
+        QString error;
+        QCOMPARE(orphan.claim({}, &error), SingleInstance::Role::unavailable);
+        QVERIFY(error.startsWith(QLatin1String("no session bus")));
+    }
+};
+
+QTEST_GUILESS_MAIN(SingleInstanceTest)
+#include "SingleInstanceTest.moc"

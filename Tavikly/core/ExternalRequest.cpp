@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExternalRequest.h"
+
+#include "WindowAction.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+QString ExternalRequest::shownValue(const QString &value)
+{
+    QString shown;
+    const QList<uint> codePoints = value.toUcs4();
+    for (uint codePoint : codePoints) {
+        const QChar::Category category = QChar::category(char32_t(codePoint));
+        // Cc: controls (new lines, escapes); Cf: format characters, among them the direction
+        // marks, embeddings, overrides and isolates; Cs/Cn: broken or unassigned text.
+        const bool unsafe = category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Other_NotAssigned || codePoint == 0x2028 || codePoint == 0x2029;
+        if (shown.size() >= maximumShownValueLength) {
+            shown.append(QChar(0x2026));
+            break;
+        }
+        if (unsafe)
+            shown.append(QChar(QChar::ReplacementCharacter));
+        else
+            shown.append(QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoint), 1));
+    }
+    return shown;
+}
+
+QString ExternalRequest::describe(const TavikRoute &route)
+{
+    switch (route.kind()) {
+    case TavikRoute::Kind::action: {
+        const auto action = fromRawValue<WindowAction>(route.value());
+        return QStringLiteral("move the focused window (") + (action ? title(*action) : shownValue(route.value())) + QLatin1Char(')');
+    }
+    case TavikRoute::Kind::workspace:
+        return QStringLiteral("launch one of your workspaces");
+    case TavikRoute::Kind::surface:
+        return QStringLiteral("open ") + (route.value() == QLatin1String("vesk") ? QStringLiteral("Tavikly Notch") : shownValue(route.value()));
+    case TavikRoute::Kind::command:
+        return QStringLiteral("run the command \"") + shownValue(route.value()) + QLatin1Char('"');
+    }
+    return QString();
+}
+
+QString ExternalRequest::informativeText(const QString &description)
+{
+    return QStringLiteral("Another app or a web page asked ") + QStringLiteral("Tavikly") + QStringLiteral(" to ") + description
+        + QStringLiteral(". Only allow it if you expected this.");
+}
+
+ExternalRequestDecision ExternalRequest::presentAlert(const QString &description, QWidget *parent)
+{
+    QMessageBox alert(parent);
+    alert.setTextFormat(Qt::PlainText);
+    alert.setText(QStringLiteral("Allow this Tavikly link?"));
+    alert.setInformativeText(informativeText(description));
+    // The informative label detects rich text on its own; the description holds link text.
+    if (auto *label = alert.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+    QPushButton *cancel = alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton *once = alert.addButton(QStringLiteral("Allow Once"), QMessageBox::AcceptRole);
+    QPushButton *always = alert.addButton(QStringLiteral("Always Allow"), QMessageBox::AcceptRole);
+    alert.setDefaultButton(cancel);
+    alert.setEscapeButton(cancel);
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.show();
+    alert.raise();
+    alert.activateWindow();
+    alert.exec();
+    if (alert.clickedButton() == once)
+        return ExternalRequestDecision::allowOnce;
+    if (alert.clickedButton() == always)
+        return ExternalRequestDecision::alwaysAllow;
+    return ExternalRequestDecision::deny;
+}

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "TavikRoute.h"
+
+#include <QString>
+
+class QWidget;
+
+//! What the user answered to a link from another program.
+enum class ExternalRequestDecision { allowOnce, alwaysAllow, deny };
+
+/*!
+ * \brief The words that put a link's request to the user.
+ *
+ * Link values come from any program or web page, so they are shown as plain text with control
+ * and direction-changing characters replaced and their length capped; otherwise a link could
+ * lay out a misleading question ("Left Half). This link is safe (").
+ */
+namespace ExternalRequest
+{
+//! Longest link value shown, in characters; a longer one is cut and ends in "…".
+inline constexpr int maximumShownValueLength = 80;
+
+//! \a value with every control, format and direction character replaced by U+FFFD and capped.
+[[nodiscard]] QString shownValue(const QString &value);
+
+//! The phrase that follows "… asked Tavikly to ".
+[[nodiscard]] QString describe(const TavikRoute &route);
+
+//! The alert's informative text for \a description.
+[[nodiscard]] QString informativeText(const QString &description);
+
+/*!
+ * \brief Asks the user in a modal alert: "Cancel" (the default), "Allow Once", "Always Allow".
+ *
+ * Brings the application forward first. Anything but the two allow buttons denies.
+ */
+ExternalRequestDecision presentAlert(const QString &description, QWidget *parent = nullptr);
+} // namespace ExternalRequest

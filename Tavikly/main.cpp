@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "SymbolCatalog.h"
 #include "bundle/Bundle.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavikly"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(Bundle::applicationIdentifier));
+    loadDesignFonts();
 
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },

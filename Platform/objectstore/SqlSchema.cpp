@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SqlSchema_p.h"
 
+#include "text/Uuid.h"
+
 #include "StoreError.h"
 
 #include <QDateTime>
@@ -36,15 +38,6 @@ void exec(QSqlQuery &query, const QString &sql)
         throw StoreError(QStringLiteral("The store cannot be prepared: %1").arg(query.lastError().text()));
 }
 
-std::optional<QUuid> parseUuid(const QString &text)
-{
-    if (text.size() != 36)
-        return std::nullopt;
-    const QUuid uuid = QUuid::fromString(text);
-    if (uuid.isNull() && text != QLatin1String("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return uuid;
-}
 } // namespace
 
 void SqlSchema::checkIdentifiers(const SchemaDescription &schema)

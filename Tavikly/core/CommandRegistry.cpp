@@ -142,7 +142,8 @@ CommandDescriptor CommandRegistry::navigationCommand(AppSection section) const
     const NavigationPage page = navigationPage(section);
     return CommandDescriptor(
         QStringLiteral("navigate.") + rawValue(section), QStringLiteral("Open ") + QLatin1String(page.title), std::nullopt,
-        CommandCategory::navigation, {QStringLiteral("settings"), QStringLiteral("tavikly"), QStringLiteral("page")}, QString::fromLatin1(page.systemImage),
+        CommandCategory::navigation, {QStringLiteral("settings"), QStringLiteral("tavikly"), QStringLiteral("page")},
+        QString::fromLatin1(page.systemImage),
         {CommandSurface::menuBar, CommandSurface::vesk, CommandSurface::url}, [] { return true; },
         [state = QPointer<AppState>(&m_appState), section, activate = m_activateApplication] {
             if (state && state->selectedSection() != section)

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ModuleID.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
+#include "WindowPreviewKind.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -62,6 +66,19 @@ struct PermissionRequirement {
     [[nodiscard]] QString id() const { return rawValue(permission) + QLatin1Char('.') + rawValue(capability); }
 
     bool operator==(const PermissionRequirement &) const = default;
+
+    /*!
+     * \brief The requirements of the modules of \a enabledModules that may run, in catalogue
+     * order, each module's list as it declares it for the given context. Nothing is merged.
+     */
+    [[nodiscard]] static QList<PermissionRequirement> requirements(const QSet<ModuleID> &enabledModules, WindowPreviewKind previewKind,
+                                                                   bool gestureEnabled);
+    //! The permissions some enabled module requires, each once, in setup order.
+    [[nodiscard]] static QList<PermissionKind> requiredPermissions(const QSet<ModuleID> &enabledModules, WindowPreviewKind previewKind,
+                                                                   bool gestureEnabled);
+    //! The titles of the capabilities that require \a kind, in requirement order, not de-duplicated.
+    [[nodiscard]] static QStringList requiredCapabilityTitles(PermissionKind kind, const QSet<ModuleID> &enabledModules,
+                                                              WindowPreviewKind previewKind, bool gestureEnabled);
 };
 
 //! The result of one functional check of a permission.

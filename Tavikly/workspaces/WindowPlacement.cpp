@@ -2,6 +2,7 @@
 #include "WindowPlacement.h"
 
 #include "WorkspaceJson_p.h"
+#include "text/Uuid.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,7 +35,7 @@ std::optional<WindowPlacement> WindowPlacement::fromJson(const QJsonValue &json)
     const double display = displayID.toDouble();
     if (display < 0 || display > double(std::numeric_limits<quint32>::max()) || std::floor(display) != display)
         return std::nullopt;
-    const std::optional<QUuid> uuid = WorkspaceJson::parseUuid(id.toString());
+    const std::optional<QUuid> uuid = parseUuid(id.toString());
     const std::optional<NormalizedRect> frame = NormalizedRect::fromJson(object.value(QStringLiteral("normalizedFrame")));
     if (!uuid || !frame)
         return std::nullopt;

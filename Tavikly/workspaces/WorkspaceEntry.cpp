@@ -2,6 +2,7 @@
 #include "WorkspaceEntry.h"
 
 #include "WorkspaceJson_p.h"
+#include "text/Uuid.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,7 +33,7 @@ std::optional<WorkspaceEntry> WorkspaceEntry::fromJson(const QJsonValue &json)
         return std::nullopt;
 
     WorkspaceEntry entry;
-    const std::optional<QUuid> uuid = WorkspaceJson::parseUuid(id.toString());
+    const std::optional<QUuid> uuid = parseUuid(id.toString());
     const std::optional<WorkspaceEntryKind> entryKind = fromRawValue<WorkspaceEntryKind>(kind.toString());
     if (!uuid || !entryKind)
         return std::nullopt;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSection.h"
+#include "CommandDescriptor.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
 #include "TavikError.h"
@@ -97,6 +98,21 @@ private Q_SLOTS:
         QCOMPARE(raw, QStringList({"accessibility", "screenRecording", "calendar", "camera", "inputMonitoring"}));
         QCOMPARE(fromRawValue<PermissionKind>(u"screenRecording"), PermissionKind::screenRecording);
         QCOMPARE(fromRawValue<PermissionKind>(u"screenrecording"), std::nullopt);
+    }
+
+    void commandSurfacesAndCategories()
+    {
+        QStringList surfaces;
+        for (CommandSurface surface : allCases<CommandSurface>())
+            surfaces << rawValue(surface);
+        QCOMPARE(surfaces, QStringList({"menuBar", "dashboard", "switcher", "shelf", "vesk", "shortcut", "url"}));
+        QCOMPARE(fromRawValue<CommandSurface>(u"notch"), std::nullopt);
+
+        // A category's raw value is its title, not its case name.
+        QCOMPARE(fromRawValue<CommandCategory>(u"Cmd-Tab"), CommandCategory::switcher);
+        QCOMPARE(fromRawValue<CommandCategory>(u"switcher"), std::nullopt);
+        QCOMPARE(rawValue(CommandCategory::vesk), QStringLiteral("Notch"));
+        QCOMPARE(rawValue(CommandCategory::navigation), QStringLiteral("Tavikly"));
     }
 
     void permissionStates_data()

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppEnvironment.h"
+
+#include "AppState.h"
+#include "ModuleRegistry.h"
+#include "TavikError.h"
+#include "WindowManagerModule.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcEnvironment, "tavikly.environment", QtInfoMsg)
+
+AppEnvironment::AppEnvironment(AppState &state, ModuleRegistry &moduleRegistry, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_moduleRegistry(moduleRegistry)
+{
+}
+
+void AppEnvironment::performWindowAction(WindowAction action)
+{
+    const ModuleDescriptor &module = WindowManagerModule::staticDescriptor();
+    if (!m_moduleRegistry.running().contains(module.id)) {
+        m_state.showBanner(TavikError::featureDisabled(module.title).message(), AppBanner::Style::error);
+        return;
+    }
+    // The window-action queue and the window manager join the environment with their own work;
+    // until then a window action is reported as failed, never as done.
+    qCWarning(lcEnvironment, "Window action %s requested before window actions are connected", qPrintable(rawValue(action)));
+    m_state.showBanner(TavikError::accessibilityFailure(QStringLiteral("window actions are not connected yet")).message(),
+                       AppBanner::Style::error);
+}
+
+#include "moc_AppEnvironment.cpp"

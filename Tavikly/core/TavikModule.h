@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CommandDescriptor.h"
+#include "ModuleDescriptor.h"
+#include "StatusPillTone.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class AppEnvironment;
+
+//! The text and tone of a module's status.
+struct ModuleStatus {
+    QString text;
+    StatusPillTone tone = StatusPillTone::positive;
+
+    bool operator==(const ModuleStatus &) const = default;
+};
+
+//! A module's main button: its title and what it does (main thread).
+struct ModulePrimaryAction {
+    QString title;
+    std::function<void()> action;
+};
+
+/*!
+ * \brief The feature-module contract.
+ *
+ * A module keeps no state of its own: it reads everything from the environment it is given.
+ * Views are QML components, named by URL. start() is called again on every module refresh
+ * for every running module, so it must tolerate being called while already started. Every
+ * member but the descriptor has a default: nothing happens, nothing is contributed, and the
+ * status is "On" (positive). Main thread only.
+ */
+class TavikModule
+{
+public:
+    virtual ~TavikModule() = default;
+
+    //! The module type's descriptor, built once.
+    [[nodiscard]] virtual const ModuleDescriptor &descriptor() const = 0;
+
+    virtual void start(AppEnvironment &environment);
+    virtual void stop(AppEnvironment &environment);
+    [[nodiscard]] virtual QList<ModuleHotKey> hotKeys(AppEnvironment &environment);
+    [[nodiscard]] virtual QList<CommandDescriptor> commands(AppEnvironment &environment);
+    [[nodiscard]] virtual ModuleStatus status(AppEnvironment &environment);
+    [[nodiscard]] virtual std::optional<QUrl> dashboardAccessory(AppEnvironment &environment);
+    [[nodiscard]] virtual std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment);
+    [[nodiscard]] virtual std::optional<QUrl> pageView() const;
+    [[nodiscard]] virtual std::optional<QUrl> settingsView() const;
+    [[nodiscard]] virtual QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions);
+    [[nodiscard]] virtual std::optional<QUrl> menuPanel(const QString &key, AppEnvironment &environment, const MenuBarActions &actions);
+};

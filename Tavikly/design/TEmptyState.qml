@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Layouts
+import Tavikly
+
+// A centred stand-in for missing content: icon chip, title, message and an action below.
+// It spans the width it is given; the message wraps at 320 pixels.
+Item {
+    id: root
+
+    property string systemImage
+    property string title
+    property string message
+    property HueColors hue: HueEnvironment.hue
+    default property alias action: actionHolder.data
+
+    implicitWidth: column.implicitWidth + 64
+    implicitHeight: column.implicitHeight + 64
+    Layout.fillWidth: true
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 32
+        spacing: 12
+
+        TIconChip {
+            objectName: "emptyStateChip"
+            Layout.alignment: Qt.AlignHCenter
+            systemImage: root.systemImage
+            hue: root.hue
+            size: "large"
+        }
+        Text {
+            objectName: "emptyStateTitle"
+            Layout.alignment: Qt.AlignHCenter
+            text: root.title
+            textFormat: Text.PlainText
+            font: TFont.headline
+            color: TToken.textPrimary
+        }
+        Text {
+            objectName: "emptyStateMessage"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: 320
+            text: root.message
+            textFormat: Text.PlainText
+            font: TFont.body
+            color: TToken.textSecondary
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Item {
+            id: actionHolder
+            objectName: "emptyStateAction"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
+        }
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tavikly
+
+// The card of one feature module: icon chip, title and status pill, an optional switch, an
+// accessory below and an optional action button. It holds no state: the switch reports a new
+// value through toggled(), and the caller sets isOn from its own state.
+TPanel {
+    id: root
+
+    property string title
+    property string systemImage
+    property HueColors hue: HueEnvironment.hue
+    property string status
+    // "positive", "neutral" or "caution"
+    property string statusTone: "neutral"
+    // Empty means no action button.
+    property string actionTitle
+    // Undefined means no switch.
+    property var isOn: undefined
+    default property alias accessory: accessoryHolder.data
+
+    signal action()
+    signal toggled(bool isOn)
+
+    raised: false
+    padding: 18
+    radius: 14
+    fillsHeight: true
+
+    ColumnLayout {
+        width: root.contentWidth
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            TIconChip {
+                objectName: "moduleTileChip"
+                Layout.alignment: Qt.AlignTop
+                systemImage: root.systemImage
+                hue: root.hue
+                size: "regular"
+            }
+            ColumnLayout {
+                Layout.alignment: Qt.AlignTop
+                Layout.fillWidth: true
+                spacing: 5
+
+                Text {
+                    objectName: "moduleTileTitle"
+                    Layout.fillWidth: true
+                    text: root.title
+                    textFormat: Text.PlainText
+                    font: TFont.headline
+                    color: TToken.textPrimary
+                    elide: Text.ElideRight
+                }
+                TStatusPill {
+                    objectName: "moduleTileStatus"
+                    Layout.maximumWidth: parent.width
+                    title: root.status
+                    tone: root.statusTone
+                }
+            }
+            T.Switch {
+                id: toggle
+                objectName: "moduleTileSwitch"
+                Layout.alignment: Qt.AlignTop
+                visible: root.isOn !== undefined
+                checked: root.isOn === true
+                text: root.title
+                Accessible.name: root.title
+                implicitWidth: 36
+                implicitHeight: 20
+                onToggled: {
+                    root.toggled(checked)
+                    // The caller owns the value: show what it says, not what was clicked.
+                    checked = Qt.binding(() => root.isOn === true)
+                }
+
+                indicator: Rectangle {
+                    objectName: "moduleTileSwitchTrack"
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: toggle.checked ? root.hue.fill : TToken.border
+
+                    Rectangle {
+                        x: toggle.checked ? parent.width - width - 2 : 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.height - 4
+                        height: width
+                        radius: width / 2
+                        color: TToken.surface
+
+                        Behavior on x {
+                            enabled: TMotion.enabled
+                            TMotionAnimation { motion: "quick" }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: accessoryHolder
+            objectName: "moduleTileAccessory"
+            Layout.fillWidth: true
+            implicitHeight: childrenRect.height
+            visible: children.length > 0
+
+            // The accessory is set in the caption style and the secondary text colour.
+            onChildrenChanged: {
+                for (let i = 0; i < children.length; ++i) {
+                    const child = children[i]
+                    if (child.font !== undefined)
+                        child.font = Qt.binding(() => TFont.caption)
+                    if (child.color !== undefined && child.text !== undefined)
+                        child.color = Qt.binding(() => TToken.textSecondary)
+                }
+            }
+        }
+
+        TButton {
+            objectName: "moduleTileAction"
+            visible: root.actionTitle.length > 0
+            buttonStyle: "secondary"
+            text: root.actionTitle
+            onClicked: root.action()
+        }
+    }
+}

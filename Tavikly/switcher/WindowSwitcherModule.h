@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "TavikModule.h"
+
+//! The "Cmd-Tab Window Switching" feature module.
+class WindowSwitcherModule final : public TavikModule
+{
+public:
+    static const ModuleDescriptor &staticDescriptor();
+    [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
+};

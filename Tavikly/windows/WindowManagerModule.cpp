@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowManagerModule.h"
+
+#include "AppEnvironment.h"
+#include "AppSettings.h"
+#include "AppState.h"
+#include "TToken.h"
+
+#include <QPointer>
+
+const ModuleDescriptor &WindowManagerModule::staticDescriptor()
+{
+    static const ModuleDescriptor descriptor{
+        ModuleID("windowManagement"),
+        QStringLiteral("Window Management"),
+        QStringLiteral("Arrange focused windows with keyboard shortcuts and multi-display layouts."),
+        QStringLiteral("Snap windows from the keyboard"),
+        QStringLiteral("rectangle.3.group"),
+        &THue::blue(),
+        {},
+        AppSection::windows,
+        [](const ModulePermissionContext &context) {
+        QList<PermissionRequirement> list{{PermissionKind::accessibility, AppCapability::windowControl, PermissionUsage::required}};
+        if (context.gestureEnabled)
+            list.append({PermissionKind::inputMonitoring, AppCapability::trackpadWindowSnap, PermissionUsage::required});
+        return list;
+    },
+    };
+    return descriptor;
+}
+
+QList<ModuleHotKey> WindowManagerModule::hotKeys(AppEnvironment &environment)
+{
+    QList<ModuleHotKey> keys;
+    for (WindowAction action : allCases<WindowAction>()) {
+        const QString identifier = rawValue(action);
+        // Hot keys hold the environment weakly and do nothing once it is gone.
+        auto handler = [environment = QPointer<AppEnvironment>(&environment), action] {
+            if (environment)
+                environment->performWindowAction(action);
+        };
+        const auto alternate = AppSettings::alternateShortcuts().constFind(identifier);
+        if (alternate == AppSettings::alternateShortcuts().cend()) {
+            keys.append({identifier, {}, ModuleHotKey::singleBinding(identifier, handler)});
+            continue;
+        }
+        const QString companion = identifier + QStringLiteral(".alternate");
+        const KeyChord alternateChord = *alternate;
+        keys.append({identifier, {companion}, [identifier, companion, alternateChord, handler](const KeyChord &chord) {
+                         return QList<HotKeyBinding>{{companion, alternateChord, handler}, {identifier, chord, handler}};
+                     }});
+    }
+    return keys;
+}
+
+QList<CommandDescriptor> WindowManagerModule::commands(AppEnvironment &environment)
+{
+    QList<CommandDescriptor> commands;
+    for (WindowAction action : allCases<WindowAction>()) {
+        const QString raw = rawValue(action);
+        commands.append(CommandDescriptor(
+            QStringLiteral("window.") + raw, title(action), QStringLiteral("Move the focused window"), CommandCategory::window,
+            {raw, QStringLiteral("snap"), QStringLiteral("resize"), QStringLiteral("move")},
+            systemImage(action),
+            {CommandSurface::menuBar, CommandSurface::dashboard, CommandSurface::vesk, CommandSurface::shortcut, CommandSurface::url},
+            [] { return true; },
+            [environment = QPointer<AppEnvironment>(&environment), action] {
+                if (environment)
+                    environment->performWindowAction(action);
+            }));
+    }
+    return commands;
+}
+
+ModuleStatus WindowManagerModule::status(AppEnvironment &)
+{
+    return {QStringLiteral("Ready"), StatusPillTone::positive};
+}
+
+std::optional<ModulePrimaryAction> WindowManagerModule::primaryAction(AppEnvironment &environment)
+{
+    return ModulePrimaryAction{QStringLiteral("Open Window Manager"), [&environment] {
+                                   environment.state().setSelectedSection(AppSection::windows);
+                               }};
+}

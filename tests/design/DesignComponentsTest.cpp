@@ -1,0 +1,543 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "QmlHarness.h"
+#include "StatusPillTone.h"
+#include "TToken.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(AppearancePreference)
+
+namespace {
+
+ColorScheme schemeOf(AppearancePreference preference)
+{
+    return preference == AppearancePreference::dark ? ColorScheme::dark : ColorScheme::light;
+}
+
+void addAppearanceRows()
+{
+    QTest::addColumn<AppearancePreference>("preference");
+    QTest::newRow("light") << AppearancePreference::light;
+    QTest::newRow("dark") << AppearancePreference::dark;
+}
+
+// A page of the surface colour around the component under test.
+QString page(const QString &body)
+{
+    return QStringLiteral("Rectangle { color: TToken.surface\n%1\n}").arg(body);
+}
+
+} // namespace
+
+#define VERIFY_COLOR(actual, expected)                                                                                 \
+    QVERIFY2(sameColor((actual), (expected)),                                                                          \
+             qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual), (actual).name(), (expected).name())))
+
+class DesignComponentsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void panel_data() { addAppearanceRows(); }
+    void panel();
+    void panelFillsHeightOnlyWhenAsked();
+    void panelFollowsAnAppearanceChange();
+    void iconChip_data() { addAppearanceRows(); }
+    void iconChip();
+    void buttons_data() { addAppearanceRows(); }
+    void buttons();
+    void buttonOverlayFollowsHoverAndPress();
+    void statusPill_data() { addAppearanceRows(); }
+    void statusPill();
+    void sectionHeader_data() { addAppearanceRows(); }
+    void sectionHeader();
+    void emptyState_data() { addAppearanceRows(); }
+    void emptyState();
+    void banner_data() { addAppearanceRows(); }
+    void banner();
+    void moduleTile_data() { addAppearanceRows(); }
+    void moduleTile();
+    void moduleTileSwitchReportsAndKeepsTheCallersValue();
+    void scene_data() { addAppearanceRows(); }
+    void scene();
+    void motionSpeedsAreZeroUnderReducedMotion();
+    void hueEnvironmentFollowsAncestorsAndReparenting();
+};
+
+void DesignComponentsTest::panel()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QQuickItem *root = harness.load(page(QStringLiteral(R"(
+        TPanel { objectName: "plain"; x: 20; y: 20; width: 200; padding: 16; radius: 14
+            Text { text: "Plain panel"; font: TFont.headline; color: TToken.textPrimary } }
+        TPanel { objectName: "raised"; x: 240; y: 20; width: 200; raised: true
+            Text { text: "Raised panel"; font: TFont.headline; color: TToken.textPrimary } }
+    )")), QSize(460, 120));
+    QVERIFY(root);
+    const QImage image = harness.grabAndSave(QStringLiteral("TPanel"));
+    QQuickItem *plain = harness.find(QStringLiteral("plain"));
+    QQuickItem *raised = harness.find(QStringLiteral("raised"));
+    QVERIFY(plain && raised);
+    VERIFY_COLOR(QmlHarness::pixel(image, root, {5, 5}), TToken::surface().color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, plain, {100, plain->height() - 5}), TToken::surface().color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, raised, {100, raised->height() - 5}), TToken::surfaceRaised().color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, plain, {100, 0.5}), TToken::border().color(scheme));
+    // The faint shadow falls just below the panel in the light appearance only.
+    const QColor below = QmlHarness::pixel(image, plain, {100, plain->height() + 0.5});
+    if (scheme == ColorScheme::dark)
+        QCOMPARE(below, TToken::surface().color(scheme));
+    else
+        QVERIFY2(below.lightness() < TToken::surface().color(scheme).lightness() && below.lightness() > 235, qPrintable(below.name()));
+}
+
+
+namespace {
+
+QColor over(const QColor &top, double alpha, const QColor &bottom)
+{
+    auto mix = [alpha](int a, int b) { return int(std::lround(a * alpha + b * (1 - alpha))); };
+    return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
+}
+
+QColor lerp(const QColor &from, const QColor &to, double t)
+{
+    return over(to, t, from);
+}
+
+} // namespace
+
+void DesignComponentsTest::panelFillsHeightOnlyWhenAsked()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        RowLayout { anchors.fill: parent; anchors.margins: 10
+            TPanel { objectName: "natural"; Layout.alignment: Qt.AlignTop
+                Rectangle { objectName: "naturalContent"; width: 50; height: 30; color: TToken.border } }
+            TPanel { objectName: "filling"; fillsHeight: true
+                Rectangle { objectName: "fillingContent"; width: 50; height: 30; color: TToken.border } }
+        }
+    )")), QSize(400, 300)));
+    QQuickItem *natural = harness.find(QStringLiteral("natural"));
+    QQuickItem *filling = harness.find(QStringLiteral("filling"));
+    QVERIFY(natural && filling);
+    QCOMPARE(natural->height(), 30.0 + 2 * 16);
+    QCOMPARE(filling->height(), 280.0);
+    // Content stays at the top-leading corner, inset by the padding.
+    QQuickItem *content = harness.find(QStringLiteral("fillingContent"));
+    QCOMPARE(content->mapToItem(filling, QPointF(0, 0)), QPointF(16, 16));
+}
+
+void DesignComponentsTest::panelFollowsAnAppearanceChange()
+{
+    QmlHarness harness;
+    harness.setPreference(AppearancePreference::light);
+    QQuickItem *root = harness.load(page(QStringLiteral(R"(
+        TPanel { objectName: "panel"; x: 10; y: 10; width: 100; height: 60 }
+    )")), QSize(120, 80));
+    QVERIFY(root);
+    QQuickItem *panel = harness.find(QStringLiteral("panel"));
+    VERIFY_COLOR(QmlHarness::pixel(harness.grab(), panel, {50, 30}), TToken::surface().color(ColorScheme::light));
+
+    // Under "system" the desktop decides; a portal preference beats the palette.
+    harness.setPreference(AppearancePreference::system);
+    harness.desktop().setPaletteIsDark(true);
+    VERIFY_COLOR(QmlHarness::pixel(harness.grab(), panel, {50, 30}), TToken::surface().color(ColorScheme::dark));
+    harness.desktop().setColorScheme(DesktopAppearance::ColorScheme::preferLight);
+    VERIFY_COLOR(QmlHarness::pixel(harness.grab(), panel, {50, 30}), TToken::surface().color(ColorScheme::light));
+}
+
+void DesignComponentsTest::iconChip()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Row { x: 10; y: 10; spacing: 10
+            TIconChip { objectName: "compact"; systemImage: "rectangle.3.group"; hue: THue.blue; size: "compact" }
+            TIconChip { objectName: "small"; systemImage: "clipboard"; hue: THue.violet; size: "small" }
+            TIconChip { objectName: "regular"; systemImage: "square.stack.3d.up"; hue: THue.magenta; size: "regular" }
+            TIconChip { objectName: "large"; systemImage: "tray.full"; hue: THue.teal; size: "large" }
+            TIconChip { objectName: "amber"; systemImage: "tray.full"; hue: THue.amber; size: "large" }
+            TIconChip { objectName: "graphite"; systemImage: "camera"; hue: THue.graphite; size: "large" }
+        }
+    )")), QSize(330, 90)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TIconChip"));
+
+    struct Expected {
+        const char *name;
+        const THue &hue;
+        qreal side;
+        qreal radius;
+        qreal symbolSize;
+    };
+    const Expected chips[] = {
+        {"compact", THue::blue(), 22, 6, 11},  {"small", THue::violet(), 28, 8, 14},
+        {"regular", THue::magenta(), 40, 11, 19}, {"large", THue::teal(), 64, 18, 30},
+        {"amber", THue::amber(), 64, 18, 30},   {"graphite", THue::graphite(), 64, 18, 30},
+    };
+    for (const Expected &chip : chips) {
+        QQuickItem *item = harness.find(QString::fromLatin1(chip.name));
+        QVERIFY(item);
+        QCOMPARE(item->size(), QSizeF(chip.side, chip.side));
+        QCOMPARE(item->findChild<QQuickItem *>(QStringLiteral("chipFill"))->property("radius").toReal(), chip.radius);
+        QQuickItem *symbol = item->findChild<QQuickItem *>(QStringLiteral("chipSymbol"));
+        QCOMPARE(symbol->property("size").toReal(), chip.symbolSize);
+        QCOMPARE(symbol->property("color").value<QColor>(), chip.hue.onFill.color(scheme));
+        // Below the symbol the gradient has nearly reached the fill.
+        const qreal y = chip.side - 3;
+        const QColor expected = lerp(chip.hue.highlight.color(scheme), chip.hue.fill.color(scheme), (y + 0.5) / chip.side);
+        QVERIFY2(sameColor(QmlHarness::pixel(image, item, {chip.side / 2, y}), expected, 3), chip.name);
+    }
+    // Teal and amber draw their symbol near-black, the others white.
+    QVERIFY(THue::teal().onFill.color(scheme).lightness() < 40);
+    QVERIFY(THue::amber().onFill.color(scheme).lightness() < 40);
+    QCOMPARE(THue::blue().onFill.color(scheme), QColor(255, 255, 255));
+}
+
+void DesignComponentsTest::buttons()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QQuickItem *root = harness.load(page(QStringLiteral(R"(
+        Column { x: 20; y: 20; spacing: 12
+            TButton { objectName: "primary"; buttonStyle: "primary"; hue: THue.blue; text: "OK" }
+            TButton { objectName: "primaryLong"; buttonStyle: "primary"; hue: THue.violet; text: "Open Workspaces Now" }
+            TButton { objectName: "secondary"; buttonStyle: "secondary"; text: "Secondary" }
+            TButton { objectName: "plain"; buttonStyle: "plain"; hue: THue.blue; text: "Plain" }
+            TButton { objectName: "destructive"; buttonStyle: "destructive"; text: "Delete" }
+            TButton { objectName: "disabled"; buttonStyle: "primary"; text: "Disabled"; enabled: false }
+        }
+    )")), QSize(240, 260));
+    QVERIFY(root);
+    const QImage image = harness.grabAndSave(QStringLiteral("TButton"));
+    const QColor page = TToken::surface().color(scheme);
+
+    QQuickItem *primary = harness.find(QStringLiteral("primary"));
+    QCOMPARE(primary->width(), 88.0);
+    QVERIFY(harness.find(QStringLiteral("primaryLong"))->width() > 88.0);
+    VERIFY_COLOR(QmlHarness::pixel(image, primary, {6, primary->height() / 2}), THue::blue().fill.color(scheme));
+
+    QQuickItem *secondary = harness.find(QStringLiteral("secondary"));
+    VERIFY_COLOR(QmlHarness::pixel(image, secondary, {secondary->width() / 2, 2}), TToken::surfaceRaised().color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, secondary, {secondary->width() / 2, 0.5}), TToken::border().color(scheme));
+
+    // Plain has no background at rest: the page shows through.
+    QQuickItem *plain = harness.find(QStringLiteral("plain"));
+    VERIFY_COLOR(QmlHarness::pixel(image, plain, {2, 2}), page);
+    QCOMPARE(plain->property("cornerRadius").toReal(), 8.0);
+
+    QQuickItem *destructive = harness.find(QStringLiteral("destructive"));
+    VERIFY_COLOR(QmlHarness::pixel(image, destructive, {destructive->width() / 2, 2}),
+                 over(TToken::critical().color(scheme), 0.14, page));
+
+    QQuickItem *disabled = harness.find(QStringLiteral("disabled"));
+    QCOMPARE(disabled->opacity(), 0.4);
+    VERIFY_COLOR(QmlHarness::pixel(image, disabled, {6, disabled->height() / 2}),
+                 over(THue::blue().fill.color(scheme), 0.4, page));
+}
+
+void DesignComponentsTest::buttonOverlayFollowsHoverAndPress()
+{
+    QmlHarness harness;
+    // Without animations the overlay takes each new opacity at once.
+    harness.desktop().setAnimationsEnabled(false);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 10; y: 10; spacing: 10
+            TButton { objectName: "button"; buttonStyle: "secondary"; text: "Hover me" }
+            TButton { objectName: "disabled"; buttonStyle: "secondary"; text: "Disabled"; enabled: false }
+        }
+    )")), QSize(200, 120)));
+    QQuickItem *button = harness.find(QStringLiteral("button"));
+    QQuickItem *overlay = button->findChild<QQuickItem *>(QStringLiteral("buttonOverlay"));
+    QVERIFY(overlay);
+    const QPoint inside = button->mapToScene(QPointF(20, button->height() / 2)).toPoint();
+    const QPoint outside(190, 110);
+
+    QCOMPARE(overlay->opacity(), 0.0);
+    QTest::mouseMove(harness.window(), inside);
+    QTRY_COMPARE(overlay->opacity(), 0.08);
+    QTest::mousePress(harness.window(), Qt::LeftButton, {}, inside);
+    QCOMPARE(overlay->opacity(), 0.16); // pressed wins; not 0.16 plus 0.08
+    QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, inside);
+    QCOMPARE(overlay->opacity(), 0.08);
+    QTest::mouseMove(harness.window(), outside);
+    QTRY_COMPARE(overlay->opacity(), 0.0);
+
+    QQuickItem *disabled = harness.find(QStringLiteral("disabled"));
+    const QPoint onDisabled = disabled->mapToScene(QPointF(20, disabled->height() / 2)).toPoint();
+    QTest::mouseMove(harness.window(), onDisabled);
+    QTest::mousePress(harness.window(), Qt::LeftButton, {}, onDisabled);
+    QCOMPARE(disabled->findChild<QQuickItem *>(QStringLiteral("buttonOverlay"))->opacity(), 0.0);
+    QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, onDisabled);
+}
+
+void DesignComponentsTest::statusPill()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 10; y: 10; spacing: 8
+            TStatusPill { objectName: "positive"; title: "Running"; tone: "positive" }
+            TStatusPill { objectName: "neutral"; title: "Off"; tone: "neutral" }
+            TStatusPill { objectName: "caution"; title: "Needs permission"; tone: "caution" }
+            TStatusPill { objectName: "long"; width: 110; tone: "caution"
+                title: "A status that is much too long to fit in the pill" }
+        }
+    )")), QSize(240, 130)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TStatusPill"));
+    const QColor page = TToken::surface().color(scheme);
+
+    for (StatusPillTone tone : allCases<StatusPillTone>()) {
+        QQuickItem *pill = harness.find(rawValue(tone));
+        QVERIFY(pill);
+        QCOMPARE(pill->property("systemImage").toString(), systemImage(tone));
+        const QColor toneColor = colorToken(tone).color(scheme);
+        QCOMPARE(pill->property("toneColor").value<QColor>(), toneColor);
+        // The capsule: the tone at 14 % over the page, left of the symbol.
+        VERIFY_COLOR(QmlHarness::pixel(image, pill, {pill->height() / 2 + 1, 2}), over(toneColor, 0.14, page));
+        QCOMPARE(pill->property("radius").toReal(), pill->height() / 2);
+    }
+
+    QQuickItem *longPill = harness.find(QStringLiteral("long"));
+    QQuickItem *title = longPill->findChild<QQuickItem *>(QStringLiteral("pillTitle"));
+    QVERIFY(title->property("truncated").toBool());
+    QCOMPARE(title->property("lineCount").toInt(), 1);
+    QVERIFY(title->x() + title->width() <= longPill->width() - 8);
+}
+
+void DesignComponentsTest::sectionHeader()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 10; y: 10; spacing: 16
+            TSectionHeader { objectName: "both"; title: "Shortcuts"; subtitle: "Change any chord" }
+            TSectionHeader { objectName: "titleOnly"; title: "Layouts" }
+        }
+    )")), QSize(220, 100)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TSectionHeader"));
+    VERIFY_COLOR(QmlHarness::pixel(image, harness.root(), {215, 95}), TToken::surface().color(scheme));
+
+    QQuickItem *both = harness.find(QStringLiteral("both"));
+    QQuickItem *titleOnly = harness.find(QStringLiteral("titleOnly"));
+    QQuickItem *title = titleOnly->findChild<QQuickItem *>(QStringLiteral("sectionTitle"));
+    QCOMPARE(title->property("color").value<QColor>(), TToken::textPrimary().color(scheme));
+    QCOMPARE(both->findChild<QQuickItem *>(QStringLiteral("sectionSubtitle"))->property("color").value<QColor>(),
+             TToken::textSecondary().color(scheme));
+    // Without a subtitle there is no second line at all.
+    QCOMPARE(titleOnly->height(), title->height());
+    QVERIFY(both->height() > title->height() + 2);
+}
+
+void DesignComponentsTest::emptyState()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        TEmptyState { objectName: "empty"; width: parent.width
+            systemImage: "clipboard"; hue: THue.teal; title: "Nothing copied yet"
+            message: "Copy text, links, images or files and they will appear here, encrypted on this computer, for as long as you keep them."
+            TButton { buttonStyle: "primary"; hue: THue.teal; text: "Turn On" }
+        }
+    )")), QSize(600, 320)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TEmptyState"));
+    QQuickItem *empty = harness.find(QStringLiteral("empty"));
+    QCOMPARE(empty->width(), 600.0);
+    QQuickItem *chip = harness.find(QStringLiteral("emptyStateChip"));
+    QCOMPARE(chip->size(), QSizeF(64, 64));
+    QCOMPARE(chip->mapToItem(empty, QPointF(0, 0)).y(), 32.0);
+    QCOMPARE(chip->mapToItem(empty, QPointF(32, 0)).x(), 300.0);
+    QQuickItem *message = harness.find(QStringLiteral("emptyStateMessage"));
+    QVERIFY(message->width() <= 320);
+    QVERIFY(message->property("lineCount").toInt() > 1);
+    QCOMPARE(message->mapToItem(empty, QPointF(message->width() / 2, 0)).x(), 300.0);
+    VERIFY_COLOR(QmlHarness::pixel(image, empty, {10, 10}), TToken::surface().color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, chip, {32, 61}),
+                 lerp(THue::teal().highlight.color(scheme), THue::teal().fill.color(scheme), 61.5 / 64));
+}
+
+void DesignComponentsTest::banner()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 20; y: 20; spacing: 20; width: 320
+            TBanner { objectName: "success"; style: "success"; message: "Added to Shelf" }
+            TBanner { objectName: "information"; style: "information"; message: "Snapping Left Half…" }
+            TBanner { objectName: "error"; style: "error"; width: 320
+                message: "The URL is not a supported Tavikly command. This message goes on and on so that it has to wrap over more than three lines of text in the banner, which keeps only three of them and ends the last in an ellipsis." }
+        }
+    )")), QSize(360, 260)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TBanner"));
+    const QColor raised = TToken::surfaceRaised().color(scheme);
+    const QColor styles[] = {TToken::positive().color(scheme), THue::blue().text.color(scheme), TToken::critical().color(scheme)};
+    const char *names[] = {"success", "information", "error"};
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem *banner = harness.find(QString::fromLatin1(names[i]));
+        QVERIFY(banner);
+        VERIFY_COLOR(QmlHarness::pixel(image, banner, {banner->width() - 6, banner->height() / 2}), raised);
+        // The edge: the style colour at half opacity, one pixel inside the outline.
+        VERIFY_COLOR(QmlHarness::pixel(image, banner, {banner->width() / 2, banner->height() - 0.5}), over(styles[i], 0.5, raised));
+        QCOMPARE(banner->findChild<QQuickItem *>(QStringLiteral("bannerSymbol"))->property("color").value<QColor>(), styles[i]);
+    }
+    QQuickItem *message = harness.find(QStringLiteral("error"))->findChild<QQuickItem *>(QStringLiteral("bannerMessage"));
+    QCOMPARE(message->property("lineCount").toInt(), 3);
+    QVERIFY(message->property("truncated").toBool());
+}
+
+void DesignComponentsTest::moduleTile()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        RowLayout { anchors.fill: parent; anchors.margins: 16; spacing: 12
+            TModuleTile { objectName: "full"; Layout.preferredWidth: 300; Layout.fillWidth: false
+                title: "Window Management"; systemImage: "rectangle.3.group"; hue: THue.blue
+                status: "Running"; statusTone: "positive"; actionTitle: "Open Window Manager"; isOn: true
+                Text { objectName: "fullAccessory"; text: "Snap windows from the keyboard" }
+            }
+            TModuleTile { objectName: "bare"; Layout.preferredWidth: 300; Layout.fillWidth: false
+                title: "Tavikly Shelf"; systemImage: "tray.full"; hue: THue.teal
+                status: "Off"; statusTone: "neutral"
+                Text { text: "Park files until they have a home" }
+            }
+        }
+    )")), QSize(640, 260)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TModuleTile"));
+    QQuickItem *full = harness.find(QStringLiteral("full"));
+    QQuickItem *bare = harness.find(QStringLiteral("bare"));
+    // Both fill the row's height, the shorter content kept at the top.
+    QCOMPARE(full->height(), 228.0);
+    QCOMPARE(bare->height(), 228.0);
+    QQuickItem *bareChip = bare->findChild<QQuickItem *>(QStringLiteral("moduleTileChip"));
+    QCOMPARE(bareChip->mapToItem(bare, QPointF(0, 0)), QPointF(18, 18));
+    QCOMPARE(bareChip->size(), QSizeF(40, 40));
+    VERIFY_COLOR(QmlHarness::pixel(image, bare, {150, 220}), TToken::surface().color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, bare, {150, 0.5}), TToken::border().color(scheme));
+
+    QVERIFY(full->findChild<QQuickItem *>(QStringLiteral("moduleTileSwitch"))->isVisible());
+    QVERIFY(full->findChild<QQuickItem *>(QStringLiteral("moduleTileAction"))->isVisible());
+    QVERIFY(!bare->findChild<QQuickItem *>(QStringLiteral("moduleTileSwitch"))->isVisible());
+    QVERIFY(!bare->findChild<QQuickItem *>(QStringLiteral("moduleTileAction"))->isVisible());
+
+    QQuickItem *accessory = harness.find(QStringLiteral("fullAccessory"));
+    QCOMPARE(accessory->property("color").value<QColor>(), TToken::textSecondary().color(scheme));
+    QCOMPARE(accessory->property("font").value<QFont>().pixelSize(), 12);
+    QQuickItem *track = full->findChild<QQuickItem *>(QStringLiteral("moduleTileSwitchTrack"));
+    QCOMPARE(track->property("color").value<QColor>(), THue::blue().fill.color(scheme));
+}
+
+void DesignComponentsTest::moduleTileSwitchReportsAndKeepsTheCallersValue()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        TModuleTile { objectName: "tile"; x: 10; y: 10; width: 300; height: 160
+            property var reported: []
+            title: "Tavikly Shelf"; systemImage: "tray.full"; hue: THue.teal
+            status: "Off"; statusTone: "neutral"; isOn: false
+            onToggled: (value) => reported.push(value)
+        }
+    )")), QSize(320, 180)));
+    QQuickItem *tile = harness.find(QStringLiteral("tile"));
+    QQuickItem *toggle = tile->findChild<QQuickItem *>(QStringLiteral("moduleTileSwitch"));
+    // The title is the switch's label, for accessibility only: the indicator is all it draws.
+    QCOMPARE(toggle->property("text").toString(), QStringLiteral("Tavikly Shelf"));
+    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, toggle->mapToScene(QPointF(10, 10)).toPoint());
+    QCOMPARE(tile->property("reported").toList(), QVariantList{true});
+    // The caller did not change isOn, so the switch still shows off.
+    QCOMPARE(toggle->property("checked").toBool(), false);
+    tile->setProperty("isOn", true);
+    QCOMPARE(toggle->property("checked").toBool(), true);
+    QQuickItem *track = tile->findChild<QQuickItem *>(QStringLiteral("moduleTileSwitchTrack"));
+    QCOMPARE(track->property("color").value<QColor>(), THue::teal().fill.color(ColorScheme::light));
+}
+
+void DesignComponentsTest::scene()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Item {
+            TScene { objectName: "defaultScene"; x: 0; y: 0; width: 100; height: 200 }
+            Item { x: 110; width: 100; height: 200; HueEnvironment.hue: THue.teal
+                Item { anchors.fill: parent
+                    TScene { objectName: "tealScene"; anchors.fill: parent } } }
+        }
+    )"), QSize(210, 200)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TScene"));
+    QQuickItem *blue = harness.find(QStringLiteral("defaultScene"));
+    QQuickItem *teal = harness.find(QStringLiteral("tealScene"));
+    VERIFY_COLOR(QmlHarness::pixel(image, blue, {50, 0}), THue::blue().sceneTop.color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, blue, {50, 199}), THue::blue().sceneBottom.color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, teal, {50, 0}), THue::teal().sceneTop.color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, teal, {50, 199}), THue::teal().sceneBottom.color(scheme));
+}
+
+void DesignComponentsTest::motionSpeedsAreZeroUnderReducedMotion()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Item { objectName: "probe"
+            property var speeds: [TMotion.quick, TMotion.standard, TMotion.emphasis]
+            property bool animates: TMotion.enabled }
+    )"), QSize(10, 10)));
+    QQuickItem *probe = harness.find(QStringLiteral("probe"));
+    QCOMPARE(probe->property("speeds").toList(), (QVariantList{150, 200, 250}));
+    QCOMPARE(probe->property("animates").toBool(), true);
+    harness.desktop().setAnimationsEnabled(false);
+    QCOMPARE(probe->property("speeds").toList(), (QVariantList{0, 0, 0}));
+    QCOMPARE(probe->property("animates").toBool(), false);
+}
+
+void DesignComponentsTest::hueEnvironmentFollowsAncestorsAndReparenting()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Item {
+            function useAmber() { outer.HueEnvironment.hue = THue.amber }
+            function forget() { outer.HueEnvironment.hue = undefined }
+            function moveOut() { probe.parent = plain }
+            Item { id: outer; HueEnvironment.hue: THue.violet
+                Item { id: middle
+                    Item { id: probe; objectName: "probe"; property string hueId: HueEnvironment.hue.id } } }
+            Item { id: plain }
+            Item { HueEnvironment.hue: THue.teal
+                Item { objectName: "own"; HueEnvironment.hue: THue.magenta; property string hueId: HueEnvironment.hue.id } }
+        }
+    )"), QSize(10, 10)));
+    QQuickItem *probe = harness.find(QStringLiteral("probe"));
+    QCOMPARE(probe->property("hueId").toString(), QStringLiteral("violet"));
+    QCOMPARE(harness.find(QStringLiteral("own"))->property("hueId").toString(), QStringLiteral("magenta"));
+    QMetaObject::invokeMethod(harness.root(), "useAmber");
+    QCOMPARE(probe->property("hueId").toString(), QStringLiteral("amber"));
+    QMetaObject::invokeMethod(harness.root(), "forget");
+    QCOMPARE(probe->property("hueId").toString(), QStringLiteral("blue"));
+    QMetaObject::invokeMethod(harness.root(), "useAmber");
+    QMetaObject::invokeMethod(harness.root(), "moveOut");
+    QCOMPARE(probe->property("hueId").toString(), QStringLiteral("blue"));
+}
+
+QTEST_MAIN(DesignComponentsTest)
+#include "DesignComponentsTest.moc"

@@ -21,7 +21,8 @@ class Scheduler;
  *
  * Failed registrations are logged with the layer's status: 0, or the X error code the grab was
  * refused with (10, BadAccess, when the chord is taken by another program or by another of our
- * identifiers).
+ * identifiers). Should the counter ever run out (after 2^32 - 1 ids), every later registration
+ * fails as a conflict, logged with 0, rather than reuse an id.
  *
  * Main thread only.
  */

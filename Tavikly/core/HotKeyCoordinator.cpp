@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HotKeyCoordinator.h"
+
+#include "AppSettings.h"
+#include "HotKeyRegistering.h"
+#include "TavikError.h"
+
+HotKeyCoordinator::HotKeyCoordinator(HotKeyRegistering &registrar, AppSettings &settings, Groups groups)
+    : m_registrar(registrar)
+    , m_settings(settings)
+    , m_groups(std::move(groups))
+{
+}
+
+void HotKeyCoordinator::apply()
+{
+    m_settings.setShortcutConflicts({});
+    const QList<Group> groups = m_groups();
+    for (const Group &group : groups) {
+        for (const ModuleHotKey &key : group.keys) {
+            if (!group.isRunning) {
+                m_registrar.unregisterHotKey(key.identifier);
+                for (const QString &companion : key.companionIdentifiers)
+                    m_registrar.unregisterHotKey(companion);
+                continue;
+            }
+            // Without a chord nothing is registered; an earlier registration under the identifier stays.
+            const auto chord = m_settings.shortcuts().constFind(key.identifier);
+            if (chord == m_settings.shortcuts().cend())
+                continue;
+            const QList<HotKeyBinding> bindings = key.bindings(*chord);
+            for (const HotKeyBinding &binding : bindings) {
+                try {
+                    m_registrar.registerHotKey(binding.identifier, binding.chord, binding.handler);
+                } catch (const TavikError &) {
+                    QSet<QString> conflicts = m_settings.shortcutConflicts();
+                    conflicts.insert(key.identifier);
+                    m_settings.setShortcutConflicts(conflicts);
+                    break;
+                }
+            }
+        }
+    }
+}

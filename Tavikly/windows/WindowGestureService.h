@@ -19,7 +19,7 @@
 /*!
  * \brief Trackpad swipes with a held modifier that snap the focused window.
  *
- * While started, a global and a local monitor of \a source feed every swipe and scroll-like
+ * While started, a global and a local monitor of the gesture source feed every swipe and scroll-like
  * gesture to the service; it never consumes them. Each event is handled on a later turn of the
  * main loop (posted to the scheduler), in arrival order, and only while the service exists.
  *

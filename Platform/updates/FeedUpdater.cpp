@@ -52,8 +52,11 @@ FeedUpdater::FeedUpdater(UserDefaults &defaults, Options options, QObject *paren
 
 FeedUpdater::~FeedUpdater()
 {
-    if (m_reply)
+    // A check cut short by the updater going reports nothing.
+    if (m_reply) {
+        m_reply->disconnect(this);
         m_reply->abort();
+    }
 }
 
 QString FeedUpdater::lastCheckTimeKey() const

@@ -44,6 +44,8 @@ public:
     MainWindowPresenter(WindowRegistry &windows, Scheduler &scheduler, Action prepareDashboard = {},
                         WindowFinder existingDashboardWindow = {});
     ~MainWindowPresenter() override;
+    MainWindowPresenter(const MainWindowPresenter &) = delete;
+    MainWindowPresenter &operator=(const MainWindowPresenter &) = delete;
 
     //! Installs the action run before the main window is shown.
     void setPrepareDashboard(Action prepareDashboard) { m_prepareDashboard = std::move(prepareDashboard); }

@@ -183,6 +183,24 @@ private Q_SLOTS:
         QCOMPARE(launch.banners, QStringList());
     }
 
+    void updaterGoneMidCheckReportsNothing()
+    {
+        LoopbackFeedServer server;
+        server.body = feed(46);
+        MemoryDefaults defaults;
+        FeedUpdater::Options options;
+        options.feedUrl = server.url();
+        options.trustedCertificates = {server.certificate()};
+        auto updater = std::make_unique<FeedUpdater>(defaults, options);
+        QSignalSpy failed(updater.get(), &Updater::checkFailed);
+        QSignalSpy found(updater.get(), &Updater::foundValidUpdate);
+        updater->checkForUpdatesInBackground();
+        QVERIFY(updater->isUpdateCycleInProgress());
+        updater.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.size() + found.size(), 0);
+    }
+
     void plainHttpFeedIsNeverFetched()
     {
         LoopbackFeedServer server;

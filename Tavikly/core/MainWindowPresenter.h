@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "windows/WindowRegistry.h"
+
+#include <QLatin1String>
+
+#include <functional>
+#include <memory>
+
+class AppSettings;
+class AppState;
+class Scheduler;
+
+//! Brings the single main window forward.
+class MainWindowPresenting
+{
+public:
+    virtual ~MainWindowPresenting() = default;
+    //! Fronts the main window, calling \a openWindow to open one when there is none.
+    virtual void showMainWindow(const std::function<void()> &openWindow) = 0;
+};
+
+/*!
+ * \brief Brings the one main window to the front, opening it when there is none and closing
+ * stray copies.
+ *
+ * The main window is recognised by its title, "Tavikly", by being able to become the main
+ * window, and by not being a panel; the settings window, the notch panel and the switcher are
+ * never taken for it. Main thread only: the window operations do nothing elsewhere.
+ */
+class MainWindowPresenter final : public MainWindowPresenting
+{
+public:
+    using Action = std::function<void()>;
+    using WindowFinder = std::function<AppWindowPtr()>;
+
+    static constexpr QLatin1String mainWindowTitle{"Tavikly"};
+
+    /*!
+     * Over \a windows, with follow-up work on \a scheduler. Without \a existingDashboardWindow,
+     * the main window found is the first of applicationMainWindows().
+     */
+    MainWindowPresenter(WindowRegistry &windows, Scheduler &scheduler, Action prepareDashboard = {},
+                        WindowFinder existingDashboardWindow = {});
+    ~MainWindowPresenter() override;
+    MainWindowPresenter(const MainWindowPresenter &) = delete;
+    MainWindowPresenter &operator=(const MainWindowPresenter &) = delete;
+
+    //! Installs the action run before the main window is shown.
+    void setPrepareDashboard(Action prepareDashboard) { m_prepareDashboard = std::move(prepareDashboard); }
+    [[nodiscard]] const Action &prepareDashboard() const { return m_prepareDashboard; }
+
+    //! The application's main windows in the application's window order; none off the main thread.
+    [[nodiscard]] QList<AppWindowPtr> applicationMainWindows() const;
+
+    /*!
+     * \brief Keeps one main window and closes the others; returns the one kept.
+     *
+     * The window kept is \a keep when given; otherwise the first main window that is key, else
+     * the first that is main, else the first. Returns \a keep untouched off the main thread or
+     * when there is no main window.
+     */
+    AppWindowPtr closeDuplicateWindows(const AppWindowPtr &keep = {}) const;
+
+    //! On a later turn of the main loop: activates the application and fronts the main window,
+    //! its duplicates closed, so a window opened in the current event is found once it exists.
+    void focusExistingWindow();
+
+    /*!
+     * \brief The whole presentation: the dashboard hook, activation, the existing main window
+     * (duplicates closed) made key and fronted, or else \a openWindow called; then, in every
+     * case, focusExistingWindow().
+     */
+    void showMainWindow(const Action &openWindow) override;
+
+    /*!
+     * \brief The dashboard hook the environment installs: once onboarding is complete, a
+     * section other than the dashboard gives way to the dashboard; before, nothing changes.
+     *
+     * \a settings and \a state must outlive the action.
+     */
+    [[nodiscard]] static Action dashboardPreparation(const AppSettings &settings, AppState &state);
+
+private:
+    void focusNow();
+
+    WindowRegistry &m_windows;
+    Scheduler &m_scheduler;
+    Action m_prepareDashboard;
+    WindowFinder m_existingDashboardWindow;
+    // Follow-up tasks check this, so a presenter that is gone is never called.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

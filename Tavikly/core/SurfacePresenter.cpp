@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SurfacePresenter.h"
+
+#include "AppState.h"
+#include "windows/WindowRegistry.h"
+
+void SurfacePresenter::present(AppSurface surface)
+{
+    const auto handler = m_handlers.constFind(surface);
+    if (handler != m_handlers.constEnd() && *handler)
+        (*handler)();
+}
+
+void SurfacePresenter::setHandler(AppSurface surface, Action handler)
+{
+    m_handlers.insert(surface, std::move(handler));
+}
+
+SurfacePresenter::Action SurfacePresenter::shelfHandler(AppState &state, WindowRegistry &windows)
+{
+    return [&state, &windows] {
+        if (state.selectedSection() != AppSection::shelf)
+            state.setSelectedSection(AppSection::shelf);
+        windows.activateApplication();
+    };
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "updates/Updater.h"
+
+#include <QLatin1String>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class UserDefaults;
+
+/*!
+ * \brief Checks for a newer release once per launch and announces each newer build once.
+ *
+ * Owns the updater for the life of the environment. A found release whose build is above the
+ * running build and differs from the last one announced is announced through the banner
+ * handler, and its build is remembered under lastNotifiedBuildKey, so a build is announced at
+ * most once per user however often it is found. Nothing is downloaded or installed. Main
+ * thread only.
+ */
+class UpdateService : public QObject
+{
+    Q_OBJECT
+public:
+    using BannerHandler = std::function<void(const QString &message)>;
+
+    static constexpr QLatin1String lastNotifiedBuildKey{"com.zelmor.Tavik.lastNotifiedUpdateBuild"};
+
+    //! With the updater this build is configured for, keeping its values in \a defaults.
+    UpdateService(UserDefaults &defaults, BannerHandler bannerHandler, QObject *parent = nullptr);
+    /*!
+     * With \a controller as the updater and \a currentBuild as the running build (read as a
+     * decimal integer; anything else counts as 0).
+     */
+    UpdateService(std::unique_ptr<Updater> controller, UserDefaults &defaults, BannerHandler bannerHandler,
+                  QString currentBuild = QStringLiteral(TAVIK_BUILD_NUMBER), QObject *parent = nullptr);
+    ~UpdateService() override;
+
+    //! Forgets the updater's last check time and checks in the background, unless a check is
+    //! already under way.
+    void checkForUpdatesAtLaunch();
+
+    //! Announces \a build with \a displayVersion when it is newer than the running build and
+    //! not the build announced last.
+    void handleFoundUpdate(const QString &displayVersion, qint64 build);
+
+    //! The updater, for the settings window's user-initiated check.
+    [[nodiscard]] Updater &controller() const { return *m_controller; }
+
+private:
+    void updaterFoundValidUpdate(const UpdateItem &item);
+
+    std::unique_ptr<Updater> m_controller;
+    UserDefaults &m_defaults;
+    BannerHandler m_bannerHandler;
+    QString m_currentBuild;
+};

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Layouts
+import Tavikly
+
+// The title bar of a module's menu-bar panel: a back button and the title. Of the menu's
+// actions it uses only back(). The panel adds its own margins and content.
+RowLayout {
+    id: root
+
+    property string title
+    // The menu's navigation callbacks; anything with a back() function.
+    property var actions: null
+
+    spacing: 4
+
+    MenuBarNavButton {
+        objectName: "panelBackButton"
+        Layout.minimumWidth: 36
+        systemImage: "chevron.left"
+        help: "Back"
+        onClicked: if (root.actions) root.actions.back()
+    }
+    Text {
+        objectName: "panelTitle"
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth
+        text: root.title
+        textFormat: Text.PlainText
+        font: SystemTextStyle.headline
+        color: TToken.textPrimary
+        elide: Text.ElideRight
+    }
+    Item {
+        objectName: "panelSpacer"
+        Layout.fillWidth: true
+        Layout.preferredWidth: 0
+    }
+}

@@ -21,7 +21,6 @@ Shape {
     }
 
     antialiasing: true
-    preferredRendererType: Shape.SoftwareRenderer
 
     ShapePath {
         strokeWidth: root.borderWidth

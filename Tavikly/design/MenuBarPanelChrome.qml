@@ -15,6 +15,7 @@ RowLayout {
     spacing: 4
 
     MenuBarNavButton {
+        id: back
         objectName: "panelBackButton"
         Layout.minimumWidth: 36
         systemImage: "chevron.left"
@@ -23,8 +24,9 @@ RowLayout {
     }
     Text {
         objectName: "panelTitle"
-        Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth
+        // Its own width while it fits; only the title gives way when space runs out.
+        Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, root.width - back.width - 2 * root.spacing))
+        Layout.minimumWidth: 0
         text: root.title
         textFormat: Text.PlainText
         font: SystemTextStyle.headline
@@ -35,5 +37,6 @@ RowLayout {
         objectName: "panelSpacer"
         Layout.fillWidth: true
         Layout.preferredWidth: 0
+        Layout.minimumWidth: 0
     }
 }

@@ -283,6 +283,8 @@ void SharedComponentsTest::menuBarControls()
     QCOMPARE(back->findChild<QQuickItem *>(QStringLiteral("navButtonSymbol"))->property("color").value<QColor>(),
              TToken::textSecondary().color(scheme));
 
+    QQuickItem *shortTitle = harness.find(QStringLiteral("chrome"))->findChild<QQuickItem *>(QStringLiteral("panelTitle"));
+    QCOMPARE(shortTitle->width(), shortTitle->implicitWidth());
     // A long title squeezes the spacer to nothing; the back button keeps its width.
     QQuickItem *longChrome = harness.find(QStringLiteral("longChrome"));
     QCOMPARE(longChrome->findChild<QQuickItem *>(QStringLiteral("panelBackButton"))->width(), 36.0);

@@ -94,7 +94,7 @@ QString quoted(const QString &literal)
 
 } // namespace
 
-QString shortDateFormat(const QLocale &locale, bool withYear)
+QString CoarseRelativeTimeText::shortDateFormat(const QLocale &locale, bool withYear)
 {
     QList<FormatToken> tokens = tokenize(locale.dateFormat(QLocale::LongFormat));
     for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
@@ -112,7 +112,7 @@ QString shortDateFormat(const QLocale &locale, bool withYear)
     return format;
 }
 
-QString coarseDescription(const QDateTime &date, const QDateTime &now, const QLocale &locale)
+QString CoarseRelativeTimeText::coarseDescription(const QDateTime &date, const QDateTime &now, const QLocale &locale)
 {
     // Whole seconds would turn 59.9 s into 59; compare the exact span instead.
     const double elapsed = double(date.msecsTo(now)) / 1000.0;
@@ -181,7 +181,7 @@ void CoarseRelativeTimeTimeline::restart()
 
 void CoarseRelativeTimeTimeline::tick()
 {
-    const QString text = coarseDescription(m_date, m_wallClock(), m_locale);
+    const QString text = CoarseRelativeTimeText::coarseDescription(m_date, m_wallClock(), m_locale);
     if (text != m_text) {
         m_text = text;
         Q_EMIT textChanged();

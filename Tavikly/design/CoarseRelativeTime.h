@@ -14,6 +14,8 @@
 
 class QtScheduler;
 
+namespace CoarseRelativeTimeText
+{
 /*!
  * \brief How long ago a moment was, coarsely: "Just now", whole minutes, hours or days, and a
  * short date in \a locale once it is a week old.
@@ -31,6 +33,7 @@ class QtScheduler;
  * ("MMM d, yyyy" and "MMM d" in American English, "yyyy年M月d日" and "M月d日" in Japanese).
  */
 [[nodiscard]] QString shortDateFormat(const QLocale &locale, bool withYear);
+} // namespace CoarseRelativeTimeText
 
 /*!
  * \brief The text of a coarse relative time, kept current while it is shown.

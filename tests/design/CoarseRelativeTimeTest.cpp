@@ -6,6 +6,8 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
+using CoarseRelativeTimeText::coarseDescription;
+using CoarseRelativeTimeText::shortDateFormat;
 
 namespace {
 

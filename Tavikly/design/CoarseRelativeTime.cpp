@@ -9,7 +9,7 @@
 
 namespace {
 
-// One piece of a date format: a field ("MMMM", "d", "yyyy") or the literal text between fields.
+// One token of a date format: a field ("MMMM", "d", "yyyy") or the literal text between fields.
 struct FormatToken {
     QString text;
     bool isField = false;

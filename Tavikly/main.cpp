@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ApplicationIcon.h"
 #include "SymbolCatalog.h"
 #include "bundle/Bundle.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavikly"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(Bundle::applicationIdentifier));
+    QApplication::setWindowIcon(ApplicationIcon::bundledIcon());
     loadDesignFonts();
 
     QQmlApplicationEngine engine;

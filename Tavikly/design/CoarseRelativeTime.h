@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "scheduler/Scheduler.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+class QtScheduler;
+
+namespace CoarseRelativeTimeText
+{
+/*!
+ * \brief How long ago a moment was, coarsely: "Just now", whole minutes, hours or days, and a
+ * short date in \a locale once it is a week old.
+ *
+ * Moments in the future read "Just now". The date leaves out the year when \a date falls in
+ * the same year as \a now (both in local time).
+ */
+[[nodiscard]] QString coarseDescription(const QDateTime &date, const QDateTime &now, const QLocale &locale = QLocale());
+
+/*!
+ * \brief The locale's abbreviated month-and-day format, with or without the year.
+ *
+ * Derived from the locale's long date format: the weekday goes, a full month name is abbreviated, and
+ * without \a withYear the year goes too, each with the separator or suffix that belongs to it
+ * ("MMM d, yyyy" and "MMM d" in American English, "yyyy年M月d日" and "M月d日" in Japanese).
+ */
+[[nodiscard]] QString shortDateFormat(const QLocale &locale, bool withYear);
+} // namespace CoarseRelativeTimeText
+
+/*!
+ * \brief The text of a coarse relative time, kept current while it is shown.
+ *
+ * Whenever the date is set or the timeline becomes active, the text is computed for that
+ * moment and then again every 60 seconds; between ticks it does not change. An inactive
+ * timeline schedules nothing. The view's "CoarseRelativeTimeText" is built on it.
+ */
+class CoarseRelativeTimeTimeline : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+
+public:
+    using WallClock = std::function<QDateTime()>;
+    static constexpr std::chrono::seconds refreshInterval{60};
+
+    //! On Qt's event loop and the system clock, as views make it.
+    explicit CoarseRelativeTimeTimeline(QObject *parent = nullptr);
+    //! On \a scheduler (which must outlive it) and \a wallClock, in \a locale.
+    CoarseRelativeTimeTimeline(Scheduler &scheduler, WallClock wallClock, QLocale locale = QLocale(), QObject *parent = nullptr);
+    ~CoarseRelativeTimeTimeline() override;
+
+    [[nodiscard]] QDateTime date() const { return m_date; }
+    void setDate(const QDateTime &date);
+    [[nodiscard]] bool isActive() const { return m_active; }
+    void setActive(bool active);
+    [[nodiscard]] QString text() const { return m_text; }
+
+Q_SIGNALS:
+    void dateChanged();
+    void activeChanged();
+    void textChanged();
+
+private:
+    void restart();
+    void tick();
+
+    std::unique_ptr<QtScheduler> m_ownScheduler;
+    Scheduler &m_scheduler;
+    WallClock m_wallClock;
+    QLocale m_locale;
+    QDateTime m_date;
+    bool m_active = true;
+    QString m_text;
+    Scheduler::Handle m_next;
+};

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly
+
+// How long ago `date` was, in whole minutes, hours or days, or a short date after a week;
+// refreshed every minute while it is shown.
+Text {
+    id: root
+
+    property date date
+
+    text: timeline.text
+    textFormat: Text.PlainText
+
+    CoarseRelativeTimeTimeline {
+        id: timeline
+        date: root.date
+        active: root.visible
+    }
+}

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Layouts
+import Tavikly
+
+// A tile of the window-management pages: a small graphic, a title and a caption on a tinted
+// card, highlighted when selected. It is a button only while it is interactive and has an
+// action; a tile that is not interactive is disabled, graphic included.
+Item {
+    id: root
+
+    default property alias icon: iconHolder.data
+    property string title
+    property string caption
+    property color captionColor: TColor.textSecondary
+    property bool isSelected: false
+    property bool isInteractive: true
+    // A function to run on a click, or null for none.
+    property var action: null
+    // The title has no font of its own: it takes the one the surrounding view gives.
+    property font font: Qt.application.font
+
+    readonly property bool isButton: isInteractive && typeof action === "function"
+
+    implicitWidth: row.implicitWidth + 24
+    implicitHeight: Math.max(64, row.implicitHeight + 24)
+    Layout.fillWidth: true
+    enabled: isInteractive
+    activeFocusOnTab: isButton
+    Accessible.role: isButton ? Accessible.Button : Accessible.Grouping
+    Accessible.name: title
+    Accessible.onPressAction: if (root.isButton) root.action()
+    Keys.onSpacePressed: if (root.isButton) root.action()
+
+    TRoundedShape {
+        objectName: "actionTileBackground"
+        anchors.fill: parent
+        radius: 10
+        fromColor: Qt.rgba(TColor.accentText.r, TColor.accentText.g, TColor.accentText.b, root.isSelected ? 0.28 : 0.12)
+        toColor: Qt.rgba(TColor.surface.r, TColor.surface.g, TColor.surface.b, 0.9)
+        borderColor: Qt.rgba(TColor.accentText.r, TColor.accentText.g, TColor.accentText.b, root.isSelected ? 0.7 : 0.28)
+        borderWidth: root.isSelected ? 1.5 : 1
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        Item {
+            id: iconHolder
+            objectName: "actionTileIcon"
+            implicitWidth: 24
+            implicitHeight: 18
+            Layout.alignment: Qt.AlignVCenter
+            // The graphic is centred in its 24 by 18 frame.
+            onChildrenChanged: {
+                for (let i = 0; i < children.length; ++i) {
+                    const child = children[i]
+                    child.anchors.centerIn = iconHolder
+                }
+            }
+        }
+        ColumnLayout {
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 3
+
+            Text {
+                objectName: "actionTileTitle"
+                text: root.title
+                textFormat: Text.PlainText
+                font: root.font
+                color: TToken.textPrimary
+            }
+            Text {
+                objectName: "actionTileCaption"
+                text: root.caption
+                textFormat: Text.PlainText
+                font: SystemTextStyle.captionMonospaced
+                color: root.captionColor
+            }
+        }
+        Item { Layout.fillWidth: true }
+    }
+
+    MouseArea {
+        objectName: "actionTileButton"
+        anchors.fill: parent
+        enabled: root.isButton
+        visible: root.isButton
+        onClicked: root.action()
+    }
+}

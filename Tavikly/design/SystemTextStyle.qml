@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+pragma Singleton
+import QtQuick
+
+// The desktop's text styles at their usual sizes, in Inter, for views that ask for a text style
+// rather than one of the six design fonts. Pixel sizes equal point sizes.
+QtObject {
+    readonly property string family: "Inter"
+    readonly property string monospaceFamily: "DejaVu Sans Mono"
+
+    readonly property font title2: Qt.font({ family: family, pixelSize: 17, weight: Font.Normal })
+    readonly property font headline: Qt.font({ family: family, pixelSize: 13, weight: Font.Bold })
+    readonly property font body: Qt.font({ family: family, pixelSize: 13, weight: Font.Normal })
+    readonly property font bodySemibold: Qt.font({ family: family, pixelSize: 13, weight: Font.DemiBold })
+    readonly property font callout: Qt.font({ family: family, pixelSize: 12, weight: Font.Normal })
+    readonly property font subheadline: Qt.font({ family: family, pixelSize: 11, weight: Font.Normal })
+    readonly property font subheadlineMedium: Qt.font({ family: family, pixelSize: 11, weight: Font.Medium })
+    readonly property font caption: Qt.font({ family: family, pixelSize: 10, weight: Font.Normal })
+    readonly property font captionMonospaced: Qt.font({ family: monospaceFamily, pixelSize: 10, weight: Font.Normal })
+}

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly
+
+// The running application's icon in a square of the given size, hidden from screen readers.
+ApplicationIconImage {
+    property real size: 64
+
+    width: size
+    height: size
+    implicitWidth: size
+    implicitHeight: size
+    Accessible.ignored: true
+}

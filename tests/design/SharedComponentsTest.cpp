@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppBanner.h"
+#include "ApplicationIcon.h"
+#include "ManagerActionTileGrid.h"
+#include "QmlHarness.h"
+#include "TToken.h"
+#include "TaviklyWordmarkPainter.h"
+#include "TranslocationCheck.h"
+#include "WindowSizeLimiter.h"
+
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(AppearancePreference)
+
+namespace {
+
+ColorScheme schemeOf(AppearancePreference preference)
+{
+    return preference == AppearancePreference::dark ? ColorScheme::dark : ColorScheme::light;
+}
+
+void addAppearanceRows()
+{
+    QTest::addColumn<AppearancePreference>("preference");
+    QTest::newRow("light") << AppearancePreference::light;
+    QTest::newRow("dark") << AppearancePreference::dark;
+}
+
+QString page(const QString &body)
+{
+    return QStringLiteral("Rectangle { color: TToken.surface\n%1\n}").arg(body);
+}
+
+QColor over(const QColor &top, double alpha, const QColor &bottom)
+{
+    auto mix = [alpha](int a, int b) { return int(std::lround(a * alpha + b * (1 - alpha))); };
+    return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
+}
+
+// Items placed through a default property alias have no QObject parent on the way up, so tests
+// look items up through the item tree.
+QQuickItem *findItem(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    return QQmlProperty(item, QStringLiteral("Accessible.name"), qmlContext(item)).read().toString();
+}
+
+} // namespace
+
+#define VERIFY_COLOR(actual, expected, tolerance)                                                                      \
+    QVERIFY2(sameColor((actual), (expected), (tolerance)),                                                             \
+             qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual), (actual).name(), (expected).name())))
+
+class SharedComponentsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void toggleRowsAndCard_data() { addAppearanceRows(); }
+    void toggleRowsAndCard();
+    void actionTiles_data() { addAppearanceRows(); }
+    void actionTiles();
+    void actionTileClicksOnlyWhenInteractiveWithAnAction();
+    void actionGridColumns_data();
+    void actionGridColumns();
+    void menuBarControls_data() { addAppearanceRows(); }
+    void menuBarControls();
+    void wordmarkAndIcon_data() { addAppearanceRows(); }
+    void wordmarkAndIcon();
+    void wordmarkGradientsAndGlow();
+    void smallViews_data() { addAppearanceRows(); }
+    void smallViews();
+    void translocationBanner_data() { addAppearanceRows(); }
+    void translocationBanner();
+    void translocationCheck_data();
+    void translocationCheck();
+    void windowSizeLimiter();
+};
+
+void SharedComponentsTest::toggleRowsAndCard()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 16; y: 16; width: 420; spacing: 16
+            OnboardingToggleCard { objectName: "card"; width: parent.width; tint: THue.teal.highlight
+                OnboardingToggleRow { accessibilityIdentifier: "gesture-enabled"
+                    systemImage: "hand.draw"; title: "Trackpad gestures"; tint: THue.teal.highlight; isOn: true
+                    subtitle: "Swipe with a held modifier to snap the window under the pointer." } }
+            OnboardingToggleCard { objectName: "secondCard"; width: parent.width; tint: THue.violet.highlight
+                OnboardingToggleRow { systemImage: "power"; title: "Launch at login"
+                    tint: THue.violet.highlight; accessibilityIdentifier: ""
+                    subtitle: "A subtitle long enough to wrap over several lines, so that the row grows taller while the tile and the switch stay at the top edge of the row." } }
+        }
+    )")), QSize(452, 300)));
+    const QImage image = harness.grabAndSave(QStringLiteral("OnboardingToggleRow"));
+    const QColor page = TToken::surface().color(scheme);
+
+    QQuickItem *gesture = findItem(harness.root(), QStringLiteral("gesture-enabled"));
+    QVERIFY(gesture);
+    QCOMPARE(accessibleName(gesture), QStringLiteral("gesture-enabled"));
+    // An empty identifier sets nothing, as none does.
+    QQuickItem *unnamed = harness.find(QStringLiteral("secondCard"))->childItems().at(1)->childItems().at(0);
+    QCOMPARE(unnamed->property("title").toString(), QStringLiteral("Launch at login"));
+    QVERIFY(unnamed->objectName().isEmpty());
+    QVERIFY(accessibleName(unnamed).isEmpty());
+
+    // Wrapping pushes the row taller; tile and switch stay 16 from the top.
+    QVERIFY(unnamed->height() > gesture->height());
+    QQuickItem *tile = unnamed->findChild<QQuickItem *>(QStringLiteral("toggleRowTile"));
+    QQuickItem *toggle = unnamed->findChild<QQuickItem *>(QStringLiteral("toggleRowSwitch"));
+    QCOMPARE(tile->mapToItem(unnamed, {0, 0}), QPointF(16, 16));
+    QCOMPARE(toggle->mapToItem(unnamed, {0, 0}).y(), 16.0);
+    QCOMPARE(tile->size(), QSizeF(34, 34));
+    QCOMPARE(toggle->property("text").toString(), QString()); // no label beside the switch
+    QCOMPARE(accessibleName(toggle), QStringLiteral("Launch at login"));
+
+    // The card: the tint at 16 % at the top-leading corner, the surface at 92 % towards the
+    // bottom-trailing one, over the page; the symbol white on the tile.
+    QQuickItem *card = harness.find(QStringLiteral("card"));
+    const QColor tint = THue::teal().highlight.color(scheme);
+    VERIFY_COLOR(QmlHarness::pixel(image, card, {14, 14}), over(tint, 0.16, page), 6);
+    VERIFY_COLOR(QmlHarness::pixel(image, card, {card->width() - 14, card->height() - 14}), over(TColor::surface().color(scheme), 0.92, page), 6);
+    QCOMPARE(gesture->findChild<QQuickItem *>(QStringLiteral("toggleRowSymbol"))->property("color").value<QColor>(), QColor(Qt::white));
+    VERIFY_COLOR(QmlHarness::pixel(image, tile, {17, 32}), THue::violet().highlight.color(scheme), 6);
+}
+
+void SharedComponentsTest::actionTiles()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 16; y: 16; width: 360; spacing: 12
+            ManagerActionTile { objectName: "plain"; width: parent.width; title: "Left Half"; caption: "⌃⌥←"
+                Rectangle { width: 10; height: 16; color: TColor.accentText } }
+            ManagerActionTile { objectName: "selected"; width: parent.width; title: "Right Half"; caption: "⌃⌥→"
+                isSelected: true
+                Rectangle { width: 10; height: 16; x: 10; color: TColor.accentText } }
+            ManagerActionTile { objectName: "inert"; width: parent.width; title: "Command"; caption: "Hold while swiping"
+                isInteractive: false; action: () => {}
+                SymbolImage { systemImage: "command"; size: 16; color: TColor.accentText } }
+        }
+    )")), QSize(392, 250)));
+    const QImage image = harness.grabAndSave(QStringLiteral("ManagerActionTile"));
+    const QColor page = TToken::surface().color(scheme);
+    const QColor accent = TColor::accentText().color(scheme);
+    QQuickItem *plain = harness.find(QStringLiteral("plain"));
+    QQuickItem *selected = harness.find(QStringLiteral("selected"));
+    QQuickItem *inert = harness.find(QStringLiteral("inert"));
+
+    // Selection changes only colours, never the size.
+    QCOMPARE(plain->size(), selected->size());
+    QCOMPARE(plain->height(), 64.0);
+    QCOMPARE(plain->width(), 360.0);
+    VERIFY_COLOR(QmlHarness::pixel(image, plain, {12, 12}), over(accent, 0.12, page), 8);
+    VERIFY_COLOR(QmlHarness::pixel(image, selected, {12, 12}), over(accent, 0.28, page), 8);
+    // The border: faint when plain, strong when selected, on the top edge.
+    const QColor plainEdge = QmlHarness::pixel(image, plain, {180, 0});
+    const QColor selectedEdge = QmlHarness::pixel(image, selected, {180, 0});
+    QVERIFY2(std::abs(selectedEdge.lightness() - page.lightness()) > std::abs(plainEdge.lightness() - page.lightness()),
+             qPrintable(plainEdge.name() + QLatin1Char(' ') + selectedEdge.name()));
+    // The graphic is centred in its 24 by 18 frame.
+    QQuickItem *iconFrame = plain->findChild<QQuickItem *>(QStringLiteral("actionTileIcon"));
+    QCOMPARE(iconFrame->size(), QSizeF(24, 18));
+    QCOMPARE(iconFrame->childItems().first()->mapToItem(iconFrame, {0, 0}), QPointF(7, 1));
+    QCOMPARE(plain->findChild<QQuickItem *>(QStringLiteral("actionTileCaption"))->property("color").value<QColor>(),
+             TColor::textSecondary().color(scheme));
+
+    QVERIFY(!inert->isEnabled());
+    QVERIFY(!iconFrame->childItems().isEmpty());
+    QVERIFY(!inert->findChild<QQuickItem *>(QStringLiteral("actionTileIcon"))->childItems().first()->isEnabled());
+}
+
+void SharedComponentsTest::actionTileClicksOnlyWhenInteractiveWithAnAction()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 10; y: 10; width: 300; spacing: 10
+            property int runs: 0
+            ManagerActionTile { objectName: "button"; width: parent.width; title: "Maximize"; caption: ""
+                action: () => parent.runs++ }
+            ManagerActionTile { objectName: "noAction"; width: parent.width; title: "Center"; caption: "" }
+            ManagerActionTile { objectName: "inert"; width: parent.width; title: "Undo"; caption: ""
+                isInteractive: false; action: () => parent.runs += 100 }
+        }
+    )")), QSize(320, 240)));
+    QObject *column = harness.find(QStringLiteral("button"))->parentItem();
+    auto click = [&](const char *name) {
+        QQuickItem *tile = harness.find(QString::fromLatin1(name));
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, tile->mapToScene({150, 30}).toPoint());
+        return tile;
+    };
+    QQuickItem *button = click("button");
+    QCOMPARE(column->property("runs").toInt(), 1);
+    QCOMPARE(QQmlProperty(button, QStringLiteral("Accessible.role"), qmlContext(button)).read().toInt(), int(QAccessible::Button));
+    // Interactive without an action: no button, yet not disabled.
+    QQuickItem *noAction = click("noAction");
+    QVERIFY(noAction->isEnabled());
+    QVERIFY(!noAction->property("isButton").toBool());
+    // Not interactive: the action never runs, and the tile is disabled.
+    QQuickItem *inert = click("inert");
+    QCOMPARE(column->property("runs").toInt(), 1);
+    QVERIFY(!inert->isEnabled());
+}
+
+void SharedComponentsTest::actionGridColumns_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("352: two") << 352.0 << 2;
+    QTest::newRow("351: one") << 351.0 << 1;
+    QTest::newRow("170: one") << 170.0 << 1;
+    QTest::newRow("100: still one") << 100.0 << 1;
+    QTest::newRow("0: one") << 0.0 << 1;
+    QTest::newRow("534: three") << 534.0 << 3;
+    QTest::newRow("533: two") << 533.0 << 2;
+}
+
+void SharedComponentsTest::actionGridColumns()
+{
+    QFETCH(qreal, width);
+    QFETCH(int, columns);
+    QCOMPARE(ManagerActionTileGrid::columnCount(width), columns);
+    if (width >= 170) {
+        // The columns share the width equally, with 12 between them.
+        const qreal column = ManagerActionTileGrid::columnWidth(width);
+        QVERIFY(column >= 170);
+        QCOMPARE(column * columns + 12 * (columns - 1), width);
+    }
+}
+
+void SharedComponentsTest::menuBarControls()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 12; y: 12; width: 300; spacing: 10
+            property int backs: 0
+            property int runs: 0
+            MenuBarPanelChrome { objectName: "chrome"; width: parent.width; title: "Clipboard"
+                actions: ({ back: () => parent.backs++ }) }
+            MenuBarPanelChrome { objectName: "longChrome"; width: parent.width
+                title: "A panel title that is far too long to fit beside the back button" }
+            MenuBarActionButton { objectName: "row"; width: parent.width; title: "Open Tavikly"
+                systemImage: "macwindow"; onClicked: parent.runs++ }
+            MenuBarActionButton { objectName: "destructive"; width: parent.width; title: "Clear History"
+                systemImage: "trash"; role: "destructive" }
+        }
+    )")), QSize(324, 180)));
+    const QImage image = harness.grabAndSave(QStringLiteral("MenuBarControls"));
+    QQuickItem *column = harness.find(QStringLiteral("chrome"))->parentItem();
+
+    // The back button's whole 36 by 36 square takes clicks, its corner too.
+    QQuickItem *back = harness.find(QStringLiteral("chrome"))->findChild<QQuickItem *>(QStringLiteral("panelBackButton"));
+    QCOMPARE(back->size(), QSizeF(36, 36));
+    QCOMPARE(accessibleName(back), QStringLiteral("Back"));
+    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, back->mapToScene({2, 2}).toPoint());
+    QCOMPARE(column->property("backs").toInt(), 1);
+    QCOMPARE(back->findChild<QQuickItem *>(QStringLiteral("navButtonSymbol"))->property("color").value<QColor>(),
+             TToken::textSecondary().color(scheme));
+
+    QQuickItem *shortTitle = harness.find(QStringLiteral("chrome"))->findChild<QQuickItem *>(QStringLiteral("panelTitle"));
+    QCOMPARE(shortTitle->width(), shortTitle->implicitWidth());
+    // A long title squeezes the spacer to nothing; the back button keeps its width.
+    QQuickItem *longChrome = harness.find(QStringLiteral("longChrome"));
+    QCOMPARE(longChrome->findChild<QQuickItem *>(QStringLiteral("panelBackButton"))->width(), 36.0);
+    QCOMPARE(longChrome->findChild<QQuickItem *>(QStringLiteral("panelSpacer"))->width(), 0.0);
+    QQuickItem *title = longChrome->findChild<QQuickItem *>(QStringLiteral("panelTitle"));
+    QVERIFY(title->mapToItem(longChrome, {title->width(), 0}).x() <= 300.5);
+
+    // Action rows span the width with their content at the leading edge; the role changes nothing drawn.
+    QQuickItem *row = harness.find(QStringLiteral("row"));
+    QQuickItem *destructive = harness.find(QStringLiteral("destructive"));
+    QCOMPARE(row->width(), 300.0);
+    QVERIFY(row->findChild<QQuickItem *>(QStringLiteral("actionRowSymbol"))->mapToItem(row, {0, 0}).x() <= 12);
+    VERIFY_COLOR(QmlHarness::pixel(image, row, {150, row->height() / 2}), TToken::surfaceRaised().color(scheme), 2);
+    VERIFY_COLOR(QmlHarness::pixel(image, destructive, {250, destructive->height() / 2}), TToken::surfaceRaised().color(scheme), 2);
+    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, row->mapToScene({280, row->height() / 2}).toPoint());
+    QCOMPARE(column->property("runs").toInt(), 1);
+}
+
+void SharedComponentsTest::wordmarkAndIcon()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        TaviklyWordmark { objectName: "hero"; x: 40; y: 30; size: "hero" }
+        TaviklyWordmark { objectName: "title"; x: 40; y: 120; size: "title" }
+        TaviklyAppIcon { objectName: "icon"; x: 240; y: 30; size: 128 }
+    )")), QSize(400, 190)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TaviklyWordmark"));
+    QQuickItem *hero = harness.find(QStringLiteral("hero"));
+    QQuickItem *title = harness.find(QStringLiteral("title"));
+    QCOMPARE(accessibleName(hero), QStringLiteral("Tavikly"));
+    // The two sizes keep their proportions: 42 against 28.
+    QVERIFY(std::abs(hero->width() / title->width() - 1.5) < 0.05);
+
+    // Ink in the wordmark: some pixel differs clearly from the page; under the hero's baseline
+    // the glow tints the page only at hero size.
+    const QColor page = TToken::surface().color(scheme);
+    bool ink = false;
+    for (int x = 0; x < int(hero->width()) && !ink; ++x)
+        ink = !sameColor(QmlHarness::pixel(image, hero, {qreal(x), hero->height() * 0.6}), page, 40);
+    QVERIFY(ink);
+    const QColor underHero = QmlHarness::pixel(image, hero, {hero->width() / 2, hero->height() + 6});
+    const QColor underTitle = QmlHarness::pixel(image, title, {title->width() / 2, title->height() + 6});
+    QVERIFY2(!sameColor(underHero, page, 1), qPrintable(underHero.name()));
+    VERIFY_COLOR(underTitle, page, 0);
+
+    // The icon fills its square; the icon is hidden from screen readers.
+    QQuickItem *icon = harness.find(QStringLiteral("icon"));
+    QCOMPARE(icon->size(), QSizeF(128, 128));
+    QVERIFY(QQmlProperty(icon, QStringLiteral("Accessible.ignored"), qmlContext(icon)).read().toBool());
+    const QImage drawing = ApplicationIcon::bundledIcon().pixmap(128).toImage();
+    VERIFY_COLOR(QmlHarness::pixel(image, icon, {64, 20}), drawing.pixelColor(64, 20), 6);
+    VERIFY_COLOR(QmlHarness::pixel(image, icon, {64, 78}), drawing.pixelColor(64, 78), 6);
+}
+
+void SharedComponentsTest::wordmarkGradientsAndGlow()
+{
+    using Painter = TaviklyWordmarkPainter;
+    QCOMPARE(Painter::firstGradient(ColorScheme::dark).size(), 4);
+    QCOMPARE(Painter::firstGradient(ColorScheme::light).size(), 3);
+    QCOMPARE(Painter::firstGradient(ColorScheme::light).last().second, TColor::accentHighlight().color(ColorScheme::light));
+    QCOMPARE(Painter::secondGradient(ColorScheme::dark).first().second.alphaF(), 0.92f);
+
+    const Painter::Glow darkHero = Painter::glow(Painter::Size::hero, ColorScheme::dark);
+    const Painter::Glow lightHero = Painter::glow(Painter::Size::hero, ColorScheme::light);
+    QCOMPARE(darkHero.radius, 18.0);
+    QCOMPARE(darkHero.offset, QPointF(0, 8));
+    QVERIFY(std::abs(darkHero.color.alphaF() - 0.28) < 0.005);
+    QVERIFY(std::abs(lightHero.color.alphaF() - 0.12) < 0.005);
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const Painter::Glow none = Painter::glow(Painter::Size::title, scheme);
+        QCOMPARE(none.radius, 0.0);
+        QCOMPARE(none.color.alpha(), 0);
+    }
+    // Tracking scales with the size.
+    // Fonts keep letter spacing in 64ths of a pixel.
+    QVERIFY(std::abs(Painter::firstFont(Painter::Size::hero).letterSpacing() + 3.15) <= 1.0 / 64);
+    QVERIFY(std::abs(Painter::firstFont(Painter::Size::title).letterSpacing() + 2.1) <= 1.0 / 64);
+    QVERIFY(std::abs(Painter::secondFont(Painter::Size::hero).letterSpacing() + 2.52) <= 1.0 / 64);
+    QVERIFY(Painter::secondFont(Painter::Size::title).italic());
+}
+
+void SharedComponentsTest::smallViews()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    AppBanner banner{QUuid::createUuid(), QStringLiteral("Snapping Left Half…"), AppBanner::Style::error};
+    harness.engine().rootContext()->setContextProperty(QStringLiteral("testBanner"), QVariant::fromValue(banner));
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Item { HueEnvironment.hue: THue.violet
+            TaviklyPageBackground { objectName: "background" }
+            Column { x: 16; y: 16; width: 360; spacing: 12
+                FeatureCard { objectName: "card"; width: parent.width; title: "Clipboard"; systemImage: "clipboard"
+                    tint: THue.violet.text
+                    Text { text: "Recent items stay on this computer."; color: TToken.textSecondary; font: TFont.body } }
+                FeatureCard { objectName: "empty"; width: parent.width; title: "Empty card"; systemImage: "tray" }
+                Row { spacing: 8
+                    StatusPill { objectName: "pill"; title: "Running"; tone: "positive" }
+                    CoarseRelativeTimeText { objectName: "time"; date: new Date(Date.now() - 5 * 60 * 1000)
+                        font: TFont.caption; color: TToken.textSecondary } }
+                BannerView { objectName: "banner"; width: parent.width; banner: testBanner }
+            }
+        }
+    )"), QSize(392, 330)));
+    const QImage image = harness.grabAndSave(QStringLiteral("SharedViews"));
+    // The page takes its hue's scene: violet here.
+    QQuickItem *background = harness.find(QStringLiteral("background"));
+    QCOMPARE(background->size(), QSizeF(392, 330));
+    VERIFY_COLOR(QmlHarness::pixel(image, background, {2, 0}), THue::violet().sceneTop.color(scheme), 2);
+    VERIFY_COLOR(QmlHarness::pixel(image, background, {2, 329}), THue::violet().sceneBottom.color(scheme), 2);
+
+    // An empty card still shows its header, inset by 16 on every side.
+    QQuickItem *empty = harness.find(QStringLiteral("empty"));
+    QQuickItem *header = empty->findChild<QQuickItem *>(QStringLiteral("featureCardHeader"));
+    QCOMPARE(header->mapToItem(empty, {0, 0}), QPointF(16, 16));
+    QCOMPARE(empty->height(), header->height() + 32);
+    QQuickItem *card = harness.find(QStringLiteral("card"));
+    QCOMPARE(card->findChild<QQuickItem *>(QStringLiteral("featureCardSymbol"))->property("color").value<QColor>(),
+             THue::violet().text.color(scheme));
+    VERIFY_COLOR(QmlHarness::pixel(image, card, {card->width() / 2, card->height() - 4}), TToken::surface().color(scheme), 2);
+
+    QQuickItem *pill = harness.find(QStringLiteral("pill"));
+    QCOMPARE(pill->property("toneColor").value<QColor>(), TToken::positive().color(scheme));
+    QCOMPARE(harness.find(QStringLiteral("time"))->property("text").toString(), QStringLiteral("5 min ago"));
+    QQuickItem *bannerView = harness.find(QStringLiteral("banner"));
+    QCOMPARE(bannerView->property("style").toString(), QStringLiteral("error"));
+    QCOMPARE(bannerView->property("message").toString(), banner.message);
+}
+
+void SharedComponentsTest::translocationBanner()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 16; y: 16; width: 420; spacing: 12
+            TranslocationWarningBanner { width: parent.width }
+        }
+    )")), QSize(452, 110)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TranslocationWarningBanner"));
+    QQuickItem *banner = harness.find(QStringLiteral("tavik-translocation-warning"));
+    QVERIFY(banner);
+    QCOMPARE(accessibleName(banner), QStringLiteral("tavik-translocation-warning"));
+    QCOMPARE(banner->width(), 420.0);
+    QQuickItem *message = banner->findChild<QQuickItem *>(QStringLiteral("translocationMessage"));
+    QCOMPARE(message->property("text").toString(),
+             QStringLiteral("Move Tavikly to your Applications folder before granting permissions. Running from Downloads can make "
+                            "macOS permission prompts fail or show incorrect status."));
+    // The text wraps inside the 14-point inset.
+    QVERIFY(message->property("lineCount").toInt() > 1);
+    QVERIFY(message->mapToItem(banner, {message->width(), 0}).x() <= 420 - 14);
+    const QColor caution = TColor::caution().color(scheme);
+    VERIFY_COLOR(QmlHarness::pixel(image, banner, {6, banner->height() / 2}), over(caution, 0.12, TToken::surface().color(scheme)), 3);
+    QCOMPARE(banner->findChild<QQuickItem *>(QStringLiteral("translocationSymbol"))->property("color").value<QColor>(), caution);
+}
+
+void SharedComponentsTest::translocationCheck_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("translocated");
+    QTest::newRow("installed") << QStringLiteral("/usr/bin") << false;
+    QTest::newRow("translocated") << QStringLiteral("/private/var/folders/x/AppTranslocation/1234/d") << true;
+    QTest::newRow("any letter case") << QStringLiteral("/tmp/apptranslocation/ab") << true;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void SharedComponentsTest::translocationCheck()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, translocated);
+    QCOMPARE(TranslocationCheck(path).applies(), translocated);
+}
+
+void SharedComponentsTest::windowSizeLimiter()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Item { WindowSizeLimiter { objectName: "limiter"; minSize: Qt.size(300, 200) } }
+    )"), QSize(400, 150)));
+    QQuickWindow *window = harness.window();
+    // Only the dimension that was too small grows.
+    QCOMPARE(window->size(), QSize(400, 200));
+    QCOMPARE(window->minimumSize(), QSize(300, 200));
+
+    QQuickItem *limiter = harness.find(QStringLiteral("limiter"));
+    limiter->setProperty("minSize", QSizeF(500, 220));
+    QCOMPARE(window->size(), QSize(500, 220));
+    // Lowering the minimum leaves the window as it is.
+    limiter->setProperty("minSize", QSizeF(100, 100));
+    QCOMPARE(window->minimumSize(), QSize(100, 100));
+    QCOMPARE(window->size(), QSize(500, 220));
+
+    // Outside a window it does nothing until it moves into one.
+    WindowSizeLimiter loose;
+    loose.setMinSize(QSizeF(640, 480));
+    QCOMPARE(window->size(), QSize(500, 220));
+    loose.setParentItem(window->contentItem());
+    QCOMPARE(window->minimumSize(), QSize(640, 480));
+    QCOMPARE(window->size(), QSize(640, 480));
+    loose.setParentItem(nullptr);
+}
+
+QTEST_MAIN(SharedComponentsTest)
+#include "SharedComponentsTest.moc"

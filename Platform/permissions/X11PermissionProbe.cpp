@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcPermissions, "tavikly.platform.permissions")
+Q_LOGGING_CATEGORY(lcPermissions, "tavikly.platform.permissions", QtWarningMsg)
 
 namespace
 {
@@ -184,16 +184,20 @@ bool X11PermissionProbe::canSelectSwipeGestures()
     if (!gesturesAvailable())
         return false;
     Connection *c = connection();
+    // The server takes swipe begin, update and end only together (bits 30, 31 and 32).
     struct {
         xcb_input_event_mask_t head;
-        uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, uint32_t(1) << XCB_INPUT_GESTURE_SWIPE_BEGIN};
+        uint32_t bits[2];
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 2},
+           {(uint32_t(1) << XCB_INPUT_GESTURE_SWIPE_BEGIN) | (uint32_t(1) << XCB_INPUT_GESTURE_SWIPE_UPDATE),
+            uint32_t(1) << (XCB_INPUT_GESTURE_SWIPE_END - 32)}};
     xcb_generic_error_t *error = xcb_request_check(c->xcb, xcb_input_xi_select_events_checked(c->xcb, c->root, 1, &mask.head));
     if (error) {
+        qCDebug(lcPermissions) << "selecting swipe gestures on the root failed with X error" << error->error_code;
         std::free(error);
         return false;
     }
-    mask.bits = 0;
+    mask.bits[0] = mask.bits[1] = 0;
     xcb_input_xi_select_events(c->xcb, c->root, 1, &mask.head);
     xcb_flush(c->xcb);
     return true;

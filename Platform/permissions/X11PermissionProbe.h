@@ -36,7 +36,11 @@ public:
     //! The windows in `_NET_CLIENT_LIST` that are not desktop windows.
     [[nodiscard]] CapturableWindowCount clientWindowCount();
     [[nodiscard]] bool gesturesAvailable();
-    //! Selecting swipe-begin gestures on the root succeeds; the selection is undone at once.
+    /*!
+     * Selecting swipe gestures (begin, update and end together) on the root succeeds; the
+     * selection is undone at once. The server lets one client at a time hold that selection,
+     * so this is false while another client, whichever, holds it.
+     */
     [[nodiscard]] bool canSelectSwipeGestures();
 
 private:

@@ -45,14 +45,14 @@ PermissionService::PermissionHelpHandler PermissionService::permissionHelpInMain
 void PermissionService::showConsentMessageBox(ConsentSubject subject, std::function<void(bool)> answer)
 {
     const bool calendar = subject == ConsentSubject::calendar;
-    auto *box = new QMessageBox(QMessageBox::Question,
+    auto *box = new QMessageBox(QMessageBox::Question, QString(productName),
                                 calendar ? QStringLiteral("Allow Tavikly to read your calendars?")
                                          : QStringLiteral("Allow Tavikly to use your camera?"),
-                                calendar ? QStringLiteral("Tavikly shows your upcoming events. It reads them from your "
-                                                          "desktop's calendar service and never changes them.")
-                                         : QStringLiteral("Tavikly shows a camera mirror when you open it. Nothing is "
-                                                          "recorded or sent anywhere."),
                                 QMessageBox::NoButton);
+    box->setInformativeText(calendar ? QStringLiteral("Tavikly shows your upcoming events. It reads them from your "
+                                                      "desktop's calendar service and never changes them.")
+                                     : QStringLiteral("Tavikly shows a camera mirror when you open it. Nothing is "
+                                                      "recorded or sent anywhere."));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);

@@ -104,6 +104,7 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.endsWith("}\n") && !run.out.endsWith("\n\n"), run.out.right(20).constData());
         QVERIFY(parse(run.out).contains(QStringLiteral("permissions")));
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
         // The option that looked like a path was not taken for one.
         QVERIFY(!QFileInfo::exists(QStringLiteral("--skip-onboarding")));
     }

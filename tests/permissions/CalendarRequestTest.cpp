@@ -141,6 +141,18 @@ private Q_SLOTS:
         QCOMPARE(outcomes.size(), 1);
     }
 
+    void timedOutRequestAsksToBringTheAppForward()
+    {
+        PermissionFixture f;
+        std::optional<PermissionRequestResult> result;
+        f.service->request(PermissionKind::calendar, [&](PermissionRequestResult r) { result = r; });
+        f.scheduler.advance(15250ms);
+        QVERIFY(result);
+        QCOMPARE(result->state, PermissionState::needsReview);
+        QCOMPARE(result->message, QStringLiteral("Calendar dialog didn't appear. Make sure Tavikly is in front, then tap Request again."));
+        QCOMPARE(result->style, AppBanner::Style::information);
+    }
+
     void timeOutWithFullAccessGrants()
     {
         CalendarRequest r;

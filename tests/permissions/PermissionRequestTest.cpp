@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace std::chrono_literals;
 namespace Code = PermissionStatusCode;
 
@@ -184,6 +186,24 @@ private Q_SLOTS:
         QCOMPARE(f.system.log.at(reveal + 1), QStringLiteral("open:") + PermissionService::systemSettingsURL(PermissionKind::inputMonitoring).toString());
     }
 
+    void inputMonitoringHelpMessageCarriesBothHints()
+    {
+        PermissionFixture f;
+        f.markCurrent(PermissionKind::inputMonitoring);
+        std::optional<PermissionRequestResult> result;
+        f.service->request(PermissionKind::inputMonitoring, [&](PermissionRequestResult r) { result = r; });
+        f.scheduler.advance(550ms);
+        // The mark stops counting before the last read (another install stored its fingerprint).
+        f.defaults.setString(InstallFingerprint::storageKey, QStringLiteral("other|id|/elsewhere"));
+        f.scheduler.advance(1s);
+        QVERIFY(result);
+        QCOMPARE(result->state, PermissionState::notRequested);
+        QCOMPARE(result->message, QStringLiteral("Opened System Settings for Input Monitoring. If Tavikly is not listed, click + and "
+                                                 "choose the app highlighted in Finder.")
+                                      + pathHint);
+        QCOMPARE(result->style, AppBanner::Style::information);
+    }
+
     void inputMonitoringGrantedByTheRequest()
     {
         PermissionFixture f;
@@ -233,6 +253,33 @@ private Q_SLOTS:
         QCOMPARE(result.state, state);
         QCOMPARE(result.message, message);
         QCOMPARE(result.style, style);
+    }
+
+    void stillNotGrantedWhenNoHelpOpened()
+    {
+        // A calendar question that timed out leaves the state "needs review"; asking again only
+        // re-reads it. Refused in between: no help opens, and the message says so.
+        PermissionFixture f;
+        int reads = 0;
+        int refuseFromRead = std::numeric_limits<int>::max();
+        PermissionSystemCalls calls = f.system.calls();
+        calls.calendarAuthorizationStatus = [&] {
+            return ++reads >= refuseFromRead ? Code::calendarDenied : Code::calendarNotDetermined;
+        };
+        PermissionService service(f.defaults, f.scheduler, calls, f.identity);
+        service.requestSystemAccess(PermissionKind::calendar, [](SystemAccessOutcome) {});
+        f.scheduler.advance(16s);
+        QVERIFY(service.calendarRequestAttemptedThisSession());
+
+        // The request's two reads of the state before still say "needs review"; the third refuses.
+        refuseFromRead = reads + 3;
+        std::optional<PermissionRequestResult> result;
+        service.request(PermissionKind::calendar, [&](PermissionRequestResult r) { result = r; });
+        QVERIFY(result);
+        QCOMPARE(result->state, PermissionState::denied);
+        QCOMPARE(result->message, QStringLiteral("Calendar is still not granted for this build.") + pathHint);
+        QCOMPARE(result->style, AppBanner::Style::error);
+        QVERIFY(f.system.openedURLs.isEmpty());
     }
 
     void translocatedCopyOnlyReports()

@@ -5,6 +5,7 @@
 #include "permissions/LinuxPermissionSystem.h"
 #include "permissions/X11PermissionProbe.h"
 
+#include <QDBusConnection>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,25 @@ private Q_SLOTS:
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         QCOMPARE(LinuxPermissionSystem::cameraDeviceAccess(true, folder.path()), CameraDeviceAccess::noDevice);
+
+        // A character device that opens (the null device standing in for a camera).
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("video1"))));
+        QCOMPARE(LinuxPermissionSystem::cameraDeviceAccess(false, folder.path()), CameraDeviceAccess::accessible);
+        QCOMPARE(LinuxPermissionSystem::cameraDeviceAccess(true, folder.path()), CameraDeviceAccess::accessible);
+    }
+
+    void calendarServiceOnTheSessionBus()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("needs the session's own bus, so it runs only inside scripts/test-session");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        const bool before = LinuxPermissionSystem::calendarSourceReachable();
+        const QString name = QStringLiteral("org.gnome.evolution.dataserver.Calendar8");
+        QVERIFY(bus.registerService(name));
+        QVERIFY(LinuxPermissionSystem::calendarSourceReachable());
+        QVERIFY(bus.unregisterService(name));
+        QCOMPARE(LinuxPermissionSystem::calendarSourceReachable(), before);
     }
 
     void consentIsAskedAndKept()

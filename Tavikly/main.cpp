@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ApplicationIcon.h"
+#include "PermissionDoctor.h"
 #include "SymbolCatalog.h"
 #include "bundle/Bundle.h"
 
@@ -12,6 +13,9 @@ Q_IMPORT_QML_PLUGIN(TaviklyPlugin)
 int main(int argc, char *argv[])
 {
     Bundle::setIdentifier(QString::fromLatin1(Bundle::applicationIdentifier));
+    // The permission report runs instead of the application, before anything else starts.
+    if (PermissionDoctor::isRequested(argc, argv))
+        return PermissionDoctor::run(argc, argv);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavikly"));

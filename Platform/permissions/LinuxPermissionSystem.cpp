@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "permissions/LinuxPermissionSystem.h"
+
+#include "defaults/UserDefaults.h"
+#include "permissions/X11PermissionProbe.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+// The calendar factory's bus name carries an interface version ("…Calendar8").
+constexpr QLatin1String calendarFactoryPrefix{"org.gnome.evolution.dataserver.Calendar"};
+
+std::optional<bool> storedConsent(UserDefaults *defaults, ConsentSubject subject)
+{
+    return defaults ? defaults->boolean(PermissionConsentKeys::forSubject(subject)) : std::nullopt;
+}
+
+std::function<void(PermissionSystemCalls::BoolCompletion)> consentRequester(const LinuxPermissionSystem::Options &options,
+                                                                          ConsentSubject subject)
+{
+    UserDefaults *defaults = options.defaults;
+    ConsentPrompt prompt = options.consentPrompt;
+    return [defaults, prompt, subject](PermissionSystemCalls::BoolCompletion done) {
+        if (!prompt) {
+            done(false);
+            return;
+        }
+        prompt(subject, [defaults, subject, done](bool consented) {
+            if (defaults)
+                defaults->setBoolean(PermissionConsentKeys::forSubject(subject), consented);
+            done(consented);
+        });
+    };
+}
+} // namespace
+
+QLatin1String PermissionConsentKeys::forSubject(ConsentSubject subject)
+{
+    return subject == ConsentSubject::calendar ? calendar : camera;
+}
+
+bool LinuxPermissionSystem::calendarSourceReachable()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    QStringList names = bus.interface()->registeredServiceNames().value();
+    names += bus.interface()->activatableServiceNames().value();
+    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) { return name.startsWith(calendarFactoryPrefix); });
+}
+
+CameraDeviceAccess LinuxPermissionSystem::cameraDeviceAccess(bool tryOpen, const QString &deviceFolder)
+{
+    const QDir dir(deviceFolder);
+    const QFileInfoList candidates = dir.entryInfoList({QStringLiteral("video*")}, QDir::System | QDir::Files, QDir::Name);
+    bool anyDevice = false;
+    bool refused = false;
+    for (const QFileInfo &candidate : candidates) {
+        const QByteArray path = QFile::encodeName(candidate.absoluteFilePath());
+        struct ::stat info;
+        if (::stat(path.constData(), &info) != 0 || !S_ISCHR(info.st_mode))
+            continue;
+        anyDevice = true;
+        if (!tryOpen)
+            break;
+        // Opening without streaming proves access; nothing is read from the device.
+        const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return CameraDeviceAccess::accessible;
+        }
+        if (errno == EACCES || errno == EPERM)
+            refused = true;
+    }
+    if (!anyDevice)
+        return CameraDeviceAccess::noDevice;
+    if (!tryOpen)
+        return CameraDeviceAccess::accessible;
+    return refused ? CameraDeviceAccess::refused : CameraDeviceAccess::failed;
+}
+
+int LinuxPermissionSystem::calendarStatus(std::optional<bool> consent, bool sourceReachable)
+{
+    using namespace PermissionStatusCode;
+    if (!sourceReachable)
+        return unavailable;
+    if (!consent)
+        return calendarNotDetermined;
+    return *consent ? calendarFullAccess : calendarDenied;
+}
+
+int LinuxPermissionSystem::cameraStatus(std::optional<bool> consent, CameraDeviceAccess access)
+{
+    using namespace PermissionStatusCode;
+    if (access == CameraDeviceAccess::noDevice || access == CameraDeviceAccess::failed)
+        return unavailable;
+    if (!consent)
+        return cameraNotDetermined;
+    if (!*consent || access == CameraDeviceAccess::refused)
+        return cameraDenied;
+    return cameraAuthorized;
+}
+
+void LinuxPermissionSystem::revealInFileManager(const QString &path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    QDBusConnection::sessionBus().send(call);
+}
+
+PermissionSystemCalls LinuxPermissionSystem::calls(const Options &options)
+{
+    using namespace PermissionStatusCode;
+    auto probe = std::make_shared<X11PermissionProbe>();
+    UserDefaults *defaults = options.defaults;
+
+    PermissionSystemCalls calls;
+    calls.displayAvailable = [probe] { return probe->displayAvailable(); };
+
+    calls.calendarAuthorizationStatus = [defaults] {
+        return calendarStatus(storedConsent(defaults, ConsentSubject::calendar), calendarSourceReachable());
+    };
+    calls.calendarAccessRequester = consentRequester(options, ConsentSubject::calendar);
+    calls.cameraAuthorizationStatus = [defaults] {
+        const auto consent = storedConsent(defaults, ConsentSubject::camera);
+        return cameraStatus(consent, cameraDeviceAccess(consent.value_or(false)));
+    };
+    calls.cameraAccessRequester = consentRequester(options, ConsentSubject::camera);
+
+    // Gesture events are open to every client once the server speaks XInput 2.4.
+    calls.inputMonitoringAccessChecker = [probe] { return probe->gesturesAvailable() ? inputAccessGranted : unavailable; };
+    calls.listenEventPreflightChecker = [probe] { return probe->gesturesAvailable(); };
+    calls.listenEventAccessRequester = [probe] { return probe->gesturesAvailable(); };
+    calls.inputMonitoringAccessRequester = [probe] { return probe->gesturesAvailable(); };
+    calls.inputMonitoringFunctionalChecker = [probe] { return probe->canSelectSwipeGestures(); };
+
+    calls.screenCaptureAccessPreflight = [probe] { return probe->compositeAvailable(); };
+    calls.screenCaptureAccessRequester = [probe] { return probe->compositeAvailable(); };
+    calls.accessibilityTrusted = [probe] { return probe->ewmhActiveWindowSupported(); };
+    calls.accessibilityPrompt = [probe] { return probe->ewmhActiveWindowSupported(); };
+
+    calls.focusedApplicationProbe = [probe] { return probe->activeWindowReadable(); };
+    calls.capturableWindowCount = [probe] { return probe->clientWindowCount(); };
+
+    calls.openURL = options.openURL ? options.openURL : [](const QUrl &) {};
+    calls.revealRunningAppInFinderHandler = [] { revealInFileManager(QCoreApplication::applicationFilePath()); };
+    calls.activateApplication = options.activateApplication ? options.activateApplication : [] {};
+    return calls;
+}

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PermissionDoctor.h"
+
+#include "InstallFingerprint.h"
+#include "PermissionService.h"
+
+#include "bundle/InstallIdentity.h"
+#include "defaults/JsonFileDefaults.h"
+#include "scheduler/QtScheduler.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <cstdio>
+#include <cstring>
+
+bool PermissionDoctor::isRequested(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] && std::strcmp(argv[i], "--permission-doctor") == 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> PermissionDoctor::outputPath(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(option);
+    if (at < 0 || at + 1 >= arguments.size())
+        return std::nullopt;
+    const QString next = arguments.at(at + 1);
+    if (next.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    return next;
+}
+
+QJsonObject PermissionDoctor::makeReport(PermissionService &service, const UserDefaults &defaults, const InstallIdentity &identity)
+{
+    QJsonObject permissions;
+    for (const PermissionKind kind : allCases<PermissionKind>()) {
+        const PermissionState state = service.state(kind);
+        const bool canPrompt = service.canPrompt(kind);
+        // The raw presence of the mark, whichever install left it.
+        const bool marker = defaults.contains(InstallFingerprint::requestMarkKey(kind));
+        permissions.insert(rawValue(kind), QJsonObject{{QStringLiteral("state"), rawValue(state)},
+                                                       {QStringLiteral("canPrompt"), canPrompt},
+                                                       {QStringLiteral("marker"), marker}});
+    }
+    const QString path = identity.bundlePath();
+    return QJsonObject{{QStringLiteral("permissions"), permissions},
+                       {QStringLiteral("bundleID"), identity.bundleIdentifier().value_or(QStringLiteral("unknown"))},
+                       {QStringLiteral("bundlePath"), path},
+                       {QStringLiteral("translocated"), InstallFingerprint::isTranslocatedPath(path)},
+                       {QStringLiteral("installFingerprint"), InstallFingerprint::current(identity)}};
+}
+
+QByteArray PermissionDoctor::serialize(const QJsonObject &report)
+{
+    // QJsonObject keeps its keys sorted, so both levels come out in key order.
+    QByteArray data = QJsonDocument(report).toJson(QJsonDocument::Indented);
+    if (data.endsWith('\n'))
+        data.chop(1);
+    return data;
+}
+
+bool PermissionDoctor::writeReport(const QByteArray &data, const std::optional<QString> &path, QString *error)
+{
+    if (!path) {
+        const QByteArray line = data + '\n';
+        if (std::fwrite(line.constData(), 1, size_t(line.size()), stdout) != size_t(line.size()) || std::fflush(stdout) != 0) {
+            *error = QStringLiteral("cannot write the permission report to standard output");
+            return false;
+        }
+        return true;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("cannot write the permission report to %1: %2").arg(*path, file.errorString());
+        return false;
+    }
+    const bool written = file.write(data) == data.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("cannot write the permission report to %1: %2").arg(*path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+int PermissionDoctor::run(int argc, char **argv)
+{
+    // No window is ever made, so no display is needed: the X11 probes use their own connection
+    // and report the X11 permissions unavailable without one.
+    QCoreApplication app(argc, argv);
+    const std::optional<QString> path = outputPath(QCoreApplication::arguments());
+
+    JsonFileDefaults defaults;
+    QtScheduler scheduler;
+    const InstallIdentity &identity = InstallIdentity::running();
+    PermissionService service(defaults, scheduler, PermissionService::systemCalls(defaults), identity);
+
+    const QByteArray data = serialize(makeReport(service, defaults, identity));
+    QString error;
+    const bool written = writeReport(data, path, &error);
+    defaults.synchronize();
+    if (!written) {
+        std::fprintf(stderr, "tavikly: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}

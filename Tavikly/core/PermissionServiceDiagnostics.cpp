@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Diagnostics: the functional check per permission, the running build's summary, and the
+// permission's help with the refresh notifications that follow it.
+#include "PermissionService.h"
+
+#include "InstallFingerprint.h"
+
+#include <QDateTime>
+#include <QUrlQuery>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr QLatin1String settingsScheme{"x-apple.systempreferences"};
+constexpr QLatin1String privacyPane{"com.apple.preference.security"};
+
+QString paneAnchor(PermissionKind kind)
+{
+    switch (kind) {
+    case PermissionKind::accessibility:
+        return QStringLiteral("Privacy_Accessibility");
+    case PermissionKind::screenRecording:
+        return QStringLiteral("Privacy_ScreenCapture");
+    case PermissionKind::calendar:
+        return QStringLiteral("Privacy_Calendars");
+    case PermissionKind::camera:
+        return QStringLiteral("Privacy_Camera");
+    case PermissionKind::inputMonitoring:
+        return QStringLiteral("Privacy_ListenEvent");
+    }
+    return {};
+}
+
+QString codeSigningSummary(const InstallIdentity &identity)
+{
+    const QStringList pieces = InstallFingerprint::current(identity).split(QLatin1Char('|'), Qt::KeepEmptyParts);
+    if (pieces.size() < 2)
+        return QStringLiteral("Code signing: unreadable.");
+    return QStringLiteral("Code signing id ") + pieces[1] + QStringLiteral(", team ") + pieces[0] + QLatin1Char('.');
+}
+} // namespace
+
+PermissionSnapshot PermissionService::diagnose(PermissionKind kind)
+{
+    const PermissionState current = state(kind);
+    if (current != PermissionState::granted)
+        return {kind, current, QDateTime::currentDateTime(), QStringLiteral("Grant access before running this check.")};
+
+    QString finding;
+    switch (kind) {
+    case PermissionKind::accessibility:
+        finding = m_calls.focusedApplicationProbe() ? QStringLiteral("Accessibility can identify the focused application.")
+                                                    : QStringLiteral("Accessibility is granted, but the focused application did not respond.");
+        break;
+    case PermissionKind::screenRecording: {
+        const CapturableWindowCount windows = m_calls.capturableWindowCount();
+        finding = windows.count ? QStringLiteral("Screen Recording can see ") + QString::number(*windows.count) + QStringLiteral(" capturable windows.")
+                                : QStringLiteral("Screen capture check failed: ") + windows.error;
+        break;
+    }
+    case PermissionKind::calendar:
+        finding = QStringLiteral("Calendar full read access is available.");
+        break;
+    case PermissionKind::camera:
+        finding = QStringLiteral("Camera access is available.");
+        break;
+    case PermissionKind::inputMonitoring:
+        finding = m_calls.inputMonitoringFunctionalChecker()
+            ? QStringLiteral("Input Monitoring can observe global trackpad swipe events.")
+            : QStringLiteral("Input Monitoring is granted, but global event monitoring is unavailable.");
+        break;
+    }
+    return {kind, PermissionState::granted, QDateTime::currentDateTime(), finding};
+}
+
+QUrl PermissionService::systemSettingsURL(PermissionKind kind)
+{
+    return QUrl(settingsScheme + QLatin1Char(':') + privacyPane + QLatin1Char('?') + paneAnchor(kind));
+}
+
+std::optional<PermissionKind> PermissionService::kindForSystemSettingsURL(const QUrl &url)
+{
+    for (const PermissionKind kind : allCases<PermissionKind>()) {
+        if (url == systemSettingsURL(kind))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+void PermissionService::openSystemSettings(PermissionKind kind)
+{
+    if (kind == PermissionKind::inputMonitoring)
+        m_calls.revealRunningAppInFinderHandler();
+    m_calls.openURL(systemSettingsURL(kind));
+    scheduleRefreshNotifications(kind);
+}
+
+void PermissionService::scheduleRefreshNotifications(PermissionKind kind)
+{
+    // Not kept or cancelled: every opening posts three times, and openings may overlap.
+    for (const auto delay : {900ms, 2000ms, 5000ms})
+        afterDelay(delay, [this, kind] { Q_EMIT permissionRefreshRequested(kind); });
+}
+
+QString PermissionService::runningBuildSummary(const InstallIdentity &identity)
+{
+    const std::optional<QString> shortVersion = identity.shortVersion();
+    const std::optional<QString> build = identity.buildNumber();
+    QString version;
+    if (shortVersion && build)
+        version = *shortVersion + QStringLiteral(" (") + *build + QLatin1Char(')');
+    else if (shortVersion || build)
+        version = shortVersion ? *shortVersion : *build;
+    else
+        version = QStringLiteral("unknown version");
+
+    QString summary = QStringLiteral("Running ") + identity.bundleIdentifier().value_or(QStringLiteral("unknown bundle id"))
+        + QLatin1Char(' ') + version + QStringLiteral(" at ") + identity.bundlePath() + QStringLiteral(". ")
+        + codeSigningSummary(identity);
+    if (InstallFingerprint::isTranslocatedPath(identity.bundlePath()))
+        summary += QStringLiteral(" App is translocated.");
+    return summary;
+}

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "X11Fixture.h"
+
+#include "defaults/MemoryDefaults.h"
+#include "permissions/LinuxPermissionSystem.h"
+#include "permissions/X11PermissionProbe.h"
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace Code = PermissionStatusCode;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(CameraDeviceAccess)
+
+// This desktop's answers: the X server's abilities, the consent kept by the app, the devices.
+class LinuxPermissionSystemTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void calendarCodes_data()
+    {
+        QTest::addColumn<std::optional<bool>>("consent");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<int>("code");
+        QTest::newRow("never asked") << std::optional<bool>() << true << Code::calendarNotDetermined;
+        QTest::newRow("said no") << std::optional<bool>(false) << true << Code::calendarDenied;
+        QTest::newRow("said yes") << std::optional<bool>(true) << true << Code::calendarFullAccess;
+        QTest::newRow("no calendar service") << std::optional<bool>(true) << false << Code::unavailable;
+        QTest::newRow("no service, never asked") << std::optional<bool>() << false << Code::unavailable;
+    }
+
+    void calendarCodes()
+    {
+        QFETCH(std::optional<bool>, consent);
+        QFETCH(bool, reachable);
+        QFETCH(int, code);
+        QCOMPARE(LinuxPermissionSystem::calendarStatus(consent, reachable), code);
+    }
+
+    void cameraCodes_data()
+    {
+        QTest::addColumn<std::optional<bool>>("consent");
+        QTest::addColumn<CameraDeviceAccess>("access");
+        QTest::addColumn<int>("code");
+        QTest::newRow("never asked") << std::optional<bool>() << CameraDeviceAccess::accessible << Code::cameraNotDetermined;
+        QTest::newRow("said no") << std::optional<bool>(false) << CameraDeviceAccess::accessible << Code::cameraDenied;
+        QTest::newRow("said yes, opens") << std::optional<bool>(true) << CameraDeviceAccess::accessible << Code::cameraAuthorized;
+        QTest::newRow("said yes, refused") << std::optional<bool>(true) << CameraDeviceAccess::refused << Code::cameraDenied;
+        QTest::newRow("no device") << std::optional<bool>() << CameraDeviceAccess::noDevice << Code::unavailable;
+        QTest::newRow("device fails") << std::optional<bool>(true) << CameraDeviceAccess::failed << Code::unavailable;
+    }
+
+    void cameraCodes()
+    {
+        QFETCH(std::optional<bool>, consent);
+        QFETCH(CameraDeviceAccess, access);
+        QFETCH(int, code);
+        QCOMPARE(LinuxPermissionSystem::cameraStatus(consent, access), code);
+    }
+
+    void cameraDevicesMustBeCharacterDevices()
+    {
+        QTemporaryDir folder;
+        QCOMPARE(LinuxPermissionSystem::cameraDeviceAccess(true, folder.path()), CameraDeviceAccess::noDevice);
+        QFile plain(folder.filePath(QStringLiteral("video0")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QCOMPARE(LinuxPermissionSystem::cameraDeviceAccess(true, folder.path()), CameraDeviceAccess::noDevice);
+
+        // A character device that opens (the null device standing in for a camera).
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("video1"))));
+        QCOMPARE(LinuxPermissionSystem::cameraDeviceAccess(false, folder.path()), CameraDeviceAccess::accessible);
+        QCOMPARE(LinuxPermissionSystem::cameraDeviceAccess(true, folder.path()), CameraDeviceAccess::accessible);
+    }
+
+    void calendarServiceOnTheSessionBus()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("needs the session's own bus, so it runs only inside scripts/test-session");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        const bool before = LinuxPermissionSystem::calendarSourceReachable();
+        const QString name = QStringLiteral("org.gnome.evolution.dataserver.Calendar8");
+        QVERIFY(bus.registerService(name));
+        QVERIFY(LinuxPermissionSystem::calendarSourceReachable());
+        QVERIFY(bus.unregisterService(name));
+        QCOMPARE(LinuxPermissionSystem::calendarSourceReachable(), before);
+    }
+
+    void consentIsAskedAndKept()
+    {
+        MemoryDefaults defaults;
+        QList<ConsentSubject> asked;
+        std::function<void(bool)> pending;
+        LinuxPermissionSystem::Options options;
+        options.defaults = &defaults;
+        options.consentPrompt = [&](ConsentSubject subject, std::function<void(bool)> answer) {
+            asked << subject;
+            pending = std::move(answer);
+        };
+        const PermissionSystemCalls calls = LinuxPermissionSystem::calls(options);
+
+        std::optional<bool> answered;
+        calls.cameraAccessRequester([&](bool yes) { answered = yes; });
+        QCOMPARE(asked, QList<ConsentSubject>{ConsentSubject::camera});
+        QVERIFY(!answered);
+        QVERIFY(!defaults.contains(PermissionConsentKeys::camera));
+        pending(false);
+        QCOMPARE(answered, std::optional<bool>(false));
+        QCOMPARE(defaults.boolean(PermissionConsentKeys::camera), std::optional<bool>(false));
+
+        calls.calendarAccessRequester([&](bool yes) { answered = yes; });
+        pending(true);
+        QCOMPARE(answered, std::optional<bool>(true));
+        QCOMPARE(defaults.boolean(PermissionConsentKeys::calendar), std::optional<bool>(true));
+        QCOMPARE(asked.last(), ConsentSubject::calendar);
+    }
+
+    void noDisplayAnswersNo()
+    {
+        // A display number no server listens on.
+        X11PermissionProbe probe(QStringLiteral(":4093"));
+        QVERIFY(!probe.displayAvailable());
+        QVERIFY(!probe.ewmhActiveWindowSupported());
+        QVERIFY(!probe.compositeAvailable());
+        QVERIFY(!probe.gesturesAvailable());
+        QVERIFY(!probe.canSelectSwipeGestures());
+        QVERIFY(!probe.activeWindowReadable());
+        QVERIFY(!probe.clientWindowCount().count);
+    }
+
+    void sessionDisplayUnderOpenbox()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("needs the session's X server and window manager, so it runs only inside scripts/test-session");
+        X11Fixture x11;
+        QVERIFY(x11.isConnected());
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("permission probe");
+        const xcb_window_t window = x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        QVERIFY(X11Fixture::waitFor([&x11, window] { return x11.activeWindow() == window; }));
+
+        X11PermissionProbe probe;
+        QVERIFY(probe.displayAvailable());
+        QVERIFY(probe.ewmhActiveWindowSupported());
+        QVERIFY(probe.compositeAvailable());
+        QVERIFY(probe.gesturesAvailable());
+        QVERIFY(probe.canSelectSwipeGestures());
+        // Selecting again works: the first selection was undone, not left behind.
+        QVERIFY(probe.canSelectSwipeGestures());
+        QVERIFY(probe.activeWindowReadable());
+        const CapturableWindowCount windows = probe.clientWindowCount();
+        QVERIFY2(windows.count, qPrintable(windows.error));
+        QCOMPARE(*windows.count, int(x11.clientList().size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(LinuxPermissionSystemTest)
+#include "LinuxPermissionSystemTest.moc"

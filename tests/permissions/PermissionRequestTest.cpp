@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PermissionFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+
+using namespace std::chrono_literals;
+namespace Code = PermissionStatusCode;
+
+Q_DECLARE_METATYPE(PermissionState)
+Q_DECLARE_METATYPE(PermissionKind)
+Q_DECLARE_METATYPE(AppBanner::Style)
+
+namespace
+{
+const QString pathHint = QStringLiteral(" Enable the Tavikly entry that matches this path: /opt/tavikly/bin");
+
+// Runs a request to its answer on the manual clock.
+PermissionRequestResult requestNow(PermissionFixture &f, PermissionKind kind)
+{
+    std::optional<PermissionRequestResult> result;
+    f.service->request(kind, [&](PermissionRequestResult r) { result = r; });
+    f.scheduler.advance(10s);
+    if (!result)
+        qFatal("the request did not answer");
+    return *result;
+}
+} // namespace
+
+// User-facing requests: what is prompted, what is marked, and the sentence that comes back.
+class PermissionRequestTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void settledStatesAnswerWithoutPrompting_data()
+    {
+        QTest::addColumn<PermissionKind>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<AppBanner::Style>("style");
+
+        QTest::newRow("granted accessibility") << PermissionKind::accessibility << QStringLiteral("Accessibility is already granted.")
+                                               << AppBanner::Style::success;
+        QTest::newRow("restricted camera") << PermissionKind::camera << QStringLiteral("Camera is unavailable on this Mac.")
+                                           << AppBanner::Style::error;
+        QTest::newRow("no gestures") << PermissionKind::inputMonitoring
+                                     << QStringLiteral("Input Monitoring is unavailable on this Mac.") << AppBanner::Style::error;
+        QTest::newRow("needs relaunch") << PermissionKind::screenRecording
+                                        << QStringLiteral("Screen Recording is enabled in System Settings. Quit and reopen Tavikly "
+                                                          "to finish applying access.")
+                                        << AppBanner::Style::information;
+    }
+
+    void settledStatesAnswerWithoutPrompting()
+    {
+        QFETCH(PermissionKind, kind);
+        QFETCH(QString, message);
+        QFETCH(AppBanner::Style, style);
+
+        PermissionFixture f;
+        f.system.trusted = true;
+        f.system.cameraStatus = Code::cameraRestricted;
+        f.system.inputAccess = Code::unavailable;
+        if (kind == PermissionKind::screenRecording) {
+            f.service->requestSystemAccess(kind, [](SystemAccessOutcome) {});
+            f.system.log.clear();
+        }
+
+        const PermissionRequestResult result = requestNow(f, kind);
+        QCOMPARE(result.message, message);
+        QCOMPARE(result.style, style);
+        QCOMPARE(f.system.log, QStringList{QStringLiteral("activate")});
+    }
+
+    void firstPromptedRequestNeedsRelaunch_data()
+    {
+        QTest::addColumn<PermissionKind>("kind");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("accessibility") << PermissionKind::accessibility << QStringLiteral("accessibilityPrompt");
+        QTest::newRow("screenRecording") << PermissionKind::screenRecording << QStringLiteral("screenRequest");
+    }
+
+    void firstPromptedRequestNeedsRelaunch()
+    {
+        QFETCH(PermissionKind, kind);
+        QFETCH(QString, prompt);
+        PermissionFixture f;
+
+        const PermissionRequestResult result = requestNow(f, kind);
+        QCOMPARE(result.state, PermissionState::requiresRelaunch);
+        QCOMPARE(result.message, permissionTitle(kind) + QStringLiteral(" is enabled. Quit and reopen Tavikly to finish applying access."));
+        QCOMPARE(result.style, AppBanner::Style::information);
+        QCOMPARE(f.system.log, (QStringList{QStringLiteral("activate"), QStringLiteral("activate"), prompt}));
+        QVERIFY(f.hasMark(kind));
+        QCOMPARE(f.defaults.string(InstallFingerprint::storageKey), InstallFingerprint::current(f.identity));
+    }
+
+    void promptAnsweredAtOnceGrants()
+    {
+        PermissionFixture f;
+        f.system.onPrompt = [&f] { f.system.trusted = true; };
+        const PermissionRequestResult result = requestNow(f, PermissionKind::accessibility);
+        QCOMPARE(result.state, PermissionState::granted);
+        QCOMPARE(result.message, QStringLiteral("Accessibility granted."));
+        QCOMPARE(result.style, AppBanner::Style::success);
+        QVERIFY(!f.hasMark(PermissionKind::accessibility));
+    }
+
+    void laterProcessOpensHelpInstead()
+    {
+        PermissionFixture f;
+        f.markCurrent(PermissionKind::accessibility);
+        QSignalSpy refresh(f.service.get(), &PermissionService::permissionRefreshRequested);
+
+        const PermissionRequestResult result = requestNow(f, PermissionKind::accessibility);
+        QCOMPARE(result.state, PermissionState::denied);
+        QCOMPARE(result.message, QStringLiteral("Opened System Settings for Accessibility.") + pathHint);
+        QCOMPARE(result.style, AppBanner::Style::information);
+        QVERIFY(!f.system.log.contains(QStringLiteral("accessibilityPrompt")));
+        QCOMPARE(f.system.openedURLs, QList<QUrl>{PermissionService::systemSettingsURL(PermissionKind::accessibility)});
+        QCOMPARE(refresh.count(), 3);
+    }
+
+    void cameraFirstRequest_data()
+    {
+        QTest::addColumn<bool>("consented");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("helpOpened");
+        QTest::newRow("yes") << true << QStringLiteral("Camera granted.") << 0;
+        // Never the path hint for the camera.
+        QTest::newRow("no") << false << QStringLiteral("Opened System Settings for Camera.") << 1;
+    }
+
+    void cameraFirstRequest()
+    {
+        QFETCH(bool, consented);
+        QFETCH(QString, message);
+        QFETCH(int, helpOpened);
+        PermissionFixture f;
+        std::optional<PermissionRequestResult> result;
+        f.service->request(PermissionKind::camera, [&](PermissionRequestResult r) { result = r; });
+        QVERIFY(f.hasMark(PermissionKind::camera));
+        QCOMPARE(f.system.log.last(), QStringLiteral("cameraRequest"));
+        QVERIFY(!result);
+
+        f.system.cameraStatus = consented ? Code::cameraAuthorized : Code::cameraDenied;
+        f.system.answerCamera(consented);
+        QVERIFY(result);
+        QCOMPARE(result->message, message);
+        QCOMPARE(f.system.openedURLs.size(), helpOpened);
+    }
+
+    void inputMonitoringFirstRequestNeedsReview()
+    {
+        PermissionFixture f;
+        f.system.inputAccess = Code::inputAccessUnknown;
+        std::optional<PermissionRequestResult> result;
+        f.service->request(PermissionKind::inputMonitoring, [&](PermissionRequestResult r) { result = r; });
+        QVERIFY(f.hasMark(PermissionKind::inputMonitoring));
+        f.scheduler.advance(249ms);
+        QVERIFY(!f.system.log.contains(QStringLiteral("listenRequest")));
+        f.scheduler.advance(1ms);
+        QCOMPARE(f.system.log.mid(2), (QStringList{QStringLiteral("listenRequest"), QStringLiteral("hidRequest")}));
+        f.scheduler.advance(1299ms);
+        QVERIFY(!result);
+        f.scheduler.advance(1ms);
+        QVERIFY(result);
+        QCOMPARE(result->state, PermissionState::needsReview);
+        QCOMPARE(result->message,
+                 QStringLiteral("Input Monitoring needs review in System Settings. Toggle Tavikly off and on, then refresh."));
+        QVERIFY(f.system.openedURLs.isEmpty());
+    }
+
+    void inputMonitoringAgainRevealsThenOpensHelp()
+    {
+        PermissionFixture f;
+        f.markCurrent(PermissionKind::inputMonitoring);
+        const PermissionRequestResult result = requestNow(f, PermissionKind::inputMonitoring);
+        QCOMPARE(result.state, PermissionState::needsReview);
+        QCOMPARE(result.message,
+                 QStringLiteral("Input Monitoring needs review in System Settings. Toggle Tavikly off and on, then refresh."));
+        const qsizetype reveal = f.system.log.indexOf(QStringLiteral("reveal"));
+        QVERIFY(reveal > 0);
+        QCOMPARE(f.system.log.at(reveal + 1), QStringLiteral("open:") + PermissionService::systemSettingsURL(PermissionKind::inputMonitoring).toString());
+    }
+
+    void inputMonitoringHelpMessageCarriesBothHints()
+    {
+        PermissionFixture f;
+        f.markCurrent(PermissionKind::inputMonitoring);
+        std::optional<PermissionRequestResult> result;
+        f.service->request(PermissionKind::inputMonitoring, [&](PermissionRequestResult r) { result = r; });
+        f.scheduler.advance(550ms);
+        // The mark stops counting before the last read (another install stored its fingerprint).
+        f.defaults.setString(InstallFingerprint::storageKey, QStringLiteral("other|id|/elsewhere"));
+        f.scheduler.advance(1s);
+        QVERIFY(result);
+        QCOMPARE(result->state, PermissionState::notRequested);
+        QCOMPARE(result->message, QStringLiteral("Opened System Settings for Input Monitoring. If Tavikly is not listed, click + and "
+                                                 "choose the app highlighted in Finder.")
+                                      + pathHint);
+        QCOMPARE(result->style, AppBanner::Style::information);
+    }
+
+    void inputMonitoringGrantedByTheRequest()
+    {
+        PermissionFixture f;
+        f.system.inputAccess = Code::inputAccessUnknown;
+        std::optional<PermissionRequestResult> result;
+        f.service->request(PermissionKind::inputMonitoring, [&](PermissionRequestResult r) { result = r; });
+        f.scheduler.advance(250ms + 300ms);
+        QVERIFY(!result);
+        f.system.inputAccess = Code::inputAccessGranted;
+        f.scheduler.advance(1s);
+        QVERIFY(result);
+        QCOMPARE(result->message, QStringLiteral("Input Monitoring granted."));
+    }
+
+    void resultMessages_data()
+    {
+        QTest::addColumn<PermissionKind>("kind");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<PermissionState>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<AppBanner::Style>("style");
+
+        // Screen recording marked earlier, still not granted after the help opened.
+        QTest::newRow("pane opened") << PermissionKind::screenRecording << true << PermissionState::denied
+                                     << QStringLiteral("Opened System Settings for Screen Recording.") + pathHint
+                                     << AppBanner::Style::information;
+        QTest::newRow("camera denied earlier") << PermissionKind::camera << true << PermissionState::denied
+                                               << QStringLiteral("Opened System Settings for Camera.") << AppBanner::Style::information;
+        QTest::newRow("calendar refused earlier") << PermissionKind::calendar << false << PermissionState::denied
+                                                  << QStringLiteral("Opened System Settings for Calendar.") + pathHint
+                                                  << AppBanner::Style::information;
+    }
+
+    void resultMessages()
+    {
+        QFETCH(PermissionKind, kind);
+        QFETCH(bool, marked);
+        QFETCH(PermissionState, state);
+        QFETCH(QString, message);
+        QFETCH(AppBanner::Style, style);
+        PermissionFixture f;
+        if (marked)
+            f.markCurrent(kind);
+        f.system.cameraStatus = Code::cameraDenied;
+        f.system.calendarStatus = Code::calendarDenied;
+        const PermissionRequestResult result = requestNow(f, kind);
+        QCOMPARE(result.state, state);
+        QCOMPARE(result.message, message);
+        QCOMPARE(result.style, style);
+    }
+
+    void stillNotGrantedWhenNoHelpOpened()
+    {
+        // A calendar question that timed out leaves the state "needs review"; asking again only
+        // re-reads it. Refused in between: no help opens, and the message says so.
+        PermissionFixture f;
+        int reads = 0;
+        int refuseFromRead = std::numeric_limits<int>::max();
+        PermissionSystemCalls calls = f.system.calls();
+        calls.calendarAuthorizationStatus = [&] {
+            return ++reads >= refuseFromRead ? Code::calendarDenied : Code::calendarNotDetermined;
+        };
+        PermissionService service(f.defaults, f.scheduler, calls, f.identity);
+        service.requestSystemAccess(PermissionKind::calendar, [](SystemAccessOutcome) {});
+        f.scheduler.advance(16s);
+        QVERIFY(service.calendarRequestAttemptedThisSession());
+
+        // The request's two reads of the state before still say "needs review"; the third refuses.
+        refuseFromRead = reads + 3;
+        std::optional<PermissionRequestResult> result;
+        service.request(PermissionKind::calendar, [&](PermissionRequestResult r) { result = r; });
+        QVERIFY(result);
+        QCOMPARE(result->state, PermissionState::denied);
+        QCOMPARE(result->message, QStringLiteral("Calendar is still not granted for this build.") + pathHint);
+        QCOMPARE(result->style, AppBanner::Style::error);
+        QVERIFY(f.system.openedURLs.isEmpty());
+    }
+
+    void translocatedCopyOnlyReports()
+    {
+        PermissionFixture f;
+        f.identity.path = QStringLiteral("/private/var/AppTranslocation/X/d/Tavikly");
+        const PermissionRequestResult result = requestNow(f, PermissionKind::accessibility);
+        QCOMPARE(result.state, PermissionState::notRequested);
+        QCOMPARE(result.message, QStringLiteral("Move Tavikly to Applications before granting permissions."));
+        QCOMPARE(result.style, AppBanner::Style::error);
+
+        f.system.log.clear();
+        std::optional<SystemAccessOutcome> outcome;
+        f.service->requestSystemAccess(PermissionKind::camera, [&](SystemAccessOutcome o) { outcome = o; });
+        QCOMPARE(*outcome, (SystemAccessOutcome{PermissionState::notRequested, false, false}));
+        QVERIFY(f.system.log.isEmpty());
+        QVERIFY(!f.hasMark(PermissionKind::camera));
+    }
+
+    void serviceGoneBeforeTheAnswer()
+    {
+        // Scheduled work and late answers find the service gone and do nothing.
+        PermissionFixture f;
+        bool answered = false;
+        f.service->request(PermissionKind::inputMonitoring, [&](PermissionRequestResult) { answered = true; });
+        f.service->request(PermissionKind::camera, [&](PermissionRequestResult) { answered = true; });
+        f.service.reset();
+        f.scheduler.advance(10s);
+        f.system.answerCamera(true);
+        QVERIFY(!answered);
+    }
+};
+
+QTEST_GUILESS_MAIN(PermissionRequestTest)
+#include "PermissionRequestTest.moc"

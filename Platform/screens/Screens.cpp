@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/Screens.h"
+
+#include <cmath>
+
+QRect Screens::toNative(const Rect &frame, double primaryMaxY, QPoint nativePrimaryOrigin)
+{
+    const double left = frame.minX();
+    const double top = primaryMaxY - frame.maxY();
+    const int x = int(std::lround(left));
+    const int y = int(std::lround(top));
+    const int right = int(std::lround(left + frame.width()));
+    const int bottom = int(std::lround(top + frame.height()));
+    return QRect(x + nativePrimaryOrigin.x(), y + nativePrimaryOrigin.y(), right - x, bottom - y);
+}

@@ -91,7 +91,10 @@ class Accessibility : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit Accessibility(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
     ~Accessibility() override = default;
 
     //! Whether this process may control other applications' windows.

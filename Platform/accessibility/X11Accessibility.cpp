@@ -26,7 +26,7 @@ using Clock = Xcb::Clock;
 constexpr double defaultTimeoutSeconds = 1.0;
 // Once the window manager has configured a window, a frame that holds this long is final.
 constexpr std::chrono::milliseconds settleTime{10};
-constexpr std::chrono::milliseconds settlePoll{5};
+constexpr std::chrono::milliseconds settlePoll{1};
 // An expectation nobody read back in this time belongs to an old write.
 constexpr std::chrono::seconds expectationLifetime{2};
 
@@ -97,6 +97,18 @@ struct FrameRead {
     QRect outer; // root coordinates, what the user sees as the window
     QMargins decorations;
     QMargins shadows;
+    QPoint primaryOrigin; // root coordinates of the primary monitor's top-left corner
+    std::vector<uint32_t> states;
+    std::optional<xcb_size_hints_t> hints;
+};
+
+//! Parts of a frame read beyond the frame itself, asked for in the same round trip.
+enum ReadExtra { withOrigin = 1, withStateAndHints = 2 };
+
+//! A write not yet sent: writes of one turn of the loop go out as one request.
+struct PendingWrite {
+    std::optional<QPoint> wmTopLeft;
+    std::optional<QSize> clientSize;
 };
 
 struct Expectation {
@@ -153,7 +165,9 @@ struct X11Accessibility::Private {
     QHash<qint32, double> applicationTimeouts;
     QHash<quint64, double> windowTimeouts;
     std::map<xcb_window_t, Expectation> expectations;
-    QList<xcb_window_t> watched;
+    QHash<xcb_window_t, xcb_window_t> watched; // client → its frame window
+    std::map<xcb_window_t, PendingWrite> pendingWrites;
+    bool flushQueued = false;
     qint32 lastActiveProcess = 0;
     bool activationCheckQueued = false;
 
@@ -196,26 +210,26 @@ struct X11Accessibility::Private {
         }
     }
 
-    void drainEvents()
+    //! Handles every event that has arrived; returns how many there were.
+    int drainEvents()
     {
+        int count = 0;
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             handleEvent(event);
             std::free(event);
+            ++count;
         }
+        return count;
     }
 
     void checkActivation()
     {
         activationCheckQueued = false;
-        const xcb_window_t active = activeWindow(defaultDeadline());
-        if (active == XCB_WINDOW_NONE)
+        const auto application = applicationFor(0);
+        if (!application || application->processIdentifier == lastActiveProcess)
             return;
-        const qint32 pid = pidsOf({active}, defaultDeadline()).front();
-        if (pid <= 0 || pid == lastActiveProcess)
-            return;
-        lastActiveProcess = pid;
-        if (const auto application = applicationFor(pid))
-            Q_EMIT q->applicationActivated(*application);
+        lastActiveProcess = application->processIdentifier;
+        Q_EMIT q->applicationActivated(*application);
     }
 
     // Reads --------------------------------------------------------------------------------
@@ -228,26 +242,40 @@ struct X11Accessibility::Private {
         return value && !value->empty() ? xcb_window_t(value->front()) : xcb_window_t(XCB_WINDOW_NONE);
     }
 
-    //! Managed windows, front-most first.
-    std::optional<std::vector<xcb_window_t>> clients(Clock::time_point deadline)
+    //! The managed windows, front-most first, and the active one, read in one round trip.
+    struct Desktop {
+        std::optional<std::vector<xcb_window_t>> clients;
+        xcb_window_t active = XCB_WINDOW_NONE;
+    };
+
+    Desktop desktop(Clock::time_point deadline)
     {
-        auto stacking = Xcb::await<xcb_get_property_reply_t>(
-            connection, Xcb::getProperty(connection, root, atom(netClientListStacking), XCB_ATOM_WINDOW, 4096), deadline);
+        const auto activeCookie = Xcb::getProperty(connection, root, atom(netActiveWindow), XCB_ATOM_WINDOW, 1);
+        const auto stackingCookie = Xcb::getProperty(connection, root, atom(netClientListStacking), XCB_ATOM_WINDOW, 4096);
+        const auto listCookie = Xcb::getProperty(connection, root, atom(netClientList), XCB_ATOM_WINDOW, 4096);
+        auto activeReply = Xcb::await<xcb_get_property_reply_t>(connection, activeCookie, deadline);
+        auto stacking = Xcb::await<xcb_get_property_reply_t>(connection, stackingCookie, deadline);
+        auto list = Xcb::await<xcb_get_property_reply_t>(connection, listCookie, deadline);
+        Desktop result;
+        if (const auto value = Xcb::cardinals(activeReply.get(), XCB_ATOM_WINDOW); value && !value->empty())
+            result.active = value->front();
         auto values = Xcb::cardinals(stacking.get(), XCB_ATOM_WINDOW);
-        if (!values) {
-            auto list = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, root, atom(netClientList), XCB_ATOM_WINDOW, 4096),
-                                                             deadline);
-            values = Xcb::cardinals(list.get(), XCB_ATOM_WINDOW);
-        }
         if (!values)
-            return std::nullopt;
-        return std::vector<xcb_window_t>(values->rbegin(), values->rend());
+            values = Xcb::cardinals(list.get(), XCB_ATOM_WINDOW);
+        if (values)
+            result.clients = std::vector<xcb_window_t>(values->rbegin(), values->rend());
+        return result;
     }
 
-    //! The owner process of each window: the X-Resource client pid, else _NET_WM_PID; 0 if unknown.
-    std::vector<qint32> pidsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline)
+    std::optional<std::vector<xcb_window_t>> clients(Clock::time_point deadline) { return desktop(deadline).clients; }
+
+    // Owner processes: the X-Resource client pid, else _NET_WM_PID; 0 if unknown. Requests are
+    // sent first and collected later, so several kinds of read share one round trip.
+    using PidRequests = std::vector<std::pair<std::optional<xcb_res_query_client_ids_cookie_t>, xcb_get_property_cookie_t>>;
+
+    PidRequests requestPids(const std::vector<xcb_window_t> &windows)
     {
-        std::vector<std::pair<std::optional<xcb_res_query_client_ids_cookie_t>, xcb_get_property_cookie_t>> cookies;
+        PidRequests cookies;
         for (const xcb_window_t window : windows) {
             std::optional<xcb_res_query_client_ids_cookie_t> res;
             if (hasRes) {
@@ -256,8 +284,13 @@ struct X11Accessibility::Private {
             }
             cookies.push_back({res, Xcb::getProperty(connection, window, atom(netWmPid), XCB_ATOM_CARDINAL, 1)});
         }
+        return cookies;
+    }
+
+    std::vector<qint32> collectPids(const PidRequests &cookies, Clock::time_point deadline)
+    {
         std::vector<qint32> pids;
-        for (auto &[resCookie, pidCookie] : cookies) {
+        for (const auto &[resCookie, pidCookie] : cookies) {
             qint32 pid = 0;
             if (resCookie) {
                 auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, deadline);
@@ -278,42 +311,69 @@ struct X11Accessibility::Private {
         return pids;
     }
 
-    std::vector<ClientProps> propsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline)
+    std::vector<qint32> pidsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline)
     {
-        struct Cookies {
-            xcb_get_property_cookie_t type, state, transient, wmClass, netName, name, opacity, iconic;
-        };
-        std::vector<Cookies> cookies;
+        return collectPids(requestPids(windows), deadline);
+    }
+
+    // Window properties, only the parts a read needs.
+    enum PropPart { partType = 1, partState = 2, partClass = 4, partTitle = 8, partOpacity = 16, partIconic = 32, partAll = 63 };
+
+    struct PropCookies {
+        std::optional<xcb_get_property_cookie_t> type, transient, state, wmClass, netName, name, opacity, iconic;
+    };
+
+    std::vector<PropCookies> requestProps(const std::vector<xcb_window_t> &windows, int parts)
+    {
+        std::vector<PropCookies> requests;
         for (const xcb_window_t w : windows) {
-            cookies.push_back({Xcb::getProperty(connection, w, atom(netWmWindowType), XCB_ATOM_ATOM, 32),
-                               Xcb::getProperty(connection, w, atom(netWmState), XCB_ATOM_ATOM, 32),
-                               Xcb::getProperty(connection, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1),
-                               Xcb::getProperty(connection, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256),
-                               Xcb::getProperty(connection, w, atom(netWmName), atom(utf8String), 1024),
-                               Xcb::getProperty(connection, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 1024),
-                               Xcb::getProperty(connection, w, atom(netWmWindowOpacity), XCB_ATOM_CARDINAL, 1),
-                               Xcb::getProperty(connection, w, atom(wmState), atom(wmState), 2)});
+            PropCookies c;
+            if (parts & partType) {
+                c.type = Xcb::getProperty(connection, w, atom(netWmWindowType), XCB_ATOM_ATOM, 32);
+                c.transient = Xcb::getProperty(connection, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+            }
+            if (parts & partState)
+                c.state = Xcb::getProperty(connection, w, atom(netWmState), XCB_ATOM_ATOM, 32);
+            if (parts & partClass)
+                c.wmClass = Xcb::getProperty(connection, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+            if (parts & partTitle) {
+                c.netName = Xcb::getProperty(connection, w, atom(netWmName), atom(utf8String), 1024);
+                c.name = Xcb::getProperty(connection, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 1024);
+            }
+            if (parts & partOpacity)
+                c.opacity = Xcb::getProperty(connection, w, atom(netWmWindowOpacity), XCB_ATOM_CARDINAL, 1);
+            if (parts & partIconic)
+                c.iconic = Xcb::getProperty(connection, w, atom(wmState), atom(wmState), 2);
+            requests.push_back(c);
         }
+        return requests;
+    }
+
+    std::vector<ClientProps> collectProps(const std::vector<PropCookies> &requests, Clock::time_point deadline)
+    {
+        const auto take = [&](const std::optional<xcb_get_property_cookie_t> &cookie) {
+            return cookie ? Xcb::await<xcb_get_property_reply_t>(connection, *cookie, deadline) : Xcb::adopt<xcb_get_property_reply_t>(nullptr);
+        };
         std::vector<ClientProps> result;
-        for (const Cookies &c : cookies) {
+        for (const PropCookies &c : requests) {
             ClientProps props;
-            auto type = Xcb::await<xcb_get_property_reply_t>(connection, c.type, deadline);
-            auto state = Xcb::await<xcb_get_property_reply_t>(connection, c.state, deadline);
-            auto transient = Xcb::await<xcb_get_property_reply_t>(connection, c.transient, deadline);
-            auto wmClass = Xcb::await<xcb_get_property_reply_t>(connection, c.wmClass, deadline);
-            auto netName = Xcb::await<xcb_get_property_reply_t>(connection, c.netName, deadline);
-            auto name = Xcb::await<xcb_get_property_reply_t>(connection, c.name, deadline);
-            auto opacity = Xcb::await<xcb_get_property_reply_t>(connection, c.opacity, deadline);
-            auto iconic = Xcb::await<xcb_get_property_reply_t>(connection, c.iconic, deadline);
-            props.valid = bool(type);
+            auto type = take(c.type);
+            auto transient = take(c.transient);
+            auto state = take(c.state);
+            auto wmClass = take(c.wmClass);
+            auto netName = take(c.netName);
+            auto name = take(c.name);
+            auto opacity = take(c.opacity);
+            auto iconic = take(c.iconic);
+            // Any reply means the window still exists (a gone window answers with an error).
+            props.valid = type || state || wmClass || netName || name || opacity || iconic;
             if (!props.valid) {
                 result.push_back(props);
                 continue;
             }
-            const auto types = Xcb::cardinals(type.get(), XCB_ATOM_ATOM);
             const bool isTransient = Xcb::cardinals(transient.get(), XCB_ATOM_WINDOW).has_value();
             props.kind = isTransient ? WindowKind::dialog : WindowKind::normal;
-            if (types) {
+            if (const auto types = Xcb::cardinals(type.get(), XCB_ATOM_ATOM)) {
                 for (const uint32_t t : *types) {
                     if (t == atom(typeNormal)) {
                         props.kind = WindowKind::normal;
@@ -352,16 +412,41 @@ struct X11Accessibility::Private {
         return result;
     }
 
-    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline)
+    std::vector<ClientProps> propsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline, int parts = partAll)
+    {
+        return collectProps(requestProps(windows, parts), deadline);
+    }
+
+    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline, int extras = withOrigin)
     {
         const auto geometryCookie = xcb_get_geometry(connection, window);
         const auto originCookie = xcb_translate_coordinates(connection, window, root, 0, 0);
         const auto extentsCookie = Xcb::getProperty(connection, window, atom(netFrameExtents), XCB_ATOM_CARDINAL, 4);
         const auto shadowsCookie = Xcb::getProperty(connection, window, atom(gtkFrameExtents), XCB_ATOM_CARDINAL, 4);
+        std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie;
+        if ((extras & withOrigin) && hasRandr)
+            monitorsCookie = xcb_randr_get_monitors(connection, root, 1);
+        std::optional<xcb_get_property_cookie_t> stateCookie;
+        std::optional<xcb_get_property_cookie_t> hintsCookie;
+        if (extras & withStateAndHints) {
+            stateCookie = Xcb::getProperty(connection, window, atom(netWmState), XCB_ATOM_ATOM, 32);
+            hintsCookie = xcb_icccm_get_wm_normal_hints_unchecked(connection, window);
+        }
         auto geometry = Xcb::await<xcb_get_geometry_reply_t>(connection, geometryCookie, deadline);
         auto origin = Xcb::await<xcb_translate_coordinates_reply_t>(connection, originCookie, deadline);
         auto extents = Xcb::await<xcb_get_property_reply_t>(connection, extentsCookie, deadline);
         auto shadows = Xcb::await<xcb_get_property_reply_t>(connection, shadowsCookie, deadline);
+        FrameRead frame;
+        if (monitorsCookie)
+            frame.primaryOrigin = primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *monitorsCookie, deadline).get());
+        if (stateCookie) {
+            auto state = Xcb::await<xcb_get_property_reply_t>(connection, *stateCookie, deadline);
+            frame.states = Xcb::cardinals(state.get(), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+            auto hints = Xcb::await<xcb_get_property_reply_t>(connection, *hintsCookie, deadline);
+            xcb_size_hints_t sizeHints{};
+            if (hints && xcb_icccm_get_wm_size_hints_from_reply(&sizeHints, hints.get()))
+                frame.hints = sizeHints;
+        }
         if (!geometry || !origin)
             return std::nullopt;
         const auto margins = [](const xcb_get_property_reply_t *reply) {
@@ -369,7 +454,6 @@ struct X11Accessibility::Private {
             // left, right, top, bottom
             return v && v->size() == 4 ? QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3])) : QMargins();
         };
-        FrameRead frame;
         frame.decorations = margins(extents.get());
         frame.shadows = margins(shadows.get());
         const QRect client(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
@@ -396,11 +480,15 @@ struct X11Accessibility::Private {
     {
         if (!hasRandr)
             return {};
-        auto reply = Xcb::await<xcb_randr_get_monitors_reply_t>(connection, xcb_randr_get_monitors(connection, root, 1), deadline);
+        return primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, xcb_randr_get_monitors(connection, root, 1), deadline).get());
+    }
+
+    static QPoint primaryOriginFrom(const xcb_randr_get_monitors_reply_t *reply)
+    {
         if (!reply)
             return {};
         std::optional<QPoint> first;
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
             if (it.data->primary)
                 return QPoint(it.data->x, it.data->y);
             if (!first)
@@ -443,7 +531,9 @@ struct X11Accessibility::Private {
             if (expectation.sawConfigure && previous == frame->outer && now - expectation.lastConfigure >= settleTime)
                 break;
             previous = frame->outer;
-            Xcb::waitReadable(connection, std::min(deadline, now + settlePoll));
+            // Events read in while waiting for the replies are already queued: look again at once.
+            if (drainEvents() == 0)
+                Xcb::waitReadable(connection, std::min(deadline, now + settlePoll));
         }
         expectations.erase(window);
         return frame;
@@ -469,15 +559,16 @@ struct X11Accessibility::Private {
         auto it = expectations.find(window);
         if (it == expectations.end()) {
             Expectation expectation;
-            expectation.frame = frameWindow(window, deadline);
             if (!watched.contains(window)) {
                 // Configure notifications tell when the window manager has acted on a write.
+                const xcb_window_t frame = frameWindow(window, deadline);
                 const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
                 xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
-                if (expectation.frame != XCB_WINDOW_NONE && expectation.frame != window)
-                    xcb_change_window_attributes(connection, expectation.frame, XCB_CW_EVENT_MASK, &mask);
-                watched.append(window);
+                if (frame != XCB_WINDOW_NONE && frame != window)
+                    xcb_change_window_attributes(connection, frame, XCB_CW_EVENT_MASK, &mask);
+                watched.insert(window, frame);
             }
+            expectation.frame = watched.value(window);
             it = expectations.emplace(window, expectation).first;
         }
         it->second.written = Clock::now();
@@ -485,22 +576,61 @@ struct X11Accessibility::Private {
         return it->second;
     }
 
-    //! Window managers ignore size changes of maximised windows: take the states off first.
-    void leaveMaximised(xcb_window_t window, Clock::time_point deadline)
+    [[nodiscard]] bool isMaximised(const std::vector<uint32_t> &states) const
     {
-        const auto isMaximised = [&] {
-            auto reply = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, window, atom(netWmState), XCB_ATOM_ATOM, 32),
-                                                              deadline);
-            const auto states = Xcb::cardinals(reply.get(), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
-            return std::find(states.begin(), states.end(), atom(stateMaximizedVert)) != states.end()
-                || std::find(states.begin(), states.end(), atom(stateMaximizedHorz)) != states.end();
-        };
-        if (!isMaximised())
-            return;
+        return std::find(states.begin(), states.end(), atom(stateMaximizedVert)) != states.end()
+            || std::find(states.begin(), states.end(), atom(stateMaximizedHorz)) != states.end();
+    }
+
+    /*!
+     * The window's frame, state and size hints before a write. Window managers ignore size
+     * changes of maximised windows, so a maximised window first loses its maximised states; its
+     * frame extents change with them, so the frame is read again once they are gone.
+     */
+    std::optional<FrameRead> readForWrite(xcb_window_t window, Clock::time_point deadline)
+    {
+        auto frame = readFrame(window, deadline, withOrigin | withStateAndHints);
+        if (!frame || !isMaximised(frame->states))
+            return frame;
+        flushWrites();
         sendToRoot(window, atom(netWmState), {0 /* remove */, atom(stateMaximizedVert), atom(stateMaximizedHorz), 2, 0});
-        // The frame extents change with the state; sizes written next need the new ones.
-        while (isMaximised() && Clock::now() < deadline)
+        while (frame && isMaximised(frame->states) && Clock::now() < deadline) {
             Xcb::waitReadable(connection, std::min(deadline, Clock::now() + settlePoll));
+            drainEvents();
+            frame = readFrame(window, deadline, withOrigin | withStateAndHints);
+        }
+        return frame;
+    }
+
+    //! Writes of one turn of the loop go out together, so the window manager configures once.
+    void queueWrite(xcb_window_t window, std::optional<QPoint> wmTopLeft, std::optional<QSize> clientSize)
+    {
+        PendingWrite &pending = pendingWrites[window];
+        if (wmTopLeft)
+            pending.wmTopLeft = wmTopLeft;
+        if (clientSize)
+            pending.clientSize = clientSize;
+        if (!flushQueued) {
+            flushQueued = true;
+            QMetaObject::invokeMethod(q, [this] { flushWrites(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void flushWrites()
+    {
+        flushQueued = false;
+        for (const auto &[window, pending] : pendingWrites) {
+            uint32_t flags = gravityNorthWest | sourcePager;
+            if (pending.wmTopLeft)
+                flags |= moveFlags;
+            if (pending.clientSize)
+                flags |= sizeFlags;
+            const QPoint topLeft = pending.wmTopLeft.value_or(QPoint());
+            const QSize size = pending.clientSize.value_or(QSize());
+            sendToRoot(window, atom(netMoveresizeWindow),
+                       {flags, uint32_t(topLeft.x()), uint32_t(topLeft.y()), uint32_t(size.width()), uint32_t(size.height())});
+        }
+        pendingWrites.clear();
     }
 
     int writePosition(const AXElement &element, Point position)
@@ -508,17 +638,15 @@ struct X11Accessibility::Private {
         const auto deadline = deadlineFor(element);
         if (!std::isfinite(position.x) || !std::isfinite(position.y))
             return AXError::illegalArgument;
-        leaveMaximised(xcb_window_t(element.window), deadline);
-        const auto frame = readFrame(xcb_window_t(element.window), deadline);
+        const auto window = xcb_window_t(element.window);
+        const auto frame = readForWrite(window, deadline);
         if (!frame)
             return readFailure(deadline);
-        const QPoint target = QPoint(int(std::lround(position.x)), int(std::lround(position.y))) + primaryOrigin(deadline);
+        const QPoint target = QPoint(int(std::lround(position.x)), int(std::lround(position.y))) + frame->primaryOrigin;
         // The window manager places its own frame; the shadows lie inside the client.
         const QPoint wmTopLeft = target - QPoint(frame->shadows.left(), frame->shadows.top());
-        Expectation &expectation = expectationFor(xcb_window_t(element.window), deadline);
-        expectation.topLeft = target;
-        sendToRoot(xcb_window_t(element.window), atom(netMoveresizeWindow),
-                   {gravityNorthWest | moveFlags | sourcePager, uint32_t(wmTopLeft.x()), uint32_t(wmTopLeft.y()), 0, 0});
+        expectationFor(window, deadline).topLeft = target;
+        queueWrite(window, wmTopLeft, std::nullopt);
         return AXError::success;
     }
 
@@ -528,19 +656,15 @@ struct X11Accessibility::Private {
         if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width < 0 || size.height < 0)
             return AXError::illegalArgument;
         const auto window = xcb_window_t(element.window);
-        leaveMaximised(window, deadline);
-        const auto frame = readFrame(window, deadline);
+        const auto frame = readForWrite(window, deadline);
         if (!frame)
             return readFailure(deadline);
         const QMargins outside = frame->decorations - frame->shadows;
         const QSize client(std::max(1, int(std::lround(size.width)) - outside.left() - outside.right()),
                            std::max(1, int(std::lround(size.height)) - outside.top() - outside.bottom()));
-        const auto hints = normalHints(window, deadline);
-        const QSize expectedClient = hints ? constrainedSize(client, *hints) : client;
-        Expectation &expectation = expectationFor(window, deadline);
-        expectation.outerSize = expectedClient.grownBy(outside);
-        sendToRoot(window, atom(netMoveresizeWindow),
-                   {gravityNorthWest | sizeFlags | sourcePager, 0, 0, uint32_t(client.width()), uint32_t(client.height())});
+        const QSize expectedClient = frame->hints ? constrainedSize(client, *frame->hints) : client;
+        expectationFor(window, deadline).outerSize = expectedClient.grownBy(outside);
+        queueWrite(window, std::nullopt, client);
         return AXError::success;
     }
 
@@ -548,47 +672,48 @@ struct X11Accessibility::Private {
 
     static bool processExists(qint32 pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
-    std::optional<RunningApplication> applicationFor(qint32 pid)
+    //! The application of \a pid among the clients whose owners and properties are given.
+    static std::optional<RunningApplication> applicationAmong(qint32 pid, const std::vector<qint32> &pids, const std::vector<ClientProps> &props,
+                                                             xcb_atom_t skipTaskbar)
     {
-        const auto deadline = defaultDeadline();
-        const auto all = clients(deadline);
-        if (!all || pid <= 0)
+        if (pid <= 0)
             return std::nullopt;
-        const std::vector<qint32> pids = pidsOf(*all, deadline);
-        std::vector<xcb_window_t> own;
-        for (size_t i = 0; i < all->size(); ++i) {
-            if (pids[i] == pid)
-                own.push_back((*all)[i]);
-        }
-        if (own.empty())
-            return std::nullopt;
-        const std::vector<ClientProps> props = propsOf(own, deadline);
         RunningApplication application;
         application.processIdentifier = pid;
-        for (const ClientProps &p : props) {
+        bool found = false;
+        for (size_t i = 0; i < pids.size(); ++i) {
+            if (pids[i] != pid)
+                continue;
+            found = true;
+            const ClientProps &p = props[i];
             if (!p.wmClass.isEmpty() && !application.bundleIdentifier) {
                 application.bundleIdentifier = QString::fromUtf8(p.wmClass);
                 application.localizedName = application.bundleIdentifier;
             }
-            if (p.valid && p.kind == WindowKind::normal && !p.has(atom(stateSkipTaskbar)))
+            if (p.valid && p.kind == WindowKind::normal && !p.has(skipTaskbar))
                 application.isRegular = true;
         }
-        return application;
+        return found ? std::optional(application) : std::nullopt;
     }
 
-    std::vector<xcb_window_t> windowsOf(qint32 pid, Clock::time_point deadline, bool *known)
+    //! The running application of \a pid, or of the active window's owner when \a pid is 0.
+    std::optional<RunningApplication> applicationFor(qint32 pid)
     {
-        std::vector<xcb_window_t> own;
-        const auto all = clients(deadline);
-        *known = all.has_value();
-        if (!all)
-            return own;
-        const std::vector<qint32> pids = pidsOf(*all, deadline);
-        for (size_t i = 0; i < all->size(); ++i) {
-            if (pids[i] == pid)
-                own.push_back((*all)[i]);
+        const auto deadline = defaultDeadline();
+        const Desktop current = desktop(deadline);
+        if (!current.clients)
+            return std::nullopt;
+        const PidRequests pidRequests = requestPids(*current.clients);
+        const auto propRequests = requestProps(*current.clients, partType | partState | partClass);
+        const std::vector<qint32> pids = collectPids(pidRequests, deadline);
+        const std::vector<ClientProps> props = collectProps(propRequests, deadline);
+        if (pid == 0) {
+            const auto active = std::find(current.clients->begin(), current.clients->end(), current.active);
+            if (active == current.clients->end())
+                return std::nullopt;
+            pid = pids[size_t(active - current.clients->begin())];
         }
-        return own;
+        return applicationAmong(pid, pids, props, atom(stateSkipTaskbar));
     }
 
     int copyApplicationAttribute(const AXElement &element, const QString &attribute, AXValue &value)
@@ -603,29 +728,37 @@ struct X11Accessibility::Private {
         }
         if (attribute != QLatin1String("AXWindows") && attribute != QLatin1String("AXFocusedWindow"))
             return AXError::attributeUnsupported;
-        bool known = false;
-        const std::vector<xcb_window_t> own = windowsOf(pid, deadline, &known);
-        if (!known)
+        const Desktop current = desktop(deadline);
+        if (!current.clients)
             return readFailure(deadline);
+        const PidRequests pidRequests = requestPids(*current.clients);
+        const auto stateRequests = requestProps(*current.clients, partState);
+        const std::vector<qint32> pids = collectPids(pidRequests, deadline);
+        const std::vector<ClientProps> states = collectProps(stateRequests, deadline);
+        std::vector<size_t> own;
+        for (size_t i = 0; i < pids.size(); ++i) {
+            if (pids[i] == pid)
+                own.push_back(i);
+        }
         if (own.empty() && !processExists(pid))
             return AXError::invalidUIElement;
         const auto elementFor = [pid](xcb_window_t w) { return AXElement{AXElement::Kind::window, pid, w}; };
         if (attribute == QLatin1String("AXWindows")) {
             QList<AXElement> windows;
-            for (const xcb_window_t w : own)
-                windows.append(elementFor(w));
+            for (const size_t i : own)
+                windows.append(elementFor((*current.clients)[i]));
             value = windows;
             return AXError::success;
         }
-        const xcb_window_t active = activeWindow(deadline);
-        if (std::find(own.begin(), own.end(), active) != own.end()) {
-            value = elementFor(active);
-            return AXError::success;
+        for (const size_t i : own) {
+            if ((*current.clients)[i] == current.active) {
+                value = elementFor(current.active);
+                return AXError::success;
+            }
         }
-        const std::vector<ClientProps> props = propsOf(own, deadline);
-        for (size_t i = 0; i < own.size(); ++i) {
-            if (props[i].valid && !props[i].has(atom(stateHidden))) {
-                value = elementFor(own[i]);
+        for (const size_t i : own) {
+            if (states[i].valid && !states[i].has(atom(stateHidden))) {
+                value = elementFor((*current.clients)[i]);
                 return AXError::success;
             }
         }
@@ -641,8 +774,7 @@ struct X11Accessibility::Private {
             if (!frame)
                 return readFailure(deadline);
             if (attribute == QLatin1String("AXPosition")) {
-                const QPoint origin = primaryOrigin(deadline);
-                value = Point{double(frame->outer.x() - origin.x()), double(frame->outer.y() - origin.y())};
+                value = Point{double(frame->outer.x() - frame->primaryOrigin.x()), double(frame->outer.y() - frame->primaryOrigin.y())};
             } else {
                 value = Size{double(frame->outer.width()), double(frame->outer.height())};
             }
@@ -654,7 +786,18 @@ struct X11Accessibility::Private {
         }
         if (attribute == QLatin1String("AXEnhancedUserInterface"))
             return AXError::attributeUnsupported;
-        const ClientProps props = propsOf({window}, deadline).front();
+        int parts = 0;
+        if (attribute == QLatin1String("AXRole") || attribute == QLatin1String("AXSubrole"))
+            parts = partType;
+        else if (attribute == QLatin1String("AXTitle"))
+            parts = partTitle;
+        else if (attribute == QLatin1String("AXMinimized"))
+            parts = partState | partIconic;
+        else if (attribute == QLatin1String("AXFullScreen"))
+            parts = partState;
+        else
+            return AXError::attributeUnsupported;
+        const ClientProps props = propsOf({window}, deadline, parts).front();
         if (!props.valid)
             return readFailure(deadline);
         if (attribute == QLatin1String("AXRole")) {
@@ -698,6 +841,8 @@ struct X11Accessibility::Private {
             const auto *size = std::get_if<Size>(&value);
             return size ? writeSize(element, *size) : AXError::illegalArgument;
         }
+        // Other requests keep their order after frame writes.
+        flushWrites();
         const auto *flag = std::get_if<bool>(&value);
         if (attribute == QLatin1String("AXMinimized")) {
             if (!flag)
@@ -753,6 +898,7 @@ X11Accessibility::X11Accessibility(QObject *parent)
 
 X11Accessibility::~X11Accessibility()
 {
+    d->flushWrites();
     d->notifier.reset();
     xcb_disconnect(d->connection);
 }
@@ -767,21 +913,19 @@ bool X11Accessibility::isProcessTrusted()
     if (!isConnected())
         return false;
     const auto deadline = Private::defaultDeadline();
-    auto check = Xcb::await<xcb_get_property_reply_t>(
-        d->connection, Xcb::getProperty(d->connection, d->root, d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1), deadline);
+    const auto checkCookie = Xcb::getProperty(d->connection, d->root, d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1);
+    const auto supportedCookie = Xcb::getProperty(d->connection, d->root, d->atom(netSupported), XCB_ATOM_ATOM, 4096);
+    auto check = Xcb::await<xcb_get_property_reply_t>(d->connection, checkCookie, deadline);
+    auto supported = Xcb::await<xcb_get_property_reply_t>(d->connection, supportedCookie, deadline);
     const auto wm = Xcb::cardinals(check.get(), XCB_ATOM_WINDOW);
-    if (!wm || wm->empty())
+    const auto atoms = Xcb::cardinals(supported.get(), XCB_ATOM_ATOM);
+    if (!wm || wm->empty() || !atoms || std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) == atoms->end())
         return false;
     // A stale property from a window manager that quit names a window that no longer points to itself.
     auto own = Xcb::await<xcb_get_property_reply_t>(
         d->connection, Xcb::getProperty(d->connection, wm->front(), d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1), deadline);
     const auto self = Xcb::cardinals(own.get(), XCB_ATOM_WINDOW);
-    if (!self || self->empty() || self->front() != wm->front())
-        return false;
-    auto supported = Xcb::await<xcb_get_property_reply_t>(
-        d->connection, Xcb::getProperty(d->connection, d->root, d->atom(netSupported), XCB_ATOM_ATOM, 4096), deadline);
-    const auto atoms = Xcb::cardinals(supported.get(), XCB_ATOM_ATOM);
-    return atoms && std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) != atoms->end();
+    return self && !self->empty() && self->front() == wm->front();
 }
 
 AXElement X11Accessibility::createApplication(qint32 processIdentifier)
@@ -805,6 +949,7 @@ int X11Accessibility::copyAttributeValue(const AXElement &element, const QString
     value = std::monostate{};
     if (!isConnected())
         return AXError::cannotComplete;
+    d->flushWrites();
     switch (element.kind) {
     case AXElement::Kind::application:
         return d->copyApplicationAttribute(element, attribute, value);
@@ -841,30 +986,28 @@ std::optional<RunningApplication> X11Accessibility::frontmostApplication()
 {
     if (!isConnected())
         return std::nullopt;
-    const auto deadline = Private::defaultDeadline();
-    const xcb_window_t active = d->activeWindow(deadline);
-    if (active == XCB_WINDOW_NONE)
-        return std::nullopt;
-    return d->applicationFor(d->pidsOf({active}, deadline).front());
+    d->flushWrites();
+    return d->applicationFor(0);
 }
 
 std::optional<RunningApplication> X11Accessibility::runningApplication(qint32 processIdentifier)
 {
     if (!isConnected())
         return std::nullopt;
-    return d->applicationFor(processIdentifier);
+    return processIdentifier > 0 ? d->applicationFor(processIdentifier) : std::nullopt;
 }
 
 std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
 {
     if (!isConnected())
         return std::nullopt;
+    d->flushWrites();
     const auto deadline = Private::defaultDeadline();
     const auto all = d->clients(deadline);
     if (!all)
         return std::nullopt;
     const std::vector<qint32> pids = d->pidsOf(*all, deadline);
-    const std::vector<ClientProps> props = d->propsOf(*all, deadline);
+    const std::vector<ClientProps> props = d->propsOf(*all, deadline, Private::partType | Private::partState | Private::partTitle | Private::partOpacity);
     const QPoint origin = d->primaryOrigin(deadline);
     QList<WindowListEntry> entries;
     for (size_t i = 0; i < all->size(); ++i) {
@@ -880,7 +1023,7 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
             entry.layer = 3;
         if (pids[i] > 0)
             entry.ownerPID = pids[i];
-        if (const auto frame = d->readFrame((*all)[i], deadline))
+        if (const auto frame = d->readFrame((*all)[i], deadline, 0))
             entry.bounds = Rect(frame->outer.x() - origin.x(), frame->outer.y() - origin.y(), frame->outer.width(), frame->outer.height());
         entry.number = qint64((*all)[i]);
         entry.name = p.title;

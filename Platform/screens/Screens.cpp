@@ -13,3 +13,16 @@ QRect Screens::toNative(const Rect &frame, double primaryMaxY, QPoint nativePrim
     const int bottom = int(std::lround(top + frame.height()));
     return QRect(x + nativePrimaryOrigin.x(), y + nativePrimaryOrigin.y(), right - x, bottom - y);
 }
+
+double Screens::primaryScreenMaxY()
+{
+    const QList<ScreenInfo> all = screens();
+    if (all.isEmpty())
+        return 0;
+    const quint32 main = mainDisplayID();
+    for (const ScreenInfo &screen : all) {
+        if (screen.number == main)
+            return screen.frame.maxY();
+    }
+    return all.first().frame.maxY();
+}

@@ -39,6 +39,12 @@ public:
     [[nodiscard]] virtual quint32 mainDisplayID() = 0;
     //! The pointer, in global coordinates.
     [[nodiscard]] virtual Point mouseLocation() = 0;
+    /*!
+     * The top edge of the primary display in global coordinates: the frame maxY of the screen
+     * whose number is the main display's, else of the first screen; 0 without screens. Backends
+     * may answer it more cheaply than by listing the screens.
+     */
+    [[nodiscard]] virtual double primaryScreenMaxY();
     //! Where the primary screen's top-left corner lies in native coordinates.
     [[nodiscard]] virtual QPoint nativePrimaryOrigin() = 0;
 

@@ -4,6 +4,7 @@
 #include "accessibility/XcbSupport_p.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 
 #include <xcb/randr.h>
@@ -31,30 +32,45 @@ struct X11Screens::Private {
 
     [[nodiscard]] Xcb::Clock::time_point deadline() const { return Xcb::Clock::now() + replyTimeout; }
 
+    QHash<xcb_atom_t, QByteArray> atomNames; // a server never renames an atom
+
+    QList<Monitor> monitorsFrom(const xcb_randr_get_monitors_reply_t *reply)
+    {
+        QList<Monitor> result;
+        if (!reply)
+            return result;
+        std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> unnamed;
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
+            if (!atomNames.contains(it.data->name))
+                unnamed.push_back({it.data->name, xcb_get_atom_name(connection, it.data->name)});
+        }
+        for (auto [atom, cookie] : unnamed) {
+            if (auto name = Xcb::await<xcb_get_atom_name_reply_t>(connection, cookie, deadline()))
+                atomNames.insert(atom, QByteArray(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
+        }
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it))
+            result.append(Monitor{atomNames.value(it.data->name), QRect(it.data->x, it.data->y, it.data->width, it.data->height),
+                                  bool(it.data->primary)});
+        return result;
+    }
+
+    static QList<Monitor> qtMonitors()
+    {
+        QList<Monitor> result;
+        if (!qGuiApp)
+            return result;
+        const QScreen *primary = QGuiApplication::primaryScreen();
+        for (const QScreen *screen : QGuiApplication::screens())
+            result.append(Monitor{screen->name().toUtf8(), screen->geometry(), screen == primary});
+        return result;
+    }
+
     QList<Monitor> monitors()
     {
         QList<Monitor> result;
-        if (hasRandr) {
-            auto reply = Xcb::await<xcb_randr_get_monitors_reply_t>(connection, xcb_randr_get_monitors(connection, root, 1), deadline());
-            if (reply) {
-                std::vector<std::pair<xcb_get_atom_name_cookie_t, Monitor>> pending;
-                for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it))
-                    pending.push_back({xcb_get_atom_name(connection, it.data->name),
-                                       Monitor{{}, QRect(it.data->x, it.data->y, it.data->width, it.data->height), bool(it.data->primary)}});
-                for (auto &[cookie, monitor] : pending) {
-                    auto name = Xcb::await<xcb_get_atom_name_reply_t>(connection, cookie, deadline());
-                    if (name)
-                        monitor.name = QByteArray(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
-                    result.append(monitor);
-                }
-            }
-        }
-        if (result.isEmpty() && qGuiApp) {
-            const QScreen *primary = QGuiApplication::primaryScreen();
-            for (const QScreen *screen : QGuiApplication::screens())
-                result.append(Monitor{screen->name().toUtf8(), screen->geometry(), screen == primary});
-        }
-        return result;
+        if (hasRandr)
+            result = monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, xcb_randr_get_monitors(connection, root, 1), deadline()).get());
+        return result.isEmpty() ? qtMonitors() : result;
     }
 
     static QRect primaryOf(const QList<Monitor> &monitors)
@@ -66,14 +82,11 @@ struct X11Screens::Private {
         return monitors.isEmpty() ? QRect() : monitors.first().geometry;
     }
 
-    //! Each dock's reserved strips, in root coordinates.
-    QList<QRect> struts()
+    //! Each dock's reserved strips, in root coordinates, from the client list and root size.
+    QList<QRect> struts(const xcb_get_property_reply_t *listReply, const xcb_get_geometry_reply_t *geometryReply)
     {
         QList<QRect> result;
-        auto listReply = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, root, clientList, XCB_ATOM_WINDOW),
-                                                              deadline());
-        const auto clients = Xcb::cardinals(listReply.get(), XCB_ATOM_WINDOW);
-        auto geometryReply = Xcb::await<xcb_get_geometry_reply_t>(connection, xcb_get_geometry(connection, root), deadline());
+        const auto clients = Xcb::cardinals(listReply, XCB_ATOM_WINDOW);
         if (!clients || !geometryReply)
             return result;
         const int rootWidth = geometryReply->width;
@@ -167,9 +180,20 @@ QList<ScreenInfo> X11Screens::screens()
     QList<ScreenInfo> result;
     if (!isConnected())
         return result;
-    const QList<Monitor> monitors = d->monitors();
+    std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie;
+    if (d->hasRandr)
+        monitorsCookie = xcb_randr_get_monitors(d->connection, d->root, 1);
+    const auto listCookie = Xcb::getProperty(d->connection, d->root, d->clientList, XCB_ATOM_WINDOW, 4096);
+    const auto geometryCookie = xcb_get_geometry(d->connection, d->root);
+    QList<Monitor> monitors;
+    if (monitorsCookie)
+        monitors = d->monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, d->deadline()).get());
+    auto listReply = Xcb::await<xcb_get_property_reply_t>(d->connection, listCookie, d->deadline());
+    auto geometryReply = Xcb::await<xcb_get_geometry_reply_t>(d->connection, geometryCookie, d->deadline());
+    if (monitors.isEmpty())
+        monitors = Private::qtMonitors();
     const QRect primary = Private::primaryOf(monitors);
-    const QList<QRect> struts = d->struts();
+    const QList<QRect> struts = d->struts(listReply.get(), geometryReply.get());
     // Relative to the primary monitor, y turned upward with the primary's top at its height.
     const auto toGlobal = [&primary](const QRect &r) {
         const double top = r.y() - primary.y();
@@ -180,6 +204,14 @@ QList<ScreenInfo> X11Screens::screens()
                                  toGlobal(Private::withoutStruts(monitor.geometry, struts)), 1.0});
     }
     return result;
+}
+
+double X11Screens::primaryScreenMaxY()
+{
+    if (!isConnected())
+        return 0;
+    const QList<Monitor> monitors = d->monitors();
+    return monitors.isEmpty() ? 0 : Private::primaryOf(monitors).height();
 }
 
 quint32 X11Screens::mainDisplayID()

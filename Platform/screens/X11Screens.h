@@ -24,6 +24,8 @@ public:
     QList<ScreenInfo> screens() override;
     quint32 mainDisplayID() override;
     Point mouseLocation() override;
+    //! The primary monitor's height: global coordinates start at its bottom-left corner.
+    double primaryScreenMaxY() override;
     QPoint nativePrimaryOrigin() override;
 
 private:

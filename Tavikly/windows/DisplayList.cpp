@@ -5,15 +5,7 @@ namespace DisplayList
 {
 double primaryScreenMaxY(Screens &screens)
 {
-    const QList<ScreenInfo> all = screens.screens();
-    if (all.isEmpty())
-        return 0;
-    const quint32 main = screens.mainDisplayID();
-    for (const ScreenInfo &screen : all) {
-        if (screen.number == main)
-            return screen.frame.maxY();
-    }
-    return all.first().frame.maxY();
+    return screens.primaryScreenMaxY();
 }
 
 QList<DisplayGeometry> currentDisplays(Screens &screens)

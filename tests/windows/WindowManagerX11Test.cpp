@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -304,6 +305,72 @@ private Q_SLOTS:
         QCOMPARE(session.tracker.lastInteraction()->windowNumber, qint64(activated));
         QVERIFY(session.service->lastExternalApplication());
         session.tracker.stop();
+    }
+
+    void fullScreenWindowIsLeftAlone()
+    {
+        Session session;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Full-screen client");
+        options.position = QPoint(100, 100);
+        const xcb_window_t window = session.x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        QVERIFY(session.waitActive(window));
+        session.sendToRoot(window, "_NET_WM_STATE", {1, session.atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0});
+        QVERIFY(X11Fixture::waitFor([&] { return session.x11.clientGeometry(window)->size() == QSize(1920, 1080); }));
+        auto &service = session.make();
+        try {
+            service.perform(WindowAction::leftHalf);
+            QFAIL("a full-screen window was moved");
+        } catch (const TavikError &error) {
+            QCOMPARE(error, TavikError::fullScreenWindow());
+        }
+        QCOMPARE(session.x11.clientGeometry(window)->size(), QSize(1920, 1080));
+    }
+
+    // With this application in front, a placement goes to the front-most window of another one.
+    void withThisApplicationInFrontTheNextWindowIsSnapped()
+    {
+        Session session;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Window behind the app");
+        options.size = QSize(500, 400);
+        options.position = QPoint(400, 300);
+        const xcb_window_t other = session.x11.startTestClient(options);
+        QVERIFY(other != XCB_WINDOW_NONE);
+        QWidget own;
+        own.setWindowTitle(QStringLiteral("Tavikly"));
+        own.resize(300, 200);
+        own.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&own));
+        session.sendToRoot(xcb_window_t(own.winId()), "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+        QVERIFY(session.waitActive(xcb_window_t(own.winId())));
+        auto &service = session.make();
+        const WindowSnapResult result = service.perform(WindowAction::maximize);
+        QCOMPARE(result.windowTitle, QStringLiteral("Window behind the app"));
+        QVERIFY2(WindowManagerService::framesMatch(*session.frame(other), primaryFrame, 4), qPrintable(describe(session.frame(other))));
+    }
+
+    void dockStrutsShrinkOnlyTheirMonitor()
+    {
+        Session session;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Panel");
+        options.type = QStringLiteral("dock");
+        options.size = QSize(1280, 30);
+        options.position = QPoint(1920, 0);
+        const xcb_window_t dock = session.x11.startTestClient(options);
+        QVERIFY(dock != XCB_WINDOW_NONE);
+        // Reserve the top 30 pixels of the second monitor (x 1920 to 3199).
+        const uint32_t strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 1920, 3199, 0, 0};
+        xcb_change_property(session.x11.connection(), XCB_PROP_MODE_REPLACE, dock, session.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL,
+                            32, 12, strut);
+        xcb_flush(session.x11.connection());
+        QVERIFY(X11Fixture::waitFor([&] {
+            const QList<DisplayGeometry> displays = DisplayList::currentDisplays(session.screens);
+            return displays.size() == 2 && displays.at(1).visibleFrame == Rect(1920, 56, 1280, 994);
+        }));
+        QCOMPARE(DisplayList::currentDisplays(session.screens).at(0).visibleFrame, primaryFrame);
     }
 
     void noticeNeverTakesTheFocus()

@@ -89,6 +89,7 @@ int main(int argc, char *argv[])
     const QString id = QStringLiteral("0x%1").arg(window, 0, 16);
     std::vector<double> ours;
     std::vector<double> theirs;
+    std::vector<double> theirProcess;
     for (int round = -3; round < rounds; ++round) {
         // Ours snaps to the left half, wmctrl moves it back to the right one, so both really move.
         // Ours returns once the frame has been read back and matched.
@@ -122,6 +123,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "tavik-snap-bench: wmctrl failed (is it installed? scripts/install-deps.sh)\n");
             return 1;
         }
+        const double processTime = timer.nsecsElapsed() / 1e6;
         QElapsedTimer deadline;
         deadline.start();
         while (x11.frame(window) != target) {
@@ -134,6 +136,7 @@ int main(int argc, char *argv[])
         if (round >= 0) {
             ours.push_back(ourTime);
             theirs.push_back(theirTime);
+            theirProcess.push_back(processTime);
         }
     }
 
@@ -143,6 +146,8 @@ int main(int argc, char *argv[])
     std::printf("  tavikly snap (perform to verified read-back): median %7.3f ms  p95 %7.3f ms\n", ourMedian, percentile(ours, 0.95));
     std::printf("  wmctrl -i -r ID -e (spawn to frame applied):  median %7.3f ms  p95 %7.3f ms\n", theirMedian,
                 percentile(theirs, 0.95));
+    std::printf("  of which wmctrl's process (spawn to exit):    median %7.3f ms  p95 %7.3f ms\n", median(theirProcess),
+                percentile(theirProcess, 0.95));
     std::printf("  ratio tavikly / wmctrl: median %.3f  p95 %.3f  (target: median at most 0.333) %s\n", ourMedian / theirMedian,
                 percentile(ours, 0.95) / percentile(theirs, 0.95), ourMedian <= theirMedian / 3 ? "met" : "MISSED");
     return 0;

@@ -12,16 +12,9 @@ QList<DisplayGeometry> currentDisplays(Screens &screens)
 {
     QList<DisplayGeometry> displays;
     for (const ScreenInfo &screen : screens.screens()) {
-        if (const auto display = fromScreen(screen))
+        if (const auto display = DisplayGeometry::fromScreen(screen))
             displays.append(*display);
     }
     return DisplayGeometry::sortedForNavigation(displays);
-}
-
-std::optional<DisplayGeometry> fromScreen(const ScreenInfo &screen)
-{
-    if (!screen.number)
-        return std::nullopt;
-    return DisplayGeometry{*screen.number, screen.frame, screen.visibleFrame, screen.backingScaleFactor};
 }
 } // namespace DisplayList

@@ -7,8 +7,6 @@
 
 #include <QList>
 
-#include <optional>
-
 /*!
  * \brief The displays as window management sees them, read afresh at every call so a display
  * added, removed or moved between two actions is always seen.
@@ -20,6 +18,4 @@ namespace DisplayList
 [[nodiscard]] double primaryScreenMaxY(Screens &screens);
 //! Every screen that has a number, in display order (frame minX, then frame minY).
 [[nodiscard]] QList<DisplayGeometry> currentDisplays(Screens &screens);
-//! One display from \a screen; nothing when the screen has no number.
-[[nodiscard]] std::optional<DisplayGeometry> fromScreen(const ScreenInfo &screen);
 } // namespace DisplayList

@@ -2,11 +2,13 @@
 #include "SnapNoticePresenter.h"
 
 #include "DisplayList.h"
-#include "SnapNoticePanel.h"
+#include "SnapNoticeView.h"
 
 #include "screens/Screens.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -47,20 +49,35 @@ Rect SnapNoticePresenter::noticeArea()
 
 void SnapNoticePresenter::show(const QString &message, AppBanner::Style style)
 {
-    if (!m_panel)
-        m_panel = new SnapNoticePanel;
-    m_panel->setContent(message, style);
+    if (!m_panel) {
+        m_panel = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                                           | Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput);
+        m_panel->setObjectName(QStringLiteral("snap-notice"));
+        m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_panel->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        m_panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_panel->setFocusPolicy(Qt::NoFocus);
+        m_view = new SnapNoticeView(m_panel);
+        auto *layout = new QVBoxLayout(m_panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        m_panel->resize(panelWidth, 44);
+    }
+    m_view->setContent(message, style);
 
-    const double height = std::max(m_panel->fittedHeight(), 36);
+    const double height = std::max(m_view->fittedHeight(panelWidth, maximumHeight), 36);
     const Rect area = noticeArea();
-    m_lastFrame = Rect(area.midX() - SnapNoticePanel::panelWidth / 2.0, area.maxY() - height - 12, SnapNoticePanel::panelWidth, height);
-    m_panel->setGeometry(Screens::toNative(m_lastFrame, DisplayList::primaryScreenMaxY(m_screens), m_screens.nativePrimaryOrigin()));
+    m_lastFrame = Rect(area.midX() - panelWidth / 2.0, area.maxY() - height - 12, panelWidth, height);
+    const QRect geometry = Screens::toNative(m_lastFrame, DisplayList::primaryScreenMaxY(m_screens), m_screens.nativePrimaryOrigin());
+    m_panel->setGeometry(geometry);
+    // Without a compositor there is no transparency: the rounded shape is cut out instead.
+    m_panel->setMask(SnapNoticeView::outline(geometry.size()));
     m_panel->show();
     m_panel->raise();
     m_panel->repaint();
 
     m_hideTask.cancel();
-    QPointer<SnapNoticePanel> panel(m_panel);
+    QPointer<QWidget> panel(m_panel);
     m_hideTask = m_scheduler.after(m_lifetime, [panel] {
         if (panel)
             panel->hide();

@@ -12,7 +12,8 @@
 #include <chrono>
 
 class Screens;
-class SnapNoticePanel;
+class QWidget;
+class SnapNoticeView;
 
 /*!
  * \brief Shows short messages (snap results, shortcut conflicts) in a floating notice near the
@@ -27,6 +28,8 @@ class SnapNoticePresenter : public QObject
 
 public:
     static constexpr std::chrono::seconds defaultLifetime{3};
+    static constexpr int panelWidth = 460;
+    static constexpr int maximumHeight = 240;
 
     SnapNoticePresenter(Screens &screens, Scheduler &scheduler, std::chrono::milliseconds lifetime = defaultLifetime,
                         QObject *parent = nullptr);
@@ -39,8 +42,13 @@ public:
      */
     void show(const QString &message, AppBanner::Style style);
 
-    //! The panel, once made.
-    [[nodiscard]] SnapNoticePanel *panel() const { return m_panel; }
+    /*!
+     * The notice's window, once made: frameless, above other windows, left alone by the window
+     * manager, never focused and transparent for the pointer (clicks go to the windows below).
+     */
+    [[nodiscard]] QWidget *panel() const { return m_panel; }
+    //! The content shown in the panel, once made.
+    [[nodiscard]] SnapNoticeView *view() const { return m_view; }
     [[nodiscard]] bool isShown() const;
     //! Where the last show placed the panel, in global coordinates (y up).
     [[nodiscard]] Rect lastFrame() const { return m_lastFrame; }
@@ -51,7 +59,8 @@ private:
     Screens &m_screens;
     Scheduler &m_scheduler;
     std::chrono::milliseconds m_lifetime;
-    SnapNoticePanel *m_panel = nullptr;
+    QWidget *m_panel = nullptr;
+    SnapNoticeView *m_view = nullptr;
     Scheduler::Handle m_hideTask;
     Rect m_lastFrame;
 };

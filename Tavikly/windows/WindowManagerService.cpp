@@ -82,6 +82,16 @@ double WindowManagerService::primaryScreenMaxY() const
     return DisplayList::primaryScreenMaxY(m_screens);
 }
 
+QList<DisplayGeometry> WindowManagerService::currentDisplays(Screens &screens)
+{
+    return DisplayList::currentDisplays(screens);
+}
+
+double WindowManagerService::primaryScreenMaxY(Screens &screens)
+{
+    return DisplayList::primaryScreenMaxY(screens);
+}
+
 // Performing -------------------------------------------------------------------------------
 
 WindowSnapResult WindowManagerService::perform(WindowAction action)

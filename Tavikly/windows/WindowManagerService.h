@@ -102,6 +102,9 @@ public:
 
     [[nodiscard]] QList<DisplayGeometry> currentDisplays() const;
     [[nodiscard]] double primaryScreenMaxY() const;
+    //! The same without a service: they depend on nothing but the screens.
+    [[nodiscard]] static QList<DisplayGeometry> currentDisplays(Screens &screens);
+    [[nodiscard]] static double primaryScreenMaxY(Screens &screens);
 
     //! The most recently activated application other than this one.
     [[nodiscard]] const std::optional<RunningApplication> &lastExternalApplication() const { return m_lastExternalApplication; }

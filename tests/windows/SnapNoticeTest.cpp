@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SnapNoticePanel.h"
+#include "SnapNoticeView.h"
 #include "SnapNoticePresenter.h"
 #include "WindowSnapResult.h"
 
@@ -120,14 +120,14 @@ private Q_SLOTS:
         rig.presenter.show(QStringLiteral("first"), AppBanner::Style::information);
         rig.scheduler.advance(2s);
         rig.presenter.show(QStringLiteral("second"), AppBanner::Style::success);
-        QCOMPARE(rig.presenter.panel()->message(), QStringLiteral("second"));
-        QCOMPARE(rig.presenter.panel()->style(), AppBanner::Style::success);
+        QCOMPARE(rig.presenter.view()->message(), QStringLiteral("second"));
+        QCOMPARE(rig.presenter.view()->style(), AppBanner::Style::success);
         rig.scheduler.advance(2500ms);
         QVERIFY2(rig.presenter.isShown(), "the first show's hide was cancelled");
         rig.scheduler.advance(500ms);
         QVERIFY(!rig.presenter.isShown());
         // A hidden notice comes back with the next show, reusing its panel.
-        SnapNoticePanel *panel = rig.presenter.panel();
+        QWidget *panel = rig.presenter.panel();
         rig.presenter.show(QStringLiteral("third"), AppBanner::Style::error);
         QVERIFY(rig.presenter.isShown());
         QCOMPARE(rig.presenter.panel(), panel);
@@ -137,7 +137,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.presenter.show(QStringLiteral("Maximize · Editor · <b>Report</b>"), AppBanner::Style::success);
-        const SnapNoticePanel *panel = rig.presenter.panel();
+        const QWidget *panel = rig.presenter.panel();
         const Qt::WindowFlags flags = panel->windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(flags.testFlag(Qt::WindowTransparentForInput));

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DisplayList.h"
-#include "SnapNoticePanel.h"
 #include "SnapNoticePresenter.h"
 #include "TavikError.h"
 #include "WindowInteractionTracker.h"

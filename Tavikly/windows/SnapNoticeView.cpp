@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SnapNoticePanel.h"
+#include "SnapNoticeView.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -39,7 +39,7 @@ struct NoticeColours {
 
 const NoticeColours colours;
 
-QPainterPath outline(const QRectF &rect)
+QPainterPath roundedPath(const QRectF &rect)
 {
     QPainterPath path;
     path.addRoundedRect(rect, cornerRadius, cornerRadius);
@@ -47,14 +47,9 @@ QPainterPath outline(const QRectF &rect)
 }
 } // namespace
 
-SnapNoticePanel::SnapNoticePanel(QWidget *parent)
-    : QWidget(parent,
-              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint
-                  | Qt::WindowTransparentForInput)
+SnapNoticeView::SnapNoticeView(QWidget *parent)
+    : QWidget(parent)
 {
-    setObjectName(QStringLiteral("snap-notice"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 
@@ -71,10 +66,9 @@ SnapNoticePanel::SnapNoticePanel(QWidget *parent)
     layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     layout->addWidget(m_label);
     setContent(QString(), AppBanner::Style::information);
-    resize(panelWidth, 44);
 }
 
-void SnapNoticePanel::setContent(const QString &message, AppBanner::Style style)
+void SnapNoticeView::setContent(const QString &message, AppBanner::Style style)
 {
     m_style = style;
     m_label->setText(message);
@@ -84,32 +78,30 @@ void SnapNoticePanel::setContent(const QString &message, AppBanner::Style style)
     update();
 }
 
-QString SnapNoticePanel::message() const
+QString SnapNoticeView::message() const
 {
     return m_label->text();
 }
 
-int SnapNoticePanel::fittedHeight() const
+int SnapNoticeView::fittedHeight(int width, int maximumHeight) const
 {
-    const int textHeight = m_label->heightForWidth(panelWidth - 2 * horizontalPadding);
+    const int textHeight = m_label->heightForWidth(width - 2 * horizontalPadding);
     return std::min(maximumHeight, std::max(0, textHeight) + 2 * verticalPadding);
 }
 
-void SnapNoticePanel::paintEvent(QPaintEvent *)
+QRegion SnapNoticeView::outline(QSize size)
+{
+    return QRegion(roundedPath(QRectF(QPointF(0, 0), QSizeF(size))).toFillPolygon().toPolygon());
+}
+
+void SnapNoticeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.fillPath(outline(area), colours.surface);
+    painter.fillPath(roundedPath(area), colours.surface);
     painter.setPen(QPen(colours.border, 1));
-    painter.drawPath(outline(area));
+    painter.drawPath(roundedPath(area));
 }
 
-void SnapNoticePanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // Without a compositor there is no transparency: the rounded shape is cut out instead.
-    setMask(QRegion(outline(QRectF(rect())).toFillPolygon().toPolygon()));
-}
-
-#include "moc_SnapNoticePanel.cpp"
+#include "moc_SnapNoticeView.cpp"

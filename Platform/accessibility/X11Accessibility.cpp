@@ -109,6 +109,8 @@ enum ReadExtra { withOrigin = 1, withStateAndHints = 2 };
 struct PendingWrite {
     std::optional<QPoint> wmTopLeft;
     std::optional<QSize> clientSize;
+    //! The frame read before the first of them; nothing has been asked of the window since.
+    FrameRead before;
 };
 
 struct Expectation {
@@ -602,10 +604,21 @@ struct X11Accessibility::Private {
         return frame;
     }
 
-    //! Writes of one turn of the loop go out together, so the window manager configures once.
-    void queueWrite(xcb_window_t window, std::optional<QPoint> wmTopLeft, std::optional<QSize> clientSize)
+    //! The frame a write starts from: read once for all writes of one turn.
+    std::optional<FrameRead> frameBeforeWrite(xcb_window_t window, Clock::time_point deadline)
     {
-        PendingWrite &pending = pendingWrites[window];
+        if (const auto pending = pendingWrites.find(window); pending != pendingWrites.end())
+            return pending->second.before;
+        return readForWrite(window, deadline);
+    }
+
+    //! Writes of one turn of the loop go out together, so the window manager configures once.
+    void queueWrite(xcb_window_t window, const FrameRead &before, std::optional<QPoint> wmTopLeft, std::optional<QSize> clientSize)
+    {
+        const auto [it, added] = pendingWrites.try_emplace(window);
+        PendingWrite &pending = it->second;
+        if (added)
+            pending.before = before;
         if (wmTopLeft)
             pending.wmTopLeft = wmTopLeft;
         if (clientSize)
@@ -639,14 +652,14 @@ struct X11Accessibility::Private {
         if (!std::isfinite(position.x) || !std::isfinite(position.y))
             return AXError::illegalArgument;
         const auto window = xcb_window_t(element.window);
-        const auto frame = readForWrite(window, deadline);
+        const auto frame = frameBeforeWrite(window, deadline);
         if (!frame)
             return readFailure(deadline);
         const QPoint target = QPoint(int(std::lround(position.x)), int(std::lround(position.y))) + frame->primaryOrigin;
         // The window manager places its own frame; the shadows lie inside the client.
         const QPoint wmTopLeft = target - QPoint(frame->shadows.left(), frame->shadows.top());
         expectationFor(window, deadline).topLeft = target;
-        queueWrite(window, wmTopLeft, std::nullopt);
+        queueWrite(window, *frame, wmTopLeft, std::nullopt);
         return AXError::success;
     }
 
@@ -656,7 +669,7 @@ struct X11Accessibility::Private {
         if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width < 0 || size.height < 0)
             return AXError::illegalArgument;
         const auto window = xcb_window_t(element.window);
-        const auto frame = readForWrite(window, deadline);
+        const auto frame = frameBeforeWrite(window, deadline);
         if (!frame)
             return readFailure(deadline);
         const QMargins outside = frame->decorations - frame->shadows;
@@ -664,7 +677,7 @@ struct X11Accessibility::Private {
                            std::max(1, int(std::lround(size.height)) - outside.top() - outside.bottom()));
         const QSize expectedClient = frame->hints ? constrainedSize(client, *frame->hints) : client;
         expectationFor(window, deadline).outerSize = expectedClient.grownBy(outside);
-        queueWrite(window, std::nullopt, client);
+        queueWrite(window, *frame, std::nullopt, client);
         return AXError::success;
     }
 

@@ -419,32 +419,48 @@ struct X11Accessibility::Private {
         return collectProps(requestProps(windows, parts), deadline);
     }
 
-    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline, int extras = withOrigin)
+    struct FrameCookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t extents;
+        xcb_get_property_cookie_t shadows;
+        std::optional<xcb_randr_get_monitors_cookie_t> monitors;
+        std::optional<xcb_get_property_cookie_t> state;
+        std::optional<xcb_get_property_cookie_t> hints;
+    };
+
+    FrameCookies requestFrame(xcb_window_t window, int extras)
     {
-        const auto geometryCookie = xcb_get_geometry(connection, window);
-        const auto originCookie = xcb_translate_coordinates(connection, window, root, 0, 0);
-        const auto extentsCookie = Xcb::getProperty(connection, window, atom(netFrameExtents), XCB_ATOM_CARDINAL, 4);
-        const auto shadowsCookie = Xcb::getProperty(connection, window, atom(gtkFrameExtents), XCB_ATOM_CARDINAL, 4);
-        std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie;
+        FrameCookies c{xcb_get_geometry(connection, window), xcb_translate_coordinates(connection, window, root, 0, 0),
+                       Xcb::getProperty(connection, window, atom(netFrameExtents), XCB_ATOM_CARDINAL, 4),
+                       Xcb::getProperty(connection, window, atom(gtkFrameExtents), XCB_ATOM_CARDINAL, 4),
+                       std::nullopt,
+                       std::nullopt,
+                       std::nullopt};
         if ((extras & withOrigin) && hasRandr)
-            monitorsCookie = xcb_randr_get_monitors(connection, root, 1);
-        std::optional<xcb_get_property_cookie_t> stateCookie;
-        std::optional<xcb_get_property_cookie_t> hintsCookie;
+            c.monitors = xcb_randr_get_monitors(connection, root, 1);
         if (extras & withStateAndHints) {
-            stateCookie = Xcb::getProperty(connection, window, atom(netWmState), XCB_ATOM_ATOM, 32);
-            hintsCookie = xcb_icccm_get_wm_normal_hints_unchecked(connection, window);
+            c.state = Xcb::getProperty(connection, window, atom(netWmState), XCB_ATOM_ATOM, 32);
+            c.hints = xcb_icccm_get_wm_normal_hints_unchecked(connection, window);
         }
-        auto geometry = Xcb::await<xcb_get_geometry_reply_t>(connection, geometryCookie, deadline);
-        auto origin = Xcb::await<xcb_translate_coordinates_reply_t>(connection, originCookie, deadline);
-        auto extents = Xcb::await<xcb_get_property_reply_t>(connection, extentsCookie, deadline);
-        auto shadows = Xcb::await<xcb_get_property_reply_t>(connection, shadowsCookie, deadline);
+        return c;
+    }
+
+    std::optional<FrameRead> collectFrame(const FrameCookies &c, Clock::time_point deadline)
+    {
+        auto geometry = Xcb::await<xcb_get_geometry_reply_t>(connection, c.geometry, deadline);
+        auto origin = Xcb::await<xcb_translate_coordinates_reply_t>(connection, c.origin, deadline);
+        auto extents = Xcb::await<xcb_get_property_reply_t>(connection, c.extents, deadline);
+        auto shadows = Xcb::await<xcb_get_property_reply_t>(connection, c.shadows, deadline);
         FrameRead frame;
-        if (monitorsCookie)
-            frame.primaryOrigin = primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *monitorsCookie, deadline).get());
-        if (stateCookie) {
-            auto state = Xcb::await<xcb_get_property_reply_t>(connection, *stateCookie, deadline);
+        if (c.monitors)
+            frame.primaryOrigin = primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *c.monitors, deadline).get());
+        if (c.state) {
+            auto state = Xcb::await<xcb_get_property_reply_t>(connection, *c.state, deadline);
             frame.states = Xcb::cardinals(state.get(), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
-            auto hints = Xcb::await<xcb_get_property_reply_t>(connection, *hintsCookie, deadline);
+        }
+        if (c.hints) {
+            auto hints = Xcb::await<xcb_get_property_reply_t>(connection, *c.hints, deadline);
             xcb_size_hints_t sizeHints{};
             if (hints && xcb_icccm_get_wm_size_hints_from_reply(&sizeHints, hints.get()))
                 frame.hints = sizeHints;
@@ -463,6 +479,11 @@ struct X11Accessibility::Private {
         return frame;
     }
 
+    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline, int extras = withOrigin)
+    {
+        return collectFrame(requestFrame(window, extras), deadline);
+    }
+
     //! The window manager's top-level window that holds \a window.
     xcb_window_t frameWindow(xcb_window_t window, Clock::time_point deadline)
     {
@@ -477,14 +498,7 @@ struct X11Accessibility::Private {
         return XCB_WINDOW_NONE;
     }
 
-    //! The primary monitor's top-left corner in root coordinates.
-    QPoint primaryOrigin(Clock::time_point deadline)
-    {
-        if (!hasRandr)
-            return {};
-        return primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, xcb_randr_get_monitors(connection, root, 1), deadline).get());
-    }
-
+    //! The primary monitor's top-left corner in root coordinates, from a monitor list.
     static QPoint primaryOriginFrom(const xcb_randr_get_monitors_reply_t *reply)
     {
         if (!reply)
@@ -1019,9 +1033,21 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
     const auto all = d->clients(deadline);
     if (!all)
         return std::nullopt;
-    const std::vector<qint32> pids = d->pidsOf(*all, deadline);
-    const std::vector<ClientProps> props = d->propsOf(*all, deadline, Private::partType | Private::partState | Private::partTitle | Private::partOpacity);
-    const QPoint origin = d->primaryOrigin(deadline);
+    // Everything about every window in one round trip.
+    const auto pidRequests = d->requestPids(*all);
+    const auto propRequests = d->requestProps(*all, Private::partType | Private::partState | Private::partTitle | Private::partOpacity);
+    std::vector<Private::FrameCookies> frameRequests;
+    for (const xcb_window_t window : *all)
+        frameRequests.push_back(d->requestFrame(window, 0));
+    const auto monitorsCookie = d->hasRandr ? std::optional(xcb_randr_get_monitors(d->connection, d->root, 1)) : std::nullopt;
+    const std::vector<qint32> pids = d->collectPids(pidRequests, deadline);
+    const std::vector<ClientProps> props = d->collectProps(propRequests, deadline);
+    std::vector<std::optional<FrameRead>> frames;
+    for (const auto &request : frameRequests)
+        frames.push_back(d->collectFrame(request, deadline));
+    const QPoint origin = monitorsCookie
+        ? Private::primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, deadline).get())
+        : QPoint();
     QList<WindowListEntry> entries;
     for (size_t i = 0; i < all->size(); ++i) {
         const ClientProps &p = props[i];
@@ -1036,7 +1062,7 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
             entry.layer = 3;
         if (pids[i] > 0)
             entry.ownerPID = pids[i];
-        if (const auto frame = d->readFrame((*all)[i], deadline, 0))
+        if (const auto &frame = frames[i])
             entry.bounds = Rect(frame->outer.x() - origin.x(), frame->outer.y() - origin.y(), frame->outer.width(), frame->outer.height());
         entry.number = qint64((*all)[i]);
         entry.name = p.title;

@@ -170,6 +170,7 @@ private Q_SLOTS:
         QVERIFY(session.waitActive(window));
         auto &service = session.make();
         const auto [toleranceX, toleranceY] = session.tolerance(window);
+        const Rect start = *session.frame(window);
 
         for (const WindowAction action : placements) {
             const auto before = session.frame(window);
@@ -186,6 +187,19 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1: %2, expected %3").arg(title(action), describe(after), describe(expected))));
             QCOMPARE(result.windowTitle, client == QLatin1String("xterm") ? QStringLiteral("Snapped terminal") : QStringLiteral("Snapped client"));
         }
+
+        // Back to where it was before the first maximise, then over to the other monitor and back.
+        service.perform(WindowAction::restore);
+        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), start, toleranceX, toleranceY), qPrintable(describe(session.frame(window))));
+        const Rect other = display == primaryFrame ? secondaryFrame : primaryFrame;
+        const auto centreOn = [&](const Rect &area) {
+            const auto frame = session.frame(window);
+            return frame && area.contains(Point{frame->midX(), frame->midY()});
+        };
+        QCOMPARE(service.perform(WindowAction::nextDisplay).outcome, WindowSnapResult::Outcome::moved);
+        QVERIFY2(centreOn(other), qPrintable(describe(session.frame(window))));
+        QCOMPARE(service.perform(WindowAction::previousDisplay).outcome, WindowSnapResult::Outcome::moved);
+        QVERIFY2(centreOn(display), qPrintable(describe(session.frame(window))));
     }
 
     void displayMovesUndoAndRestore()

@@ -24,7 +24,7 @@ packages=(
     # fonts drawn by the views
     fonts-inter fonts-material-design-icons-iconfont
     # the private session the app and the tests run in
-    xvfb xauth openbox xterm x11-xserver-utils x11-utils xdotool dbus dbus-x11
+    xvfb xauth openbox xterm x11-xserver-utils x11-utils xdotool wmctrl dbus dbus-x11
     gnome-keyring libsecret-tools
 )
 

@@ -94,3 +94,10 @@ Rect DisplayGeometry::frameOnAdjacentDisplay(WindowAction action, const QList<Di
     const Rect moved = NormalizedRect::fromFrame(frame, current->visibleFrame).toFrame(target.visibleFrame);
     return clampFrame(moved, target.visibleFrame, Size{160, 100});
 }
+
+std::optional<DisplayGeometry> DisplayGeometry::fromScreen(const ScreenInfo &screen)
+{
+    if (!screen.number)
+        return std::nullopt;
+    return DisplayGeometry{*screen.number, screen.frame, screen.visibleFrame, screen.backingScaleFactor};
+}

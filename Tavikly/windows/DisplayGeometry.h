@@ -4,6 +4,7 @@
 #include "WindowAction.h"
 
 #include "geometry/Rect.h"
+#include "screens/Screens.h"
 
 #include <QList>
 #include <QtGlobal>
@@ -50,6 +51,9 @@ struct DisplayGeometry {
      * two displays or when the frame's display cannot be found.
      */
     [[nodiscard]] static Rect frameOnAdjacentDisplay(WindowAction action, const QList<DisplayGeometry> &displays, const Rect &frame);
+
+    //! The display of \a screen; nothing when the screen has no number.
+    [[nodiscard]] static std::optional<DisplayGeometry> fromScreen(const ScreenInfo &screen);
 
     //! \a displays in display order: frame minX ascending, then frame minY; stable otherwise.
     [[nodiscard]] static QList<DisplayGeometry> sortedForNavigation(QList<DisplayGeometry> displays);

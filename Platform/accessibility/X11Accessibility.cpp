@@ -1,0 +1,1073 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "accessibility/X11Accessibility.h"
+
+#include "accessibility/XcbSupport_p.h"
+
+#include <QHash>
+#include <QMargins>
+#include <QRect>
+#include <QSocketNotifier>
+
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/xcb_icccm.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <map>
+
+namespace
+{
+using Clock = Xcb::Clock;
+
+constexpr double defaultTimeoutSeconds = 1.0;
+// Once the window manager has configured a window, a frame that holds this long is final.
+constexpr std::chrono::milliseconds settleTime{10};
+constexpr std::chrono::milliseconds settlePoll{1};
+// An expectation nobody read back in this time belongs to an old write.
+constexpr std::chrono::seconds expectationLifetime{2};
+
+enum Atom {
+    netSupportingWmCheck,
+    netSupported,
+    netActiveWindow,
+    netClientList,
+    netClientListStacking,
+    netWmPid,
+    netWmName,
+    utf8String,
+    netWmWindowType,
+    typeNormal,
+    typeDialog,
+    typeUtility,
+    typeDock,
+    typeDesktop,
+    typeToolbar,
+    typeMenu,
+    typeSplash,
+    netWmState,
+    stateHidden,
+    stateFullscreen,
+    stateMaximizedVert,
+    stateMaximizedHorz,
+    stateAbove,
+    stateSkipTaskbar,
+    netFrameExtents,
+    gtkFrameExtents,
+    netMoveresizeWindow,
+    netWmWindowOpacity,
+    wmState,
+    wmChangeState,
+    atomCount
+};
+
+const std::vector<const char *> atomNames = {
+    "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_WM_PID",
+    "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_TOOLBAR",
+    "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_FRAME_EXTENTS", "_GTK_FRAME_EXTENTS", "_NET_MOVERESIZE_WINDOW", "_NET_WM_WINDOW_OPACITY", "WM_STATE", "WM_CHANGE_STATE",
+};
+
+// _NET_MOVERESIZE_WINDOW: north-west gravity, which fields are given, and "from a pager" as source.
+constexpr uint32_t gravityNorthWest = 1;
+constexpr uint32_t moveFlags = (1u << 8) | (1u << 9);
+constexpr uint32_t sizeFlags = (1u << 10) | (1u << 11);
+constexpr uint32_t sourcePager = 2u << 12;
+
+enum class WindowKind { normal, dialog, utility, dock, desktop, other };
+
+struct ClientProps {
+    bool valid = false;
+    WindowKind kind = WindowKind::normal;
+    std::vector<uint32_t> states;
+    QByteArray wmClass;
+    std::optional<QString> title;
+    std::optional<double> opacity;
+    bool iconic = false;
+
+    [[nodiscard]] bool has(xcb_atom_t state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
+};
+
+struct FrameRead {
+    QRect outer; // root coordinates, what the user sees as the window
+    QMargins decorations;
+    QMargins shadows;
+    QPoint primaryOrigin; // root coordinates of the primary monitor's top-left corner
+    std::vector<uint32_t> states;
+    std::optional<xcb_size_hints_t> hints;
+};
+
+//! Parts of a frame read beyond the frame itself, asked for in the same round trip.
+enum ReadExtra { withOrigin = 1, withStateAndHints = 2 };
+
+//! A write not yet sent: writes of one turn of the loop go out as one request.
+struct PendingWrite {
+    std::optional<QPoint> wmTopLeft;
+    std::optional<QSize> clientSize;
+    //! The frame read before the first of them; nothing has been asked of the window since.
+    FrameRead before;
+};
+
+struct Expectation {
+    std::optional<QPoint> topLeft;
+    std::optional<QSize> outerSize;
+    xcb_window_t frame = XCB_WINDOW_NONE;
+    bool sawConfigure = false;
+    Clock::time_point lastConfigure{};
+    Clock::time_point written{};
+};
+
+int readFailure(Clock::time_point deadline)
+{
+    return Clock::now() >= deadline ? AXError::cannotComplete : AXError::invalidUIElement;
+}
+
+//! What openbox (and ICCCM) make of a requested client size under the window's size hints.
+QSize constrainedSize(QSize size, const xcb_size_hints_t &hints)
+{
+    const bool hasBase = hints.flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE;
+    const bool hasMin = hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE;
+    const int baseW = hasBase ? hints.base_width : (hasMin ? hints.min_width : 0);
+    const int baseH = hasBase ? hints.base_height : (hasMin ? hints.min_height : 0);
+    const int minW = hasMin ? hints.min_width : baseW;
+    const int minH = hasMin ? hints.min_height : baseH;
+    const int incW = (hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC) && hints.width_inc > 0 ? hints.width_inc : 1;
+    const int incH = (hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC) && hints.height_inc > 0 ? hints.height_inc : 1;
+    int w = size.width();
+    int h = size.height();
+    if (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) {
+        w = std::min(w, int(hints.max_width));
+        h = std::min(h, int(hints.max_height));
+    }
+    w = std::max(w, minW);
+    h = std::max(h, minH);
+    w = (w - baseW) / incW;
+    h = (h - baseH) / incH;
+    if (baseW + w < 1)
+        w = 1 - baseW;
+    if (baseH + h < 1)
+        h = 1 - baseH;
+    return QSize(w * incW + baseW, h * incH + baseH);
+}
+} // namespace
+
+struct X11Accessibility::Private {
+    X11Accessibility *q = nullptr;
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    std::vector<xcb_atom_t> atoms;
+    bool hasRes = false;
+    bool hasRandr = false;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QHash<qint32, double> applicationTimeouts;
+    QHash<quint64, double> windowTimeouts;
+    std::map<xcb_window_t, Expectation> expectations;
+    QHash<xcb_window_t, xcb_window_t> watched; // client → its frame window
+    std::map<xcb_window_t, PendingWrite> pendingWrites;
+    bool flushQueued = false;
+    qint32 lastActiveProcess = 0;
+    bool activationCheckQueued = false;
+
+    [[nodiscard]] xcb_atom_t atom(Atom a) const { return atoms[a]; }
+
+    [[nodiscard]] Clock::time_point deadlineFor(const AXElement &element) const
+    {
+        double seconds = defaultTimeoutSeconds;
+        if (element.kind == AXElement::Kind::window && windowTimeouts.contains(element.window))
+            seconds = windowTimeouts.value(element.window);
+        else if (applicationTimeouts.contains(element.processIdentifier))
+            seconds = applicationTimeouts.value(element.processIdentifier);
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    }
+    [[nodiscard]] static Clock::time_point defaultDeadline()
+    {
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(defaultTimeoutSeconds));
+    }
+
+    // Events -------------------------------------------------------------------------------
+
+    void handleEvent(xcb_generic_event_t *event)
+    {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+            for (auto &[client, expectation] : expectations) {
+                if (configure->window == client || configure->window == expectation.frame) {
+                    expectation.sawConfigure = true;
+                    expectation.lastConfigure = Clock::now();
+                }
+            }
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if (property->window == root && property->atom == atom(netActiveWindow) && !activationCheckQueued) {
+                // Never inside a caller's read: the check runs on a later turn of the loop.
+                activationCheckQueued = true;
+                QMetaObject::invokeMethod(q, [this] { checkActivation(); }, Qt::QueuedConnection);
+            }
+        }
+    }
+
+    //! Handles every event that has arrived; returns how many there were.
+    int drainEvents()
+    {
+        int count = 0;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            handleEvent(event);
+            std::free(event);
+            ++count;
+        }
+        return count;
+    }
+
+    void checkActivation()
+    {
+        activationCheckQueued = false;
+        const auto application = applicationFor(0);
+        if (!application || application->processIdentifier == lastActiveProcess)
+            return;
+        lastActiveProcess = application->processIdentifier;
+        Q_EMIT q->applicationActivated(*application);
+    }
+
+    // Reads --------------------------------------------------------------------------------
+
+    xcb_window_t activeWindow(Clock::time_point deadline)
+    {
+        auto reply = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, root, atom(netActiveWindow), XCB_ATOM_WINDOW, 1),
+                                                          deadline);
+        const auto value = Xcb::cardinals(reply.get(), XCB_ATOM_WINDOW);
+        return value && !value->empty() ? xcb_window_t(value->front()) : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    //! The managed windows, front-most first, and the active one, read in one round trip.
+    struct Desktop {
+        std::optional<std::vector<xcb_window_t>> clients;
+        xcb_window_t active = XCB_WINDOW_NONE;
+    };
+
+    Desktop desktop(Clock::time_point deadline)
+    {
+        const auto activeCookie = Xcb::getProperty(connection, root, atom(netActiveWindow), XCB_ATOM_WINDOW, 1);
+        const auto stackingCookie = Xcb::getProperty(connection, root, atom(netClientListStacking), XCB_ATOM_WINDOW, 4096);
+        const auto listCookie = Xcb::getProperty(connection, root, atom(netClientList), XCB_ATOM_WINDOW, 4096);
+        auto activeReply = Xcb::await<xcb_get_property_reply_t>(connection, activeCookie, deadline);
+        auto stacking = Xcb::await<xcb_get_property_reply_t>(connection, stackingCookie, deadline);
+        auto list = Xcb::await<xcb_get_property_reply_t>(connection, listCookie, deadline);
+        Desktop result;
+        if (const auto value = Xcb::cardinals(activeReply.get(), XCB_ATOM_WINDOW); value && !value->empty())
+            result.active = value->front();
+        auto values = Xcb::cardinals(stacking.get(), XCB_ATOM_WINDOW);
+        if (!values)
+            values = Xcb::cardinals(list.get(), XCB_ATOM_WINDOW);
+        if (values)
+            result.clients = std::vector<xcb_window_t>(values->rbegin(), values->rend());
+        return result;
+    }
+
+    std::optional<std::vector<xcb_window_t>> clients(Clock::time_point deadline) { return desktop(deadline).clients; }
+
+    // Owner processes: the X-Resource client pid, else _NET_WM_PID; 0 if unknown. Requests are
+    // sent first and collected later, so several kinds of read share one round trip.
+    using PidRequests = std::vector<std::pair<std::optional<xcb_res_query_client_ids_cookie_t>, xcb_get_property_cookie_t>>;
+
+    PidRequests requestPids(const std::vector<xcb_window_t> &windows)
+    {
+        PidRequests cookies;
+        for (const xcb_window_t window : windows) {
+            std::optional<xcb_res_query_client_ids_cookie_t> res;
+            if (hasRes) {
+                xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                res = xcb_res_query_client_ids(connection, 1, &spec);
+            }
+            cookies.push_back({res, Xcb::getProperty(connection, window, atom(netWmPid), XCB_ATOM_CARDINAL, 1)});
+        }
+        return cookies;
+    }
+
+    std::vector<qint32> collectPids(const PidRequests &cookies, Clock::time_point deadline)
+    {
+        std::vector<qint32> pids;
+        for (const auto &[resCookie, pidCookie] : cookies) {
+            qint32 pid = 0;
+            if (resCookie) {
+                auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, deadline);
+                if (reply) {
+                    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+                        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
+                            pid = qint32(xcb_res_client_id_value_value(it.data)[0]);
+                    }
+                }
+            }
+            auto property = Xcb::await<xcb_get_property_reply_t>(connection, pidCookie, deadline);
+            if (pid <= 0) {
+                if (const auto value = Xcb::cardinals(property.get(), XCB_ATOM_CARDINAL); value && !value->empty())
+                    pid = qint32(value->front());
+            }
+            pids.push_back(pid);
+        }
+        return pids;
+    }
+
+    std::vector<qint32> pidsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline)
+    {
+        return collectPids(requestPids(windows), deadline);
+    }
+
+    // Window properties, only the parts a read needs.
+    enum PropPart { partType = 1, partState = 2, partClass = 4, partTitle = 8, partOpacity = 16, partIconic = 32, partAll = 63 };
+
+    struct PropCookies {
+        std::optional<xcb_get_property_cookie_t> type, transient, state, wmClass, netName, name, opacity, iconic;
+    };
+
+    std::vector<PropCookies> requestProps(const std::vector<xcb_window_t> &windows, int parts)
+    {
+        std::vector<PropCookies> requests;
+        for (const xcb_window_t w : windows) {
+            PropCookies c;
+            if (parts & partType) {
+                c.type = Xcb::getProperty(connection, w, atom(netWmWindowType), XCB_ATOM_ATOM, 32);
+                c.transient = Xcb::getProperty(connection, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+            }
+            if (parts & partState)
+                c.state = Xcb::getProperty(connection, w, atom(netWmState), XCB_ATOM_ATOM, 32);
+            if (parts & partClass)
+                c.wmClass = Xcb::getProperty(connection, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+            if (parts & partTitle) {
+                c.netName = Xcb::getProperty(connection, w, atom(netWmName), atom(utf8String), 1024);
+                c.name = Xcb::getProperty(connection, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 1024);
+            }
+            if (parts & partOpacity)
+                c.opacity = Xcb::getProperty(connection, w, atom(netWmWindowOpacity), XCB_ATOM_CARDINAL, 1);
+            if (parts & partIconic)
+                c.iconic = Xcb::getProperty(connection, w, atom(wmState), atom(wmState), 2);
+            requests.push_back(c);
+        }
+        return requests;
+    }
+
+    std::vector<ClientProps> collectProps(const std::vector<PropCookies> &requests, Clock::time_point deadline)
+    {
+        const auto take = [&](const std::optional<xcb_get_property_cookie_t> &cookie) {
+            return cookie ? Xcb::await<xcb_get_property_reply_t>(connection, *cookie, deadline) : Xcb::adopt<xcb_get_property_reply_t>(nullptr);
+        };
+        std::vector<ClientProps> result;
+        for (const PropCookies &c : requests) {
+            ClientProps props;
+            auto type = take(c.type);
+            auto transient = take(c.transient);
+            auto state = take(c.state);
+            auto wmClass = take(c.wmClass);
+            auto netName = take(c.netName);
+            auto name = take(c.name);
+            auto opacity = take(c.opacity);
+            auto iconic = take(c.iconic);
+            // Any reply means the window still exists (a gone window answers with an error).
+            props.valid = type || state || wmClass || netName || name || opacity || iconic;
+            if (!props.valid) {
+                result.push_back(props);
+                continue;
+            }
+            const bool isTransient = Xcb::cardinals(transient.get(), XCB_ATOM_WINDOW).has_value();
+            props.kind = isTransient ? WindowKind::dialog : WindowKind::normal;
+            if (const auto types = Xcb::cardinals(type.get(), XCB_ATOM_ATOM)) {
+                for (const uint32_t t : *types) {
+                    if (t == atom(typeNormal)) {
+                        props.kind = WindowKind::normal;
+                    } else if (t == atom(typeDialog)) {
+                        props.kind = WindowKind::dialog;
+                    } else if (t == atom(typeUtility)) {
+                        props.kind = WindowKind::utility;
+                    } else if (t == atom(typeDock)) {
+                        props.kind = WindowKind::dock;
+                    } else if (t == atom(typeDesktop)) {
+                        props.kind = WindowKind::desktop;
+                    } else if (t == atom(typeToolbar) || t == atom(typeMenu) || t == atom(typeSplash)) {
+                        props.kind = WindowKind::other;
+                    } else {
+                        continue; // unknown types give way to the next one listed
+                    }
+                    break;
+                }
+            }
+            props.states = Xcb::cardinals(state.get(), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+            if (const auto classBytes = Xcb::bytes(wmClass.get(), XCB_ATOM_STRING)) {
+                const QList<QByteArray> parts = classBytes->split('\0');
+                props.wmClass = parts.size() >= 2 ? parts.at(1) : parts.value(0);
+            }
+            if (const auto text = Xcb::bytes(netName.get(), atom(utf8String)))
+                props.title = QString::fromUtf8(*text);
+            else if (name && name->format == 8 && name->type != XCB_ATOM_NONE)
+                props.title = name->type == atom(utf8String) ? QString::fromUtf8(*Xcb::bytes(name.get(), name->type))
+                                                             : QString::fromLatin1(*Xcb::bytes(name.get(), name->type));
+            if (const auto value = Xcb::cardinals(opacity.get(), XCB_ATOM_CARDINAL); value && !value->empty())
+                props.opacity = double(value->front()) / double(0xffffffffu);
+            if (const auto value = Xcb::cardinals(iconic.get(), atom(wmState)); value && !value->empty())
+                props.iconic = value->front() == XCB_ICCCM_WM_STATE_ICONIC;
+            result.push_back(props);
+        }
+        return result;
+    }
+
+    std::vector<ClientProps> propsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline, int parts = partAll)
+    {
+        return collectProps(requestProps(windows, parts), deadline);
+    }
+
+    struct FrameCookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t extents;
+        xcb_get_property_cookie_t shadows;
+        std::optional<xcb_randr_get_monitors_cookie_t> monitors;
+        std::optional<xcb_get_property_cookie_t> state;
+        std::optional<xcb_get_property_cookie_t> hints;
+    };
+
+    FrameCookies requestFrame(xcb_window_t window, int extras)
+    {
+        FrameCookies c{xcb_get_geometry(connection, window), xcb_translate_coordinates(connection, window, root, 0, 0),
+                       Xcb::getProperty(connection, window, atom(netFrameExtents), XCB_ATOM_CARDINAL, 4),
+                       Xcb::getProperty(connection, window, atom(gtkFrameExtents), XCB_ATOM_CARDINAL, 4),
+                       std::nullopt,
+                       std::nullopt,
+                       std::nullopt};
+        if ((extras & withOrigin) && hasRandr)
+            c.monitors = xcb_randr_get_monitors(connection, root, 1);
+        if (extras & withStateAndHints) {
+            c.state = Xcb::getProperty(connection, window, atom(netWmState), XCB_ATOM_ATOM, 32);
+            c.hints = xcb_icccm_get_wm_normal_hints_unchecked(connection, window);
+        }
+        return c;
+    }
+
+    std::optional<FrameRead> collectFrame(const FrameCookies &c, Clock::time_point deadline)
+    {
+        auto geometry = Xcb::await<xcb_get_geometry_reply_t>(connection, c.geometry, deadline);
+        auto origin = Xcb::await<xcb_translate_coordinates_reply_t>(connection, c.origin, deadline);
+        auto extents = Xcb::await<xcb_get_property_reply_t>(connection, c.extents, deadline);
+        auto shadows = Xcb::await<xcb_get_property_reply_t>(connection, c.shadows, deadline);
+        FrameRead frame;
+        if (c.monitors)
+            frame.primaryOrigin = primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *c.monitors, deadline).get());
+        if (c.state) {
+            auto state = Xcb::await<xcb_get_property_reply_t>(connection, *c.state, deadline);
+            frame.states = Xcb::cardinals(state.get(), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+        }
+        if (c.hints) {
+            auto hints = Xcb::await<xcb_get_property_reply_t>(connection, *c.hints, deadline);
+            xcb_size_hints_t sizeHints{};
+            if (hints && xcb_icccm_get_wm_size_hints_from_reply(&sizeHints, hints.get()))
+                frame.hints = sizeHints;
+        }
+        if (!geometry || !origin)
+            return std::nullopt;
+        const auto margins = [](const xcb_get_property_reply_t *reply) {
+            const auto v = Xcb::cardinals(reply, XCB_ATOM_CARDINAL);
+            // left, right, top, bottom
+            return v && v->size() == 4 ? QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3])) : QMargins();
+        };
+        frame.decorations = margins(extents.get());
+        frame.shadows = margins(shadows.get());
+        const QRect client(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        frame.outer = client.marginsAdded(frame.decorations).marginsRemoved(frame.shadows);
+        return frame;
+    }
+
+    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline, int extras = withOrigin)
+    {
+        return collectFrame(requestFrame(window, extras), deadline);
+    }
+
+    //! The window manager's top-level window that holds \a window.
+    xcb_window_t frameWindow(xcb_window_t window, Clock::time_point deadline)
+    {
+        for (int depth = 0; depth < 8; ++depth) {
+            auto tree = Xcb::await<xcb_query_tree_reply_t>(connection, xcb_query_tree(connection, window), deadline);
+            if (!tree)
+                return XCB_WINDOW_NONE;
+            if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+                return window;
+            window = tree->parent;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    //! The primary monitor's top-left corner in root coordinates, from a monitor list.
+    static QPoint primaryOriginFrom(const xcb_randr_get_monitors_reply_t *reply)
+    {
+        if (!reply)
+            return {};
+        std::optional<QPoint> first;
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
+            if (it.data->primary)
+                return QPoint(it.data->x, it.data->y);
+            if (!first)
+                first = QPoint(it.data->x, it.data->y);
+        }
+        return first.value_or(QPoint());
+    }
+
+    std::optional<xcb_size_hints_t> normalHints(xcb_window_t window, Clock::time_point deadline)
+    {
+        auto reply = Xcb::await<xcb_get_property_reply_t>(connection, xcb_icccm_get_wm_normal_hints_unchecked(connection, window), deadline);
+        xcb_size_hints_t hints{};
+        if (!reply || !xcb_icccm_get_wm_size_hints_from_reply(&hints, reply.get()))
+            return std::nullopt;
+        return hints;
+    }
+
+    //! The frame once a pending write to \a window has been taken or the time-out passed.
+    std::optional<FrameRead> settledFrame(xcb_window_t window, Clock::time_point deadline)
+    {
+        auto it = expectations.find(window);
+        if (it != expectations.end() && Clock::now() - it->second.written > expectationLifetime) {
+            expectations.erase(it);
+            it = expectations.end();
+        }
+        if (it == expectations.end())
+            return readFrame(window, deadline);
+        std::optional<QRect> previous;
+        std::optional<FrameRead> frame;
+        for (;;) {
+            drainEvents();
+            frame = readFrame(window, deadline);
+            if (!frame)
+                break;
+            const Expectation &expectation = it->second;
+            const QRect expected(expectation.topLeft.value_or(frame->outer.topLeft()), expectation.outerSize.value_or(frame->outer.size()));
+            const auto now = Clock::now();
+            if (frame->outer == expected || now >= deadline)
+                break;
+            if (expectation.sawConfigure && previous == frame->outer && now - expectation.lastConfigure >= settleTime)
+                break;
+            previous = frame->outer;
+            // Events read in while waiting for the replies are already queued: look again at once.
+            if (drainEvents() == 0)
+                Xcb::waitReadable(connection, std::min(deadline, now + settlePoll));
+        }
+        expectations.erase(window);
+        return frame;
+    }
+
+    // Writes -------------------------------------------------------------------------------
+
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        std::copy(data.begin(), data.end(), event.data.data32);
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(connection);
+    }
+
+    Expectation &expectationFor(xcb_window_t window, Clock::time_point deadline)
+    {
+        auto it = expectations.find(window);
+        if (it == expectations.end()) {
+            Expectation expectation;
+            if (!watched.contains(window)) {
+                // Configure notifications tell when the window manager has acted on a write.
+                const xcb_window_t frame = frameWindow(window, deadline);
+                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+                if (frame != XCB_WINDOW_NONE && frame != window)
+                    xcb_change_window_attributes(connection, frame, XCB_CW_EVENT_MASK, &mask);
+                watched.insert(window, frame);
+            }
+            expectation.frame = watched.value(window);
+            it = expectations.emplace(window, expectation).first;
+        }
+        it->second.written = Clock::now();
+        it->second.sawConfigure = false;
+        return it->second;
+    }
+
+    [[nodiscard]] bool isMaximised(const std::vector<uint32_t> &states) const
+    {
+        return std::find(states.begin(), states.end(), atom(stateMaximizedVert)) != states.end()
+            || std::find(states.begin(), states.end(), atom(stateMaximizedHorz)) != states.end();
+    }
+
+    /*!
+     * The window's frame, state and size hints before a write. Window managers ignore size
+     * changes of maximised windows, so a maximised window first loses its maximised states; its
+     * frame extents change with them, so the frame is read again once they are gone.
+     */
+    std::optional<FrameRead> readForWrite(xcb_window_t window, Clock::time_point deadline)
+    {
+        auto frame = readFrame(window, deadline, withOrigin | withStateAndHints);
+        if (!frame || !isMaximised(frame->states))
+            return frame;
+        flushWrites();
+        sendToRoot(window, atom(netWmState), {0 /* remove */, atom(stateMaximizedVert), atom(stateMaximizedHorz), 2, 0});
+        while (frame && isMaximised(frame->states) && Clock::now() < deadline) {
+            Xcb::waitReadable(connection, std::min(deadline, Clock::now() + settlePoll));
+            drainEvents();
+            frame = readFrame(window, deadline, withOrigin | withStateAndHints);
+        }
+        return frame;
+    }
+
+    //! The frame a write starts from: read once for all writes of one turn.
+    std::optional<FrameRead> frameBeforeWrite(xcb_window_t window, Clock::time_point deadline)
+    {
+        if (const auto pending = pendingWrites.find(window); pending != pendingWrites.end())
+            return pending->second.before;
+        return readForWrite(window, deadline);
+    }
+
+    //! Writes of one turn of the loop go out together, so the window manager configures once.
+    void queueWrite(xcb_window_t window, const FrameRead &before, std::optional<QPoint> wmTopLeft, std::optional<QSize> clientSize)
+    {
+        const auto [it, added] = pendingWrites.try_emplace(window);
+        PendingWrite &pending = it->second;
+        if (added)
+            pending.before = before;
+        if (wmTopLeft)
+            pending.wmTopLeft = wmTopLeft;
+        if (clientSize)
+            pending.clientSize = clientSize;
+        if (!flushQueued) {
+            flushQueued = true;
+            QMetaObject::invokeMethod(q, [this] { flushWrites(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void flushWrites()
+    {
+        flushQueued = false;
+        for (const auto &[window, pending] : pendingWrites) {
+            uint32_t flags = gravityNorthWest | sourcePager;
+            if (pending.wmTopLeft)
+                flags |= moveFlags;
+            if (pending.clientSize)
+                flags |= sizeFlags;
+            const QPoint topLeft = pending.wmTopLeft.value_or(QPoint());
+            const QSize size = pending.clientSize.value_or(QSize());
+            sendToRoot(window, atom(netMoveresizeWindow),
+                       {flags, uint32_t(topLeft.x()), uint32_t(topLeft.y()), uint32_t(size.width()), uint32_t(size.height())});
+        }
+        pendingWrites.clear();
+    }
+
+    int writePosition(const AXElement &element, Point position)
+    {
+        const auto deadline = deadlineFor(element);
+        if (!std::isfinite(position.x) || !std::isfinite(position.y))
+            return AXError::illegalArgument;
+        const auto window = xcb_window_t(element.window);
+        const auto frame = frameBeforeWrite(window, deadline);
+        if (!frame)
+            return readFailure(deadline);
+        const QPoint target = QPoint(int(std::lround(position.x)), int(std::lround(position.y))) + frame->primaryOrigin;
+        // The window manager places its own frame; the shadows lie inside the client.
+        const QPoint wmTopLeft = target - QPoint(frame->shadows.left(), frame->shadows.top());
+        expectationFor(window, deadline).topLeft = target;
+        queueWrite(window, *frame, wmTopLeft, std::nullopt);
+        return AXError::success;
+    }
+
+    int writeSize(const AXElement &element, Size size)
+    {
+        const auto deadline = deadlineFor(element);
+        if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width < 0 || size.height < 0)
+            return AXError::illegalArgument;
+        const auto window = xcb_window_t(element.window);
+        const auto frame = frameBeforeWrite(window, deadline);
+        if (!frame)
+            return readFailure(deadline);
+        const QMargins outside = frame->decorations - frame->shadows;
+        const QSize client(std::max(1, int(std::lround(size.width)) - outside.left() - outside.right()),
+                           std::max(1, int(std::lround(size.height)) - outside.top() - outside.bottom()));
+        const QSize expectedClient = frame->hints ? constrainedSize(client, *frame->hints) : client;
+        expectationFor(window, deadline).outerSize = expectedClient.grownBy(outside);
+        queueWrite(window, *frame, std::nullopt, client);
+        return AXError::success;
+    }
+
+    // Applications -------------------------------------------------------------------------
+
+    static bool processExists(qint32 pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+    //! The application of \a pid among the clients whose owners and properties are given.
+    static std::optional<RunningApplication> applicationAmong(qint32 pid, const std::vector<qint32> &pids, const std::vector<ClientProps> &props,
+                                                             xcb_atom_t skipTaskbar)
+    {
+        if (pid <= 0)
+            return std::nullopt;
+        RunningApplication application;
+        application.processIdentifier = pid;
+        bool found = false;
+        for (size_t i = 0; i < pids.size(); ++i) {
+            if (pids[i] != pid)
+                continue;
+            found = true;
+            const ClientProps &p = props[i];
+            if (!p.wmClass.isEmpty() && !application.bundleIdentifier) {
+                application.bundleIdentifier = QString::fromUtf8(p.wmClass);
+                application.localizedName = application.bundleIdentifier;
+            }
+            if (p.valid && p.kind == WindowKind::normal && !p.has(skipTaskbar))
+                application.isRegular = true;
+        }
+        return found ? std::optional(application) : std::nullopt;
+    }
+
+    //! The running application of \a pid, or of the active window's owner when \a pid is 0.
+    std::optional<RunningApplication> applicationFor(qint32 pid)
+    {
+        const auto deadline = defaultDeadline();
+        const Desktop current = desktop(deadline);
+        if (!current.clients)
+            return std::nullopt;
+        const PidRequests pidRequests = requestPids(*current.clients);
+        const auto propRequests = requestProps(*current.clients, partType | partState | partClass);
+        const std::vector<qint32> pids = collectPids(pidRequests, deadline);
+        const std::vector<ClientProps> props = collectProps(propRequests, deadline);
+        if (pid == 0) {
+            const auto active = std::find(current.clients->begin(), current.clients->end(), current.active);
+            if (active == current.clients->end())
+                return std::nullopt;
+            pid = pids[size_t(active - current.clients->begin())];
+        }
+        return applicationAmong(pid, pids, props, atom(stateSkipTaskbar));
+    }
+
+    int copyApplicationAttribute(const AXElement &element, const QString &attribute, AXValue &value)
+    {
+        const auto deadline = deadlineFor(element);
+        const qint32 pid = element.processIdentifier;
+        if (attribute == QLatin1String("AXEnhancedUserInterface"))
+            return AXError::attributeUnsupported;
+        if (attribute == QLatin1String("AXRole")) {
+            value = QStringLiteral("AXApplication");
+            return AXError::success;
+        }
+        if (attribute != QLatin1String("AXWindows") && attribute != QLatin1String("AXFocusedWindow"))
+            return AXError::attributeUnsupported;
+        const Desktop current = desktop(deadline);
+        if (!current.clients)
+            return readFailure(deadline);
+        const PidRequests pidRequests = requestPids(*current.clients);
+        const auto stateRequests = requestProps(*current.clients, partState);
+        const std::vector<qint32> pids = collectPids(pidRequests, deadline);
+        const std::vector<ClientProps> states = collectProps(stateRequests, deadline);
+        std::vector<size_t> own;
+        for (size_t i = 0; i < pids.size(); ++i) {
+            if (pids[i] == pid)
+                own.push_back(i);
+        }
+        if (own.empty() && !processExists(pid))
+            return AXError::invalidUIElement;
+        const auto elementFor = [pid](xcb_window_t w) { return AXElement{AXElement::Kind::window, pid, w}; };
+        if (attribute == QLatin1String("AXWindows")) {
+            QList<AXElement> windows;
+            for (const size_t i : own)
+                windows.append(elementFor((*current.clients)[i]));
+            value = windows;
+            return AXError::success;
+        }
+        for (const size_t i : own) {
+            if ((*current.clients)[i] == current.active) {
+                value = elementFor(current.active);
+                return AXError::success;
+            }
+        }
+        for (const size_t i : own) {
+            if (states[i].valid && !states[i].has(atom(stateHidden))) {
+                value = elementFor((*current.clients)[i]);
+                return AXError::success;
+            }
+        }
+        return AXError::noValue;
+    }
+
+    int copyWindowAttribute(const AXElement &element, const QString &attribute, AXValue &value)
+    {
+        const auto deadline = deadlineFor(element);
+        const auto window = xcb_window_t(element.window);
+        if (attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize")) {
+            const auto frame = settledFrame(window, deadline);
+            if (!frame)
+                return readFailure(deadline);
+            if (attribute == QLatin1String("AXPosition")) {
+                value = Point{double(frame->outer.x() - frame->primaryOrigin.x()), double(frame->outer.y() - frame->primaryOrigin.y())};
+            } else {
+                value = Size{double(frame->outer.width()), double(frame->outer.height())};
+            }
+            return AXError::success;
+        }
+        if (attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused")) {
+            value = activeWindow(deadline) == window;
+            return AXError::success;
+        }
+        if (attribute == QLatin1String("AXEnhancedUserInterface"))
+            return AXError::attributeUnsupported;
+        int parts = 0;
+        if (attribute == QLatin1String("AXRole") || attribute == QLatin1String("AXSubrole"))
+            parts = partType;
+        else if (attribute == QLatin1String("AXTitle"))
+            parts = partTitle;
+        else if (attribute == QLatin1String("AXMinimized"))
+            parts = partState | partIconic;
+        else if (attribute == QLatin1String("AXFullScreen"))
+            parts = partState;
+        else
+            return AXError::attributeUnsupported;
+        const ClientProps props = propsOf({window}, deadline, parts).front();
+        if (!props.valid)
+            return readFailure(deadline);
+        if (attribute == QLatin1String("AXRole")) {
+            value = props.kind == WindowKind::normal || props.kind == WindowKind::dialog ? QStringLiteral("AXWindow") : QStringLiteral("AXUnknown");
+        } else if (attribute == QLatin1String("AXSubrole")) {
+            switch (props.kind) {
+            case WindowKind::normal:
+                value = QStringLiteral("AXStandardWindow");
+                break;
+            case WindowKind::dialog:
+                value = QStringLiteral("AXDialog");
+                break;
+            case WindowKind::utility:
+                value = QStringLiteral("AXFloatingWindow");
+                break;
+            default:
+                value = QStringLiteral("AXUnknown");
+            }
+        } else if (attribute == QLatin1String("AXTitle")) {
+            if (!props.title)
+                return AXError::noValue;
+            value = *props.title;
+        } else if (attribute == QLatin1String("AXMinimized")) {
+            value = props.has(atom(stateHidden)) || props.iconic;
+        } else if (attribute == QLatin1String("AXFullScreen")) {
+            value = props.has(atom(stateFullscreen));
+        } else {
+            return AXError::attributeUnsupported;
+        }
+        return AXError::success;
+    }
+
+    int setWindowAttribute(const AXElement &element, const QString &attribute, const AXValue &value)
+    {
+        const auto window = xcb_window_t(element.window);
+        if (attribute == QLatin1String("AXPosition")) {
+            const auto *point = std::get_if<Point>(&value);
+            return point ? writePosition(element, *point) : AXError::illegalArgument;
+        }
+        if (attribute == QLatin1String("AXSize")) {
+            const auto *size = std::get_if<Size>(&value);
+            return size ? writeSize(element, *size) : AXError::illegalArgument;
+        }
+        // Other requests keep their order after frame writes.
+        flushWrites();
+        const auto *flag = std::get_if<bool>(&value);
+        if (attribute == QLatin1String("AXMinimized")) {
+            if (!flag)
+                return AXError::illegalArgument;
+            if (*flag)
+                sendToRoot(window, atom(wmChangeState), {XCB_ICCCM_WM_STATE_ICONIC, 0, 0, 0, 0});
+            else
+                sendToRoot(window, atom(netActiveWindow), {2, XCB_CURRENT_TIME, 0, 0, 0});
+            return AXError::success;
+        }
+        if (attribute == QLatin1String("AXFullScreen")) {
+            if (!flag)
+                return AXError::illegalArgument;
+            sendToRoot(window, atom(netWmState), {*flag ? 1u : 0u, atom(stateFullscreen), 0, 2, 0});
+            return AXError::success;
+        }
+        return AXError::attributeUnsupported;
+    }
+};
+
+X11Accessibility::X11Accessibility(QObject *parent)
+    : Accessibility(parent)
+    , d(std::make_unique<Private>())
+{
+    d->q = this;
+    int screenNumber = 0;
+    d->connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(d->connection))
+        return;
+    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    d->atoms = Xcb::internAtoms(d->connection, atomNames);
+    const xcb_query_extension_reply_t *res = xcb_get_extension_data(d->connection, &xcb_res_id);
+    if (res && res->present) {
+        auto version = Xcb::await<xcb_res_query_version_reply_t>(d->connection, xcb_res_query_version(d->connection, 1, 2), Private::defaultDeadline());
+        d->hasRes = version && (version->server_major > 1 || version->server_minor >= 2);
+    }
+    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(d->connection, &xcb_randr_id);
+    if (randr && randr->present) {
+        auto version = Xcb::await<xcb_randr_query_version_reply_t>(d->connection, xcb_randr_query_version(d->connection, 1, 5),
+                                                                   Private::defaultDeadline());
+        d->hasRandr = version && (version->major_version > 1 || version->minor_version >= 5);
+    }
+    // Activation of applications shows as changes of _NET_ACTIVE_WINDOW on the root window.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(d->connection, d->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(d->connection);
+    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
+    connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->drainEvents(); });
+    const xcb_window_t active = d->activeWindow(Private::defaultDeadline());
+    if (active != XCB_WINDOW_NONE)
+        d->lastActiveProcess = d->pidsOf({active}, Private::defaultDeadline()).front();
+}
+
+X11Accessibility::~X11Accessibility()
+{
+    d->flushWrites();
+    d->notifier.reset();
+    xcb_disconnect(d->connection);
+}
+
+bool X11Accessibility::isConnected() const
+{
+    return !xcb_connection_has_error(d->connection) && d->root != XCB_WINDOW_NONE;
+}
+
+bool X11Accessibility::isProcessTrusted()
+{
+    if (!isConnected())
+        return false;
+    const auto deadline = Private::defaultDeadline();
+    const auto checkCookie = Xcb::getProperty(d->connection, d->root, d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1);
+    const auto supportedCookie = Xcb::getProperty(d->connection, d->root, d->atom(netSupported), XCB_ATOM_ATOM, 4096);
+    auto check = Xcb::await<xcb_get_property_reply_t>(d->connection, checkCookie, deadline);
+    auto supported = Xcb::await<xcb_get_property_reply_t>(d->connection, supportedCookie, deadline);
+    const auto wm = Xcb::cardinals(check.get(), XCB_ATOM_WINDOW);
+    const auto atoms = Xcb::cardinals(supported.get(), XCB_ATOM_ATOM);
+    if (!wm || wm->empty() || !atoms || std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) == atoms->end())
+        return false;
+    // A stale property from a window manager that quit names a window that no longer points to itself.
+    auto own = Xcb::await<xcb_get_property_reply_t>(
+        d->connection, Xcb::getProperty(d->connection, wm->front(), d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1), deadline);
+    const auto self = Xcb::cardinals(own.get(), XCB_ATOM_WINDOW);
+    return self && !self->empty() && self->front() == wm->front();
+}
+
+AXElement X11Accessibility::createApplication(qint32 processIdentifier)
+{
+    return AXElement{AXElement::Kind::application, processIdentifier, 0};
+}
+
+int X11Accessibility::setMessagingTimeout(const AXElement &element, double seconds)
+{
+    if (!element.isValid() || !std::isfinite(seconds) || seconds < 0)
+        return AXError::illegalArgument;
+    if (element.kind == AXElement::Kind::window)
+        d->windowTimeouts.insert(element.window, seconds);
+    else
+        d->applicationTimeouts.insert(element.processIdentifier, seconds);
+    return AXError::success;
+}
+
+int X11Accessibility::copyAttributeValue(const AXElement &element, const QString &attribute, AXValue &value)
+{
+    value = std::monostate{};
+    if (!isConnected())
+        return AXError::cannotComplete;
+    d->flushWrites();
+    switch (element.kind) {
+    case AXElement::Kind::application:
+        return d->copyApplicationAttribute(element, attribute, value);
+    case AXElement::Kind::window:
+        return d->copyWindowAttribute(element, attribute, value);
+    case AXElement::Kind::none:
+        break;
+    }
+    return AXError::invalidUIElement;
+}
+
+int X11Accessibility::setAttributeValue(const AXElement &element, const QString &attribute, const AXValue &value)
+{
+    if (!isConnected())
+        return AXError::cannotComplete;
+    if (element.kind == AXElement::Kind::window)
+        return d->setWindowAttribute(element, attribute, value);
+    if (element.kind == AXElement::Kind::application)
+        return AXError::attributeUnsupported;
+    return AXError::invalidUIElement;
+}
+
+Size X11Accessibility::sizeIncrement(const AXElement &window)
+{
+    if (!isConnected() || window.kind != AXElement::Kind::window)
+        return Size{1, 1};
+    const auto hints = d->normalHints(xcb_window_t(window.window), d->deadlineFor(window));
+    if (!hints || !(hints->flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC))
+        return Size{1, 1};
+    return Size{double(std::max(1, int(hints->width_inc))), double(std::max(1, int(hints->height_inc)))};
+}
+
+std::optional<RunningApplication> X11Accessibility::frontmostApplication()
+{
+    if (!isConnected())
+        return std::nullopt;
+    d->flushWrites();
+    return d->applicationFor(0);
+}
+
+std::optional<RunningApplication> X11Accessibility::runningApplication(qint32 processIdentifier)
+{
+    if (!isConnected())
+        return std::nullopt;
+    return processIdentifier > 0 ? d->applicationFor(processIdentifier) : std::nullopt;
+}
+
+std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
+{
+    if (!isConnected())
+        return std::nullopt;
+    d->flushWrites();
+    const auto deadline = Private::defaultDeadline();
+    const auto all = d->clients(deadline);
+    if (!all)
+        return std::nullopt;
+    // Everything about every window in one round trip.
+    const auto pidRequests = d->requestPids(*all);
+    const auto propRequests = d->requestProps(*all, Private::partType | Private::partState | Private::partTitle | Private::partOpacity);
+    std::vector<Private::FrameCookies> frameRequests;
+    for (const xcb_window_t window : *all)
+        frameRequests.push_back(d->requestFrame(window, 0));
+    const auto monitorsCookie = d->hasRandr ? std::optional(xcb_randr_get_monitors(d->connection, d->root, 1)) : std::nullopt;
+    const std::vector<qint32> pids = d->collectPids(pidRequests, deadline);
+    const std::vector<ClientProps> props = d->collectProps(propRequests, deadline);
+    std::vector<std::optional<FrameRead>> frames;
+    for (const auto &request : frameRequests)
+        frames.push_back(d->collectFrame(request, deadline));
+    const QPoint origin = monitorsCookie
+        ? Private::primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, deadline).get())
+        : QPoint();
+    QList<WindowListEntry> entries;
+    for (size_t i = 0; i < all->size(); ++i) {
+        const ClientProps &p = props[i];
+        if (!p.valid || p.kind == WindowKind::desktop)
+            continue;
+        WindowListEntry entry;
+        if (p.kind == WindowKind::dock)
+            entry.layer = 20;
+        else if ((p.kind == WindowKind::normal || p.kind == WindowKind::dialog) && !p.has(d->atom(stateAbove)))
+            entry.layer = 0;
+        else
+            entry.layer = 3;
+        if (pids[i] > 0)
+            entry.ownerPID = pids[i];
+        if (const auto &frame = frames[i])
+            entry.bounds = Rect(frame->outer.x() - origin.x(), frame->outer.y() - origin.y(), frame->outer.width(), frame->outer.height());
+        entry.number = qint64((*all)[i]);
+        entry.name = p.title;
+        entry.alpha = p.opacity;
+        entries.append(entry);
+    }
+    return entries;
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "accessibility/Accessibility.h"
+
+#include <memory>
+
+/*!
+ * \brief Accessibility on X11: EWMH and ICCCM over xcb, on a connection of its own.
+ *
+ * - An application is the set of managed windows whose owner process (X-Resource client pid,
+ *   else _NET_WM_PID) is its process; "AXWindows" lists them front-most first.
+ * - "AXPosition" and "AXSize" are the outer frame (decorations included, client-side shadows of
+ *   _GTK_FRAME_EXTENTS left out), relative to the primary monitor's top-left corner.
+ * - Writes go to the window manager as _NET_MOVERESIZE_WINDOW with north-west gravity, so the
+ *   outer frame's top-left corner lands where asked; a maximised window first loses its
+ *   maximised states. The window manager applies them later: the next frame read of that window
+ *   waits (within the messaging time-out) until the frame is the one the size hints allow, or
+ *   the window manager has configured the window and the frame stays put.
+ * - Every reply wait is bounded by the element's messaging time-out (1 s until one is set); a
+ *   missed one reads as AXError::cannotComplete, a window that is gone as invalidUIElement.
+ * - The process is trusted when an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK, with
+ *   _NET_ACTIVE_WINDOW among _NET_SUPPORTED).
+ */
+class X11Accessibility final : public Accessibility
+{
+    Q_OBJECT
+
+public:
+    explicit X11Accessibility(QObject *parent = nullptr);
+    ~X11Accessibility() override;
+
+    [[nodiscard]] bool isConnected() const;
+
+    bool isProcessTrusted() override;
+    AXElement createApplication(qint32 processIdentifier) override;
+    int setMessagingTimeout(const AXElement &element, double seconds) override;
+    int copyAttributeValue(const AXElement &element, const QString &attribute, AXValue &value) override;
+    int setAttributeValue(const AXElement &element, const QString &attribute, const AXValue &value) override;
+    Size sizeIncrement(const AXElement &window) override;
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> runningApplication(qint32 processIdentifier) override;
+    std::optional<QList<WindowListEntry>> windowList() override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

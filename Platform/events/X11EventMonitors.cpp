@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "events/X11EventMonitors.h"
+
+#include "accessibility/XcbSupport_p.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <xcb/xinput.h>
+
+#include <map>
+
+Q_LOGGING_CATEGORY(lcEvents, "tavikly.platform.events")
+
+namespace
+{
+constexpr std::chrono::milliseconds replyTimeout{500};
+constexpr uint32_t leftButton = 1;
+} // namespace
+
+struct X11EventMonitors::Private {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    uint8_t xinputOpcode = 0;
+    bool available = false;
+    bool selected = false;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::map<Token, Handler> handlers;
+    Token nextToken = 1;
+
+    void select(bool on)
+    {
+        if (on == selected)
+            return;
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t mask;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) : 0u};
+        xcb_input_xi_select_events(connection, root, 1, &mask.head);
+        xcb_flush(connection);
+        selected = on;
+    }
+
+    void readEvents()
+    {
+        int presses = 0;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+                const auto *generic = reinterpret_cast<xcb_ge_generic_event_t *>(event);
+                if (generic->extension == xinputOpcode && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                    const auto *press = reinterpret_cast<xcb_input_raw_button_press_event_t *>(event);
+                    if (press->detail == leftButton)
+                        ++presses;
+                }
+            }
+            std::free(event);
+        }
+        for (int i = 0; i < presses; ++i) {
+            // Copy first: a handler may remove monitors.
+            std::vector<Handler> current;
+            for (const auto &[token, handler] : handlers)
+                current.push_back(handler);
+            for (const Handler &handler : current)
+                handler();
+        }
+    }
+};
+
+X11EventMonitors::X11EventMonitors()
+    : d(std::make_unique<Private>())
+{
+    int screenNumber = 0;
+    d->connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(d->connection))
+        return;
+    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    const xcb_query_extension_reply_t *xinput = xcb_get_extension_data(d->connection, &xcb_input_id);
+    if (!xinput || !xinput->present) {
+        qCWarning(lcEvents, "The X server has no XInput extension; clicks are not monitored");
+        return;
+    }
+    d->xinputOpcode = xinput->major_opcode;
+    auto version = Xcb::await<xcb_input_xi_query_version_reply_t>(d->connection, xcb_input_xi_query_version(d->connection, 2, 2),
+                                                                  Xcb::Clock::now() + replyTimeout);
+    if (!version || version->major_version < 2) {
+        qCWarning(lcEvents, "The X server has no XInput 2; clicks are not monitored");
+        return;
+    }
+    d->available = true;
+    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
+    QObject::connect(d->notifier.get(), &QSocketNotifier::activated, d->notifier.get(), [this] { d->readEvents(); });
+}
+
+X11EventMonitors::~X11EventMonitors()
+{
+    d->notifier.reset();
+    xcb_disconnect(d->connection);
+}
+
+EventMonitors::Token X11EventMonitors::addGlobalLeftMouseDownMonitor(Handler handler)
+{
+    if (!d->available || !handler)
+        return 0;
+    const Token token = d->nextToken++;
+    d->handlers.emplace(token, std::move(handler));
+    d->select(true);
+    return token;
+}
+
+void X11EventMonitors::removeMonitor(Token token)
+{
+    d->handlers.erase(token);
+    if (d->handlers.empty() && d->available)
+        d->select(false);
+}

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "events/EventMonitors.h"
+
+#include <memory>
+
+/*!
+ * \brief Global monitors on X11: XInput 2 raw button presses on the root window, read on a
+ * connection of its own from the main loop. Only button presses are selected, never keys.
+ */
+class X11EventMonitors final : public EventMonitors
+{
+public:
+    X11EventMonitors();
+    ~X11EventMonitors() override;
+
+    Token addGlobalLeftMouseDownMonitor(Handler handler) override;
+    void removeMonitor(Token token) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screens/X11Screens.h"
+
+#include "accessibility/XcbSupport_p.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+
+#include <xcb/randr.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr std::chrono::milliseconds replyTimeout{500};
+
+struct Monitor {
+    QByteArray name;
+    QRect geometry; // root coordinates
+    bool primary = false;
+};
+} // namespace
+
+struct X11Screens::Private {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t clientList = XCB_ATOM_NONE;
+    xcb_atom_t strutPartial = XCB_ATOM_NONE;
+    xcb_atom_t strut = XCB_ATOM_NONE;
+    bool hasRandr = false;
+
+    [[nodiscard]] Xcb::Clock::time_point deadline() const { return Xcb::Clock::now() + replyTimeout; }
+
+    QHash<xcb_atom_t, QByteArray> atomNames; // a server never renames an atom
+
+    QList<Monitor> monitorsFrom(const xcb_randr_get_monitors_reply_t *reply)
+    {
+        QList<Monitor> result;
+        if (!reply)
+            return result;
+        std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> unnamed;
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
+            if (!atomNames.contains(it.data->name))
+                unnamed.push_back({it.data->name, xcb_get_atom_name(connection, it.data->name)});
+        }
+        for (auto [atom, cookie] : unnamed) {
+            if (auto name = Xcb::await<xcb_get_atom_name_reply_t>(connection, cookie, deadline()))
+                atomNames.insert(atom, QByteArray(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
+        }
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it))
+            result.append(Monitor{atomNames.value(it.data->name), QRect(it.data->x, it.data->y, it.data->width, it.data->height),
+                                  bool(it.data->primary)});
+        return result;
+    }
+
+    static QList<Monitor> qtMonitors()
+    {
+        QList<Monitor> result;
+        if (!qGuiApp)
+            return result;
+        const QScreen *primary = QGuiApplication::primaryScreen();
+        for (const QScreen *screen : QGuiApplication::screens())
+            result.append(Monitor{screen->name().toUtf8(), screen->geometry(), screen == primary});
+        return result;
+    }
+
+    QList<Monitor> monitors()
+    {
+        QList<Monitor> result;
+        if (hasRandr)
+            result = monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, xcb_randr_get_monitors(connection, root, 1), deadline()).get());
+        return result.isEmpty() ? qtMonitors() : result;
+    }
+
+    static QRect primaryOf(const QList<Monitor> &monitors)
+    {
+        for (const Monitor &monitor : monitors) {
+            if (monitor.primary)
+                return monitor.geometry;
+        }
+        return monitors.isEmpty() ? QRect() : monitors.first().geometry;
+    }
+
+    //! Each dock's reserved strips, in root coordinates, from the client list and root size.
+    QList<QRect> struts(const xcb_get_property_reply_t *listReply, const xcb_get_geometry_reply_t *geometryReply)
+    {
+        QList<QRect> result;
+        const auto clients = Xcb::cardinals(listReply, XCB_ATOM_WINDOW);
+        if (!clients || !geometryReply)
+            return result;
+        const int rootWidth = geometryReply->width;
+        const int rootHeight = geometryReply->height;
+        std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+        for (const uint32_t window : *clients)
+            cookies.push_back({Xcb::getProperty(connection, window, strutPartial, XCB_ATOM_CARDINAL, 12),
+                               Xcb::getProperty(connection, window, strut, XCB_ATOM_CARDINAL, 4)});
+        for (auto [partialCookie, plainCookie] : cookies) {
+            auto partial = Xcb::await<xcb_get_property_reply_t>(connection, partialCookie, deadline());
+            auto plain = Xcb::await<xcb_get_property_reply_t>(connection, plainCookie, deadline());
+            std::vector<uint32_t> v;
+            if (auto values = Xcb::cardinals(partial.get(), XCB_ATOM_CARDINAL); values && values->size() >= 12) {
+                v = *values;
+            } else if (auto values = Xcb::cardinals(plain.get(), XCB_ATOM_CARDINAL); values && values->size() >= 4) {
+                // A plain strut spans its whole edge.
+                v = {(*values)[0], (*values)[1], (*values)[2], (*values)[3], 0, uint32_t(rootHeight - 1), 0, uint32_t(rootHeight - 1), 0,
+                     uint32_t(rootWidth - 1), 0, uint32_t(rootWidth - 1)};
+            } else {
+                continue;
+            }
+            // left, right, top, bottom, then start/end of each along its edge.
+            if (v[0])
+                result.append(QRect(QPoint(0, int(v[4])), QPoint(int(v[0]) - 1, int(v[5]))));
+            if (v[1])
+                result.append(QRect(QPoint(rootWidth - int(v[1]), int(v[6])), QPoint(rootWidth - 1, int(v[7]))));
+            if (v[2])
+                result.append(QRect(QPoint(int(v[8]), 0), QPoint(int(v[9]), int(v[2]) - 1)));
+            if (v[3])
+                result.append(QRect(QPoint(int(v[10]), rootHeight - int(v[3])), QPoint(int(v[11]), rootHeight - 1)));
+        }
+        return result;
+    }
+
+    static QRect withoutStruts(QRect area, const QList<QRect> &struts)
+    {
+        const QRect monitor = area;
+        for (const QRect &strutRect : struts) {
+            const QRect overlap = strutRect.intersected(monitor);
+            if (overlap.isEmpty())
+                continue;
+            // Cut from the side the strip is attached to: the one it spans completely.
+            if (overlap.height() == monitor.height() || overlap.width() < overlap.height()) {
+                if (overlap.center().x() < monitor.center().x())
+                    area.setLeft(std::max(area.left(), overlap.right() + 1));
+                else
+                    area.setRight(std::min(area.right(), overlap.left() - 1));
+            } else {
+                if (overlap.center().y() < monitor.center().y())
+                    area.setTop(std::max(area.top(), overlap.bottom() + 1));
+                else
+                    area.setBottom(std::min(area.bottom(), overlap.top() - 1));
+            }
+        }
+        return area;
+    }
+};
+
+X11Screens::X11Screens()
+    : d(std::make_unique<Private>())
+{
+    int screenNumber = 0;
+    d->connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(d->connection))
+        return;
+    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    const auto atoms = Xcb::internAtoms(d->connection, {"_NET_CLIENT_LIST", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"});
+    d->clientList = atoms[0];
+    d->strutPartial = atoms[1];
+    d->strut = atoms[2];
+    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(d->connection, &xcb_randr_id);
+    if (randr && randr->present) {
+        auto version = Xcb::await<xcb_randr_query_version_reply_t>(d->connection, xcb_randr_query_version(d->connection, 1, 5),
+                                                                   d->deadline());
+        d->hasRandr = version && (version->major_version > 1 || version->minor_version >= 5);
+    }
+}
+
+X11Screens::~X11Screens()
+{
+    xcb_disconnect(d->connection);
+}
+
+bool X11Screens::isConnected() const
+{
+    return !xcb_connection_has_error(d->connection) && d->root != XCB_WINDOW_NONE;
+}
+
+QList<ScreenInfo> X11Screens::screens()
+{
+    QList<ScreenInfo> result;
+    if (!isConnected())
+        return result;
+    std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie;
+    if (d->hasRandr)
+        monitorsCookie = xcb_randr_get_monitors(d->connection, d->root, 1);
+    const auto listCookie = Xcb::getProperty(d->connection, d->root, d->clientList, XCB_ATOM_WINDOW, 4096);
+    const auto geometryCookie = xcb_get_geometry(d->connection, d->root);
+    QList<Monitor> monitors;
+    if (monitorsCookie)
+        monitors = d->monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, d->deadline()).get());
+    auto listReply = Xcb::await<xcb_get_property_reply_t>(d->connection, listCookie, d->deadline());
+    auto geometryReply = Xcb::await<xcb_get_geometry_reply_t>(d->connection, geometryCookie, d->deadline());
+    if (monitors.isEmpty())
+        monitors = Private::qtMonitors();
+    const QRect primary = Private::primaryOf(monitors);
+    const QList<QRect> struts = d->struts(listReply.get(), geometryReply.get());
+    // Relative to the primary monitor, y turned upward with the primary's top at its height.
+    const auto toGlobal = [&primary](const QRect &r) {
+        const double top = r.y() - primary.y();
+        return Rect(r.x() - primary.x(), primary.height() - top - r.height(), r.width(), r.height());
+    };
+    for (const Monitor &monitor : monitors) {
+        result.append(ScreenInfo{Xcb::stableHash(monitor.name), toGlobal(monitor.geometry),
+                                 toGlobal(Private::withoutStruts(monitor.geometry, struts)), 1.0});
+    }
+    return result;
+}
+
+double X11Screens::primaryScreenMaxY()
+{
+    if (!isConnected())
+        return 0;
+    const QList<Monitor> monitors = d->monitors();
+    return monitors.isEmpty() ? 0 : Private::primaryOf(monitors).height();
+}
+
+quint32 X11Screens::mainDisplayID()
+{
+    if (!isConnected())
+        return 0;
+    const QList<Monitor> monitors = d->monitors();
+    for (const Monitor &monitor : monitors) {
+        if (monitor.primary)
+            return Xcb::stableHash(monitor.name);
+    }
+    return monitors.isEmpty() ? 0 : Xcb::stableHash(monitors.first().name);
+}
+
+Point X11Screens::mouseLocation()
+{
+    if (!isConnected())
+        return {};
+    const QRect primary = Private::primaryOf(d->monitors());
+    auto pointer = Xcb::await<xcb_query_pointer_reply_t>(d->connection, xcb_query_pointer(d->connection, d->root), d->deadline());
+    if (!pointer)
+        return {};
+    return Point{double(pointer->root_x - primary.x()), double(primary.height() - (pointer->root_y - primary.y()))};
+}
+
+QPoint X11Screens::nativePrimaryOrigin()
+{
+    return isConnected() ? Private::primaryOf(d->monitors()).topLeft() : QPoint();
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "screens/Screens.h"
+
+#include <memory>
+
+/*!
+ * \brief Screens of an X11 desktop: RandR monitors, on a connection of its own.
+ *
+ * A monitor's number is a hash of its RandR name, so it stays the same across restarts (a
+ * monitor need not have an output of its own). The visible frame is the monitor less the struts
+ * of docks that touch it. Coordinates are made relative to the primary monitor's origin and
+ * turned to y upward. Without RandR monitors the screens Qt knows stand in.
+ */
+class X11Screens final : public Screens
+{
+public:
+    X11Screens();
+    ~X11Screens() override;
+
+    [[nodiscard]] bool isConnected() const;
+
+    QList<ScreenInfo> screens() override;
+    quint32 mainDisplayID() override;
+    Point mouseLocation() override;
+    //! The primary monitor's height: global coordinates start at its bottom-left corner.
+    double primaryScreenMaxY() override;
+    QPoint nativePrimaryOrigin() override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SnapNoticeView.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int horizontalPadding = 16;
+constexpr int verticalPadding = 12;
+constexpr double cornerRadius = 14;
+
+// TODO: take these from the design system's colour tokens (surface, border, positive, text
+// primary, critical) and follow the light or dark appearance.
+struct NoticeColours {
+    QColor surface{0xf7, 0xf7, 0xf9};
+    QColor border{0xd9, 0xdb, 0xe1};
+    QColor positive{0x1e, 0x8e, 0x3e};
+    QColor textPrimary{0x1c, 0x1c, 0x1e};
+    QColor critical{0xc6, 0x28, 0x28};
+
+    [[nodiscard]] QColor text(AppBanner::Style style) const
+    {
+        switch (style) {
+        case AppBanner::Style::success:
+            return positive;
+        case AppBanner::Style::error:
+            return critical;
+        case AppBanner::Style::information:
+            break;
+        }
+        return textPrimary;
+    }
+};
+
+const NoticeColours colours;
+
+QPainterPath roundedPath(const QRectF &rect)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, cornerRadius, cornerRadius);
+    return path;
+}
+} // namespace
+
+SnapNoticeView::SnapNoticeView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    m_label->setFont(font);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    layout->addWidget(m_label);
+    setContent(QString(), AppBanner::Style::information);
+}
+
+void SnapNoticeView::setContent(const QString &message, AppBanner::Style style)
+{
+    m_style = style;
+    m_label->setText(message);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, colours.text(style));
+    m_label->setPalette(palette);
+    update();
+}
+
+QString SnapNoticeView::message() const
+{
+    return m_label->text();
+}
+
+int SnapNoticeView::fittedHeight(int width, int maximumHeight) const
+{
+    const int textHeight = m_label->heightForWidth(width - 2 * horizontalPadding);
+    return std::min(maximumHeight, std::max(0, textHeight) + 2 * verticalPadding);
+}
+
+QRegion SnapNoticeView::outline(QSize size)
+{
+    return QRegion(roundedPath(QRectF(QPointF(0, 0), QSizeF(size))).toFillPolygon().toPolygon());
+}
+
+void SnapNoticeView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.fillPath(roundedPath(area), colours.surface);
+    painter.setPen(QPen(colours.border, 1));
+    painter.drawPath(roundedPath(area));
+}
+
+#include "moc_SnapNoticeView.cpp"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppearanceRows.h"
 #include "QmlHarness.h"
 #include "StatusPillTone.h"
 #include "TToken.h"
@@ -8,30 +9,6 @@
 #include <QTest>
 
 #include <cmath>
-
-Q_DECLARE_METATYPE(AppearancePreference)
-
-namespace {
-
-ColorScheme schemeOf(AppearancePreference preference)
-{
-    return preference == AppearancePreference::dark ? ColorScheme::dark : ColorScheme::light;
-}
-
-void addAppearanceRows()
-{
-    QTest::addColumn<AppearancePreference>("preference");
-    QTest::newRow("light") << AppearancePreference::light;
-    QTest::newRow("dark") << AppearancePreference::dark;
-}
-
-// A page of the surface colour around the component under test.
-QString page(const QString &body)
-{
-    return QStringLiteral("Rectangle { color: TToken.surface\n%1\n}").arg(body);
-}
-
-} // namespace
 
 #define VERIFY_COLOR(actual, expected)                                                                                 \
     QVERIFY2(sameColor((actual), (expected)),                                                                          \
@@ -96,7 +73,6 @@ void DesignComponentsTest::panel()
     else
         QVERIFY2(below.lightness() < TToken::surface().color(scheme).lightness() && below.lightness() > 235, qPrintable(below.name()));
 }
-
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "AppBanner.h"
 #include "ApplicationIcon.h"
 #include "ManagerActionTileGrid.h"
+#include "AppearanceRows.h"
 #include "QmlHarness.h"
 #include "TToken.h"
 #include "TaviklyWordmarkPainter.h"
@@ -16,26 +17,7 @@
 
 #include <cmath>
 
-Q_DECLARE_METATYPE(AppearancePreference)
-
 namespace {
-
-ColorScheme schemeOf(AppearancePreference preference)
-{
-    return preference == AppearancePreference::dark ? ColorScheme::dark : ColorScheme::light;
-}
-
-void addAppearanceRows()
-{
-    QTest::addColumn<AppearancePreference>("preference");
-    QTest::newRow("light") << AppearancePreference::light;
-    QTest::newRow("dark") << AppearancePreference::dark;
-}
-
-QString page(const QString &body)
-{
-    return QStringLiteral("Rectangle { color: TToken.surface\n%1\n}").arg(body);
-}
 
 QColor over(const QColor &top, double alpha, const QColor &bottom)
 {

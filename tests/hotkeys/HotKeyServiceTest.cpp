@@ -6,6 +6,8 @@
 #include "MemoryLogSink.h"
 #include "TavikError.h"
 
+#include "TavikErrorTesting.h"
+
 #include <QTest>
 
 namespace
@@ -40,17 +42,6 @@ struct Fixture {
     }
 };
 
-// Runs \a body and returns the TavikError it throws, or nothing when it throws none.
-template<typename Body>
-std::optional<TavikError> errorOf(Body body)
-{
-    try {
-        body();
-    } catch (const TavikError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 } // namespace
 
 class HotKeyServiceTest : public QObject

@@ -10,6 +10,8 @@
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include "TavikErrorTesting.h"
+
 #include <QTest>
 
 #include <X11/keysym.h>
@@ -50,16 +52,6 @@ QList<xcb_keysym_t> modifierKeys(quint64 flags)
     return keys;
 }
 
-template<typename Body>
-std::optional<TavikError> errorOf(Body body)
-{
-    try {
-        body();
-    } catch (const TavikError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 // Counts the layer's notes of auto-repeats it ignored.
 int ignoredRepeats = 0;

@@ -13,7 +13,7 @@
  * The bundle identifier is the application's desktop-file id ("org.example.Editor.desktop"),
  * found from its windows' WM_CLASS and the desktop entries; none when no entry matches.
  */
-struct RunningApplication {
+struct WorkspaceApplication {
     //! regular: has a normal window shown in task lists; accessory: only other windows.
     enum class ActivationPolicy { regular, accessory, prohibited };
 
@@ -24,7 +24,7 @@ struct RunningApplication {
     //! Its managed top-level windows (X11 window ids), in the window manager's client order.
     QList<quint32> windows;
 
-    bool operator==(const RunningApplication &) const = default;
+    bool operator==(const WorkspaceApplication &) const = default;
 };
 
 /*!
@@ -59,7 +59,7 @@ public:
     virtual ~SystemWorkspace() = default;
 
     //! The running applications in the window manager's order (the order of their first window).
-    [[nodiscard]] virtual QList<RunningApplication> runningApplications() const = 0;
+    [[nodiscard]] virtual QList<WorkspaceApplication> runningApplications() const = 0;
     //! The desktop-file id of this application itself, when it declared its identifier.
     [[nodiscard]] virtual std::optional<QString> mainBundleIdentifier() const = 0;
     /*!
@@ -74,7 +74,7 @@ public:
     //! Launches the application of the entry at \a url; false (and a log line) when it could not.
     virtual bool openApplication(const QUrl &url) = 0;
     //! Brings every window of \a application forward and activates it; false when it has none.
-    virtual bool activate(const RunningApplication &application) = 0;
+    virtual bool activate(const WorkspaceApplication &application) = 0;
 };
 
 namespace DesktopId

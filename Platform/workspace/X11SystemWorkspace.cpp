@@ -236,7 +236,7 @@ X11SystemWorkspace::~X11SystemWorkspace()
     xcb_disconnect(d->connection);
 }
 
-QList<RunningApplication> X11SystemWorkspace::runningApplications() const
+QList<WorkspaceApplication> X11SystemWorkspace::runningApplications() const
 {
     if (!d->ready)
         return {};
@@ -244,7 +244,7 @@ QList<RunningApplication> X11SystemWorkspace::runningApplications() const
     const QString host = localHostName();
     const qint64 ownPid = getpid();
 
-    QList<RunningApplication> applications;
+    QList<WorkspaceApplication> applications;
     QList<WindowFacts> firstWindows; // of each application, for its identity
     QHash<QString, qsizetype> byOwner;
     for (const xcb_window_t window : clients) {
@@ -255,24 +255,24 @@ QList<RunningApplication> X11SystemWorkspace::runningApplications() const
                                     : QStringLiteral("class:") + facts.machine + u'\n' + facts.instance + u'\n' + facts.className;
         qsizetype position = byOwner.value(owner, -1);
         if (position < 0) {
-            RunningApplication application;
+            WorkspaceApplication application;
             application.processIdentifier = local ? *facts.pid : 0;
-            application.activationPolicy = RunningApplication::ActivationPolicy::accessory;
+            application.activationPolicy = WorkspaceApplication::ActivationPolicy::accessory;
             position = applications.size();
             byOwner.insert(owner, position);
             applications.append(application);
             firstWindows.append(facts);
         }
-        RunningApplication &application = applications[position];
+        WorkspaceApplication &application = applications[position];
         application.windows.append(window);
         if (facts.listedInTaskbar)
-            application.activationPolicy = RunningApplication::ActivationPolicy::regular;
+            application.activationPolicy = WorkspaceApplication::ActivationPolicy::regular;
     }
     d->drainEvents();
 
     std::optional<EntryIndex> index; // read only when some application needs it
     for (qsizetype i = 0; i < applications.size(); ++i) {
-        RunningApplication &application = applications[i];
+        WorkspaceApplication &application = applications[i];
         if (application.processIdentifier == ownPid && mainBundleIdentifier()) {
             application.bundleIdentifier = mainBundleIdentifier();
             continue;
@@ -357,7 +357,7 @@ bool X11SystemWorkspace::openApplication(const QUrl &url)
     return true;
 }
 
-bool X11SystemWorkspace::activate(const RunningApplication &application)
+bool X11SystemWorkspace::activate(const WorkspaceApplication &application)
 {
     if (!d->ready)
         return false;

@@ -31,12 +31,12 @@ public:
     X11SystemWorkspace(const X11SystemWorkspace &) = delete;
     X11SystemWorkspace &operator=(const X11SystemWorkspace &) = delete;
 
-    [[nodiscard]] QList<RunningApplication> runningApplications() const override;
+    [[nodiscard]] QList<WorkspaceApplication> runningApplications() const override;
     [[nodiscard]] std::optional<QString> mainBundleIdentifier() const override;
     [[nodiscard]] QList<QUrl> applicationFolders() const override;
     [[nodiscard]] std::optional<ApplicationBundle> openBundle(const QUrl &url) const override;
     bool openApplication(const QUrl &url) override;
-    bool activate(const RunningApplication &application) override;
+    bool activate(const WorkspaceApplication &application) override;
 
     //! The folders for the current environment, as applicationFolders() gives them.
     [[nodiscard]] static QList<QUrl> xdgApplicationFolders();

@@ -85,8 +85,8 @@ void CommandRegistry::rebuild()
 
     QSet<QString> seen;
     const std::optional<QString> ownIdentifier = m_workspace.mainBundleIdentifier();
-    for (const RunningApplication &application : m_workspace.runningApplications()) {
-        if (application.activationPolicy != RunningApplication::ActivationPolicy::regular
+    for (const WorkspaceApplication &application : m_workspace.runningApplications()) {
+        if (application.activationPolicy != WorkspaceApplication::ActivationPolicy::regular
             || application.bundleIdentifier == ownIdentifier)
             continue;
         if (!application.bundleIdentifier || seen.contains(*application.bundleIdentifier))

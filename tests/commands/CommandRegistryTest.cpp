@@ -234,8 +234,8 @@ private Q_SLOTS:
         writeFile(h.userFolder.path(), "com.zelmor.Tavik.desktop", applicationEntry("Tavikly"));
         writeFile(h.systemFolder.path(), "org.example.Viewer.desktop", applicationEntry("Viewer"));
 
-        RunningApplication tray = FakeSystemWorkspace::regular(12, QStringLiteral("org.example.Tray.desktop"));
-        tray.activationPolicy = RunningApplication::ActivationPolicy::accessory;
+        WorkspaceApplication tray = FakeSystemWorkspace::regular(12, QStringLiteral("org.example.Tray.desktop"));
+        tray.activationPolicy = WorkspaceApplication::ActivationPolicy::accessory;
         h.workspace.running = {
             FakeSystemWorkspace::regular(10, QStringLiteral("org.example.Terminal.desktop"), QStringLiteral("Terminal")),
             FakeSystemWorkspace::regular(11, std::nullopt, QStringLiteral("No entry")),
@@ -287,11 +287,11 @@ private Q_SLOTS:
     {
         Harness h;
         writeFile(h.systemFolder.path(), "org.example.Viewer.desktop", applicationEntry("Viewer"));
-        const RunningApplication terminal = FakeSystemWorkspace::regular(10, QStringLiteral("org.example.Terminal.desktop"));
+        const WorkspaceApplication terminal = FakeSystemWorkspace::regular(10, QStringLiteral("org.example.Terminal.desktop"));
         h.workspace.running = {terminal};
 
         h.registry.execute(QStringLiteral("application.org.example.Terminal.desktop"));
-        QCOMPARE(h.workspace.activated, QList<RunningApplication>{terminal});
+        QCOMPARE(h.workspace.activated, QList<WorkspaceApplication>{terminal});
         QVERIFY(h.workspace.opened.isEmpty());
 
         h.registry.execute(QStringLiteral("application.org.example.Viewer.desktop"));

@@ -22,9 +22,9 @@
 
 namespace
 {
-const RunningApplication *withWindow(const QList<RunningApplication> &applications, xcb_window_t window)
+const WorkspaceApplication *withWindow(const QList<WorkspaceApplication> &applications, xcb_window_t window)
 {
-    for (const RunningApplication &application : applications) {
+    for (const WorkspaceApplication &application : applications) {
         if (application.windows.contains(window))
             return &application;
     }
@@ -165,37 +165,37 @@ private Q_SLOTS:
 
     void runningApplicationsFromTheClientList()
     {
-        const QList<RunningApplication> applications = m_workspace.runningApplications();
+        const QList<WorkspaceApplication> applications = m_workspace.runningApplications();
 
-        const RunningApplication *alpha = withWindow(applications, m_alpha);
+        const WorkspaceApplication *alpha = withWindow(applications, m_alpha);
         QVERIFY(alpha);
         // StartupWMClass, and the user's entry before the system's.
         QCOMPARE(alpha->bundleIdentifier, QStringLiteral("org.tavik.Alpha.desktop"));
         QCOMPARE(alpha->localizedName, QStringLiteral("Alpha"));
-        QCOMPARE(alpha->activationPolicy, RunningApplication::ActivationPolicy::regular);
+        QCOMPARE(alpha->activationPolicy, WorkspaceApplication::ActivationPolicy::regular);
         QVERIFY(alpha->processIdentifier > 0);
         QCOMPARE(alpha->windows, QList<quint32>{m_alpha});
 
         // The entry named after the lower-cased class.
-        const RunningApplication *beta = withWindow(applications, m_beta);
+        const WorkspaceApplication *beta = withWindow(applications, m_beta);
         QVERIFY(beta);
         QCOMPARE(beta->bundleIdentifier, QStringLiteral("tavikbeta.desktop"));
         QCOMPARE(beta->localizedName, QStringLiteral("Beta"));
         QVERIFY(beta->processIdentifier != alpha->processIdentifier);
 
         // Only a normal window in the task bar makes an application regular.
-        const RunningApplication *utility = withWindow(applications, m_utility);
+        const WorkspaceApplication *utility = withWindow(applications, m_utility);
         QVERIFY(utility);
         QCOMPARE(utility->bundleIdentifier, QStringLiteral("org.tavik.Utility.desktop"));
-        QCOMPARE(utility->activationPolicy, RunningApplication::ActivationPolicy::accessory);
-        QCOMPARE(withWindow(applications, m_skip)->activationPolicy, RunningApplication::ActivationPolicy::accessory);
+        QCOMPARE(utility->activationPolicy, WorkspaceApplication::ActivationPolicy::accessory);
+        QCOMPARE(withWindow(applications, m_skip)->activationPolicy, WorkspaceApplication::ActivationPolicy::accessory);
 
-        const RunningApplication *unknown = withWindow(applications, m_unknown);
+        const WorkspaceApplication *unknown = withWindow(applications, m_unknown);
         QVERIFY(unknown);
         QVERIFY(!unknown->bundleIdentifier);
-        QCOMPARE(unknown->activationPolicy, RunningApplication::ActivationPolicy::regular);
+        QCOMPARE(unknown->activationPolicy, WorkspaceApplication::ActivationPolicy::regular);
 
-        const RunningApplication *own = withWindow(applications, m_own);
+        const WorkspaceApplication *own = withWindow(applications, m_own);
         QVERIFY(own);
         QCOMPARE(own->processIdentifier, qint64(getpid()));
         QCOMPARE(own->bundleIdentifier, QStringLiteral("com.zelmor.Tavik.desktop"));
@@ -268,8 +268,8 @@ private Q_SLOTS:
             launched = m_x11->findWindowByTitle(QStringLiteral("Launched by GIO"));
             return launched != XCB_WINDOW_NONE;
         }));
-        const QList<RunningApplication> applications = m_workspace.runningApplications();
-        const RunningApplication *application = withWindow(applications, launched);
+        const QList<WorkspaceApplication> applications = m_workspace.runningApplications();
+        const WorkspaceApplication *application = withWindow(applications, launched);
         QVERIFY(application);
         QVERIFY(application->processIdentifier > 0);
         m_launched.append(application->processIdentifier);

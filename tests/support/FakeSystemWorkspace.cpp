@@ -23,20 +23,20 @@ bool FakeSystemWorkspace::openApplication(const QUrl &url)
     return true;
 }
 
-bool FakeSystemWorkspace::activate(const RunningApplication &application)
+bool FakeSystemWorkspace::activate(const WorkspaceApplication &application)
 {
     activated.append(application);
     return !application.windows.isEmpty();
 }
 
-RunningApplication FakeSystemWorkspace::regular(qint64 pid, const std::optional<QString> &bundleIdentifier,
+WorkspaceApplication FakeSystemWorkspace::regular(qint64 pid, const std::optional<QString> &bundleIdentifier,
                                                 const std::optional<QString> &name)
 {
-    RunningApplication application;
+    WorkspaceApplication application;
     application.processIdentifier = pid;
     application.bundleIdentifier = bundleIdentifier;
     application.localizedName = name;
-    application.activationPolicy = RunningApplication::ActivationPolicy::regular;
+    application.activationPolicy = WorkspaceApplication::ActivationPolicy::regular;
     application.windows = {static_cast<quint32>(0x100000 + pid)};
     return application;
 }

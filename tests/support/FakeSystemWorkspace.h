@@ -13,22 +13,22 @@
 class FakeSystemWorkspace final : public SystemWorkspace
 {
 public:
-    [[nodiscard]] QList<RunningApplication> runningApplications() const override { return running; }
+    [[nodiscard]] QList<WorkspaceApplication> runningApplications() const override { return running; }
     [[nodiscard]] std::optional<QString> mainBundleIdentifier() const override { return mainIdentifier; }
     [[nodiscard]] QList<QUrl> applicationFolders() const override;
     [[nodiscard]] std::optional<ApplicationBundle> openBundle(const QUrl &url) const override;
     bool openApplication(const QUrl &url) override;
-    bool activate(const RunningApplication &application) override;
+    bool activate(const WorkspaceApplication &application) override;
 
     //! A regular running application with one made-up window.
-    static RunningApplication regular(qint64 pid, const std::optional<QString> &bundleIdentifier,
+    static WorkspaceApplication regular(qint64 pid, const std::optional<QString> &bundleIdentifier,
                                       const std::optional<QString> &name = std::nullopt);
 
-    QList<RunningApplication> running;
+    QList<WorkspaceApplication> running;
     std::optional<QString> mainIdentifier;
     QList<QUrl> folders;
     //! How often the folders were asked for: once per listing of them.
     mutable int folderListings = 0;
     QList<QUrl> opened;
-    QList<RunningApplication> activated;
+    QList<WorkspaceApplication> activated;
 };

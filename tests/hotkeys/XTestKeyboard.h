@@ -30,6 +30,12 @@ public:
     {
         if (m_symbols)
             xcb_key_symbols_free(m_symbols);
+        // Release this client's grabs and wait for the server to have done so: a disconnect
+        // alone frees them only when the server gets to it, after the next test's request.
+        if (!xcb_connection_has_error(m_connection)) {
+            xcb_ungrab_key(m_connection, XCB_GRAB_ANY, m_root, XCB_MOD_MASK_ANY);
+            std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        }
         xcb_disconnect(m_connection);
     }
     XTestKeyboard(const XTestKeyboard &) = delete;

@@ -86,9 +86,9 @@ struct Desktop {
     }
 
     //! The window's frame in global coordinates.
-    [[nodiscard]] Rect globalFrame(quint64 id) const
+    [[nodiscard]] Rect globalFrame(quint64 id)
     {
-        return AccessibilityCoordinates::toGlobal(const_cast<ScriptedAccessibility &>(ax).window(id)->frame, service->primaryScreenMaxY());
+        return AccessibilityCoordinates::toGlobal(ax.window(id)->frame, service->primaryScreenMaxY());
     }
 
     //! The placement a saved layout keeps of \a snapshot: its share of its display's visible frame.

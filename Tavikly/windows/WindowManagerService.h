@@ -3,6 +3,7 @@
 
 #include "DisplayGeometry.h"
 #include "WindowAction.h"
+#include "WindowControlling.h"
 #include "WindowInteractionTracker.h"
 #include "WindowSnapResult.h"
 
@@ -37,7 +38,7 @@ class Screens;
  * accessibility positions are converted with the primary display's top edge as they are read and
  * written. Failures are TavikError exceptions. Main thread only; perform() is never re-entered.
  */
-class WindowManagerService : public QObject
+class WindowManagerService : public QObject, public WindowControlling
 {
     Q_OBJECT
 
@@ -105,6 +106,20 @@ public:
     //! The same without a service: they depend on nothing but the screens.
     [[nodiscard]] static QList<DisplayGeometry> currentDisplays(Screens &screens);
     [[nodiscard]] static double primaryScreenMaxY(Screens &screens);
+
+    /*!
+     * Every window of every ordinary application that has a bundle identifier, whose frame can be
+     * read and set, with its frame and display: applications in running order, each one's windows
+     * in its window-list order. Empty without accessibility trust.
+     */
+    [[nodiscard]] QList<WindowSnapshot> windowSnapshots() override;
+    /*!
+     * Moves the window that \a placement names (by its application and a title containing the
+     * title hint, else the application's first window) to the placement's fractions of its display's
+     * visible frame (the main display when that display is gone), kept inside it and at least
+     * 160 × 100, and confirms it. False on any failure; never throws.
+     */
+    bool applyPlacement(const WindowPlacement &placement) override;
 
     //! The most recently activated application other than this one.
     [[nodiscard]] const std::optional<RunningApplication> &lastExternalApplication() const { return m_lastExternalApplication; }

@@ -91,9 +91,12 @@ ManagerActionTile {
                         Accessible.name: modelData.title
                         Accessible.onPressAction: pickerRow.choose()
 
+                        // The picker closes before the choice is reported: storing it redraws the
+                        // card's tiles, this one included.
                         function choose() {
-                            tile.select(pickerRow.modelData.action)
+                            const action = pickerRow.modelData.action
                             tile.isPicking = false
+                            tile.select(action)
                         }
 
                         Rectangle {

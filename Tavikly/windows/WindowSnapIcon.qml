@@ -45,14 +45,18 @@ Item {
         }
     }
 
-    SymbolImage {
+    // Made only for actions without a region, so no symbol is looked up for the others.
+    Loader {
         objectName: "snapIconSymbol"
-        visible: !root.hasRegion
+        active: !root.hasRegion && root.action.length > 0
+        visible: active
         anchors.centerIn: parent
-        systemImage: root.hasRegion ? "" : WindowActionInfo.systemImage(root.action)
-        size: 16
-        color: root.color
-        Accessible.ignored: false
-        Accessible.name: WindowActionInfo.title(root.action)
+        sourceComponent: SymbolImage {
+            systemImage: WindowActionInfo.systemImage(root.action)
+            size: 16
+            color: root.color
+            Accessible.ignored: false
+            Accessible.name: WindowActionInfo.title(root.action)
+        }
     }
 }

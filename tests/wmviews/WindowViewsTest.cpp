@@ -112,7 +112,7 @@ void WindowViewsTest::managerPage()
     QmlHarness harness;
     harness.setPreference(preference);
     harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &f.services);
-    QVERIFY(harness.load(QStringLiteral("WindowManagerView { services: testServices }"), QSize(820, 1480)));
+    QVERIFY(harness.load(QStringLiteral("WindowManagerView { services: testServices }"), QSize(820, 1000)));
     f.scheduler.runPending();
     const QImage image = harness.grabAndSave(QStringLiteral("WindowManagerView"));
 

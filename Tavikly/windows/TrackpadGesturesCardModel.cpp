@@ -34,14 +34,15 @@ void TrackpadGesturesCardModel::setServices(WindowViewServices *services)
     if (services) {
         AppSettings &settings = services->settings();
         m_connections << connect(&settings, &AppSettings::gestureEnabledChanged, this, &TrackpadGesturesCardModel::gestureEnabledChanged)
-                      << connect(&settings, &AppSettings::gestureModifierChanged, this, &TrackpadGesturesCardModel::changed)
-                      << connect(&settings, &AppSettings::gestureSwipeActionsChanged, this, &TrackpadGesturesCardModel::changed)
-                      << connect(&settings, &AppSettings::gestureSwipeActionsShiftChanged, this, &TrackpadGesturesCardModel::changed)
+                      << connect(&settings, &AppSettings::gestureModifierChanged, this, &TrackpadGesturesCardModel::tilesChanged)
+                      << connect(&settings, &AppSettings::gestureSwipeActionsChanged, this, &TrackpadGesturesCardModel::tilesChanged)
+                      << connect(&settings, &AppSettings::gestureSwipeActionsShiftChanged, this, &TrackpadGesturesCardModel::tilesChanged)
                       << connect(&services->permissions(), &WindowPermissionAccess::permissionRefreshRequested, this,
                                  &TrackpadGesturesCardModel::permissionRefreshRequested);
     }
     Q_EMIT servicesChanged();
     Q_EMIT changed();
+    Q_EMIT tilesChanged();
 }
 
 bool TrackpadGesturesCardModel::gestureEnabled() const

@@ -52,9 +52,11 @@ class TrackpadGesturesCardModel : public QObject
     Q_PROPERTY(QString buildSummary READ buildSummary NOTIFY changed)
     Q_PROPERTY(QString primaryButtonTitle READ primaryButtonTitle NOTIFY changed)
     Q_PROPERTY(QString secondButtonTitle READ secondButtonTitle NOTIFY changed)
-    Q_PROPERTY(QVariantList modifierTiles READ modifierTiles NOTIFY changed)
-    Q_PROPERTY(QVariantList swipeTiles READ swipeTiles NOTIFY changed)
-    Q_PROPERTY(QVariantList shiftSwipeTiles READ shiftSwipeTiles NOTIFY changed)
+    // The tiles change only with the settings, so a permission read never rebuilds them (and
+    // never closes a tile's open picker).
+    Q_PROPERTY(QVariantList modifierTiles READ modifierTiles NOTIFY tilesChanged)
+    Q_PROPERTY(QVariantList swipeTiles READ swipeTiles NOTIFY tilesChanged)
+    Q_PROPERTY(QVariantList shiftSwipeTiles READ shiftSwipeTiles NOTIFY tilesChanged)
 
 public:
     //! The three presets the card offers, in order.
@@ -118,6 +120,7 @@ public:
 Q_SIGNALS:
     void servicesChanged();
     void changed();
+    void tilesChanged();
 
 private:
     using Continuation = std::function<void()>;

@@ -22,7 +22,8 @@ Item {
     }
 
     // The state is read each time the page is shown, and on the card's two buttons.
-    Component.onCompleted: pageModel.refreshPermission()
+    Component.onCompleted: if (visible) pageModel.refreshPermission()
+    onVisibleChanged: if (visible) pageModel.refreshPermission()
 
     TaviklyPageBackground {
     }

@@ -621,6 +621,7 @@ void WindowViewModelsTest::cardNotificationsOnlyForInputMonitoring()
 {
     WindowViewsFixture f;
     ShownCard shown(f);
+    QSignalSpy tilesChanged(&shown.card, &TrackpadGesturesCardModel::tilesChanged);
     const int reads = f.permissions.inputMonitoringReads;
     f.permissions.notify(PermissionKind::screenRecording);
     f.permissions.notify(PermissionKind::accessibility);
@@ -634,6 +635,8 @@ void WindowViewModelsTest::cardNotificationsOnlyForInputMonitoring()
     shown.card.applicationBecameActive();
     f.scheduler.runPending();
     QCOMPARE(f.permissions.inputMonitoringReads, reads + 2);
+    // Reading a state leaves the tiles alone, so an open picker stays open.
+    QCOMPARE(tilesChanged.count(), 0);
 }
 
 void WindowViewModelsTest::cardPrimaryButton()

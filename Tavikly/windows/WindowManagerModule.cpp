@@ -83,3 +83,32 @@ std::optional<ModulePrimaryAction> WindowManagerModule::primaryAction(AppEnviron
                                    environment.state().setSelectedSection(AppSection::windows);
                                }};
 }
+
+namespace
+{
+QUrl viewURL(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/windows/") + QLatin1String(file));
+}
+} // namespace
+
+std::optional<QUrl> WindowManagerModule::dashboardAccessory(AppEnvironment &)
+{
+    return viewURL("WindowManagerDashboardView.qml");
+}
+
+std::optional<QUrl> WindowManagerModule::pageView() const
+{
+    return viewURL("WindowManagerView.qml");
+}
+
+std::optional<QUrl> WindowManagerModule::settingsView() const
+{
+    return viewURL("WindowManagerSettingsSection.qml");
+}
+
+QList<ModuleMenuSection> WindowManagerModule::menuSections(AppEnvironment &, const MenuBarActions &)
+{
+    return {{QStringLiteral("windows.shortcuts"), 20, QStringLiteral("Windows"), false, std::nullopt,
+             viewURL("WindowsMenuSection.qml")}};
+}

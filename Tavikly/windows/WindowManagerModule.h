@@ -3,7 +3,15 @@
 
 #include "TavikModule.h"
 
-//! The "Window Management" feature module: a hot key and a command for every window action.
+/*!
+ * \brief The "Window Management" feature module: a hot key and a command for every window action.
+ *
+ * Its views: three quick buttons on the dashboard, the window manager page, the window-gap
+ * settings section and the Windows block of the menu-bar extra. Each view takes the
+ * environment's WindowViewServices as its `services` property; the menu block reports its links
+ * through its `openSection(section)` signal, which the menu-bar content connects to
+ * MenuBarActions::openSection.
+ */
 class WindowManagerModule final : public TavikModule
 {
 public:
@@ -14,4 +22,8 @@ public:
     [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
     [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;
     [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment) override;
+    [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppEnvironment &environment) override;
+    [[nodiscard]] std::optional<QUrl> pageView() const override;
+    [[nodiscard]] std::optional<QUrl> settingsView() const override;
+    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions) override;
 };

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowManagerPageModel.h"
+
+#include "AppSettings.h"
+#include "WindowViewServices.h"
+
+#include <QVariantMap>
+
+WindowManagerPageModel::WindowManagerPageModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void WindowManagerPageModel::setServices(WindowViewServices *services)
+{
+    if (m_services == services)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_services = services;
+    if (services) {
+        AppSettings &settings = services->settings();
+        m_connections << connect(&settings, &AppSettings::shortcutsChanged, this, &WindowManagerPageModel::tilesChanged)
+                      << connect(&settings, &AppSettings::shortcutConflictsChanged, this, &WindowManagerPageModel::tilesChanged);
+    }
+    Q_EMIT servicesChanged();
+    Q_EMIT tilesChanged();
+}
+
+QString WindowManagerPageModel::statusTitle() const
+{
+    return isAccessibilityReady() ? QStringLiteral("Accessibility ready") : QStringLiteral("Permission required");
+}
+
+QString WindowManagerPageModel::statusTone() const
+{
+    return isAccessibilityReady() ? QStringLiteral("positive") : QStringLiteral("caution");
+}
+
+QString WindowManagerPageModel::shortcutText(WindowAction action) const
+{
+    const QString missing = QStringLiteral("No shortcut assigned");
+    return m_services ? windowShortcutText(action, m_services->settings().shortcuts(), missing) : missing;
+}
+
+QList<WindowManagerPageModel::Tile> WindowManagerPageModel::tileValues() const
+{
+    QList<Tile> tiles;
+    for (WindowAction action : allCases<WindowAction>())
+        tiles.append({action, shortcutText(action), m_services && m_services->settings().shortcutConflicts().contains(rawValue(action))});
+    return tiles;
+}
+
+QVariantList WindowManagerPageModel::tiles() const
+{
+    QVariantList list;
+    for (const Tile &tile : tileValues()) {
+        list.append(QVariantMap{
+            {QStringLiteral("action"), rawValue(tile.action)},
+            {QStringLiteral("title"), title(tile.action)},
+            {QStringLiteral("caption"), tile.caption},
+            {QStringLiteral("isConflicted"), tile.isConflicted},
+        });
+    }
+    return list;
+}
+
+void WindowManagerPageModel::refreshPermission()
+{
+    if (!m_services)
+        return;
+    m_services->permissions().state(PermissionKind::accessibility, [self = QPointer(this)](PermissionState state) {
+        if (self)
+            self->setPermissionState(state);
+    });
+}
+
+void WindowManagerPageModel::requestPermission()
+{
+    if (!m_services)
+        return;
+    m_services->permissions().requestSystemAccess(PermissionKind::accessibility, [self = QPointer(this)](PermissionState state) {
+        if (self)
+            self->setPermissionState(state);
+    });
+}
+
+void WindowManagerPageModel::openSystemSettings()
+{
+    if (m_services)
+        m_services->permissions().openSystemSettings(PermissionKind::accessibility);
+}
+
+void WindowManagerPageModel::perform(const QString &action)
+{
+    const auto known = fromRawValue<WindowAction>(action);
+    if (!m_services || !known || !isAccessibilityReady())
+        return;
+    m_services->performWindowAction(*known);
+}
+
+void WindowManagerPageModel::setPermissionState(PermissionState state)
+{
+    if (m_permissionState == state)
+        return;
+    m_permissionState = state;
+    Q_EMIT permissionStateChanged();
+}

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavikly
+
+// The window-management page: what the feature does, whether Accessibility allows it (and how to
+// allow it when it does not), one tile per window action with its picture, title and shortcut,
+// and the trackpad gestures card. A tile performs its action on the focused window, as its hot
+// key would; without Accessibility the tiles are disabled.
+Item {
+    id: root
+
+    property WindowViewServices services
+    // The window's navigation title while the page is shown.
+    readonly property string title: "Window Manager"
+    readonly property WindowManagerPageModel model: pageModel
+
+    WindowManagerPageModel {
+        id: pageModel
+        services: root.services
+    }
+
+    // The state is read each time the page is shown, and on the card's two buttons.
+    Component.onCompleted: if (visible) pageModel.refreshPermission()
+    onVisibleChanged: if (visible) pageModel.refreshPermission()
+
+    TaviklyPageBackground {
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "windowManagerScroll"
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: content.implicitHeight + 56
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+        ColumnLayout {
+            id: content
+            x: 28
+            y: 28
+            width: scroll.availableWidth - 56
+            spacing: 22
+
+            RowLayout {
+                objectName: "windowManagerHeader"
+                Layout.fillWidth: true
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Move the focused, resizable window using public macOS Accessibility APIs."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font: SystemTextStyle.body
+                        color: TColor.textSecondary
+                    }
+                }
+                StatusPill {
+                    objectName: "windowManagerStatusPill"
+                    title: pageModel.statusTitle
+                    tone: pageModel.statusTone
+                }
+            }
+
+            FeatureCard {
+                objectName: "windowManagerAccessibilityCard"
+                visible: !pageModel.isAccessibilityReady
+                title: "Enable Accessibility"
+                systemImage: "hand.raised"
+                tint: TColor.accentText
+
+                Text {
+                    Layout.fillWidth: true
+                    text: "Required to read and reposition windows owned by other applications."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font: SystemTextStyle.body
+                    color: TColor.textSecondary
+                }
+                RowLayout {
+                    Layout.topMargin: 10
+                    spacing: 8
+                    TButton {
+                        objectName: "windowManagerRequestPermission"
+                        buttonStyle: "primary"
+                        text: "Request Permission"
+                        onClicked: pageModel.requestPermission()
+                    }
+                    TButton {
+                        objectName: "windowManagerOpenSystemSettings"
+                        text: "Open System Settings"
+                        onClicked: pageModel.openSystemSettings()
+                    }
+                    TButton {
+                        objectName: "windowManagerCheckAgain"
+                        text: "Check Again"
+                        onClicked: pageModel.refreshPermission()
+                    }
+                }
+            }
+
+            GridLayout {
+                id: grid
+                objectName: "windowManagerActionGrid"
+                Layout.fillWidth: true
+                columns: ManagerActionTileGrid.columnCount(width)
+                columnSpacing: ManagerActionTileGrid.spacing
+                rowSpacing: 12
+
+                Repeater {
+                    model: pageModel.tiles
+
+                    ManagerActionTile {
+                        required property var modelData
+                        objectName: "windowManagerTile-" + modelData.action
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: ManagerActionTileGrid.columnWidth(grid.width)
+                        title: modelData.title
+                        caption: modelData.caption
+                        captionColor: modelData.isConflicted ? TToken.critical : TColor.textSecondary
+                        isSelected: false
+                        isInteractive: pageModel.isAccessibilityReady
+                        action: () => pageModel.perform(modelData.action)
+
+                        WindowSnapIcon {
+                            action: modelData.action
+                            color: TColor.accentText
+                        }
+                    }
+                }
+            }
+
+            TPanel {
+                objectName: "windowManagerGesturesPanel"
+
+                TrackpadGesturesCard {
+                    objectName: "trackpadGesturesCard"
+                    width: parent ? parent.width : implicitWidth
+                    services: root.services
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowsMenuSectionModel.h"
+
+#include "AppSettings.h"
+#include "WindowViewServices.h"
+
+#include <QVariantMap>
+
+const QList<WindowsMenuSectionModel::Group> &WindowsMenuSectionModel::groups()
+{
+    using enum WindowAction;
+    static const QList<Group> table{
+        {QStringLiteral("halves"), {leftHalf, rightHalf, topHalf, bottomHalf}},
+        {QStringLiteral("corners"), {topLeft, topRight, bottomLeft, bottomRight}},
+        {QStringLiteral("thirds"), {leftThird, centerThird, rightThird, leftTwoThirds, rightTwoThirds}},
+        {QStringLiteral("placement"), {maximize, restore, center, undo}},
+        {QStringLiteral("displays"), {nextDisplay, previousDisplay}},
+    };
+    return table;
+}
+
+WindowsMenuSectionModel::WindowsMenuSectionModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void WindowsMenuSectionModel::setServices(WindowViewServices *services)
+{
+    if (m_services == services)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_services = services;
+    if (services) {
+        AppSettings &settings = services->settings();
+        m_connections << connect(&settings, &AppSettings::shortcutsChanged, this, &WindowsMenuSectionModel::rowsChanged)
+                      << connect(&settings, &AppSettings::shortcutConflictsChanged, this, &WindowsMenuSectionModel::rowsChanged);
+    }
+    Q_EMIT servicesChanged();
+    Q_EMIT rowsChanged();
+}
+
+QString WindowsMenuSectionModel::shortcutLabel(WindowAction action) const
+{
+    if (!m_services)
+        return QStringLiteral("—");
+    return windowShortcutText(action, m_services->settings().shortcuts(), QStringLiteral("—"));
+}
+
+QList<WindowsMenuSectionModel::Row> WindowsMenuSectionModel::rowValues() const
+{
+    QList<Row> rows;
+    const QSet<QString> conflicts = m_services ? m_services->settings().shortcutConflicts() : QSet<QString>();
+    bool firstGroup = true;
+    for (const Group &group : groups()) {
+        bool firstRow = true;
+        for (WindowAction action : group.actions) {
+            Row row;
+            row.action = action;
+            row.label = shortcutLabel(action);
+            // Only the action's own binding counts; a conflict of its alternate alone does not.
+            row.isConflicted = conflicts.contains(rawValue(action));
+            row.tooltip = row.isConflicted ? QStringLiteral("Shortcut conflicts with another app")
+                                           : QStringLiteral("Press ") + row.label + QStringLiteral(" on the focused window");
+            row.accessibleLabel = title(action) + QStringLiteral(", ") + row.label;
+            row.hasDividerAbove = firstRow && !firstGroup;
+            rows.append(row);
+            firstRow = false;
+        }
+        firstGroup = false;
+    }
+    return rows;
+}
+
+QVariantList WindowsMenuSectionModel::rows() const
+{
+    QVariantList list;
+    for (const Row &row : rowValues()) {
+        list.append(QVariantMap{
+            {QStringLiteral("action"), rawValue(row.action)},
+            {QStringLiteral("title"), title(row.action)},
+            {QStringLiteral("systemImage"), systemImage(row.action)},
+            {QStringLiteral("label"), row.label},
+            {QStringLiteral("isConflicted"), row.isConflicted},
+            {QStringLiteral("tooltip"), row.tooltip},
+            {QStringLiteral("accessibleLabel"), row.accessibleLabel},
+            {QStringLiteral("hasDividerAbove"), row.hasDividerAbove},
+        });
+    }
+    return list;
+}
+
+void WindowsMenuSectionModel::refreshAccessibility()
+{
+    if (!m_services)
+        return;
+    m_services->permissions().state(PermissionKind::accessibility, [self = QPointer(this)](PermissionState state) {
+        if (self)
+            self->setAccessibilityState(state);
+    });
+}
+
+void WindowsMenuSectionModel::setAccessibilityState(PermissionState state)
+{
+    if (m_accessibilityState == state)
+        return;
+    m_accessibilityState = state;
+    Q_EMIT accessibilityStateChanged();
+}

@@ -13,7 +13,7 @@
 #include <QVariantMap>
 
 TrackpadGesturesCardModel::TrackpadGesturesCardModel(QObject *parent)
-    : QObject(parent)
+    : WindowServicesModel(parent)
 {
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -23,24 +23,19 @@ TrackpadGesturesCardModel::TrackpadGesturesCardModel(QObject *parent)
     }
 }
 
-void TrackpadGesturesCardModel::setServices(WindowViewServices *services)
+QList<QMetaObject::Connection> TrackpadGesturesCardModel::watch(WindowViewServices &services)
 {
-    if (m_services == services)
-        return;
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_services = services;
-    if (services) {
-        AppSettings &settings = services->settings();
-        m_connections << connect(&settings, &AppSettings::gestureEnabledChanged, this, &TrackpadGesturesCardModel::gestureEnabledChanged)
-                      << connect(&settings, &AppSettings::gestureModifierChanged, this, &TrackpadGesturesCardModel::tilesChanged)
-                      << connect(&settings, &AppSettings::gestureSwipeActionsChanged, this, &TrackpadGesturesCardModel::tilesChanged)
-                      << connect(&settings, &AppSettings::gestureSwipeActionsShiftChanged, this, &TrackpadGesturesCardModel::tilesChanged)
-                      << connect(&services->permissions(), &WindowPermissionAccess::permissionRefreshRequested, this,
-                                 &TrackpadGesturesCardModel::permissionRefreshRequested);
-    }
-    Q_EMIT servicesChanged();
+    AppSettings &settings = services.settings();
+    return {connect(&settings, &AppSettings::gestureEnabledChanged, this, &TrackpadGesturesCardModel::gestureEnabledChanged),
+            connect(&settings, &AppSettings::gestureModifierChanged, this, &TrackpadGesturesCardModel::tilesChanged),
+            connect(&settings, &AppSettings::gestureSwipeActionsChanged, this, &TrackpadGesturesCardModel::tilesChanged),
+            connect(&settings, &AppSettings::gestureSwipeActionsShiftChanged, this, &TrackpadGesturesCardModel::tilesChanged),
+            connect(&services.permissions(), &WindowPermissionAccess::permissionRefreshRequested, this,
+                    &TrackpadGesturesCardModel::permissionRefreshRequested)};
+}
+
+void TrackpadGesturesCardModel::servicesReplaced()
+{
     Q_EMIT changed();
     Q_EMIT tilesChanged();
 }

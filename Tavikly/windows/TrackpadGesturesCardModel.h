@@ -8,7 +8,7 @@
 #include "WindowGestureService.h"
 
 #include <QList>
-#include "WindowViewServices.h"
+#include "WindowServicesModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,11 +31,10 @@
  * that finishes after the model is gone still shows its banner and refreshes the modules; only
  * its writes to the card's state are lost. Main thread only.
  */
-class TrackpadGesturesCardModel : public QObject
+class TrackpadGesturesCardModel : public WindowServicesModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WindowViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(bool gestureEnabled READ gestureEnabled NOTIFY changed)
     Q_PROPERTY(QString inputMonitoringState READ inputMonitoringStateName NOTIFY changed)
     Q_PROPERTY(bool canShowInputMonitoringPrompt READ canShowInputMonitoringPrompt NOTIFY changed)
@@ -69,8 +68,6 @@ public:
 
     explicit TrackpadGesturesCardModel(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowViewServices *services() const { return m_services; }
-    void setServices(WindowViewServices *services);
 
     [[nodiscard]] bool gestureEnabled() const;
     [[nodiscard]] PermissionState inputMonitoringState() const { return m_inputMonitoringState; }
@@ -118,9 +115,12 @@ public:
     void permissionRefreshRequested(PermissionKind kind);
 
 Q_SIGNALS:
-    void servicesChanged();
     void changed();
     void tilesChanged();
+
+protected:
+    QList<QMetaObject::Connection> watch(WindowViewServices &services) override;
+    void servicesReplaced() override;
 
 private:
     using Continuation = std::function<void()>;
@@ -135,8 +135,6 @@ private:
     void setCanShowInputMonitoringPrompt(bool canShow);
     void setRequestingInputMonitoring(bool requesting);
 
-    QPointer<WindowViewServices> m_services;
-    QList<QMetaObject::Connection> m_connections;
     PermissionState m_inputMonitoringState = PermissionState::notRequested;
     bool m_canShowInputMonitoringPrompt = false;
     bool m_isRequestingInputMonitoring = false;

@@ -7,24 +7,19 @@
 #include <QVariantMap>
 
 WindowManagerPageModel::WindowManagerPageModel(QObject *parent)
-    : QObject(parent)
+    : WindowServicesModel(parent)
 {
 }
 
-void WindowManagerPageModel::setServices(WindowViewServices *services)
+QList<QMetaObject::Connection> WindowManagerPageModel::watch(WindowViewServices &services)
 {
-    if (m_services == services)
-        return;
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_services = services;
-    if (services) {
-        AppSettings &settings = services->settings();
-        m_connections << connect(&settings, &AppSettings::shortcutsChanged, this, &WindowManagerPageModel::tilesChanged)
-                      << connect(&settings, &AppSettings::shortcutConflictsChanged, this, &WindowManagerPageModel::tilesChanged);
-    }
-    Q_EMIT servicesChanged();
+    AppSettings &settings = services.settings();
+    return {connect(&settings, &AppSettings::shortcutsChanged, this, &WindowManagerPageModel::tilesChanged),
+            connect(&settings, &AppSettings::shortcutConflictsChanged, this, &WindowManagerPageModel::tilesChanged)};
+}
+
+void WindowManagerPageModel::servicesReplaced()
+{
     Q_EMIT tilesChanged();
 }
 

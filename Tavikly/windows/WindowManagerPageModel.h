@@ -5,7 +5,7 @@
 #include "WindowAction.h"
 
 #include <QList>
-#include "WindowViewServices.h"
+#include "WindowServicesModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,11 +21,10 @@
  * state is notRequested. Every read or request writes its answer when it arrives, so the last
  * to finish wins. The tiles follow the shortcuts and their conflicts as they change.
  */
-class WindowManagerPageModel : public QObject
+class WindowManagerPageModel : public WindowServicesModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WindowViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QString permissionState READ permissionStateName NOTIFY permissionStateChanged)
     Q_PROPERTY(bool isAccessibilityReady READ isAccessibilityReady NOTIFY permissionStateChanged)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY permissionStateChanged)
@@ -41,8 +40,6 @@ public:
 
     explicit WindowManagerPageModel(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowViewServices *services() const { return m_services; }
-    void setServices(WindowViewServices *services);
 
     [[nodiscard]] PermissionState permissionState() const { return m_permissionState; }
     [[nodiscard]] QString permissionStateName() const { return rawValue(m_permissionState); }
@@ -66,14 +63,15 @@ public:
     Q_INVOKABLE void perform(const QString &action);
 
 Q_SIGNALS:
-    void servicesChanged();
     void permissionStateChanged();
     void tilesChanged();
+
+protected:
+    QList<QMetaObject::Connection> watch(WindowViewServices &services) override;
+    void servicesReplaced() override;
 
 private:
     void setPermissionState(PermissionState state);
 
-    QPointer<WindowViewServices> m_services;
-    QList<QMetaObject::Connection> m_connections;
     PermissionState m_permissionState = PermissionState::notRequested;
 };

@@ -20,19 +20,17 @@ QString WindowManagerSettingsModel::gapLabel(double gap)
 }
 
 WindowManagerSettingsModel::WindowManagerSettingsModel(QObject *parent)
-    : QObject(parent)
+    : WindowServicesModel(parent)
 {
 }
 
-void WindowManagerSettingsModel::setServices(WindowViewServices *services)
+QList<QMetaObject::Connection> WindowManagerSettingsModel::watch(WindowViewServices &services)
 {
-    if (m_services == services)
-        return;
-    disconnect(m_connection);
-    m_services = services;
-    if (services)
-        m_connection = connect(&services->settings(), &AppSettings::windowGapChanged, this, &WindowManagerSettingsModel::gapChanged);
-    Q_EMIT servicesChanged();
+    return {connect(&services.settings(), &AppSettings::windowGapChanged, this, &WindowManagerSettingsModel::gapChanged)};
+}
+
+void WindowManagerSettingsModel::servicesReplaced()
+{
     Q_EMIT gapChanged();
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "WindowViewServices.h"
+#include "WindowServicesModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,11 +16,10 @@
  * range (a non-finite gap as 0, or 32 when it is positive infinity); the stored value is not
  * touched until the slider moves.
  */
-class WindowManagerSettingsModel : public QObject
+class WindowManagerSettingsModel : public WindowServicesModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WindowViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(double gap READ gap WRITE setGap NOTIFY gapChanged)
     Q_PROPERTY(QString gapLabel READ gapLabel NOTIFY gapChanged)
     Q_PROPERTY(double minimumGap READ minimumGap CONSTANT)
@@ -37,8 +36,6 @@ public:
 
     explicit WindowManagerSettingsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowViewServices *services() const { return m_services; }
-    void setServices(WindowViewServices *services);
 
     [[nodiscard]] double gap() const;
     //! Writes the setting; a value outside the slider's range is clamped to it.
@@ -48,12 +45,13 @@ public:
     [[nodiscard]] double maximumGap() const { return maximumGapValue; }
 
 Q_SIGNALS:
-    void servicesChanged();
     void gapChanged();
+
+protected:
+    QList<QMetaObject::Connection> watch(WindowViewServices &services) override;
+    void servicesReplaced() override;
 
 private:
     [[nodiscard]] double storedGap() const;
 
-    QPointer<WindowViewServices> m_services;
-    QMetaObject::Connection m_connection;
 };

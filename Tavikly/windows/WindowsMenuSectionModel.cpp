@@ -20,24 +20,19 @@ const QList<WindowsMenuSectionModel::Group> &WindowsMenuSectionModel::groups()
 }
 
 WindowsMenuSectionModel::WindowsMenuSectionModel(QObject *parent)
-    : QObject(parent)
+    : WindowServicesModel(parent)
 {
 }
 
-void WindowsMenuSectionModel::setServices(WindowViewServices *services)
+QList<QMetaObject::Connection> WindowsMenuSectionModel::watch(WindowViewServices &services)
 {
-    if (m_services == services)
-        return;
-    for (const auto &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_services = services;
-    if (services) {
-        AppSettings &settings = services->settings();
-        m_connections << connect(&settings, &AppSettings::shortcutsChanged, this, &WindowsMenuSectionModel::rowsChanged)
-                      << connect(&settings, &AppSettings::shortcutConflictsChanged, this, &WindowsMenuSectionModel::rowsChanged);
-    }
-    Q_EMIT servicesChanged();
+    AppSettings &settings = services.settings();
+    return {connect(&settings, &AppSettings::shortcutsChanged, this, &WindowsMenuSectionModel::rowsChanged),
+            connect(&settings, &AppSettings::shortcutConflictsChanged, this, &WindowsMenuSectionModel::rowsChanged)};
+}
+
+void WindowsMenuSectionModel::servicesReplaced()
+{
     Q_EMIT rowsChanged();
 }
 

@@ -5,7 +5,7 @@
 #include "WindowAction.h"
 
 #include <QList>
-#include "WindowViewServices.h"
+#include "WindowServicesModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,11 +20,10 @@
  * Rows follow the shortcuts and their conflicts as they change. The Accessibility state starts
  * at notRequested, so the warning shows until refreshAccessibility() reads it as granted.
  */
-class WindowsMenuSectionModel : public QObject
+class WindowsMenuSectionModel : public WindowServicesModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WindowViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString accessibilityState READ accessibilityStateName NOTIFY accessibilityStateChanged)
     Q_PROPERTY(bool showsAccessibilityWarning READ showsAccessibilityWarning NOTIFY accessibilityStateChanged)
@@ -50,8 +49,6 @@ public:
 
     explicit WindowsMenuSectionModel(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowViewServices *services() const { return m_services; }
-    void setServices(WindowViewServices *services);
 
     //! The shortcut label: the stored chord, " or " and the alternate where there is one, or "—".
     [[nodiscard]] QString shortcutLabel(WindowAction action) const;
@@ -66,14 +63,15 @@ public:
     Q_INVOKABLE void refreshAccessibility();
 
 Q_SIGNALS:
-    void servicesChanged();
     void rowsChanged();
     void accessibilityStateChanged();
+
+protected:
+    QList<QMetaObject::Connection> watch(WindowViewServices &services) override;
+    void servicesReplaced() override;
 
 private:
     void setAccessibilityState(PermissionState state);
 
-    QPointer<WindowViewServices> m_services;
-    QList<QMetaObject::Connection> m_connections;
     PermissionState m_accessibilityState = PermissionState::notRequested;
 };

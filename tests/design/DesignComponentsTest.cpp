@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceRows.h"
 #include "QmlHarness.h"
+#include "QmlTesting.h"
 #include "StatusPillTone.h"
 #include "TToken.h"
 
@@ -9,10 +10,6 @@
 #include <QTest>
 
 #include <cmath>
-
-#define VERIFY_COLOR(actual, expected)                                                                                 \
-    QVERIFY2(sameColor((actual), (expected)),                                                                          \
-             qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual), (actual).name(), (expected).name())))
 
 class DesignComponentsTest : public QObject
 {

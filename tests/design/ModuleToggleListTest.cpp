@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModuleToggleListModel.h"
 #include "QmlHarness.h"
+#include "QmlTesting.h"
 #include "TToken.h"
 
 #include <QQmlContext>
@@ -34,20 +35,6 @@ const char *const ownedList = R"(
                 enabledModules: modules
                 onEnabledModulesEdited: (edited) => { edits.push(edited); if (accepts) modules = edited } } }
     })";
-
-// Rows made by a Repeater have no QObject parent, so they are looked up through the item tree.
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
 
 } // namespace
 

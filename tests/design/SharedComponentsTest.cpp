@@ -4,6 +4,7 @@
 #include "ManagerActionTileGrid.h"
 #include "AppearanceRows.h"
 #include "QmlHarness.h"
+#include "QmlTesting.h"
 #include "TToken.h"
 #include "TaviklyWordmarkPainter.h"
 #include "TranslocationCheck.h"
@@ -25,31 +26,7 @@ QColor over(const QColor &top, double alpha, const QColor &bottom)
     return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
 }
 
-// Items placed through a default property alias have no QObject parent on the way up, so tests
-// look items up through the item tree.
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-QString accessibleName(QQuickItem *item)
-{
-    return QQmlProperty(item, QStringLiteral("Accessible.name"), qmlContext(item)).read().toString();
-}
-
 } // namespace
-
-#define VERIFY_COLOR(actual, expected, tolerance)                                                                      \
-    QVERIFY2(sameColor((actual), (expected), (tolerance)),                                                             \
-             qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual), (actual).name(), (expected).name())))
 
 class SharedComponentsTest : public QObject
 {

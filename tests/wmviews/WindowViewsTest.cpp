@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeWindowPermissions.h"
 #include "QmlHarness.h"
+#include "QmlTesting.h"
 #include "TToken.h"
 
 #include <QPointer>
@@ -27,28 +28,9 @@ void addAppearanceRows()
     QTest::newRow("dark") << AppearancePreference::dark;
 }
 
-// Repeater items and popups are found through the item tree, not QObject children.
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
 QQuickItem *findIn(QmlHarness &harness, const QString &objectName)
 {
     return findItem(harness.window()->contentItem(), objectName);
-}
-
-QString accessibleName(QQuickItem *item)
-{
-    return QQmlProperty(item, QStringLiteral("Accessible.name"), qmlContext(item)).read().toString();
 }
 
 QString captionOf(QQuickItem *tile)
@@ -78,10 +60,6 @@ void seedShortcuts(WindowViewsFixture &f)
     f.settings->setShortcutConflicts({QStringLiteral("topHalf")});
 }
 } // namespace
-
-#define VERIFY_COLOR(actual, expected, tolerance)                                                                      \
-    QVERIFY2(sameColor((actual), (expected), (tolerance)),                                                             \
-             qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual), (actual).name(), (expected).name())))
 
 class WindowViewsTest : public QObject
 {

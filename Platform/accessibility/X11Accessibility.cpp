@@ -216,6 +216,12 @@ struct X11Accessibility::Private {
     };
     Kept kept;
     bool turnEndQueued = false;
+    //! What the last turns found: only a guess of what to ask for first, never an answer.
+    struct Guess {
+        xcb_window_t wmCheck = XCB_WINDOW_NONE;
+        std::vector<xcb_window_t> clients;
+        xcb_window_t active = XCB_WINDOW_NONE;
+    } guess;
     //! Windows whose property and structure changes this connection receives.
     QSet<xcb_window_t> subscribed;
 
@@ -413,6 +419,8 @@ struct X11Accessibility::Private {
         if (values)
             result.clients = std::vector<xcb_window_t>(values->rbegin(), values->rend());
         if (activeReply && result.clients) {
+            guess.clients = *result.clients;
+            guess.active = result.active;
             kept.desktop = std::make_shared<Desktop>(result);
             kept.desktopSequence = c.active.sequence;
             keepUntilTurnEnds();
@@ -1338,26 +1346,45 @@ bool X11Accessibility::isProcessTrusted()
     const auto deadline = Private::defaultDeadline();
     const auto checkCookie = Xcb::getProperty(d->connection, d->root, d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1);
     const auto supportedCookie = Xcb::getProperty(d->connection, d->root, d->atom(netSupported), XCB_ATOM_ATOM, 4096);
-    // A snap asks next for the desktop, its windows and the primary monitor: they share these round trips.
+    // A snap asks next for the desktop, its windows and the primary monitor: they share this
+    // round trip. The window manager's check window and the windows the last turn found are
+    // asked for at once as well; what the answers show to be another goes in a second one.
+    const xcb_window_t guessedWm = d->guess.wmCheck;
+    std::optional<xcb_get_property_cookie_t> guessedOwnCookie;
+    if (guessedWm != XCB_WINDOW_NONE) {
+        d->subscribe(guessedWm);
+        guessedOwnCookie = Xcb::getProperty(d->connection, guessedWm, d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1);
+    }
     std::optional<Private::DesktopCookies> desktopCookies;
-    if (!d->kept.desktop)
+    std::vector<Private::FactsRequest> factRequests;
+    if (!d->kept.desktop) {
         desktopCookies = d->requestDesktop();
+        Private::Desktop guessed;
+        guessed.clients = d->guess.clients;
+        guessed.active = d->guess.active;
+        for (const auto &[window, parts] : Private::desktopWants(guessed, Private::factPid | Private::partType | Private::partState | Private::partClass))
+            factRequests.push_back(d->requestFacts(window, parts));
+    }
     std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie;
     if (d->hasRandr && !d->kept.primaryOrigin)
         monitorsCookie = xcb_randr_get_monitors(d->connection, d->root, 1);
     auto check = Xcb::await<xcb_get_property_reply_t>(d->connection, checkCookie, deadline);
     auto supported = Xcb::await<xcb_get_property_reply_t>(d->connection, supportedCookie, deadline);
-    const auto wm = Xcb::cardinals(check.get(), XCB_ATOM_WINDOW);
-    const auto atoms = Xcb::cardinals(supported.get(), XCB_ATOM_ATOM);
+    auto guessedOwn = guessedOwnCookie ? Xcb::await<xcb_get_property_reply_t>(d->connection, *guessedOwnCookie, deadline)
+                                       : Xcb::adopt<xcb_get_property_reply_t>(nullptr);
     if (monitorsCookie)
         d->keepOrigin(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, deadline).get(), monitorsCookie->sequence);
-    std::vector<Private::FactsRequest> factRequests;
+    for (const auto &request : factRequests)
+        d->collectFacts(request, deadline);
+    factRequests.clear();
+    const auto wm = Xcb::cardinals(check.get(), XCB_ATOM_WINDOW);
+    const auto atoms = Xcb::cardinals(supported.get(), XCB_ATOM_ATOM);
     if (desktopCookies) {
         const Private::Desktop current = d->collectDesktop(*desktopCookies, deadline);
         for (const auto &[window, parts] : Private::desktopWants(current, Private::factPid | Private::partType | Private::partState | Private::partClass))
             factRequests.push_back(d->requestFacts(window, parts));
     }
-    const auto collectPrefetch = [&] {
+    const auto collectFacts = [&] {
         for (const auto &request : factRequests)
             d->collectFacts(request, deadline);
     };
@@ -1368,16 +1395,20 @@ bool X11Accessibility::isProcessTrusted()
         return trusted;
     };
     if (!wm || wm->empty() || !atoms || std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) == atoms->end()) {
-        collectPrefetch();
+        collectFacts();
         return check && supported ? keep(false) : false;
     }
     // A stale property from a window manager that quit names a window that no longer points to
     // itself. Its destruction shows as an event from now on.
     d->kept.wmCheck = wm->front();
+    d->guess.wmCheck = wm->front();
     d->subscribe(wm->front());
-    auto own = Xcb::await<xcb_get_property_reply_t>(
-        d->connection, Xcb::getProperty(d->connection, wm->front(), d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1), deadline);
-    collectPrefetch();
+    // Read in the first round trip when it was the window guessed (a gone one answered nothing then too).
+    auto own = guessedOwnCookie && guessedWm == xcb_window_t(wm->front())
+        ? std::move(guessedOwn)
+        : Xcb::await<xcb_get_property_reply_t>(
+              d->connection, Xcb::getProperty(d->connection, wm->front(), d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1), deadline);
+    collectFacts();
     const auto self = Xcb::cardinals(own.get(), XCB_ATOM_WINDOW);
     const bool trusted = self && !self->empty() && self->front() == wm->front();
     return own || trusted ? keep(trusted) : trusted;

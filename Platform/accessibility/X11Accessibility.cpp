@@ -821,11 +821,12 @@ struct X11Accessibility::Private {
         return frame;
     }
 
-    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline, int extras = withOrigin, bool fresh = false)
+    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline, int extras = withOrigin, bool fresh = false,
+                                       int factParts = everyFact)
     {
         // A window's first read asks for its whole attribute set: the next reads of it are kept.
         drainEvents();
-        return collectFrame(requestFrame(window, extras, everyFact, fresh), deadline);
+        return collectFrame(requestFrame(window, extras, factParts, fresh), deadline);
     }
 
     //! The size of \a window's frame as last read, while the window has not been configured since.
@@ -893,7 +894,9 @@ struct X11Accessibility::Private {
         std::optional<FrameRead> frame;
         for (;;) {
             drainEvents();
-            frame = readFrame(window, deadline);
+            // A real read of all the frame is made of, and only that: these reads race the window
+            // manager's work.
+            frame = readFrame(window, deadline, withOrigin, true, factExtents);
             if (!frame)
                 break;
             const Expectation &expectation = it->second;

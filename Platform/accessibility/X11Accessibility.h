@@ -26,7 +26,8 @@
  *   sequence numbers tell), a write to a window or a failed read of it drops what is kept of
  *   it, a window whose owner process has quit is read again, and events are handled before
  *   anything kept is given out. A window's first read asks for all of these at once. A frame's
- *   place is always read; its size is kept from the last read until the window is configured.
+ *   place is always read, a frame read after a write reads all of the frame afresh, and a
+ *   frame's size is kept from the last read until the window is configured.
  * - The process is trusted when an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK, with
  *   _NET_ACTIVE_WINDOW among _NET_SUPPORTED).
  */

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QMargins>
 #include <QRect>
+#include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <xcb/randr.h>
 #include <xcb/res.h>
@@ -89,6 +91,8 @@ struct ClientProps {
     std::optional<QString> title;
     std::optional<double> opacity;
     bool iconic = false;
+    //! Every part asked for was answered (a read cut short by the time-out is not).
+    bool complete = false;
 
     [[nodiscard]] bool has(xcb_atom_t state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
 };
@@ -172,8 +176,125 @@ struct X11Accessibility::Private {
     bool flushQueued = false;
     qint32 lastActiveProcess = 0;
     bool activationCheckQueued = false;
+    uint8_t randrFirstEvent = 0;
 
     [[nodiscard]] xcb_atom_t atom(Atom a) const { return atoms[a]; }
+
+    // Kept reads ---------------------------------------------------------------------------
+    //
+    // What one turn of the loop has read of values that change only with an event this
+    // connection receives (a window's type, state, class, title, owner, size hints and frame
+    // extents; the desktop's client list and active window; the primary monitor; whether a
+    // window manager runs) is kept until control returns to the loop. An event the server sent
+    // at or after the request that read a value (its sequence number tells) drops the value,
+    // a write to a window drops what is kept of it, and events are handled before anything
+    // kept is given out, so a kept value is what a fresh read would have returned. Window
+    // positions are never kept; a window's size only until it is configured.
+
+    struct WindowFacts {
+        unsigned int sequence = 0; // of the earliest request whose answer is held
+        int parts = 0;
+        qint32 pid = 0;
+        ClientProps props;
+        std::optional<xcb_size_hints_t> hints;
+        QMargins decorations;
+        QMargins shadows;
+        std::optional<QSize> outerSize;
+        unsigned int sizeSequence = 0;
+    };
+
+    struct Desktop;
+    struct Kept {
+        std::optional<bool> trusted;
+        unsigned int trustSequence = 0;
+        xcb_window_t wmCheck = XCB_WINDOW_NONE;
+        std::shared_ptr<Desktop> desktop;
+        unsigned int desktopSequence = 0;
+        std::optional<QPoint> primaryOrigin;
+        unsigned int originSequence = 0;
+        std::map<xcb_window_t, WindowFacts> windows;
+    };
+    Kept kept;
+    bool turnEndQueued = false;
+    //! What the last turns found: only a guess of what to ask for first, never an answer.
+    struct Guess {
+        xcb_window_t wmCheck = XCB_WINDOW_NONE;
+        std::vector<xcb_window_t> clients;
+        xcb_window_t active = XCB_WINDOW_NONE;
+    } guess;
+    //! Windows whose property and structure changes this connection receives.
+    QSet<xcb_window_t> subscribed;
+
+    static constexpr uint32_t clientEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+
+    //! Whether an event sent as request \a eventSequence was the last one handled comes at or after request \a readSequence.
+    static bool sentSince(unsigned int eventSequence, unsigned int readSequence) { return int32_t(eventSequence - readSequence) >= 0; }
+
+    void keepUntilTurnEnds()
+    {
+        if (turnEndQueued)
+            return;
+        turnEndQueued = true;
+        QTimer::singleShot(0, q, [this] {
+            turnEndQueued = false;
+            kept = Kept{};
+        });
+    }
+
+    //! Selects \a window's changes before anything of it is read, so a later change shows as an event.
+    void subscribe(xcb_window_t window)
+    {
+        if (subscribed.contains(window))
+            return;
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &clientEvents);
+        subscribed.insert(window);
+    }
+
+    /*!
+     * What is kept of \a window. An owner known to have quit takes it along: its windows go
+     * before the server's notice of it can have come.
+     */
+    [[nodiscard]] const WindowFacts *keptFacts(xcb_window_t window)
+    {
+        const auto it = kept.windows.find(window);
+        if (it == kept.windows.end())
+            return nullptr;
+        if ((it->second.parts & factPid) && it->second.pid > 0 && !processExists(it->second.pid)) {
+            kept.windows.erase(it);
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    void forget(xcb_window_t window) { kept.windows.erase(window); }
+
+    [[nodiscard]] bool isKeptProperty(xcb_atom_t property) const
+    {
+        for (const Atom a : {netWmWindowType, netWmState, netWmName, netWmWindowOpacity, wmState, netFrameExtents, gtkFrameExtents, netWmPid}) {
+            if (property == atom(a))
+                return true;
+        }
+        return property == XCB_ATOM_WM_TRANSIENT_FOR || property == XCB_ATOM_WM_CLASS || property == XCB_ATOM_WM_NAME
+            || property == XCB_ATOM_WM_NORMAL_HINTS;
+    }
+
+    void dropWindow(xcb_window_t window, unsigned int eventSequence)
+    {
+        if (const auto it = kept.windows.find(window); it != kept.windows.end() && sentSince(eventSequence, it->second.sequence))
+            kept.windows.erase(it);
+    }
+
+    void dropTrust(unsigned int eventSequence)
+    {
+        if (kept.trusted && sentSince(eventSequence, kept.trustSequence))
+            kept.trusted.reset();
+    }
+
+    void dropOrigin(unsigned int eventSequence)
+    {
+        if (kept.primaryOrigin && sentSince(eventSequence, kept.originSequence))
+            kept.primaryOrigin.reset();
+    }
 
     [[nodiscard]] Clock::time_point deadlineFor(const AXElement &element) const
     {
@@ -194,6 +315,7 @@ struct X11Accessibility::Private {
     void handleEvent(xcb_generic_event_t *event)
     {
         const uint8_t type = event->response_type & 0x7f;
+        const unsigned int sequence = event->full_sequence;
         if (type == XCB_CONFIGURE_NOTIFY) {
             const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
             for (auto &[client, expectation] : expectations) {
@@ -202,8 +324,36 @@ struct X11Accessibility::Private {
                     expectation.lastConfigure = Clock::now();
                 }
             }
+            if (configure->window == root)
+                dropOrigin(sequence); // monitors changed
+            else if (const auto it = kept.windows.find(configure->window);
+                     it != kept.windows.end() && it->second.outerSize && sentSince(sequence, it->second.sizeSequence))
+                it->second.outerSize.reset();
+        } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            const xcb_window_t window = type == XCB_DESTROY_NOTIFY ? reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window
+                                                                   : reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window;
+            dropWindow(window, sequence);
+            if (window == kept.wmCheck)
+                dropTrust(sequence);
+            if (type == XCB_DESTROY_NOTIFY)
+                subscribed.remove(window);
+        } else if (hasRandr && (type == randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrFirstEvent + XCB_RANDR_NOTIFY)) {
+            dropOrigin(sequence);
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if (property->window == root) {
+                if (property->atom == atom(netActiveWindow) || property->atom == atom(netClientList) || property->atom == atom(netClientListStacking)) {
+                    if (kept.desktop && sentSince(sequence, kept.desktopSequence))
+                        kept.desktop.reset();
+                } else if (property->atom == atom(netSupportingWmCheck) || property->atom == atom(netSupported)) {
+                    dropTrust(sequence);
+                }
+            } else {
+                if (isKeptProperty(property->atom))
+                    dropWindow(property->window, sequence);
+                if (property->window == kept.wmCheck && property->atom == atom(netSupportingWmCheck))
+                    dropTrust(sequence);
+            }
             if (property->window == root && property->atom == atom(netActiveWindow) && !activationCheckQueued) {
                 // Never inside a caller's read: the check runs on a later turn of the loop.
                 activationCheckQueued = true;
@@ -236,13 +386,7 @@ struct X11Accessibility::Private {
 
     // Reads --------------------------------------------------------------------------------
 
-    xcb_window_t activeWindow(Clock::time_point deadline)
-    {
-        auto reply = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, root, atom(netActiveWindow), XCB_ATOM_WINDOW, 1),
-                                                          deadline);
-        const auto value = Xcb::cardinals(reply.get(), XCB_ATOM_WINDOW);
-        return value && !value->empty() ? xcb_window_t(value->front()) : xcb_window_t(XCB_WINDOW_NONE);
-    }
+    xcb_window_t activeWindow(Clock::time_point deadline) { return desktop(deadline).active; }
 
     //! The managed windows, front-most first, and the active one, read in one round trip.
     struct Desktop {
@@ -250,14 +394,22 @@ struct X11Accessibility::Private {
         xcb_window_t active = XCB_WINDOW_NONE;
     };
 
-    Desktop desktop(Clock::time_point deadline)
+    struct DesktopCookies {
+        xcb_get_property_cookie_t active, stacking, list;
+    };
+
+    DesktopCookies requestDesktop()
     {
-        const auto activeCookie = Xcb::getProperty(connection, root, atom(netActiveWindow), XCB_ATOM_WINDOW, 1);
-        const auto stackingCookie = Xcb::getProperty(connection, root, atom(netClientListStacking), XCB_ATOM_WINDOW, 4096);
-        const auto listCookie = Xcb::getProperty(connection, root, atom(netClientList), XCB_ATOM_WINDOW, 4096);
-        auto activeReply = Xcb::await<xcb_get_property_reply_t>(connection, activeCookie, deadline);
-        auto stacking = Xcb::await<xcb_get_property_reply_t>(connection, stackingCookie, deadline);
-        auto list = Xcb::await<xcb_get_property_reply_t>(connection, listCookie, deadline);
+        return {Xcb::getProperty(connection, root, atom(netActiveWindow), XCB_ATOM_WINDOW, 1),
+                Xcb::getProperty(connection, root, atom(netClientListStacking), XCB_ATOM_WINDOW, 4096),
+                Xcb::getProperty(connection, root, atom(netClientList), XCB_ATOM_WINDOW, 4096)};
+    }
+
+    Desktop collectDesktop(const DesktopCookies &c, Clock::time_point deadline)
+    {
+        auto activeReply = Xcb::await<xcb_get_property_reply_t>(connection, c.active, deadline);
+        auto stacking = Xcb::await<xcb_get_property_reply_t>(connection, c.stacking, deadline);
+        auto list = Xcb::await<xcb_get_property_reply_t>(connection, c.list, deadline);
         Desktop result;
         if (const auto value = Xcb::cardinals(activeReply.get(), XCB_ATOM_WINDOW); value && !value->empty())
             result.active = value->front();
@@ -266,7 +418,22 @@ struct X11Accessibility::Private {
             values = Xcb::cardinals(list.get(), XCB_ATOM_WINDOW);
         if (values)
             result.clients = std::vector<xcb_window_t>(values->rbegin(), values->rend());
+        if (activeReply && result.clients) {
+            guess.clients = *result.clients;
+            guess.active = result.active;
+            kept.desktop = std::make_shared<Desktop>(result);
+            kept.desktopSequence = c.active.sequence;
+            keepUntilTurnEnds();
+        }
         return result;
+    }
+
+    Desktop desktop(Clock::time_point deadline)
+    {
+        drainEvents();
+        if (kept.desktop)
+            return *kept.desktop;
+        return collectDesktop(requestDesktop(), deadline);
     }
 
     std::optional<std::vector<xcb_window_t>> clients(Clock::time_point deadline) { return desktop(deadline).clients; }
@@ -292,7 +459,16 @@ struct X11Accessibility::Private {
     std::vector<qint32> collectPids(const PidRequests &cookies, Clock::time_point deadline)
     {
         std::vector<qint32> pids;
-        for (const auto &[resCookie, pidCookie] : cookies) {
+        for (const auto &cookie : cookies)
+            pids.push_back(collectPid(cookie, deadline));
+        return pids;
+    }
+
+    //! One window's owner; \a answered tells whether the window answered at all.
+    qint32 collectPid(const PidRequests::value_type &cookie, Clock::time_point deadline, bool *answered = nullptr)
+    {
+        const auto &[resCookie, pidCookie] = cookie;
+        {
             qint32 pid = 0;
             if (resCookie) {
                 auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, deadline);
@@ -308,18 +484,27 @@ struct X11Accessibility::Private {
                 if (const auto value = Xcb::cardinals(property.get(), XCB_ATOM_CARDINAL); value && !value->empty())
                     pid = qint32(value->front());
             }
-            pids.push_back(pid);
+            if (answered)
+                *answered = property != nullptr;
+            return pid;
         }
-        return pids;
     }
 
     std::vector<qint32> pidsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline)
     {
-        return collectPids(requestPids(windows), deadline);
+        std::vector<std::pair<xcb_window_t, int>> wanted;
+        for (const xcb_window_t window : windows)
+            wanted.push_back({window, factPid});
+        std::vector<qint32> pids;
+        for (const WindowFacts &facts : factsOf(wanted, deadline))
+            pids.push_back(facts.pid);
+        return pids;
     }
 
     // Window properties, only the parts a read needs.
     enum PropPart { partType = 1, partState = 2, partClass = 4, partTitle = 8, partOpacity = 16, partIconic = 32, partAll = 63 };
+    //! Parts of a window's facts beyond its properties.
+    static constexpr int factPid = 64, factHints = 128, factExtents = 256;
 
     struct PropCookies {
         std::optional<xcb_get_property_cookie_t> type, transient, state, wmClass, netName, name, opacity, iconic;
@@ -369,6 +554,8 @@ struct X11Accessibility::Private {
             auto iconic = take(c.iconic);
             // Any reply means the window still exists (a gone window answers with an error).
             props.valid = type || state || wmClass || netName || name || opacity || iconic;
+            props.complete = (!c.type || type) && (!c.transient || transient) && (!c.state || state) && (!c.wmClass || wmClass)
+                && (!c.netName || netName) && (!c.name || name) && (!c.opacity || opacity) && (!c.iconic || iconic);
             if (!props.valid) {
                 result.push_back(props);
                 continue;
@@ -416,32 +603,178 @@ struct X11Accessibility::Private {
 
     std::vector<ClientProps> propsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline, int parts = partAll)
     {
-        return collectProps(requestProps(windows, parts), deadline);
+        std::vector<std::pair<xcb_window_t, int>> wanted;
+        for (const xcb_window_t window : windows)
+            wanted.push_back({window, parts});
+        std::vector<ClientProps> result;
+        for (const WindowFacts &facts : factsOf(wanted, deadline))
+            result.push_back(facts.props);
+        return result;
+    }
+
+    // Facts of windows, kept or read ---------------------------------------------------------
+
+    //! A window's whole attribute set: what its first read asks for.
+    static constexpr int everyFact = partAll | factPid | factHints | factExtents;
+
+    struct FactsRequest {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        int asked = 0;
+        unsigned int sequence = 0;
+        std::optional<PidRequests::value_type> pid;
+        PropCookies props;
+        std::optional<xcb_get_property_cookie_t> hints, extents, shadows;
+    };
+
+    /*!
+     * Asks for what is not kept of \a parts of \a window (everything when \a fresh); nothing
+     * is sent when all of it is kept.
+     */
+    FactsRequest requestFacts(xcb_window_t window, int parts, bool fresh = false)
+    {
+        FactsRequest request;
+        request.window = window;
+        const WindowFacts *held = fresh ? nullptr : keptFacts(window);
+        request.asked = parts & ~(held ? held->parts : 0);
+        if (!request.asked)
+            return request;
+        subscribe(window);
+        request.sequence = xcb_no_operation(connection).sequence; // marks where the reads start
+        if (request.asked & factPid)
+            request.pid = requestPids({window}).front();
+        request.props = requestProps({window}, request.asked & partAll).front();
+        if (request.asked & factHints)
+            request.hints = xcb_icccm_get_wm_normal_hints_unchecked(connection, window);
+        if (request.asked & factExtents) {
+            request.extents = Xcb::getProperty(connection, window, atom(netFrameExtents), XCB_ATOM_CARDINAL, 4);
+            request.shadows = Xcb::getProperty(connection, window, atom(gtkFrameExtents), XCB_ATOM_CARDINAL, 4);
+        }
+        return request;
+    }
+
+    static QMargins marginsFrom(const xcb_get_property_reply_t *reply)
+    {
+        const auto v = Xcb::cardinals(reply, XCB_ATOM_CARDINAL);
+        // left, right, top, bottom
+        return v && v->size() == 4 ? QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3])) : QMargins();
+    }
+
+    //! What is kept of the window merged with the answers; the whole is kept when every answer came.
+    WindowFacts collectFacts(const FactsRequest &request, Clock::time_point deadline)
+    {
+        const WindowFacts *held = keptFacts(request.window);
+        WindowFacts facts = held && (held->parts & ~request.asked) ? *held : WindowFacts{};
+        if (!request.asked)
+            return facts;
+        bool complete = true;
+        if (request.pid) {
+            bool answered = false;
+            facts.pid = collectPid(*request.pid, deadline, &answered);
+            complete = complete && answered;
+        }
+        if (request.asked & partAll) {
+            const ClientProps fresh = collectProps({request.props}, deadline).front();
+            complete = complete && fresh.complete;
+            ClientProps &props = facts.props;
+            if (request.asked & partType)
+                props.kind = fresh.kind;
+            if (request.asked & partState)
+                props.states = fresh.states;
+            if (request.asked & partClass)
+                props.wmClass = fresh.wmClass;
+            if (request.asked & partTitle)
+                props.title = fresh.title;
+            if (request.asked & partOpacity)
+                props.opacity = fresh.opacity;
+            if (request.asked & partIconic)
+                props.iconic = fresh.iconic;
+            props.valid = fresh.valid;
+        } else {
+            facts.props.valid = complete;
+        }
+        if (request.hints) {
+            auto reply = Xcb::await<xcb_get_property_reply_t>(connection, *request.hints, deadline);
+            xcb_size_hints_t hints{};
+            facts.hints = reply && xcb_icccm_get_wm_size_hints_from_reply(&hints, reply.get()) ? std::optional(hints) : std::nullopt;
+            complete = complete && reply;
+        }
+        if (request.extents) {
+            auto extents = Xcb::await<xcb_get_property_reply_t>(connection, *request.extents, deadline);
+            auto shadows = Xcb::await<xcb_get_property_reply_t>(connection, *request.shadows, deadline);
+            facts.decorations = marginsFrom(extents.get());
+            facts.shadows = marginsFrom(shadows.get());
+            complete = complete && extents && shadows;
+        }
+        if (!complete) {
+            forget(request.window);
+            return facts;
+        }
+        const unsigned int earliest = facts.parts ? facts.sequence : request.sequence;
+        facts.parts |= request.asked;
+        facts.sequence = earliest;
+        facts.props.valid = true;
+        kept.windows[request.window] = facts;
+        keepUntilTurnEnds();
+        return facts;
+    }
+
+    //! Each window's facts with at least the parts asked for, read in one round trip at most.
+    std::vector<WindowFacts> factsOf(const std::vector<std::pair<xcb_window_t, int>> &wanted, Clock::time_point deadline)
+    {
+        drainEvents();
+        std::vector<FactsRequest> requests;
+        for (const auto &[window, parts] : wanted)
+            requests.push_back(requestFacts(window, parts));
+        std::vector<WindowFacts> result;
+        for (const FactsRequest &request : requests)
+            result.push_back(collectFacts(request, deadline));
+        return result;
+    }
+
+    //! What a snap reads of the desktop's windows: owners and kinds of all, everything of the active one.
+    static std::vector<std::pair<xcb_window_t, int>> desktopWants(const Desktop &current, int parts)
+    {
+        std::vector<std::pair<xcb_window_t, int>> wanted;
+        for (const xcb_window_t window : current.clients.value_or(std::vector<xcb_window_t>{}))
+            wanted.push_back({window, window == current.active ? everyFact : parts});
+        return wanted;
     }
 
     struct FrameCookies {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        int extras = 0;
+        int factParts = 0;
+        bool fresh = false;
+        unsigned int sequence = 0;
+        FactsRequest facts;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
-        xcb_get_property_cookie_t extents;
-        xcb_get_property_cookie_t shadows;
         std::optional<xcb_randr_get_monitors_cookie_t> monitors;
-        std::optional<xcb_get_property_cookie_t> state;
-        std::optional<xcb_get_property_cookie_t> hints;
+        std::optional<QPoint> keptOrigin;
     };
 
-    FrameCookies requestFrame(xcb_window_t window, int extras)
+    /*!
+     * A frame read: the geometry always, and of the window's facts (its extents, for a write its
+     * state and hints, \a factParts besides) and the primary monitor what is not kept, or all of
+     * it when \a fresh.
+     */
+    FrameCookies requestFrame(xcb_window_t window, int extras, int factParts = factExtents, bool fresh = false)
     {
-        FrameCookies c{xcb_get_geometry(connection, window), xcb_translate_coordinates(connection, window, root, 0, 0),
-                       Xcb::getProperty(connection, window, atom(netFrameExtents), XCB_ATOM_CARDINAL, 4),
-                       Xcb::getProperty(connection, window, atom(gtkFrameExtents), XCB_ATOM_CARDINAL, 4),
-                       std::nullopt,
-                       std::nullopt,
-                       std::nullopt};
-        if ((extras & withOrigin) && hasRandr)
-            c.monitors = xcb_randr_get_monitors(connection, root, 1);
-        if (extras & withStateAndHints) {
-            c.state = Xcb::getProperty(connection, window, atom(netWmState), XCB_ATOM_ATOM, 32);
-            c.hints = xcb_icccm_get_wm_normal_hints_unchecked(connection, window);
+        FrameCookies c;
+        c.window = window;
+        c.extras = extras;
+        c.factParts = factParts | factExtents | ((extras & withStateAndHints) ? partState | factHints : 0);
+        c.fresh = fresh;
+        subscribe(window);
+        c.facts = requestFacts(window, c.factParts, fresh);
+        c.geometry = xcb_get_geometry(connection, window);
+        c.sequence = c.geometry.sequence;
+        c.origin = xcb_translate_coordinates(connection, window, root, 0, 0);
+        if ((extras & withOrigin) && hasRandr) {
+            if (!fresh && kept.primaryOrigin)
+                c.keptOrigin = kept.primaryOrigin;
+            else
+                c.monitors = xcb_randr_get_monitors(connection, root, 1);
         }
         return c;
     }
@@ -450,38 +783,58 @@ struct X11Accessibility::Private {
     {
         auto geometry = Xcb::await<xcb_get_geometry_reply_t>(connection, c.geometry, deadline);
         auto origin = Xcb::await<xcb_translate_coordinates_reply_t>(connection, c.origin, deadline);
-        auto extents = Xcb::await<xcb_get_property_reply_t>(connection, c.extents, deadline);
-        auto shadows = Xcb::await<xcb_get_property_reply_t>(connection, c.shadows, deadline);
+        const WindowFacts facts = collectFacts(c.facts, deadline);
         FrameRead frame;
-        if (c.monitors)
-            frame.primaryOrigin = primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *c.monitors, deadline).get());
-        if (c.state) {
-            auto state = Xcb::await<xcb_get_property_reply_t>(connection, *c.state, deadline);
-            frame.states = Xcb::cardinals(state.get(), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+        if (c.monitors) {
+            auto monitors = Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *c.monitors, deadline);
+            frame.primaryOrigin = primaryOriginFrom(monitors.get());
+            keepOrigin(monitors.get(), c.monitors->sequence);
+        } else if (c.keptOrigin) {
+            frame.primaryOrigin = *c.keptOrigin;
         }
-        if (c.hints) {
-            auto hints = Xcb::await<xcb_get_property_reply_t>(connection, *c.hints, deadline);
-            xcb_size_hints_t sizeHints{};
-            if (hints && xcb_icccm_get_wm_size_hints_from_reply(&sizeHints, hints.get()))
-                frame.hints = sizeHints;
-        }
-        if (!geometry || !origin)
+        if (!geometry || !origin) {
+            forget(c.window); // gone, or not answering in time
             return std::nullopt;
-        const auto margins = [](const xcb_get_property_reply_t *reply) {
-            const auto v = Xcb::cardinals(reply, XCB_ATOM_CARDINAL);
-            // left, right, top, bottom
-            return v && v->size() == 4 ? QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3])) : QMargins();
-        };
-        frame.decorations = margins(extents.get());
-        frame.shadows = margins(shadows.get());
+        }
+        // Kept parts were current when the geometry was asked for; if an event about them came
+        // with the answers they may not belong with it, so all of it is read again.
+        const int keptParts = c.factParts & ~c.facts.asked;
+        if (!c.fresh && (keptParts || c.keptOrigin)) {
+            drainEvents();
+            const WindowFacts *held = keptFacts(c.window);
+            const bool stillKept = (!c.keptOrigin || kept.primaryOrigin == c.keptOrigin) && (!keptParts || (held && (held->parts & keptParts) == keptParts));
+            if (!stillKept)
+                return collectFrame(requestFrame(c.window, c.extras, c.factParts, true), deadline);
+        }
+        if (c.extras & withStateAndHints) {
+            frame.states = facts.props.states;
+            frame.hints = facts.hints;
+        }
+        frame.decorations = facts.decorations;
+        frame.shadows = facts.shadows;
         const QRect client(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
         frame.outer = client.marginsAdded(frame.decorations).marginsRemoved(frame.shadows);
+        if (const auto it = kept.windows.find(c.window); it != kept.windows.end()) {
+            it->second.outerSize = frame.outer.size();
+            it->second.sizeSequence = c.sequence;
+        }
         return frame;
     }
 
-    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline, int extras = withOrigin)
+    std::optional<FrameRead> readFrame(xcb_window_t window, Clock::time_point deadline, int extras = withOrigin, bool fresh = false,
+                                       int factParts = everyFact)
     {
-        return collectFrame(requestFrame(window, extras), deadline);
+        // A window's first read asks for its whole attribute set: the next reads of it are kept.
+        drainEvents();
+        return collectFrame(requestFrame(window, extras, factParts, fresh), deadline);
+    }
+
+    //! The size of \a window's frame as last read, while the window has not been configured since.
+    [[nodiscard]] std::optional<QSize> keptOuterSize(xcb_window_t window)
+    {
+        drainEvents();
+        const WindowFacts *held = keptFacts(window);
+        return held && (held->parts & factExtents) ? held->outerSize : std::nullopt;
     }
 
     //! The window manager's top-level window that holds \a window.
@@ -496,6 +849,15 @@ struct X11Accessibility::Private {
             window = tree->parent;
         }
         return XCB_WINDOW_NONE;
+    }
+
+    void keepOrigin(const xcb_randr_get_monitors_reply_t *reply, unsigned int sequence)
+    {
+        if (!reply)
+            return;
+        kept.primaryOrigin = primaryOriginFrom(reply);
+        kept.originSequence = sequence;
+        keepUntilTurnEnds();
     }
 
     //! The primary monitor's top-left corner in root coordinates, from a monitor list.
@@ -515,11 +877,7 @@ struct X11Accessibility::Private {
 
     std::optional<xcb_size_hints_t> normalHints(xcb_window_t window, Clock::time_point deadline)
     {
-        auto reply = Xcb::await<xcb_get_property_reply_t>(connection, xcb_icccm_get_wm_normal_hints_unchecked(connection, window), deadline);
-        xcb_size_hints_t hints{};
-        if (!reply || !xcb_icccm_get_wm_size_hints_from_reply(&hints, reply.get()))
-            return std::nullopt;
-        return hints;
+        return factsOf({{window, everyFact}}, deadline).front().hints;
     }
 
     //! The frame once a pending write to \a window has been taken or the time-out passed.
@@ -536,7 +894,9 @@ struct X11Accessibility::Private {
         std::optional<FrameRead> frame;
         for (;;) {
             drainEvents();
-            frame = readFrame(window, deadline);
+            // A real read of all the frame is made of, and only that: these reads race the window
+            // manager's work.
+            frame = readFrame(window, deadline, withOrigin, true, factExtents);
             if (!frame)
                 break;
             const Expectation &expectation = it->second;
@@ -579,7 +939,7 @@ struct X11Accessibility::Private {
                 // Configure notifications tell when the window manager has acted on a write.
                 const xcb_window_t frame = frameWindow(window, deadline);
                 const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+                subscribe(window);
                 if (frame != XCB_WINDOW_NONE && frame != window)
                     xcb_change_window_attributes(connection, frame, XCB_CW_EVENT_MASK, &mask);
                 watched.insert(window, frame);
@@ -605,16 +965,39 @@ struct X11Accessibility::Private {
      */
     std::optional<FrameRead> readForWrite(xcb_window_t window, Clock::time_point deadline)
     {
-        auto frame = readFrame(window, deadline, withOrigin | withStateAndHints);
+        auto frame = keptBeforeWrite(window);
+        if (!frame)
+            frame = readFrame(window, deadline, withOrigin | withStateAndHints);
         if (!frame || !isMaximised(frame->states))
             return frame;
         flushWrites();
+        forget(window);
         sendToRoot(window, atom(netWmState), {0 /* remove */, atom(stateMaximizedVert), atom(stateMaximizedHorz), 2, 0});
         while (frame && isMaximised(frame->states) && Clock::now() < deadline) {
             Xcb::waitReadable(connection, std::min(deadline, Clock::now() + settlePoll));
             drainEvents();
-            frame = readFrame(window, deadline, withOrigin | withStateAndHints);
+            frame = readFrame(window, deadline, withOrigin | withStateAndHints, true);
         }
+        return frame;
+    }
+
+    /*!
+     * What a write needs of the window when all of it is kept: extents, state, size hints and
+     * the primary monitor. The frame's place is not among them and is left empty.
+     */
+    std::optional<FrameRead> keptBeforeWrite(xcb_window_t window)
+    {
+        drainEvents();
+        const WindowFacts *held = keptFacts(window);
+        constexpr int needed = factExtents | partState | factHints;
+        if (!held || (held->parts & needed) != needed || (hasRandr && !kept.primaryOrigin))
+            return std::nullopt;
+        FrameRead frame;
+        frame.decorations = held->decorations;
+        frame.shadows = held->shadows;
+        frame.primaryOrigin = kept.primaryOrigin.value_or(QPoint());
+        frame.states = held->props.states;
+        frame.hints = held->hints;
         return frame;
     }
 
@@ -672,6 +1055,7 @@ struct X11Accessibility::Private {
         const QPoint target = QPoint(int(std::lround(position.x)), int(std::lround(position.y))) + frame->primaryOrigin;
         // The window manager places its own frame; the shadows lie inside the client.
         const QPoint wmTopLeft = target - QPoint(frame->shadows.left(), frame->shadows.top());
+        forget(window); // nothing kept of a window outlives a write to it
         expectationFor(window, deadline).topLeft = target;
         queueWrite(window, *frame, wmTopLeft, std::nullopt);
         return AXError::success;
@@ -690,6 +1074,7 @@ struct X11Accessibility::Private {
         const QSize client(std::max(1, int(std::lround(size.width)) - outside.left() - outside.right()),
                            std::max(1, int(std::lround(size.height)) - outside.top() - outside.bottom()));
         const QSize expectedClient = frame->hints ? constrainedSize(client, *frame->hints) : client;
+        forget(window);
         expectationFor(window, deadline).outerSize = expectedClient.grownBy(outside);
         queueWrite(window, *frame, std::nullopt, client);
         return AXError::success;
@@ -730,10 +1115,12 @@ struct X11Accessibility::Private {
         const Desktop current = desktop(deadline);
         if (!current.clients)
             return std::nullopt;
-        const PidRequests pidRequests = requestPids(*current.clients);
-        const auto propRequests = requestProps(*current.clients, partType | partState | partClass);
-        const std::vector<qint32> pids = collectPids(pidRequests, deadline);
-        const std::vector<ClientProps> props = collectProps(propRequests, deadline);
+        std::vector<qint32> pids;
+        std::vector<ClientProps> props;
+        for (const WindowFacts &facts : factsOf(desktopWants(current, factPid | partType | partState | partClass), deadline)) {
+            pids.push_back(facts.pid);
+            props.push_back(facts.props);
+        }
         if (pid == 0) {
             const auto active = std::find(current.clients->begin(), current.clients->end(), current.active);
             if (active == current.clients->end())
@@ -758,10 +1145,12 @@ struct X11Accessibility::Private {
         const Desktop current = desktop(deadline);
         if (!current.clients)
             return readFailure(deadline);
-        const PidRequests pidRequests = requestPids(*current.clients);
-        const auto stateRequests = requestProps(*current.clients, partState);
-        const std::vector<qint32> pids = collectPids(pidRequests, deadline);
-        const std::vector<ClientProps> states = collectProps(stateRequests, deadline);
+        std::vector<qint32> pids;
+        std::vector<ClientProps> states;
+        for (const WindowFacts &facts : factsOf(desktopWants(current, factPid | partState), deadline)) {
+            pids.push_back(facts.pid);
+            states.push_back(facts.props);
+        }
         std::vector<size_t> own;
         for (size_t i = 0; i < pids.size(); ++i) {
             if (pids[i] == pid)
@@ -796,6 +1185,12 @@ struct X11Accessibility::Private {
     {
         const auto deadline = deadlineFor(element);
         const auto window = xcb_window_t(element.window);
+        if (attribute == QLatin1String("AXSize") && !expectations.count(window)) {
+            if (const auto size = keptOuterSize(window)) {
+                value = Size{double(size->width()), double(size->height())};
+                return AXError::success;
+            }
+        }
         if (attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize")) {
             const auto frame = settledFrame(window, deadline);
             if (!frame)
@@ -824,7 +1219,8 @@ struct X11Accessibility::Private {
             parts = partState;
         else
             return AXError::attributeUnsupported;
-        const ClientProps props = propsOf({window}, deadline, parts).front();
+        // The first read of a window asks for all of it: the reads that follow are kept.
+        const ClientProps props = factsOf({{window, everyFact | parts}}, deadline).front().props;
         if (!props.valid)
             return readFailure(deadline);
         if (attribute == QLatin1String("AXRole")) {
@@ -870,7 +1266,9 @@ struct X11Accessibility::Private {
         }
         // Other requests keep their order after frame writes.
         flushWrites();
+        forget(window);
         const auto *flag = std::get_if<bool>(&value);
+        kept.desktop.reset(); // these writes can change the active window
         if (attribute == QLatin1String("AXMinimized")) {
             if (!flag)
                 return AXError::illegalArgument;
@@ -912,9 +1310,15 @@ X11Accessibility::X11Accessibility(QObject *parent)
                                                                    Private::defaultDeadline());
         d->hasRandr = version && (version->major_version > 1 || version->minor_version >= 5);
     }
-    // Activation of applications shows as changes of _NET_ACTIVE_WINDOW on the root window.
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Activation of applications shows as changes of _NET_ACTIVE_WINDOW on the root window; the
+    // root's configure notifications and RandR's tell when monitors change.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(d->connection, d->root, XCB_CW_EVENT_MASK, &mask);
+    if (d->hasRandr) {
+        d->randrFirstEvent = randr->first_event;
+        xcb_randr_select_input(d->connection, d->root,
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    }
     xcb_flush(d->connection);
     d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
     connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->drainEvents(); });
@@ -939,20 +1343,78 @@ bool X11Accessibility::isProcessTrusted()
 {
     if (!isConnected())
         return false;
+    d->drainEvents();
+    if (d->kept.trusted)
+        return *d->kept.trusted;
     const auto deadline = Private::defaultDeadline();
     const auto checkCookie = Xcb::getProperty(d->connection, d->root, d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1);
     const auto supportedCookie = Xcb::getProperty(d->connection, d->root, d->atom(netSupported), XCB_ATOM_ATOM, 4096);
+    // A snap asks next for the desktop, its windows and the primary monitor: they share this
+    // round trip. The window manager's check window and the windows the last turn found are
+    // asked for at once as well; what the answers show to be another goes in a second one.
+    const xcb_window_t guessedWm = d->guess.wmCheck;
+    std::optional<xcb_get_property_cookie_t> guessedOwnCookie;
+    if (guessedWm != XCB_WINDOW_NONE) {
+        d->subscribe(guessedWm);
+        guessedOwnCookie = Xcb::getProperty(d->connection, guessedWm, d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1);
+    }
+    std::optional<Private::DesktopCookies> desktopCookies;
+    std::vector<Private::FactsRequest> factRequests;
+    if (!d->kept.desktop) {
+        desktopCookies = d->requestDesktop();
+        Private::Desktop guessed;
+        guessed.clients = d->guess.clients;
+        guessed.active = d->guess.active;
+        for (const auto &[window, parts] : Private::desktopWants(guessed, Private::factPid | Private::partType | Private::partState | Private::partClass))
+            factRequests.push_back(d->requestFacts(window, parts));
+    }
+    std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie;
+    if (d->hasRandr && !d->kept.primaryOrigin)
+        monitorsCookie = xcb_randr_get_monitors(d->connection, d->root, 1);
     auto check = Xcb::await<xcb_get_property_reply_t>(d->connection, checkCookie, deadline);
     auto supported = Xcb::await<xcb_get_property_reply_t>(d->connection, supportedCookie, deadline);
+    auto guessedOwn = guessedOwnCookie ? Xcb::await<xcb_get_property_reply_t>(d->connection, *guessedOwnCookie, deadline)
+                                       : Xcb::adopt<xcb_get_property_reply_t>(nullptr);
+    if (monitorsCookie)
+        d->keepOrigin(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, deadline).get(), monitorsCookie->sequence);
+    for (const auto &request : factRequests)
+        d->collectFacts(request, deadline);
+    factRequests.clear();
     const auto wm = Xcb::cardinals(check.get(), XCB_ATOM_WINDOW);
     const auto atoms = Xcb::cardinals(supported.get(), XCB_ATOM_ATOM);
-    if (!wm || wm->empty() || !atoms || std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) == atoms->end())
-        return false;
-    // A stale property from a window manager that quit names a window that no longer points to itself.
-    auto own = Xcb::await<xcb_get_property_reply_t>(
-        d->connection, Xcb::getProperty(d->connection, wm->front(), d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1), deadline);
+    if (desktopCookies) {
+        const Private::Desktop current = d->collectDesktop(*desktopCookies, deadline);
+        for (const auto &[window, parts] : Private::desktopWants(current, Private::factPid | Private::partType | Private::partState | Private::partClass))
+            factRequests.push_back(d->requestFacts(window, parts));
+    }
+    const auto collectFacts = [&] {
+        for (const auto &request : factRequests)
+            d->collectFacts(request, deadline);
+    };
+    const auto keep = [&](bool trusted) {
+        d->kept.trusted = trusted;
+        d->kept.trustSequence = checkCookie.sequence;
+        d->keepUntilTurnEnds();
+        return trusted;
+    };
+    if (!wm || wm->empty() || !atoms || std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) == atoms->end()) {
+        collectFacts();
+        return check && supported ? keep(false) : false;
+    }
+    // A stale property from a window manager that quit names a window that no longer points to
+    // itself. Its destruction shows as an event from now on.
+    d->kept.wmCheck = wm->front();
+    d->guess.wmCheck = wm->front();
+    d->subscribe(wm->front());
+    // Read in the first round trip when it was the window guessed (a gone one answered nothing then too).
+    auto own = guessedOwnCookie && guessedWm == xcb_window_t(wm->front())
+        ? std::move(guessedOwn)
+        : Xcb::await<xcb_get_property_reply_t>(
+              d->connection, Xcb::getProperty(d->connection, wm->front(), d->atom(netSupportingWmCheck), XCB_ATOM_WINDOW, 1), deadline);
+    collectFacts();
     const auto self = Xcb::cardinals(own.get(), XCB_ATOM_WINDOW);
-    return self && !self->empty() && self->front() == wm->front();
+    const bool trusted = self && !self->empty() && self->front() == wm->front();
+    return own || trusted ? keep(trusted) : trusted;
 }
 
 AXElement X11Accessibility::createApplication(qint32 processIdentifier)

@@ -12,11 +12,14 @@ namespace Xcb
 {
 void waitReadable(xcb_connection_t *connection, Clock::time_point deadline)
 {
-    const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // To the nanosecond: a wait shorter than a millisecond is still a wait, not a spin.
+    const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
     if (remaining <= 0)
         return;
+    const long long capped = std::min<long long>(remaining, 1'000'000'000LL);
+    const timespec timeout{time_t(capped / 1'000'000'000LL), long(capped % 1'000'000'000LL)};
     pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-    ::poll(&descriptor, 1, int(std::min<long long>(remaining, 1000)));
+    ::ppoll(&descriptor, 1, &timeout, nullptr);
 }
 
 void *waitForReply(xcb_connection_t *connection, unsigned int sequence, Clock::time_point deadline)

@@ -25,7 +25,8 @@ struct ScreenInfo {
 /*!
  * \brief The screens, the pointer and the coordinate conversion between window management's
  * global coordinates (bottom-left origin, y up) and the desktop's native ones (top-left origin of
- * the whole desktop, y down, as windows are placed). Everything is read afresh at each call.
+ * the whole desktop, y down, as windows are placed). Every call answers with what holds now: a
+ * backend reads afresh, or keeps what changes only with an event it handles before answering.
  * Main thread only.
  */
 class Screens

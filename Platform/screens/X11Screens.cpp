@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <QSet>
+#include <QSocketNotifier>
 
 #include <xcb/randr.h>
 
@@ -29,6 +31,44 @@ struct X11Screens::Private {
     xcb_atom_t strutPartial = XCB_ATOM_NONE;
     xcb_atom_t strut = XCB_ATOM_NONE;
     bool hasRandr = false;
+    uint8_t randrFirstEvent = 0;
+    xcb_atom_t workArea = XCB_ATOM_NONE;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    // Monitors and struts change only with an event this connection has selected, so they are
+    // kept until one arrives (events are handled before every answer).
+    std::optional<QList<Monitor>> monitorCache;
+    std::optional<QList<QRect>> strutCache;
+    QSet<xcb_window_t> strutWatched;
+
+    void handleEvent(const xcb_generic_event_t *event)
+    {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            // The root window is reconfigured whenever the screen size or a monitor changes.
+            if (reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window == root) {
+                monitorCache.reset();
+                strutCache.reset();
+            }
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (property->atom == strutPartial || property->atom == strut || property->atom == clientList || property->atom == workArea)
+                strutCache.reset();
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            strutWatched.remove(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
+        } else if (hasRandr && (type == randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrFirstEvent + XCB_RANDR_NOTIFY)) {
+            monitorCache.reset();
+            strutCache.reset();
+        }
+    }
+
+    void drainEvents()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            handleEvent(event);
+            std::free(event);
+        }
+    }
 
     [[nodiscard]] Xcb::Clock::time_point deadline() const { return Xcb::Clock::now() + replyTimeout; }
 
@@ -67,10 +107,19 @@ struct X11Screens::Private {
 
     QList<Monitor> monitors()
     {
-        QList<Monitor> result;
+        drainEvents();
+        if (monitorCache)
+            return *monitorCache;
         if (hasRandr)
-            result = monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, xcb_randr_get_monitors(connection, root, 1), deadline()).get());
-        return result.isEmpty() ? qtMonitors() : result;
+            storeMonitors(monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, xcb_randr_get_monitors(connection, root, 1), deadline()).get()));
+        return monitorCache ? *monitorCache : qtMonitors();
+    }
+
+    //! Keeps a RandR monitor list; an empty one (no reply) is not kept, Qt's screens stand in.
+    void storeMonitors(const QList<Monitor> &monitors)
+    {
+        if (!monitors.isEmpty())
+            monitorCache = monitors;
     }
 
     static QRect primaryOf(const QList<Monitor> &monitors)
@@ -92,9 +141,16 @@ struct X11Screens::Private {
         const int rootWidth = geometryReply->width;
         const int rootHeight = geometryReply->height;
         std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
-        for (const uint32_t window : *clients)
+        for (const uint32_t window : *clients) {
+            // Selected before the reads, so a later change of a strut shows as an event.
+            if (!strutWatched.contains(window)) {
+                const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+                strutWatched.insert(window);
+            }
             cookies.push_back({Xcb::getProperty(connection, window, strutPartial, XCB_ATOM_CARDINAL, 12),
                                Xcb::getProperty(connection, window, strut, XCB_ATOM_CARDINAL, 4)});
+        }
         for (auto [partialCookie, plainCookie] : cookies) {
             auto partial = Xcb::await<xcb_get_property_reply_t>(connection, partialCookie, deadline());
             auto plain = Xcb::await<xcb_get_property_reply_t>(connection, plainCookie, deadline());
@@ -153,20 +209,36 @@ X11Screens::X11Screens()
     if (xcb_connection_has_error(d->connection))
         return;
     d->root = Xcb::defaultRoot(d->connection, screenNumber);
-    const auto atoms = Xcb::internAtoms(d->connection, {"_NET_CLIENT_LIST", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"});
+    const auto atoms = Xcb::internAtoms(d->connection, {"_NET_CLIENT_LIST", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_WORKAREA"});
     d->clientList = atoms[0];
     d->strutPartial = atoms[1];
     d->strut = atoms[2];
+    d->workArea = atoms[3];
     const xcb_query_extension_reply_t *randr = xcb_get_extension_data(d->connection, &xcb_randr_id);
     if (randr && randr->present) {
         auto version = Xcb::await<xcb_randr_query_version_reply_t>(d->connection, xcb_randr_query_version(d->connection, 1, 5),
                                                                    d->deadline());
         d->hasRandr = version && (version->major_version > 1 || version->minor_version >= 5);
+        d->randrFirstEvent = randr->first_event;
+    }
+    // What the kept monitors and struts depend on: the root's size and properties (the client
+    // list, the work area) and RandR's screen, CRTC and output changes.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(d->connection, d->root, XCB_CW_EVENT_MASK, &mask);
+    if (d->hasRandr)
+        xcb_randr_select_input(d->connection, d->root,
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    xcb_flush(d->connection);
+    // Events are read as they come, so none pile up between calls.
+    if (QCoreApplication::instance()) {
+        d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
+        QObject::connect(d->notifier.get(), &QSocketNotifier::activated, d->notifier.get(), [this] { d->drainEvents(); });
     }
 }
 
 X11Screens::~X11Screens()
 {
+    d->notifier.reset();
     xcb_disconnect(d->connection);
 }
 
@@ -180,20 +252,25 @@ QList<ScreenInfo> X11Screens::screens()
     QList<ScreenInfo> result;
     if (!isConnected())
         return result;
+    d->drainEvents();
     std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie;
-    if (d->hasRandr)
+    if (d->hasRandr && !d->monitorCache)
         monitorsCookie = xcb_randr_get_monitors(d->connection, d->root, 1);
-    const auto listCookie = Xcb::getProperty(d->connection, d->root, d->clientList, XCB_ATOM_WINDOW, 4096);
-    const auto geometryCookie = xcb_get_geometry(d->connection, d->root);
-    QList<Monitor> monitors;
-    if (monitorsCookie)
-        monitors = d->monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, d->deadline()).get());
-    auto listReply = Xcb::await<xcb_get_property_reply_t>(d->connection, listCookie, d->deadline());
-    auto geometryReply = Xcb::await<xcb_get_geometry_reply_t>(d->connection, geometryCookie, d->deadline());
-    if (monitors.isEmpty())
-        monitors = Private::qtMonitors();
+    if (!d->strutCache) {
+        const auto listCookie = Xcb::getProperty(d->connection, d->root, d->clientList, XCB_ATOM_WINDOW, 4096);
+        const auto geometryCookie = xcb_get_geometry(d->connection, d->root);
+        if (monitorsCookie)
+            d->storeMonitors(d->monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, d->deadline()).get()));
+        auto listReply = Xcb::await<xcb_get_property_reply_t>(d->connection, listCookie, d->deadline());
+        auto geometryReply = Xcb::await<xcb_get_geometry_reply_t>(d->connection, geometryCookie, d->deadline());
+        if (listReply && geometryReply)
+            d->strutCache = d->struts(listReply.get(), geometryReply.get());
+    } else if (monitorsCookie) {
+        d->storeMonitors(d->monitorsFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, d->deadline()).get()));
+    }
+    const QList<Monitor> monitors = d->monitorCache ? *d->monitorCache : Private::qtMonitors();
+    const QList<QRect> struts = d->strutCache.value_or(QList<QRect>());
     const QRect primary = Private::primaryOf(monitors);
-    const QList<QRect> struts = d->struts(listReply.get(), geometryReply.get());
     // Relative to the primary monitor, y turned upward with the primary's top at its height.
     const auto toGlobal = [&primary](const QRect &r) {
         const double top = r.y() - primary.y();

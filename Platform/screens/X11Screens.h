@@ -12,6 +12,12 @@
  * monitor need not have an output of its own). The visible frame is the monitor less the struts
  * of docks that touch it. Coordinates are made relative to the primary monitor's origin and
  * turned to y upward. Without RandR monitors the screens Qt knows stand in.
+ *
+ * The monitor list and the struts are kept until an event says they changed: the root window
+ * configured (RandR does so for every monitor change) or a RandR screen, CRTC or output change;
+ * a change of the client list, the work area or a client's strut. Events are handled before
+ * every answer, so a kept list is never older than what the server holds. The pointer is
+ * always read.
  */
 class X11Screens final : public Screens
 {

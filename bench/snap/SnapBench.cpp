@@ -94,6 +94,9 @@ int main(int argc, char *argv[])
         // Ours snaps to the left half, wmctrl moves it back to the right one, so both really move.
         // Ours returns once the frame has been read back and matched.
         const WindowAction action = WindowAction::leftHalf;
+        // Each snap starts from the event loop, as in the application: nothing read for the last
+        // one is still kept.
+        QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         try {

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AccessibilityReaders.h"
+
+#include "X11Fixture.h"
+
+#include "accessibility/X11Accessibility.h"
+#include "screens/X11Screens.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace AccessibilityReaders;
+
+namespace
+{
+xcb_atom_t intern(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+//! Returns once the server has handled everything sent on \a connection.
+void sync(xcb_connection_t *connection)
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+std::optional<ScreenInfo> primaryScreen(X11Screens &screens)
+{
+    for (const ScreenInfo &screen : screens.screens()) {
+        if (screen.frame.minX() == 0 && screen.frame.minY() == 0)
+            return screen;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+// What the X11 layers keep between reads is never older than what the server holds: another
+// client's change shows in the same turn of the loop once its event has come, and in the next
+// turn in any case; a write drops what is kept of its window.
+class X11KeptReadsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("opens windows, so it runs only inside scripts/test-session");
+    }
+
+    void windowReadsFollowChanges_data()
+    {
+        QTest::addColumn<bool>("nextTurn");
+        QTest::newRow("same turn, after the events") << false;
+        QTest::newRow("next turn") << true;
+    }
+
+    void windowReadsFollowChanges()
+    {
+        QFETCH(bool, nextTurn);
+        X11Fixture x11;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Before");
+        options.position = QPoint(120, 140);
+        options.size = QSize(400, 300);
+        const xcb_window_t window = x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        X11Accessibility ax;
+        const AXElement element{AXElement::Kind::window, 0, window};
+        QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXTitle")), std::optional(QStringLiteral("Before")));
+        QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXRole")), std::optional(QStringLiteral("AXWindow")));
+        QCOMPARE(ax.sizeIncrement(element), (Size{1, 1}));
+        QCOMPARE(axBoolAttribute(ax, element, QStringLiteral("AXFullScreen")), std::optional(false));
+
+        // Another client renames the window, gives it size steps and makes it a utility window.
+        xcb_connection_t *other = x11.connection();
+        const QByteArray title = QStringLiteral("After ✓").toUtf8();
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, intern(other, "_NET_WM_NAME"), intern(other, "UTF8_STRING"), 8,
+                            uint32_t(title.size()), title.constData());
+        xcb_size_hints_t hints{};
+        xcb_icccm_size_hints_set_resize_inc(&hints, 7, 11);
+        xcb_icccm_set_wm_normal_hints(other, window, &hints);
+        const xcb_atom_t utility = intern(other, "_NET_WM_WINDOW_TYPE_UTILITY");
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, intern(other, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &utility);
+        sync(other);
+        if (nextTurn) {
+            QCoreApplication::processEvents();
+        } else {
+            // A read that always asks the server: the changes' events come before its answer.
+            QVERIFY(copyPointAttribute(ax, element, QStringLiteral("AXPosition")));
+        }
+        QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXTitle")), std::optional(QStringLiteral("After ✓")));
+        QCOMPARE(ax.sizeIncrement(element), (Size{7, 11}));
+        QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXRole")), std::optional(QStringLiteral("AXUnknown")));
+
+        // The window is gone: nothing kept of it answers for it any more. (The loop does not
+        // turn while waiting for the server to let it go.)
+        x11.stopClients();
+        const QDeadlineTimer deadline(5000);
+        while (x11.frame(window) && !deadline.hasExpired()) {
+        }
+        AXValue value;
+        QCOMPARE(ax.copyAttributeValue(element, QStringLiteral("AXTitle"), value), AXError::invalidUIElement);
+    }
+
+    void writeDropsTheKeptSize()
+    {
+        X11Fixture x11;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Resized");
+        options.position = QPoint(200, 150);
+        options.size = QSize(400, 300);
+        const xcb_window_t window = x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        X11Accessibility ax;
+        const AXElement element{AXElement::Kind::window, 0, window};
+        const auto before = copySizeAttribute(ax, element, QStringLiteral("AXSize"));
+        QVERIFY(before);
+        QCOMPARE(copySizeAttribute(ax, element, QStringLiteral("AXSize")), before);
+        const Size wanted{before->width + 90, before->height + 70};
+        QCOMPARE(ax.setAttributeValue(element, QStringLiteral("AXSize"), wanted), AXError::success);
+        // In the same turn: the size is read back from the server, not the one kept before.
+        QCOMPARE(copySizeAttribute(ax, element, QStringLiteral("AXSize")), std::optional(wanted));
+        QCOMPARE(x11.frame(window)->size(), QSize(int(wanted.width), int(wanted.height)));
+    }
+
+    void screensFollowMonitorsAndStruts()
+    {
+        X11Fixture x11;
+        X11Screens screens;
+        const int count = int(screens.screens().size());
+        const auto primary = primaryScreen(screens);
+        QVERIFY(primary);
+
+        // A monitor added and removed shows without any other call in between.
+        const auto removeMonitor = [] {
+            QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("kept-reads")});
+        };
+        QCOMPARE(QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("kept-reads"),
+                                                              QStringLiteral("640/100x480/100+100+100"), QStringLiteral("none")}),
+                 0);
+        QTRY_COMPARE_WITH_TIMEOUT(int(screens.screens().size()), count + 1, 5000);
+        removeMonitor();
+        QTRY_COMPARE_WITH_TIMEOUT(int(screens.screens().size()), count, 5000);
+
+        // A strut set on a client and taken away again.
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Strut");
+        const xcb_window_t window = x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        xcb_connection_t *other = x11.connection();
+        const xcb_atom_t strutPartial = intern(other, "_NET_WM_STRUT_PARTIAL");
+        // 40 pixels along the top of the primary monitor.
+        const uint32_t strut[12] = {0, 0, 40, 0, 0, 0, 0, 0, 0, 1919, 0, 0};
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, strutPartial, XCB_ATOM_CARDINAL, 32, 12, strut);
+        sync(other);
+        QTRY_COMPARE_WITH_TIMEOUT(primaryScreen(screens)->visibleFrame.height(), primary->visibleFrame.height() - 40, 5000);
+        xcb_delete_property(other, window, strutPartial);
+        sync(other);
+        QTRY_COMPARE_WITH_TIMEOUT(primaryScreen(screens)->visibleFrame, primary->visibleFrame, 5000);
+    }
+};
+
+QTEST_MAIN(X11KeptReadsTest)
+#include "X11KeptReadsTest.moc"

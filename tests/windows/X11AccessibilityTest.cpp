@@ -118,14 +118,18 @@ private Q_SLOTS:
         options.title = QStringLiteral("First");
         const xcb_window_t first = x11.startTestClient(options);
         QVERIFY(first != XCB_WINDOW_NONE);
+        // Only the second activation is the one under test: let the first one settle before the
+        // layer starts listening.
+        QVERIFY(X11Fixture::waitFor([&] { return x11.activeWindow() == first; }));
         X11Accessibility ax;
         QList<RunningApplication> activated;
         connect(&ax, &Accessibility::applicationActivated, this, [&](const RunningApplication &app) { activated.append(app); });
         options.title = QStringLiteral("Second");
         const xcb_window_t second = x11.startTestClient(options);
         QVERIFY(second != XCB_WINDOW_NONE);
-        QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, 5000);
-        QCOMPARE(activated.first(), ax.frontmostApplication());
+        QVERIFY(X11Fixture::waitFor([&] { return x11.activeWindow() == second; }));
+        QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last() == ax.frontmostApplication(), 5000);
+        QCOMPARE(activated.size(), 1);
     }
 };
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SnapNoticeView.h"
 
+#include "AppearanceController.h"
+#include "TToken.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,30 +17,23 @@ constexpr int horizontalPadding = 16;
 constexpr int verticalPadding = 12;
 constexpr double cornerRadius = 14;
 
-// TODO: take these from the design system's colour tokens (surface, border, positive, text
-// primary, critical) and follow the light or dark appearance.
-struct NoticeColours {
-    QColor surface{0xf7, 0xf7, 0xf9};
-    QColor border{0xd9, 0xdb, 0xe1};
-    QColor positive{0x1e, 0x8e, 0x3e};
-    QColor textPrimary{0x1c, 0x1c, 0x1e};
-    QColor critical{0xc6, 0x28, 0x28};
+ColorScheme scheme()
+{
+    return AppearanceController::shared()->colorScheme();
+}
 
-    [[nodiscard]] QColor text(AppBanner::Style style) const
-    {
-        switch (style) {
-        case AppBanner::Style::success:
-            return positive;
-        case AppBanner::Style::error:
-            return critical;
-        case AppBanner::Style::information:
-            break;
-        }
-        return textPrimary;
+QColor textColour(AppBanner::Style style)
+{
+    switch (style) {
+    case AppBanner::Style::success:
+        return TToken::positive().color(scheme());
+    case AppBanner::Style::error:
+        return TToken::critical().color(scheme());
+    case AppBanner::Style::information:
+        break;
     }
-};
-
-const NoticeColours colours;
+    return TToken::textPrimary().color(scheme());
+}
 
 QPainterPath roundedPath(const QRectF &rect)
 {
@@ -66,6 +62,8 @@ SnapNoticeView::SnapNoticeView(QWidget *parent)
     layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     layout->addWidget(m_label);
     setContent(QString(), AppBanner::Style::information);
+    // The notice follows light and dark as the rest of the application does.
+    connect(AppearanceController::shared(), &AppearanceController::darkChanged, this, [this] { setContent(message(), m_style); });
 }
 
 void SnapNoticeView::setContent(const QString &message, AppBanner::Style style)
@@ -73,7 +71,7 @@ void SnapNoticeView::setContent(const QString &message, AppBanner::Style style)
     m_style = style;
     m_label->setText(message);
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, colours.text(style));
+    palette.setColor(QPalette::WindowText, textColour(style));
     m_label->setPalette(palette);
     update();
 }
@@ -99,8 +97,8 @@ void SnapNoticeView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.fillPath(roundedPath(area), colours.surface);
-    painter.setPen(QPen(colours.border, 1));
+    painter.fillPath(roundedPath(area), TToken::surface().color(scheme()));
+    painter.setPen(QPen(TToken::border().color(scheme()), 1));
     painter.drawPath(roundedPath(area));
 }
 

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ModuleRegistry.h"
 #include "TavikError.h"
+#include "WindowActionQueue.h"
 #include "WindowManagerModule.h"
 
 #include <QLoggingCategory>
@@ -19,13 +20,16 @@ AppEnvironment::AppEnvironment(AppState &state, ModuleRegistry &moduleRegistry, 
 
 void AppEnvironment::performWindowAction(WindowAction action)
 {
+    if (m_windowManagement.actions) {
+        m_windowManagement.actions->performWindowAction(action);
+        return;
+    }
     const ModuleDescriptor &module = WindowManagerModule::staticDescriptor();
     if (!m_moduleRegistry.running().contains(module.id)) {
         m_state.showBanner(TavikError::featureDisabled(module.title).message(), AppBanner::Style::error);
         return;
     }
-    // The window-action queue and the window manager join the environment with their own work;
-    // until then a window action is reported as failed, never as done.
+    // Without the action queue nothing can move a window: report it, never a success.
     qCWarning(lcEnvironment, "Window action %s requested before window actions are connected", qPrintable(rawValue(action)));
     m_state.showBanner(TavikError::accessibilityFailure(QStringLiteral("window actions are not connected yet")).message(),
                        AppBanner::Style::error);

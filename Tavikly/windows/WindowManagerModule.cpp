@@ -4,8 +4,11 @@
 #include "AppEnvironment.h"
 #include "AppSettings.h"
 #include "AppState.h"
+#include "WindowGestureMonitoring.h"
+#include "WindowInteractionTracker.h"
 #include "TToken.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 const ModuleDescriptor &WindowManagerModule::staticDescriptor()
@@ -27,6 +30,39 @@ const ModuleDescriptor &WindowManagerModule::staticDescriptor()
     },
     };
     return descriptor;
+}
+
+void WindowManagerModule::start(AppEnvironment &environment)
+{
+    // Clicks in this application's own windows are never the window to act on.
+    if (WindowInteractionTracker *tracker = environment.windowInteractionTracker())
+        tracker->start({qint32(QCoreApplication::applicationPid())});
+
+    AppSettings *settings = environment.settings();
+    WindowGestureMonitoring *gestures = environment.windowGestures();
+    if (!settings || !gestures)
+        return;
+    // All four are read every time, so a refresh after any change applies it.
+    const bool enabled = settings->gestureEnabled();
+    const quint64 modifier = settings->gestureModifier();
+    const SwipeActionTable actions = settings->gestureSwipeActions();
+    const SwipeActionTable shiftActions = settings->gestureSwipeActionsShift();
+    // Stopped first, so repeated starts never stack monitors.
+    gestures->stop();
+    if (!enabled)
+        return;
+    gestures->start(modifier, actions, shiftActions, [environment = QPointer<AppEnvironment>(&environment)](WindowAction action) {
+        if (environment)
+            environment->performWindowAction(action);
+    });
+}
+
+void WindowManagerModule::stop(AppEnvironment &environment)
+{
+    if (WindowGestureMonitoring *gestures = environment.windowGestures())
+        gestures->stop();
+    if (WindowInteractionTracker *tracker = environment.windowInteractionTracker())
+        tracker->stop();
 }
 
 QList<ModuleHotKey> WindowManagerModule::hotKeys(AppEnvironment &environment)

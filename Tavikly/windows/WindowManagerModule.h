@@ -18,6 +18,8 @@ public:
     static const ModuleDescriptor &staticDescriptor();
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
 
+    void start(AppEnvironment &environment) override;
+    void stop(AppEnvironment &environment) override;
     [[nodiscard]] QList<ModuleHotKey> hotKeys(AppEnvironment &environment) override;
     [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
     [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;

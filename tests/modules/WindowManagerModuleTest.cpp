@@ -1,5 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppEnvironment.h"
+#include "AppSettings.h"
+#include "FakeAccessibility.h"
+#include "FakeEventMonitors.h"
+#include "FakeScreens.h"
+#include "WindowActionQueue.h"
+#include "WindowGestureMonitoring.h"
+#include "WindowInteractionTracker.h"
+#include "defaults/MemoryDefaults.h"
 #include "AppState.h"
 #include "CalendarModule.h"
 #include "ManualScheduler.h"
@@ -18,6 +26,51 @@ struct Fixture {
     ModuleRegistry registry{ModuleCatalog::makeModules(), [this] { return enabled; }};
     AppEnvironment environment{state, registry};
     WindowManagerModule module;
+};
+// Records what the module asks of the gesture monitor.
+class RecordingGestures final : public WindowGestureMonitoring
+{
+public:
+    void start(quint64 modifierFlags, const SwipeActionTable &actions, const SwipeActionTable &shiftActions, Handler handler) override
+    {
+        calls << QStringLiteral("start");
+        modifier = modifierFlags;
+        plain = actions;
+        shifted = shiftActions;
+        this->handler = std::move(handler);
+    }
+    void stop() override
+    {
+        calls << QStringLiteral("stop");
+        handler = {};
+    }
+
+    QStringList calls;
+    quint64 modifier = 0;
+    SwipeActionTable plain;
+    SwipeActionTable shifted;
+    Handler handler;
+};
+
+// The module with the window-management services it starts and stops.
+struct ServicesFixture : Fixture {
+    MemoryDefaults defaults;
+    AppSettings settings{defaults};
+    FakeAccessibility accessibility;
+    FakeScreens screens;
+    FakeEventMonitors monitors;
+    WindowInteractionTracker tracker{accessibility, screens, monitors, scheduler};
+    RecordingGestures gestures;
+    QList<WindowAction> performed;
+    WindowActionQueue actions{scheduler,
+                              {[] { return true; },
+                               [this](WindowAction action) {
+                                   performed << action;
+                                   return WindowSnapResult{};
+                               },
+                               [](const QString &, AppBanner::Style) {}, [](const QString &, AppBanner::Style) {}}};
+
+    ServicesFixture() { environment.setWindowManagement({&settings, &tracker, &gestures, &actions}); }
 };
 } // namespace
 
@@ -109,6 +162,53 @@ private Q_SLOTS:
         QCOMPARE(primary->title, QStringLiteral("Open Window Manager"));
         primary->action();
         QCOMPARE(f.state.selectedSection(), AppSection::windows);
+    }
+
+    void startWithGesturesOff()
+    {
+        ServicesFixture f;
+        f.module.start(f.environment);
+        QVERIFY(f.tracker.isMonitoring());
+        // Any monitor left from before is removed, and none is installed.
+        QCOMPARE(f.gestures.calls, QStringList{"stop"});
+    }
+
+    void startWithGesturesOnUsesTheStoredChoices()
+    {
+        ServicesFixture f;
+        f.settings.setGestureEnabled(true);
+        f.settings.setGestureModifier(KeyChord::option);
+        f.module.start(f.environment);
+        QCOMPARE(f.gestures.calls, QStringList({"stop", "start"}));
+        QCOMPARE(f.gestures.modifier, quint64(KeyChord::option));
+        QCOMPARE(f.gestures.plain, f.settings.gestureSwipeActions());
+        QCOMPARE(f.gestures.shifted, f.settings.gestureSwipeActionsShift());
+
+        // A swipe's action goes through the window-action queue.
+        f.gestures.handler(WindowAction::leftThird);
+        f.scheduler.runPending();
+        QCOMPARE(f.performed, QList<WindowAction>{WindowAction::leftThird});
+
+        // Starting again (every module refresh does) replaces the monitor, never stacks one.
+        f.module.start(f.environment);
+        QCOMPARE(f.gestures.calls, QStringList({"stop", "start", "stop", "start"}));
+
+        // Switching gestures off takes effect at the next start.
+        f.settings.setGestureEnabled(false);
+        f.module.start(f.environment);
+        QCOMPARE(f.gestures.calls.last(), QStringLiteral("stop"));
+        QVERIFY(!f.gestures.handler);
+    }
+
+    void stopIsHarmlessWhenRepeated()
+    {
+        ServicesFixture f;
+        f.module.stop(f.environment); // before any start
+        f.module.start(f.environment);
+        f.module.stop(f.environment);
+        f.module.stop(f.environment);
+        QVERIFY(!f.tracker.isMonitoring());
+        QCOMPARE(f.gestures.calls, QStringList({"stop", "stop", "stop", "stop"}));
     }
 
     void contractDefaults()

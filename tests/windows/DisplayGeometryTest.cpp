@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../platform/RectTesting.h"
+#include "RectTesting.h"
 
 #include "DisplayGeometry.h"
 #include "NormalizedRect.h"

@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include "RectTesting.h"
+
 #include <QTest>
 #include <QWidget>
 
@@ -100,12 +102,6 @@ struct Session {
     }
 };
 
-QString describe(const std::optional<Rect> &frame)
-{
-    if (!frame)
-        return QStringLiteral("(no frame)");
-    return QStringLiteral("(%1, %2, %3, %4)").arg(frame->minX()).arg(frame->minY()).arg(frame->width()).arg(frame->height());
-}
 } // namespace
 
 // Real windows (xterm and the test client) moved under openbox on the session's two monitors.
@@ -184,22 +180,22 @@ private Q_SLOTS:
             }
             const auto after = session.frame(window);
             QVERIFY2(after && WindowManagerService::framesMatch(*after, expected, toleranceX, toleranceY),
-                     qPrintable(QStringLiteral("%1: %2, expected %3").arg(title(action), describe(after), describe(expected))));
+                     qPrintable(QStringLiteral("%1: %2, expected %3").arg(title(action), frameText(after), frameText(expected))));
             QCOMPARE(result.windowTitle, client == QLatin1String("xterm") ? QStringLiteral("Snapped terminal") : QStringLiteral("Snapped client"));
         }
 
         // Back to where it was before the first maximise, then over to the other monitor and back.
         service.perform(WindowAction::restore);
-        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), start, toleranceX, toleranceY), qPrintable(describe(session.frame(window))));
+        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), start, toleranceX, toleranceY), qPrintable(frameText(session.frame(window))));
         const Rect other = display == primaryFrame ? secondaryFrame : primaryFrame;
         const auto centreOn = [&](const Rect &area) {
             const auto frame = session.frame(window);
             return frame && area.contains(Point{frame->midX(), frame->midY()});
         };
         QCOMPARE(service.perform(WindowAction::nextDisplay).outcome, WindowSnapResult::Outcome::moved);
-        QVERIFY2(centreOn(other), qPrintable(describe(session.frame(window))));
+        QVERIFY2(centreOn(other), qPrintable(frameText(session.frame(window))));
         QCOMPARE(service.perform(WindowAction::previousDisplay).outcome, WindowSnapResult::Outcome::moved);
-        QVERIFY2(centreOn(display), qPrintable(describe(session.frame(window))));
+        QVERIFY2(centreOn(display), qPrintable(frameText(session.frame(window))));
     }
 
     void displayMovesUndoAndRestore()
@@ -220,7 +216,7 @@ private Q_SLOTS:
         };
 
         QCOMPARE(service.perform(WindowAction::nextDisplay).outcome, WindowSnapResult::Outcome::moved);
-        QVERIFY2(centreOn(secondaryFrame), qPrintable(describe(session.frame(window))));
+        QVERIFY2(centreOn(secondaryFrame), qPrintable(frameText(session.frame(window))));
         QCOMPARE(service.perform(WindowAction::nextDisplay).outcome, WindowSnapResult::Outcome::moved);
         QVERIFY2(centreOn(primaryFrame), "wraps around to the first display");
         service.perform(WindowAction::previousDisplay);
@@ -231,7 +227,7 @@ private Q_SLOTS:
 
         service.perform(WindowAction::leftHalf);
         service.perform(WindowAction::undo);
-        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), start, 4), qPrintable(describe(session.frame(window))));
+        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), start, 4), qPrintable(frameText(session.frame(window))));
         QCOMPARE(service.perform(WindowAction::undo).outcome, WindowSnapResult::Outcome::alreadyAtTarget);
 
         service.perform(WindowAction::maximize);
@@ -239,7 +235,7 @@ private Q_SLOTS:
         service.perform(WindowAction::rightHalf);
         service.perform(WindowAction::maximize);
         service.perform(WindowAction::restore);
-        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), start, 4), qPrintable(describe(session.frame(window))));
+        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), start, 4), qPrintable(frameText(session.frame(window))));
     }
 
     void windowTooLargeForTheTargetIsReported()
@@ -285,7 +281,7 @@ private Q_SLOTS:
         auto &service = session.make();
         service.perform(WindowAction::rightHalf);
         const Rect expected = targetFrame(WindowAction::rightHalf, primaryFrame, primaryFrame, gap);
-        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), expected, 4), qPrintable(describe(session.frame(window))));
+        QVERIFY2(WindowManagerService::framesMatch(*session.frame(window), expected, 4), qPrintable(frameText(session.frame(window))));
     }
 
     void clicksAndActivationsAreRemembered()
@@ -361,7 +357,7 @@ private Q_SLOTS:
         auto &service = session.make();
         const WindowSnapResult result = service.perform(WindowAction::maximize);
         QCOMPARE(result.windowTitle, QStringLiteral("Window behind the app"));
-        QVERIFY2(WindowManagerService::framesMatch(*session.frame(other), primaryFrame, 4), qPrintable(describe(session.frame(other))));
+        QVERIFY2(WindowManagerService::framesMatch(*session.frame(other), primaryFrame, 4), qPrintable(frameText(session.frame(other))));
     }
 
     void dockStrutsShrinkOnlyTheirMonitor()

@@ -11,6 +11,8 @@
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
 
+#include "RectTesting.h"
+
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -156,12 +158,6 @@ struct Session {
     [[nodiscard]] quint32 displayId(int index) { return DisplayList::currentDisplays(screens).at(index).id; }
 };
 
-QString describe(const std::optional<Rect> &frame)
-{
-    if (!frame)
-        return QStringLiteral("(no frame)");
-    return QStringLiteral("(%1, %2, %3, %4)").arg(frame->minX()).arg(frame->minY()).arg(frame->width()).arg(frame->height());
-}
 } // namespace
 
 // Saved layouts of real windows (the test client and xterm) under openbox on the session's two
@@ -244,7 +240,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(service.applyPlacement(placements.at(i)), qPrintable(titles[i]));
             const double tolerance = windows[i] == terminal ? 20 : 4;
-            QVERIFY2(session.frameIs(windows[i], saved.at(i), tolerance), qPrintable(titles[i] + u' ' + describe(session.frame(windows[i]))));
+            QVERIFY2(session.frameIs(windows[i], saved.at(i), tolerance), qPrintable(titles[i] + u' ' + frameText(session.frame(windows[i]))));
         }
 
         // Each saved onto the other monitor: same share of that monitor's visible frame.
@@ -254,12 +250,12 @@ private Q_SLOTS:
         leftOnSecondary.displayID = secondary;
         QVERIFY(service.applyPlacement(leftOnSecondary));
         const Rect leftExpected = leftOnSecondary.normalizedFrame.toFrame(secondaryFrame);
-        QVERIFY2(session.frameIs(left, leftExpected), qPrintable(describe(session.frame(left))));
+        QVERIFY2(session.frameIs(left, leftExpected), qPrintable(frameText(session.frame(left))));
         WindowPlacement rightOnPrimary = placements.at(1);
         rightOnPrimary.displayID = primary;
         QVERIFY(service.applyPlacement(rightOnPrimary));
         const Rect rightExpected = rightOnPrimary.normalizedFrame.toFrame(primaryFrame);
-        QVERIFY2(session.frameIs(right, rightExpected), qPrintable(describe(session.frame(right))));
+        QVERIFY2(session.frameIs(right, rightExpected), qPrintable(frameText(session.frame(right))));
     }
 
     // A window saved on the second monitor, put back after that monitor went: the primary
@@ -281,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(service.currentDisplays().size(), 1);
         QVERIFY(service.applyPlacement(placement));
         const Rect expected = DisplayGeometry::clampFrame(placement.normalizedFrame.toFrame(primaryFrame), primaryFrame, Size{160, 100});
-        QVERIFY2(session.frameIs(right, expected), qPrintable(describe(session.frame(right)) + u' ' + describe(expected)));
+        QVERIFY2(session.frameIs(right, expected), qPrintable(frameText(session.frame(right)) + u' ' + frameText(expected)));
         QVERIFY(primaryFrame.contains(Point{session.frame(right)->midX(), session.frame(right)->midY()}));
 
         // A display id the desktop never had goes the same way, with every monitor present.
@@ -289,7 +285,7 @@ private Q_SLOTS:
         WindowPlacement unknown = placement;
         unknown.displayID = 0x7e57;
         QVERIFY(session.make().applyPlacement(unknown));
-        QVERIFY2(session.frameIs(right, expected), qPrintable(describe(session.frame(right))));
+        QVERIFY2(session.frameIs(right, expected), qPrintable(frameText(session.frame(right))));
     }
 
     void placementsThatCannotBeMatched()
@@ -314,13 +310,13 @@ private Q_SLOTS:
         // The hint finds its window in the second process.
         QVERIFY(service.applyPlacement(WindowPlacement{QUuid::createUuid(), QStringLiteral("RestorePair"), QStringLiteral("TWO"), primary,
                                                        {0.5, 0.5, 0.25, 0.25}}));
-        QVERIFY2(session.frameIs(two, Rect(960, 540, 480, 270)), qPrintable(describe(session.frame(two))));
+        QVERIFY2(session.frameIs(two, Rect(960, 540, 480, 270)), qPrintable(frameText(session.frame(two))));
         QVERIFY(session.frameIs(one, oneStart, 0));
 
         // A hint no title holds: the application's first window (of its earliest process).
         QVERIFY(service.applyPlacement(WindowPlacement{QUuid::createUuid(), QStringLiteral("RestorePair"), QStringLiteral("Pair three"),
                                                        primary, {0, 0.5, 0.25, 0.25}}));
-        QVERIFY2(session.frameIs(one, Rect(0, 540, 480, 270)), qPrintable(describe(session.frame(one))));
+        QVERIFY2(session.frameIs(one, Rect(0, 540, 480, 270)), qPrintable(frameText(session.frame(one))));
         QVERIFY(session.frameIs(two, Rect(960, 540, 480, 270)));
 
         // A window that cannot shrink to the saved size does not count as restored.

@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QTest>
 
+#include <QString>
+
 #include <cmath>
+#include <optional>
 
 inline QByteArray describe(const Rect &rect)
 {
@@ -14,6 +17,12 @@ inline QByteArray describe(const Rect &rect)
         return QByteArrayLiteral("Rect(null)");
     const auto n = [](double v) { return QByteArray::number(v, 'g', 17); };
     return "Rect(" + n(rect.origin().x) + ", " + n(rect.origin().y) + ", " + n(rect.size().width) + ", " + n(rect.size().height) + ')';
+}
+
+//! A frame for failure messages, or "(no frame)".
+inline QString frameText(const std::optional<Rect> &frame)
+{
+    return frame ? QString::fromLatin1(describe(*frame)) : QStringLiteral("(no frame)");
 }
 
 // Lets QCOMPARE print rectangles with every digit that matters.

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How the services of the later features start, and that what they cannot do yet says so.
+#include "CalendarService.h"
+#include "CameraMirrorService.h"
+#include "ClipboardCryptoService.h"
+#include "ClipboardRetentionPolicy.h"
+#include "MediaService.h"
+#include "ScreensGeometryProvider.h"
+#include "ShelfService.h"
+#include "TavikNotchController.h"
+#include "WindowActivityService.h"
+#include "WindowCatalogService.h"
+#include "WindowInteractionTracker.h"
+#include "WindowPreviewService.h"
+#include "WindowSwitcherController.h"
+
+#include "FakeAccessibility.h"
+#include "FakeEventMonitors.h"
+#include "FakeScreens.h"
+#include "FakeWindowControlling.h"
+#include "ManualScheduler.h"
+#include "TavikErrorTesting.h"
+
+#include "ClipboardService.h"
+#include "objectstore/ModelContainerFactory.h"
+#include "objectstore/ModelContext.h"
+
+#include "defaults/MemoryDefaults.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+class ServicesAtStartTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void switcherServicesStartEmptyAndReadSettingsAtEachUse();
+    void notchServicesStartWithTheirTexts();
+    void notchControllerStartsHiddenAndStaysSo();
+    void retentionPolicyHoldsTheFourLimits();
+    void clipboardKeyIsRefusedAsEncryptionUnavailable();
+    void shelfAddsNothingAndSaysSoByAnEmptyAnswer();
+};
+
+void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
+{
+    FakeAccessibility ax;
+    FakeScreens screens;
+    FakeEventMonitors monitors;
+    ManualScheduler scheduler;
+    WindowInteractionTracker tracker(ax, screens, monitors, scheduler);
+    FakeWindowControlling windowManager;
+
+    QSet<QString> ignored;
+    WindowCatalogService catalog(windowManager, tracker, [&] { return ignored; });
+    QVERIFY(catalog.itemIDs().isEmpty());
+    QVERIFY(catalog.recentWindowIDs().isEmpty());
+    QCOMPARE(&catalog.windowManager(), static_cast<WindowControlling *>(&windowManager));
+    // A provider, not a copy: a later change of the setting is seen.
+    ignored.insert(QStringLiteral("org.example.Mail"));
+    QCOMPARE(catalog.ignoredBundleIdentifiersProvider()(), ignored);
+
+    WindowPreviewService previews;
+    QCOMPARE(previews.cacheLifetime(), 4.0);
+    QCOMPARE(previews.maximumConcurrentCaptures(), 4);
+    QCOMPARE(previews.cachedThumbnailCount(), 0);
+    QCOMPARE(previews.capturesInFlight(), 0);
+    QVERIFY(!previews.screenCaptureDeclined());
+
+    WindowActivityService activity;
+    QCOMPARE(activity.observerCount(), 0);
+    QVERIFY(!activity.hasPendingRefresh());
+
+    WindowPreviewKind kind = WindowPreviewKind::icon;
+    WindowSwitcherController controller(catalog, &previews, [&] { return kind; });
+    QCOMPARE(controller.sessionState(), SwitcherSessionState::inactive);
+    QVERIFY(controller.usesPanelPresentation());
+    QVERIFY(!controller.hasPanel());
+    QVERIFY(!controller.hasReleaseWatcher());
+    QCOMPARE(controller.selectedID(), std::nullopt);
+    QCOMPARE(controller.errorMessage(), std::nullopt);
+    QCOMPARE(controller.query(), QString());
+    QCOMPARE(controller.gridWindowCount(), 1);
+    QCOMPARE(controller.gridVisibleFrame(), Rect(0, 0, 1440, 900));
+    QCOMPARE(controller.previewer(), static_cast<WindowPreviewing *>(&previews));
+    kind = WindowPreviewKind::livePreview;
+    QCOMPARE(controller.previewKind()(), WindowPreviewKind::livePreview);
+    // No key is held in the offscreen session.
+    QVERIFY(!controller.optionIsPressed()());
+}
+
+void ServicesAtStartTest::notchServicesStartWithTheirTexts()
+{
+    CalendarService calendar;
+    QCOMPARE(calendar.status(), QStringLiteral("Calendar widgets are opt-in and require Calendar permission."));
+    QCOMPARE(calendar.nextEventTitle(), std::nullopt);
+    QCOMPARE(calendar.eventCount(), 0);
+    calendar.refresh();
+    QCOMPARE(calendar.status(), QStringLiteral("Calendar widgets are opt-in and require Calendar permission."));
+
+    CameraMirrorService camera;
+    QCOMPARE(camera.status(), QStringLiteral("Camera Mirror is ready when you open it."));
+    QVERIFY(!camera.isConfigured());
+    QVERIFY(!camera.isRunning());
+    camera.stop();
+    QVERIFY(!camera.isRunning());
+
+    bool enhanced = false;
+    MediaService media([&] { return enhanced; });
+    QVERIFY(!media.onPlayingItemChanged);
+    QVERIFY(!media.onSnapshotUpdated);
+    enhanced = true;
+    QVERIFY(media.enhancedDetectionEnabled()());
+}
+
+void ServicesAtStartTest::notchControllerStartsHiddenAndStaysSo()
+{
+    FakeScreens screens;
+    auto geometry = std::make_unique<ScreensGeometryProvider>(screens);
+    QCOMPARE(&geometry->screens(), static_cast<Screens *>(&screens));
+    VeskPresentationMode mode = VeskPresentationMode::persistent;
+    int environmentReads = 0;
+    TavikNotchController notch(
+        [&]() -> AppEnvironment * {
+            ++environmentReads;
+            return nullptr;
+        },
+        std::move(geometry), [&] { return mode; });
+
+    QCOMPARE(notch.presentationState(), VeskPresentationState::hidden);
+    QCOMPARE(notch.presentationStateRawValue(), QStringLiteral("hidden"));
+    QCOMPARE(notch.dragSession(), NotchDragSession::idle());
+    QVERIFY(notch.permissionStates().isEmpty());
+    QVERIFY(!notch.hasTransientMediaSnapshot());
+    QVERIFY(notch.isHoverChromeSettled());
+    QVERIFY(!notch.notchlessRestingStyleOverride().has_value());
+    QVERIFY(notch.usesPanelPresentation());
+    QCOMPARE(notch.hoverExitDelay(), 0.18);
+    mode = VeskPresentationMode::onDemand;
+    QCOMPARE(notch.presentationMode()(), VeskPresentationMode::onDemand);
+
+    // Nothing can be shown yet: the calls change nothing and never reach for the environment.
+    QSignalSpy changes(&notch, &TavikNotchController::presentationStateChanged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("notch cannot be shown")));
+    notch.toggle();
+    notch.handlePermissionRefresh(PermissionKind::calendar);
+    notch.handleScreenParametersChange();
+    QCOMPARE(notch.presentationState(), VeskPresentationState::hidden);
+    QVERIFY(notch.permissionStates().isEmpty());
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(environmentReads, 0);
+}
+
+void ServicesAtStartTest::retentionPolicyHoldsTheFourLimits()
+{
+    const ClipboardRetentionPolicy policy = ClipboardRetentionPolicy::standard();
+    QCOMPARE(policy.maximumItemCount, qint64(500));
+    QCOMPARE(policy.maximumAge, 2'592'000.0);
+    QCOMPARE(policy.maximumUnpinnedBytes, qint64(262'144'000));
+    QCOMPARE(policy.hardMaximumBytes, qint64(1'073'741'824));
+}
+
+void ServicesAtStartTest::clipboardKeyIsRefusedAsEncryptionUnavailable()
+{
+    const auto error = errorOf([] { ClipboardCryptoService crypto; });
+    QVERIFY(error.has_value());
+    QCOMPARE(error->errorCase(), TavikError::Case::encryptionUnavailable);
+    QVERIFY(error->message().startsWith(QStringLiteral("Encrypted clipboard storage is unavailable: ")));
+    QVERIFY(!error->text().isEmpty());
+}
+
+void ServicesAtStartTest::shelfAddsNothingAndSaysSoByAnEmptyAnswer()
+{
+    MemoryDefaults defaults;
+    ClipboardService clipboard(std::make_unique<ModelContext>(ModelContainerFactory::make(true)), nullptr,
+                               ClipboardRetentionPolicy::standard());
+    ShelfService shelf(defaults, clipboard);
+    QCOMPARE(shelf.itemCount(), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot keep files.*1 item")));
+    QVERIFY(shelf.add({QUrl::fromLocalFile(QStringLiteral("/tmp/Roadmap.txt"))}).isEmpty());
+    QCOMPARE(shelf.itemCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(ServicesAtStartTest)
+#include "ServicesAtStartTest.moc"

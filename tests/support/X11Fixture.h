@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -111,6 +113,11 @@ public:
     [[nodiscard]] std::optional<QRect> frame(xcb_window_t window) const;
     [[nodiscard]] std::optional<NormalHints> normalHints(xcb_window_t window) const;
 
+    //! \a name interned on the fixture's connection.
+    [[nodiscard]] xcb_atom_t atom(const char *name) const;
+    //! Sends a client message about \a window to the root, as a pager would.
+    void sendToRoot(xcb_window_t window, const char *type, const std::array<uint32_t, 5> &data) const;
+
     //! RandR monitors (RRGetMonitors), in the server's order.
     [[nodiscard]] QList<Monitor> monitors() const;
 
@@ -118,7 +125,6 @@ private:
     xcb_window_t launch(const QString &program, const QStringList &arguments,
                         std::chrono::milliseconds timeout,
                         const std::function<xcb_window_t(qint64 pid)> &find);
-    [[nodiscard]] xcb_atom_t atom(const char *name) const;
     [[nodiscard]] std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window,
                                                                  xcb_atom_t property,
                                                                  xcb_atom_t type) const;

@@ -6,6 +6,8 @@
 #include "WindowManagerService.h"
 
 #include "FakePermissionChecking.h"
+#include "RealWindowManagement.h"
+#include "RectTesting.h"
 #include "X11Fixture.h"
 
 #include "accessibility/X11Accessibility.h"
@@ -15,8 +17,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include "RectTesting.h"
-
 #include <QTest>
 #include <QWidget>
 
@@ -27,7 +27,7 @@
 
 namespace
 {
-constexpr double primaryHeight = 1080;
+constexpr double primaryHeight = RealWindowManagement::primaryHeight;
 const Rect primaryFrame(0, 0, 1920, 1080);
 // The second monitor's top is level with the primary's, so its bottom lies 56 points up.
 const Rect secondaryFrame(1920, 56, 1280, 1024);
@@ -40,66 +40,9 @@ const QList<WindowAction> placements = {
     WindowAction::rightThird,  WindowAction::leftTwoThirds, WindowAction::rightTwoThirds,
 };
 
-//! The window manager on the session's real desktop, with the fixture's connection to check it.
-struct Session {
-    X11Fixture x11;
-    X11Accessibility ax;
-    X11Screens screens;
-    X11EventMonitors monitors;
-    QtScheduler scheduler;
-    FakePermissionChecking permissions;
-    WindowInteractionTracker tracker{ax, screens, monitors, scheduler};
-    std::unique_ptr<WindowManagerService> service;
-
-    WindowManagerService &make()
-    {
-        service = std::make_unique<WindowManagerService>(permissions, tracker, [] { return gap; }, ax, screens, scheduler);
-        return *service;
-    }
-
-    //! The window's outer frame read through the fixture, in global coordinates (y up).
-    std::optional<Rect> frame(xcb_window_t window) const
-    {
-        const auto root = x11.frame(window);
-        if (!root)
-            return std::nullopt;
-        return Rect(root->x(), primaryHeight - root->y() - root->height(), root->width(), root->height());
-    }
-
-    bool waitActive(xcb_window_t window) { return X11Fixture::waitFor([&] { return x11.activeWindow() == window; }); }
-
-    //! Tolerance per axis: 4 points, or one size step of the window.
-    std::pair<double, double> tolerance(xcb_window_t window) const
-    {
-        const auto hints = x11.normalHints(window);
-        const QSize increment = hints && hints->increment ? *hints->increment : QSize(1, 1);
-        return {std::max(4.0, double(increment.width())), std::max(4.0, double(increment.height()))};
-    }
-
-    //! Sends a root client message from the fixture's connection, as a pager would.
-    void sendToRoot(xcb_window_t window, const char *type, std::array<uint32_t, 5> data)
-    {
-        xcb_connection_t *c = x11.connection();
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(type)), type), nullptr), &std::free);
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom->atom;
-        std::copy(data.begin(), data.end(), event.data.data32);
-        xcb_send_event(c, 0, x11.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-        xcb_flush(c);
-    }
-
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_connection_t *c = x11.connection();
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+//! The window manager on the session's real desktop.
+struct Session : RealWindowManagement {
+    WindowManagerService &make() { return RealWindowManagement::make(gap); }
 };
 
 } // namespace
@@ -275,8 +218,8 @@ private Q_SLOTS:
         const xcb_window_t window = session.x11.startTestClient(options);
         QVERIFY(window != XCB_WINDOW_NONE);
         QVERIFY(session.waitActive(window));
-        session.sendToRoot(window, "_NET_WM_STATE",
-                           {1, session.atom("_NET_WM_STATE_MAXIMIZED_VERT"), session.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0});
+        session.x11.sendToRoot(window, "_NET_WM_STATE",
+                           {1, session.x11.atom("_NET_WM_STATE_MAXIMIZED_VERT"), session.x11.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0});
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.frame(window)->width() == 1920; }));
         auto &service = session.make();
         service.perform(WindowAction::rightHalf);
@@ -309,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(session.tracker.lastInteraction()->title, QStringLiteral("Clicked client"));
 
         // Activating the other window records it through the activation observer.
-        session.sendToRoot(activated, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+        session.x11.sendToRoot(activated, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
         QTRY_VERIFY_WITH_TIMEOUT(session.tracker.lastInteraction()->title == QLatin1String("Activated client"), 5000);
         QCOMPARE(session.tracker.lastInteraction()->windowNumber, qint64(activated));
         QVERIFY(session.service->lastExternalApplication());
@@ -325,7 +268,7 @@ private Q_SLOTS:
         const xcb_window_t window = session.x11.startTestClient(options);
         QVERIFY(window != XCB_WINDOW_NONE);
         QVERIFY(session.waitActive(window));
-        session.sendToRoot(window, "_NET_WM_STATE", {1, session.atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0});
+        session.x11.sendToRoot(window, "_NET_WM_STATE", {1, session.x11.atom("_NET_WM_STATE_FULLSCREEN"), 0, 2, 0});
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.clientGeometry(window)->size() == QSize(1920, 1080); }));
         auto &service = session.make();
         try {
@@ -352,7 +295,7 @@ private Q_SLOTS:
         own.resize(300, 200);
         own.show();
         QVERIFY(QTest::qWaitForWindowExposed(&own));
-        session.sendToRoot(xcb_window_t(own.winId()), "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+        session.x11.sendToRoot(xcb_window_t(own.winId()), "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
         QVERIFY(session.waitActive(xcb_window_t(own.winId())));
         auto &service = session.make();
         const WindowSnapResult result = service.perform(WindowAction::maximize);
@@ -372,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(dock != XCB_WINDOW_NONE);
         // Reserve the top 30 pixels of the second monitor (x 1920 to 3199).
         const uint32_t strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 1920, 3199, 0, 0};
-        xcb_change_property(session.x11.connection(), XCB_PROP_MODE_REPLACE, dock, session.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL,
+        xcb_change_property(session.x11.connection(), XCB_PROP_MODE_REPLACE, dock, session.x11.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL,
                             32, 12, strut);
         xcb_flush(session.x11.connection());
         QVERIFY(X11Fixture::waitFor([&] {

@@ -4,14 +4,14 @@
 #include "WindowManagerService.h"
 
 #include "FakePermissionChecking.h"
+#include "RealWindowManagement.h"
+#include "RectTesting.h"
 #include "X11Fixture.h"
 
 #include "accessibility/X11Accessibility.h"
 #include "events/X11EventMonitors.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
-
-#include "RectTesting.h"
 
 #include <QTest>
 
@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr double primaryHeight = 1080;
+constexpr double primaryHeight = RealWindowManagement::primaryHeight;
 const Rect primaryFrame(0, 0, 1920, 1080);
 // The second monitor's top is level with the primary's, so its bottom lies 56 points up.
 const Rect secondaryFrame(1920, 56, 1280, 1024);
@@ -53,24 +53,8 @@ private:
 };
 
 //! The window manager on the session's real desktop, with the fixture's connection to check it.
-struct Session {
-    X11Fixture x11;
-    X11Accessibility ax;
-    X11Screens screens;
-    X11EventMonitors monitors;
-    QtScheduler scheduler;
-    FakePermissionChecking permissions;
-    WindowInteractionTracker tracker{ax, screens, monitors, scheduler};
+struct Session : RealWindowManagement {
     std::unique_ptr<ScreensWithout> remainingScreens;
-    std::unique_ptr<WindowManagerService> service;
-
-    WindowManagerService &make() { return make(screens); }
-
-    WindowManagerService &make(Screens &with)
-    {
-        service = std::make_unique<WindowManagerService>(permissions, tracker, [] { return 8.0; }, ax, with, scheduler);
-        return *service;
-    }
 
     //! The window manager after the monitor \a gone went away.
     WindowManagerService &makeWithout(quint32 gone)
@@ -92,15 +76,6 @@ struct Session {
         return x11.startTestClient(options);
     }
 
-    //! The window's outer frame read through the fixture, in global coordinates (y up).
-    std::optional<Rect> frame(xcb_window_t window) const
-    {
-        const auto root = x11.frame(window);
-        if (!root)
-            return std::nullopt;
-        return Rect(root->x(), primaryHeight - root->y() - root->height(), root->width(), root->height());
-    }
-
     bool frameIs(xcb_window_t window, const Rect &expected, double tolerance = 4)
     {
         const auto now = frame(window);
@@ -110,23 +85,9 @@ struct Session {
     //! Moves and resizes \a window from the fixture's connection, as a pager would, and waits for it.
     bool moveAway(xcb_window_t window, QPoint topLeft)
     {
-        xcb_connection_t *c = x11.connection();
-        const char *name = "_NET_MOVERESIZE_WINDOW";
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
-        if (!atom)
-            return false;
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom->atom;
         // North-west gravity, x, y, width and height given, from a pager.
-        const uint32_t data[5] = {1u | (0xFu << 8) | (2u << 12), uint32_t(topLeft.x()), uint32_t(topLeft.y()), 300, 200};
-        std::copy(std::begin(data), std::end(data), event.data.data32);
-        xcb_send_event(c, 0, x11.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-        xcb_flush(c);
+        x11.sendToRoot(window, "_NET_MOVERESIZE_WINDOW",
+                       {1u | (0xFu << 8) | (2u << 12), uint32_t(topLeft.x()), uint32_t(topLeft.y()), 300, 200});
         return X11Fixture::waitFor([&] {
             const auto root = x11.frame(window);
             // A terminal keeps to whole character cells, so only the corner is certain.

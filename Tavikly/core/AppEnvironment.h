@@ -1,58 +1,293 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ExternalRequest.h"
+#include "ModuleID.h"
 #include "WindowAction.h"
+#include "WindowSnapResult.h"
+
+#include "permissions/PermissionSystemCalls.h"
 
 #include <QObject>
+#include <QQueue>
+#include <QStringList>
+#include <QUrl>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Accessibility;
 class AppSettings;
 class AppState;
+class CalendarService;
+class CameraMirrorService;
+class ClipboardCryptoService;
+class ClipboardService;
+class CommandRegistry;
+class EventMonitors;
+class GestureEventSource;
+class HotKeyCoordinator;
+class HotKeyRegistering;
+class InstallIdentity;
+class LaunchAtLoginService;
+class LoginItem;
+class MainWindowPresenter;
+class MediaService;
+class ModelContainer;
 class ModuleRegistry;
+class PermissionService;
+class ProfileService;
+class Scheduler;
+class Screens;
+class SettingsPresenter;
+class ShelfService;
+class SnapNoticePresenter;
+class SurfacePresenter;
+class SystemWorkspace;
+class TavikNotchController;
+class TavikRoute;
+class Updater;
+class UpdateService;
+class UserDefaults;
 class WindowActionQueue;
+class WindowActivityService;
+class WindowCatalogService;
 class WindowGestureMonitoring;
 class WindowInteractionTracker;
+class WindowManagerService;
+class WindowPreviewService;
+class WindowRegistry;
+class WindowSwitcherController;
+class WorkspaceService;
 
 /*!
- * \brief The one owner of the application's services and of its application-wide actions.
+ * \brief The system the services run against.
  *
- * Modules, commands and views reach every service through it. For now it is handed the
- * services that exist (the shared state, the module registry, and those window management
- * needs); it will make them itself, in their start-up order, once every service it owns is
- * built. A service not handed over reads as null. Main thread only.
+ * Every member left empty is made by the environment over the real desktop (X11, the session
+ * bus, the real store and keyring) and owned by it; tests hand their doubles, which they own.
+ */
+struct EnvironmentSystem {
+    Scheduler *scheduler = nullptr;
+    Accessibility *accessibility = nullptr;
+    Screens *screens = nullptr;
+    EventMonitors *eventMonitors = nullptr;
+    GestureEventSource *gestureEvents = nullptr;
+    WindowRegistry *windows = nullptr;
+    SystemWorkspace *workspace = nullptr;
+    const InstallIdentity *identity = nullptr;
+    LoginItem *loginItem = nullptr;
+    std::optional<PermissionSystemCalls> permissionCalls;
+    std::function<std::unique_ptr<Updater>()> makeUpdater;
+    //! Opens the object store; the argument says whether it lives in memory only.
+    std::function<std::shared_ptr<ModelContainer>(bool inMemory)> makeModelContainer;
+    //! Makes the clipboard's encryptor, loading or creating its key; throws when it cannot.
+    std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor;
+    //! The process arguments; the application's own when not given.
+    std::optional<QStringList> arguments;
+    //! Where the demonstration files are written; a private folder of the user when empty.
+    QString demonstrationFolder;
+};
+
+/*!
+ * \brief The one owner of every service of the application, and its application-wide actions.
+ *
+ * Its constructor is the start-up sequence: it makes each service once, in an order in which
+ * every service finds those it needs already made, applies the start-up options, falls back to
+ * temporary storage when the store cannot be opened, wires the services together and then
+ * brings the running modules up. Modules, commands and views reach every service through it.
+ * Back references (modules, hot keys, commands, the notch) hold it weakly. Main thread only.
  */
 class AppEnvironment : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool snapInFlight READ snapInFlight NOTIFY snapQueueChanged)
+
 public:
-    AppEnvironment(AppState &state, ModuleRegistry &moduleRegistry, QObject *parent = nullptr);
+    //! The start-up options, looked up by exact match anywhere among the arguments.
+    static constexpr QLatin1String skipOnboardingOption{"--skip-onboarding"};
+    static constexpr QLatin1String forceSetupOption{"--force-setup"};
+    static constexpr QLatin1String seedMarketingScreenshotsOption{"--seed-marketing-screenshots"};
 
-    [[nodiscard]] AppState &state() const { return m_state; }
-    [[nodiscard]] ModuleRegistry &moduleRegistry() const { return m_moduleRegistry; }
+    static inline const QString temporaryStorageBanner =
+        QStringLiteral("Local storage could not be opened. This session is using temporary storage.");
+    static constexpr std::chrono::milliseconds onboardingFirstPresentationDelay{400};
+    static constexpr std::chrono::milliseconds onboardingSecondPresentationDelay{900};
 
-    //! The services window management works with; none of them is owned here.
-    struct WindowManagement {
-        AppSettings *settings = nullptr;
-        WindowInteractionTracker *tracker = nullptr;
-        WindowGestureMonitoring *gestures = nullptr;
-        //! Runs window actions; without it, a window action while the module runs is an error.
-        WindowActionQueue *actions = nullptr;
-    };
-    void setWindowManagement(const WindowManagement &services) { m_windowManagement = services; }
+    using ConfirmExternalRequest = std::function<ExternalRequestDecision(const QString &description)>;
 
-    [[nodiscard]] AppSettings *settings() const { return m_windowManagement.settings; }
-    [[nodiscard]] WindowInteractionTracker *windowInteractionTracker() const { return m_windowManagement.tracker; }
-    [[nodiscard]] WindowGestureMonitoring *windowGestures() const { return m_windowManagement.gestures; }
+    using System = EnvironmentSystem;
 
     /*!
-     * \brief Carries out \a action on the focused window, reporting the outcome to the user.
+     * \brief Builds every service and starts the running modules.
      *
-     * While the window-management module is not running, this shows the error that asks the
-     * user to switch it on.
+     * \a inMemory keeps the object store in memory only. \a defaults backs the settings, the
+     * install check, the permission marks and the shelf. A \a hotKeys or \a gestures given is
+     * stored in place of the default service, which is then not made; both must outlive the
+     * environment.
+     */
+    AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegistering *hotKeys = nullptr,
+                   WindowGestureMonitoring *gestures = nullptr, System system = {}, QObject *parent = nullptr);
+    ~AppEnvironment() override;
+
+    // The services, each made once during construction and set from then on.
+    [[nodiscard]] ModelContainer &modelContainer() const { return *m_modelContainer; }
+    [[nodiscard]] AppSettings &settings() const { return *m_settings; }
+    [[nodiscard]] AppState &state() const { return *m_state; }
+    [[nodiscard]] SurfacePresenter &surfaces() const { return *m_surfaces; }
+    [[nodiscard]] MainWindowPresenter &mainWindowPresenter() const { return *m_mainWindowPresenter; }
+    [[nodiscard]] SettingsPresenter &settingsPresenter() const { return *m_settingsPresenter; }
+    [[nodiscard]] PermissionService &permissions() const { return *m_permissions; }
+    [[nodiscard]] LaunchAtLoginService &launchAtLogin() const { return *m_launchAtLogin; }
+    [[nodiscard]] WindowInteractionTracker &windowInteractionTracker() const { return *m_windowInteractionTracker; }
+    [[nodiscard]] WindowManagerService &windowManager() const { return *m_windowManager; }
+    [[nodiscard]] SnapNoticePresenter &snapNotice() const { return *m_snapNotice; }
+    [[nodiscard]] WindowCatalogService &windowCatalog() const { return *m_windowCatalog; }
+    [[nodiscard]] WindowPreviewService &windowPreviews() const { return *m_windowPreviews; }
+    [[nodiscard]] WindowActivityService &windowActivity() const { return *m_windowActivity; }
+    [[nodiscard]] ClipboardService &clipboard() const { return *m_clipboard; }
+    [[nodiscard]] WorkspaceService &workspaces() const { return *m_workspaces; }
+    [[nodiscard]] ProfileService &profiles() const { return *m_profiles; }
+    [[nodiscard]] ShelfService &shelf() const { return *m_shelf; }
+    [[nodiscard]] MediaService &media() const { return *m_media; }
+    [[nodiscard]] CalendarService &calendar() const { return *m_calendar; }
+    [[nodiscard]] CameraMirrorService &cameraMirror() const { return *m_cameraMirror; }
+    [[nodiscard]] HotKeyRegistering &hotKeys() const { return *m_hotKeys; }
+    [[nodiscard]] WindowGestureMonitoring &windowGestures() const { return *m_windowGestures; }
+    [[nodiscard]] CommandRegistry &commands() const { return *m_commands; }
+    [[nodiscard]] HotKeyCoordinator &hotKeyCoordinator() const { return *m_hotKeyCoordinator; }
+    [[nodiscard]] ModuleRegistry &modules() const { return *m_modules; }
+    [[nodiscard]] UpdateService &updates() const { return *m_updates; }
+    [[nodiscard]] WindowSwitcherController &switcherController() const { return *m_switcherController; }
+    [[nodiscard]] TavikNotchController &veskController() const { return *m_veskController; }
+    [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
+    [[nodiscard]] const WindowSnapQueue &snapQueue() const;
+    [[nodiscard]] bool snapInFlight() const { return snapQueue().inFlight; }
+
+    // The system underneath.
+    [[nodiscard]] Scheduler &scheduler() const { return *m_scheduler; }
+    [[nodiscard]] WindowRegistry &windowRegistry() const { return *m_windows; }
+    [[nodiscard]] SystemWorkspace &systemWorkspace() const { return *m_workspace; }
+    [[nodiscard]] const QStringList &arguments() const { return m_arguments; }
+    //! Whether the onboarding presentation task is waiting for its next turn.
+    [[nodiscard]] bool isOnboardingPresentationScheduled() const { return m_onboardingTaskScheduled; }
+
+    // Window actions.
+    /*!
+     * \brief Carries out \a action on the focused window, one action at a time, reporting the
+     * outcome as a banner and a snap notice. While window management is not running, says so.
      */
     void performWindowAction(WindowAction action);
 
+    //! Reports the stored shortcuts that clash, as a banner and a snap notice.
+    void reportShortcutConflicts();
+
+    // Hooks and onboarding presentation.
+    //! Brings the main window forward for onboarding, unless onboarding is complete.
+    void presentOnboardingIfNeeded(const std::function<void()> &openWindow = {});
+    //! Asks what plays now, once onboarding is complete and the media module runs.
+    void refreshMediaIfNeeded();
+
+    // Links of the "tavikly" scheme.
+    //! Parses, confirms and carries out \a url, or shows an error banner. Links that arrive
+    //! while one waits for the user's answer are handled after it, in order.
+    void handleURL(const QUrl &url);
+    [[nodiscard]] bool confirmExternalRequestIfNeeded(const TavikRoute &route);
+    [[nodiscard]] QString describeExternalRequest(const TavikRoute &route) const;
+    ExternalRequestDecision presentExternalRequestAlert(const QString &description);
+    //! Runs the command \a id in a later main-thread task; an error there becomes a banner.
+    void runURLCommand(const QString &id);
+    [[nodiscard]] const ConfirmExternalRequest &confirmExternalRequest() const { return m_confirmExternalRequest; }
+    void setConfirmExternalRequest(ConfirmExternalRequest confirm);
+
+    // Module activation.
+    void setModuleEnabled(const ModuleID &id, bool enabled);
+    void setEnabledModules(const QSet<ModuleID> &modules);
+    void refreshModules();
+    void requestPermissionsForNewModules(const QSet<ModuleID> &ids);
+    void completeOnboarding(const QSet<ModuleID> &modules, bool launchAtLogin);
+    void showVesk();
+
+    // Demonstration data.
+    void seedMarketingScreenshots(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfService &shelf);
+    //! A 640 by 400 PNG with the product's name on blue; empty when drawing or encoding fails.
+    [[nodiscard]] static QByteArray makeSeedImageData();
+
+    //! Opens the settings window, or the main window's settings section when there is none.
+    void openSettingsWindow();
+
+Q_SIGNALS:
+    void snapQueueChanged();
+    void confirmExternalRequestChanged();
+    //! The screens changed their number, arrangement or size.
+    void screenParametersChanged();
+
 private:
-    AppState &m_state;
-    ModuleRegistry &m_moduleRegistry;
-    WindowManagement m_windowManagement;
+    void openObjectStore(bool inMemory);
+    std::shared_ptr<ClipboardCryptoService> openClipboardEncryptor();
+    void installPresenterActions();
+    void startOnboardingPresentation();
+    void onboardingPresentationTurn(int presentations);
+    void carryOut(const TavikRoute &route);
+    [[nodiscard]] QString demonstrationFolder() const;
+
+    System m_system;
+    QStringList m_arguments;
+
+    // Made here when the system was not handed over.
+    std::unique_ptr<Scheduler> m_ownedScheduler;
+    std::unique_ptr<Accessibility> m_ownedAccessibility;
+    std::unique_ptr<Screens> m_ownedScreens;
+    std::unique_ptr<EventMonitors> m_ownedEventMonitors;
+    std::unique_ptr<GestureEventSource> m_ownedGestureEvents;
+    std::unique_ptr<WindowRegistry> m_ownedWindows;
+    std::unique_ptr<SystemWorkspace> m_ownedWorkspace;
+    std::unique_ptr<HotKeyRegistering> m_ownedHotKeys;
+    std::unique_ptr<WindowGestureMonitoring> m_ownedWindowGestures;
+
+    Scheduler *m_scheduler = nullptr;
+    Accessibility *m_accessibility = nullptr;
+    Screens *m_screens = nullptr;
+    EventMonitors *m_eventMonitors = nullptr;
+    GestureEventSource *m_gestureEvents = nullptr;
+    WindowRegistry *m_windows = nullptr;
+    SystemWorkspace *m_workspace = nullptr;
+    const InstallIdentity *m_identity = nullptr;
+
+    // The services, in start-up order.
+    std::unique_ptr<SnapNoticePresenter> m_snapNotice;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<SurfacePresenter> m_surfaces;
+    std::unique_ptr<MainWindowPresenter> m_mainWindowPresenter;
+    std::unique_ptr<SettingsPresenter> m_settingsPresenter;
+    std::unique_ptr<PermissionService> m_permissions;
+    std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
+    std::unique_ptr<WindowInteractionTracker> m_windowInteractionTracker;
+    std::shared_ptr<ModelContainer> m_modelContainer;
+    std::unique_ptr<WindowManagerService> m_windowManager;
+    std::unique_ptr<ClipboardService> m_clipboard;
+    std::unique_ptr<WorkspaceService> m_workspaces;
+    std::unique_ptr<WindowCatalogService> m_windowCatalog;
+    std::unique_ptr<WindowPreviewService> m_windowPreviews;
+    std::unique_ptr<WindowActivityService> m_windowActivity;
+    std::unique_ptr<ProfileService> m_profiles;
+    std::unique_ptr<ShelfService> m_shelf;
+    std::unique_ptr<MediaService> m_media;
+    std::unique_ptr<CalendarService> m_calendar;
+    std::unique_ptr<CameraMirrorService> m_cameraMirror;
+    HotKeyRegistering *m_hotKeys = nullptr;
+    WindowGestureMonitoring *m_windowGestures = nullptr;
+    std::unique_ptr<ModuleRegistry> m_modules;
+    std::unique_ptr<UpdateService> m_updates;
+    std::unique_ptr<WindowSwitcherController> m_switcherController;
+    std::unique_ptr<TavikNotchController> m_veskController;
+    std::unique_ptr<HotKeyCoordinator> m_hotKeyCoordinator;
+    std::unique_ptr<CommandRegistry> m_commands;
+    std::unique_ptr<WindowActionQueue> m_windowActions;
+
+    ConfirmExternalRequest m_confirmExternalRequest;
+    bool m_handlingURL = false;
+    QQueue<QUrl> m_waitingURLs;
+    bool m_onboardingTaskScheduled = false;
 };

@@ -35,23 +35,20 @@ const ModuleDescriptor &WindowManagerModule::staticDescriptor()
 void WindowManagerModule::start(AppEnvironment &environment)
 {
     // Clicks in this application's own windows are never the window to act on.
-    if (WindowInteractionTracker *tracker = environment.windowInteractionTracker())
-        tracker->start({qint32(QCoreApplication::applicationPid())});
+    environment.windowInteractionTracker().start({qint32(QCoreApplication::applicationPid())});
 
-    AppSettings *settings = environment.settings();
-    WindowGestureMonitoring *gestures = environment.windowGestures();
-    if (!settings || !gestures)
-        return;
+    const AppSettings &settings = environment.settings();
+    WindowGestureMonitoring &gestures = environment.windowGestures();
     // All four are read every time, so a refresh after any change applies it.
-    const bool enabled = settings->gestureEnabled();
-    const quint64 modifier = settings->gestureModifier();
-    const SwipeActionTable actions = settings->gestureSwipeActions();
-    const SwipeActionTable shiftActions = settings->gestureSwipeActionsShift();
+    const bool enabled = settings.gestureEnabled();
+    const quint64 modifier = settings.gestureModifier();
+    const SwipeActionTable actions = settings.gestureSwipeActions();
+    const SwipeActionTable shiftActions = settings.gestureSwipeActionsShift();
     // Stopped first, so repeated starts never stack monitors.
-    gestures->stop();
+    gestures.stop();
     if (!enabled)
         return;
-    gestures->start(modifier, actions, shiftActions, [environment = QPointer<AppEnvironment>(&environment)](WindowAction action) {
+    gestures.start(modifier, actions, shiftActions, [environment = QPointer<AppEnvironment>(&environment)](WindowAction action) {
         if (environment)
             environment->performWindowAction(action);
     });
@@ -59,10 +56,8 @@ void WindowManagerModule::start(AppEnvironment &environment)
 
 void WindowManagerModule::stop(AppEnvironment &environment)
 {
-    if (WindowGestureMonitoring *gestures = environment.windowGestures())
-        gestures->stop();
-    if (WindowInteractionTracker *tracker = environment.windowInteractionTracker())
-        tracker->stop();
+    environment.windowGestures().stop();
+    environment.windowInteractionTracker().stop();
 }
 
 QList<ModuleHotKey> WindowManagerModule::hotKeys(AppEnvironment &environment)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HotKeyCoordinator.h"
 
-#include "AppEnvironment.h"
+#include "EnvironmentFixture.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "FakeGlobalHotKeys.h"
@@ -209,15 +209,14 @@ private Q_SLOTS:
     void windowManagementModuleOffAndOn()
     {
         // The registry's groups with the real window-management module and its second display chords.
-        ManualScheduler scheduler;
-        AppState state(scheduler);
+        EnvironmentFixture host;
+        AppEnvironment &environment = host.make();
         QSet<ModuleID> enabled{ModuleID("windowManagement")};
         QStringList journal;
         std::vector<std::unique_ptr<TavikModule>> modules;
         modules.push_back(std::make_unique<WindowManagerModule>());
         modules.push_back(std::make_unique<FakeModule>("clipboardHistory", &journal));
         ModuleRegistry registry(std::move(modules), [&] { return enabled; });
-        AppEnvironment environment(state, registry);
         MemoryDefaults defaults;
         AppSettings settings(defaults);
         FakeHotKeyRegistering registrar;

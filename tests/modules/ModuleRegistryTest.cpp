@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppEnvironment.h"
-#include "AppState.h"
+#include "EnvironmentFixture.h"
 #include "FakeModule.h"
-#include "ManualScheduler.h"
 #include "ModuleRegistry.h"
 
 #include <QSignalSpy>
@@ -16,10 +14,10 @@ namespace
 struct Fixture {
     QStringList journal;
     QSet<ModuleID> enabled;
-    ManualScheduler scheduler;
-    AppState state{scheduler};
+    // The environment only hands itself to the modules; the registry under test is this one.
+    EnvironmentFixture host;
     std::unique_ptr<ModuleRegistry> registry;
-    std::unique_ptr<AppEnvironment> environment;
+    std::unique_ptr<AppEnvironment> &environment = host.environment;
 
     Fixture()
     {
@@ -30,7 +28,7 @@ struct Fixture {
         for (const char *id : {"media", "calendar", "cameraMirror"})
             modules.push_back(std::make_unique<FakeModule>(id, &journal, moduleIDs({"vesk"})));
         registry = std::make_unique<ModuleRegistry>(std::move(modules), [this] { return enabled; });
-        environment = std::make_unique<AppEnvironment>(state, *registry);
+        host.make();
     }
 };
 

@@ -1,77 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppEnvironment.h"
 #include "AppSettings.h"
-#include "FakeAccessibility.h"
-#include "FakeEventMonitors.h"
-#include "FakeScreens.h"
-#include "WindowActionQueue.h"
-#include "WindowGestureMonitoring.h"
-#include "WindowInteractionTracker.h"
-#include "defaults/MemoryDefaults.h"
 #include "AppState.h"
 #include "CalendarModule.h"
-#include "ManualScheduler.h"
-#include "ModuleCatalog.h"
+#include "EnvironmentFixture.h"
 #include "ModuleRegistry.h"
+#include "WindowInteractionTracker.h"
 #include "WindowManagerModule.h"
 
 #include <QTest>
 
 namespace
 {
+// The module over an environment of doubles; nothing is enabled, so no module runs.
 struct Fixture {
-    ManualScheduler scheduler;
-    AppState state{scheduler};
-    QSet<ModuleID> enabled;
-    ModuleRegistry registry{ModuleCatalog::makeModules(), [this] { return enabled; }};
-    AppEnvironment environment{state, registry};
+    EnvironmentFixture host;
+    AppEnvironment &environment;
+    AppSettings &settings;
+    AppState &state;
+    WindowInteractionTracker &tracker;
+    RecordingGestureMonitor &gestures;
+    ManualScheduler &scheduler;
     WindowManagerModule module;
-};
-// Records what the module asks of the gesture monitor.
-class RecordingGestures final : public WindowGestureMonitoring
-{
-public:
-    void start(quint64 modifierFlags, const SwipeActionTable &actions, const SwipeActionTable &shiftActions, Handler handler) override
+
+    Fixture()
+        : environment(host.make())
+        , settings(environment.settings())
+        , state(environment.state())
+        , tracker(environment.windowInteractionTracker())
+        , gestures(host.gestures)
+        , scheduler(host.scheduler)
     {
-        calls << QStringLiteral("start");
-        modifier = modifierFlags;
-        plain = actions;
-        shifted = shiftActions;
-        this->handler = std::move(handler);
+        settings.setEnabledModules({});
+        environment.modules().refresh();
+        gestures.calls.clear();
     }
-    void stop() override
-    {
-        calls << QStringLiteral("stop");
-        handler = {};
-    }
-
-    QStringList calls;
-    quint64 modifier = 0;
-    SwipeActionTable plain;
-    SwipeActionTable shifted;
-    Handler handler;
 };
-
-// The module with the window-management services it starts and stops.
-struct ServicesFixture : Fixture {
-    MemoryDefaults defaults;
-    AppSettings settings{defaults};
-    FakeAccessibility accessibility;
-    FakeScreens screens;
-    FakeEventMonitors monitors;
-    WindowInteractionTracker tracker{accessibility, screens, monitors, scheduler};
-    RecordingGestures gestures;
-    QList<WindowAction> performed;
-    WindowActionQueue actions{scheduler,
-                              {[] { return true; },
-                               [this](WindowAction action) {
-                                   performed << action;
-                                   return WindowSnapResult{};
-                               },
-                               [](const QString &, AppBanner::Style) {}, [](const QString &, AppBanner::Style) {}}};
-
-    ServicesFixture() { environment.setWindowManagement({&settings, &tracker, &gestures, &actions}); }
-};
+using ServicesFixture = Fixture;
 } // namespace
 
 class WindowManagerModuleTest : public QObject
@@ -134,7 +98,6 @@ private Q_SLOTS:
     void actionWhileStoppedAsksToSwitchItOn()
     {
         Fixture f;
-        f.registry.refresh(); // nothing enabled
         const auto commands = f.module.commands(f.environment);
         commands.first().execute();
         QVERIFY(f.state.banner());
@@ -185,9 +148,11 @@ private Q_SLOTS:
         QCOMPARE(f.gestures.shifted, f.settings.gestureSwipeActionsShift());
 
         // A swipe's action goes through the window-action queue.
+        f.settings.setEnabledModules({f.module.descriptor().id});
+        f.environment.modules().refresh();
         f.gestures.handler(WindowAction::leftThird);
-        f.scheduler.runPending();
-        QCOMPARE(f.performed, QList<WindowAction>{WindowAction::leftThird});
+        QCOMPARE(f.environment.snapQueue().pending, std::optional(WindowAction::leftThird));
+        QCOMPARE(f.state.banner()->message, QStringLiteral("Snapping Left Third\u2026"));
 
         // Starting again (every module refresh does) replaces the monitor, never stacks one.
         f.module.start(f.environment);
@@ -229,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(WindowManagerModuleTest)
+QTEST_MAIN(WindowManagerModuleTest)
 #include "WindowManagerModuleTest.moc"

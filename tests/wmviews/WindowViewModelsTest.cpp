@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppEnvironment.h"
+#include "EnvironmentFixture.h"
 #include "FakeWindowPermissions.h"
 #include "ModuleCatalog.h"
 #include "ModuleRegistry.h"
@@ -826,10 +826,8 @@ void WindowViewModelsTest::settingsSliderWritesWithinItsRange()
 
 void WindowViewModelsTest::moduleViews()
 {
-    ManualScheduler scheduler;
-    AppState state{scheduler};
-    ModuleRegistry registry{ModuleCatalog::makeModules(), [] { return QSet<ModuleID>(); }};
-    AppEnvironment environment{state, registry};
+    EnvironmentFixture host;
+    AppEnvironment &environment = host.make();
     WindowManagerModule module;
     const QString prefix = QStringLiteral("qrc:/qt/qml/Tavikly/windows/");
     QCOMPARE(module.pageView(), std::optional(QUrl(prefix + QStringLiteral("WindowManagerView.qml"))));

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AppEnvironment.h"
+#include "FakeAccessibility.h"
+#include "FakeEventMonitors.h"
+#include "FakeGestureEventSource.h"
+#include "FakeHotKeyRegistering.h"
+#include "FakeInstallIdentity.h"
+#include "FakeLoginItem.h"
+#include "FakePermissionSystem.h"
+#include "FakeScreens.h"
+#include "FakeSystemWorkspace.h"
+#include "FakeUpdater.h"
+#include "FakeWindowRegistry.h"
+#include "ManualScheduler.h"
+#include "RecordingGestureMonitor.h"
+
+#include "defaults/MemoryDefaults.h"
+#include "objectstore/ModelContainerFactory.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+/*!
+ * \brief An application environment over doubles: a memory defaults store, an in-memory object
+ * store, fake hot keys and gestures, a scripted desktop and a manual scheduler.
+ *
+ * Set what a test needs (arguments, defaults, the permission system, the store and key
+ * factories) before make(); the fixture owns every double and outlives the environment.
+ * The clipboard key cannot be made yet on any machine, so by default the environment gets no
+ * encryptor and no banner for it; a test of that failure sets makeClipboardEncryptor.
+ */
+struct EnvironmentFixture {
+    ManualScheduler scheduler;
+    MemoryDefaults defaults;
+    FakeAccessibility accessibility;
+    FakeScreens screens;
+    FakeEventMonitors monitors;
+    FakeGestureEventSource gestureEvents;
+    FakeWindowRegistry windows;
+    FakeSystemWorkspace workspace;
+    FakePermissionSystem permissionSystem;
+    FakeInstallIdentity identity;
+    FakeLoginItem loginItem;
+    FakeHotKeyRegistering hotKeys;
+    RecordingGestureMonitor gestures;
+    QTemporaryDir demonstrationFolder;
+    //! The updater the environment was given; set by make().
+    FakeUpdater *updater = nullptr;
+
+    QStringList arguments{QStringLiteral("tavikly")};
+    bool inMemory = true;
+    std::function<std::shared_ptr<ModelContainer>(bool)> makeModelContainer = [](bool) {
+        return ModelContainerFactory::make(true);
+    };
+    std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor = [] {
+        return std::shared_ptr<ClipboardCryptoService>();
+    };
+
+    std::unique_ptr<AppEnvironment> environment;
+
+    [[nodiscard]] AppEnvironment::System system()
+    {
+        AppEnvironment::System system;
+        system.scheduler = &scheduler;
+        system.accessibility = &accessibility;
+        system.screens = &screens;
+        system.eventMonitors = &monitors;
+        system.gestureEvents = &gestureEvents;
+        system.windows = &windows;
+        system.workspace = &workspace;
+        system.identity = &identity;
+        system.loginItem = &loginItem;
+        system.permissionCalls = permissionSystem.calls();
+        system.makeUpdater = [this] {
+            auto made = std::make_unique<FakeUpdater>();
+            updater = made.get();
+            return std::unique_ptr<Updater>(std::move(made));
+        };
+        system.makeModelContainer = makeModelContainer;
+        system.makeClipboardEncryptor = makeClipboardEncryptor;
+        system.arguments = arguments;
+        system.demonstrationFolder = demonstrationFolder.path();
+        return system;
+    }
+
+    //! Builds the environment with the fake hot keys and gestures.
+    AppEnvironment &make()
+    {
+        environment = std::make_unique<AppEnvironment>(inMemory, defaults, &hotKeys, &gestures, system());
+        return *environment;
+    }
+
+    //! Marks onboarding as done in the store, so the environment starts past it.
+    void completeOnboardingBeforeStart() { arguments << QStringLiteral("--skip-onboarding"); }
+};

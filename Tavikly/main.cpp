@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The application's process (started by the "tavikly" launcher, or directly): the permission
+// report, or one running Tavikly per user session.
 #include "ApplicationIcon.h"
 #include "PermissionDoctor.h"
 #include "SymbolCatalog.h"
+#include "TavikApp.h"
+#include "TavikAppDelegate.h"
 #include "bundle/Bundle.h"
+#include "urlscheme/SingleInstance.h"
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(TaviklyPlugin)
 
@@ -21,13 +27,37 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavikly"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(Bundle::applicationIdentifier));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QStringList ignored;
+    const QList<QUrl> links = TavikApp::linksFromArguments(QApplication::arguments(), &ignored);
+    for (const QString &argument : std::as_const(ignored))
+        std::fprintf(stderr, "tavikly: ignored \"%s\": not a link\n", qPrintable(argument));
+
+    // One Tavikly per user: a later start hands its links to the first and ends here.
+    SingleInstance instance;
+    if (QDBusConnection::sessionBus().isConnected()) {
+        QString error;
+        switch (instance.claim(links, &error)) {
+        case SingleInstance::Role::primary:
+            break;
+        case SingleInstance::Role::forwarded:
+            return 0;
+        case SingleInstance::Role::unavailable:
+            std::fprintf(stderr, "tavikly: %s\n", qPrintable(error));
+            return 1;
+        }
+    } else {
+        std::fprintf(stderr, "tavikly: no session bus, so links from other programs cannot reach this Tavikly\n");
+    }
+
     QApplication::setWindowIcon(ApplicationIcon::bundledIcon());
     loadDesignFonts();
 
-    QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-                     Qt::QueuedConnection);
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/main-window/MainWindow.qml")));
+    TavikAppDelegate delegate;
+    TavikApp tavikApp(delegate);
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &tavikApp, &TavikApp::openFromLaterStart);
+    if (!tavikApp.launch(links))
+        return 1;
     return app.exec();
 }

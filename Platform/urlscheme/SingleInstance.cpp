@@ -79,8 +79,14 @@ void SingleInstance::receive(const QStringList &urls)
 {
     QList<QUrl> parsed;
     for (const QString &text : urls)
-        parsed.append(QUrl(text, QUrl::StrictMode));
-    Q_EMIT urlsReceived(parsed);
+        parsed.append(linkFromText(text));
+    // Handling a link may run a modal alert; the caller must not wait for the user's answer.
+    QMetaObject::invokeMethod(this, [this, parsed] { Q_EMIT urlsReceived(parsed); }, Qt::QueuedConnection);
+}
+
+QUrl SingleInstance::linkFromText(const QString &text)
+{
+    return QUrl(text, QUrl::StrictMode);
 }
 
 #include "SingleInstance.moc"

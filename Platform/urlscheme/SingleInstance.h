@@ -11,8 +11,9 @@
  *
  * The first process owns the session-bus name "com.zelmor.Tavik" and answers `OpenURLs` on
  * the object "/com/zelmor/Tavik"; a later process hands its links to it and exits. Links
- * arrive as `urlsReceived`, in the order given; what they may do is decided by whoever
- * handles them (they come from any program of the user's). Main thread only.
+ * arrive as `urlsReceived`, in the order given (an empty list: the application was started
+ * again without links); what they may do is decided by whoever handles them (they come from
+ * any program of the user's). Main thread only.
  */
 class SingleInstance : public QObject
 {
@@ -39,8 +40,16 @@ public:
      */
     Role claim(const QList<QUrl> &urls, QString *error = nullptr);
 
-    //! Called over the bus by later processes; \a urls are the links as text.
+    /*!
+     * \brief Called over the bus by later processes; \a urls are the links as text.
+     *
+     * The links are delivered on a later turn of the event loop, so the caller gets its answer
+     * at once even when handling them waits for the user.
+     */
     void receive(const QStringList &urls);
+
+    //! A link as this application reads it from text, from the bus or from its own arguments.
+    [[nodiscard]] static QUrl linkFromText(const QString &text);
 
 Q_SIGNALS:
     void urlsReceived(const QList<QUrl> &urls);

@@ -8,10 +8,12 @@
 
 #include "permissions/PermissionSystemCalls.h"
 
+#include <QJSValue>
 #include <QObject>
 #include <QQueue>
 #include <QStringList>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -215,6 +217,27 @@ public:
 
     //! Opens the settings window, or the main window's settings section when there is none.
     void openSettingsWindow();
+
+    // What the views (QML) reach; implemented in AppEnvironmentQml.cpp. Views receive the
+    // environment as their `environment` property and never make services themselves.
+    QML_ELEMENT
+    QML_UNCREATABLE("The application makes the one environment")
+    Q_MOC_INCLUDE("AppSettings.h")
+    Q_MOC_INCLUDE("AppState.h")
+    Q_PROPERTY(AppSettings *settings READ settingsForViews CONSTANT)
+    Q_PROPERTY(AppState *state READ stateForViews CONSTANT)
+
+public:
+    [[nodiscard]] AppSettings *settingsForViews() const;
+    [[nodiscard]] AppState *stateForViews() const;
+    //! performWindowAction() by the action's raw value; a name that is no action does nothing.
+    Q_INVOKABLE void performWindowActionNamed(const QString &action);
+    //! setEnabledModules() with module ids; unknown ids are passed on for the rules to drop.
+    Q_INVOKABLE void setEnabledModuleNames(const QStringList &modules);
+    //! The main-window presentation, with \a openWindow (a function) as the caller's open action.
+    Q_INVOKABLE void showMainWindow(const QJSValue &openWindow);
+    //! Opens the settings window through the settings presenter.
+    Q_INVOKABLE void openSettings();
 
 Q_SIGNALS:
     void snapQueueChanged();

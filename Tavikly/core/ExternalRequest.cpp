@@ -57,6 +57,8 @@ ExternalRequestDecision ExternalRequest::presentAlert(const QString &description
 {
     QMessageBox alert(parent);
     alert.setTextFormat(Qt::PlainText);
+    // Titled as its question: untitled, it would take the application's name, the main window's title.
+    alert.setWindowTitle(QStringLiteral("Allow this Tavikly link?"));
     alert.setText(QStringLiteral("Allow this Tavikly link?"));
     alert.setInformativeText(informativeText(description));
     // The informative label detects rich text on its own; the description holds link text.

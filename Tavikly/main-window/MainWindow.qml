@@ -1,13 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Controls
+import Tavikly
 
-// The main window; its sections arrive with the main-window views.
+// The main window: "Tavikly", with the command menu "Tavikly" and ContentView as its content.
+// The scene shows it once its place is decided.
 ApplicationWindow {
     id: root
+
+    required property AppEnvironment environment
+    required property OpenWindowAction openWindow
+
     objectName: "main"
     title: "Tavikly"
     width: 1100
     height: 720
-    visible: true
+    visible: false
+    color: TToken.surface
+
+    palette.window: TToken.surface
+    palette.windowText: TToken.textPrimary
+    palette.base: TToken.surfaceRaised
+    palette.text: TToken.textPrimary
+    palette.button: TToken.surfaceRaised
+    palette.buttonText: TToken.textPrimary
+    palette.mid: TToken.border
+    palette.highlight: HueEnvironment.hue.fill
+    palette.highlightedText: TColor.accentText
+
+    // The window actions most often wanted, without key equivalents of their own.
+    menuBar: MenuBar {
+        objectName: "mainMenuBar"
+
+        Menu {
+            objectName: "commandMenu"
+            title: "Tavikly"
+
+            MenuItem {
+                objectName: "command-leftHalf"
+                text: WindowActionInfo.title("leftHalf")
+                onTriggered: root.environment.performWindowActionNamed("leftHalf")
+            }
+            MenuItem {
+                objectName: "command-maximize"
+                text: WindowActionInfo.title("maximize")
+                onTriggered: root.environment.performWindowActionNamed("maximize")
+            }
+            MenuItem {
+                objectName: "command-rightHalf"
+                text: WindowActionInfo.title("rightHalf")
+                onTriggered: root.environment.performWindowActionNamed("rightHalf")
+            }
+            MenuItem {
+                objectName: "command-center"
+                text: WindowActionInfo.title("center")
+                onTriggered: root.environment.performWindowActionNamed("center")
+            }
+        }
+    }
+
+    ContentView {
+        objectName: "contentView"
+        anchors.fill: parent
+        environment: root.environment
+        openWindow: root.openWindow
+    }
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "urlscheme/SingleInstance.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QTest>
 
 // Two processes' worth of bus connections in one test: each SingleInstance gets its own.
@@ -43,8 +45,58 @@ private Q_SLOTS:
         delete thread;
 
         QCOMPARE(role, SingleInstance::Role::forwarded);
-        QCOMPARE(received.count(), 1);
+        // Delivered on a later turn of the owner's loop.
+        QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.first().first().value<QList<QUrl>>(), links);
+    }
+
+    void ownerBusyWithTheUserAnswersTheCallerAtOnce()
+    {
+        const QString name = QStringLiteral("com.zelmor.Tavik.Test3");
+        SingleInstance first(connection(QStringLiteral("busy")), name);
+        QCOMPARE(first.claim({}), SingleInstance::Role::primary);
+
+        SingleInstance::Role role = SingleInstance::Role::unavailable;
+        QThread *thread = QThread::create([&] {
+            SingleInstance later(connection(QStringLiteral("caller")), name);
+            role = later.claim({QUrl(QStringLiteral("tavikly://action/leftHalf"))});
+        });
+        // Handling the links waits for the user, as the confirmation alert does, in a loop of
+        // its own; the caller must have its answer before that ends.
+        bool callerDoneWhileHandling = false;
+        connect(&first, &SingleInstance::urlsReceived, this, [&] {
+            QEventLoop alert;
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            connect(&giveUp, &QTimer::timeout, &alert, &QEventLoop::quit);
+            connect(thread, &QThread::finished, &alert, &QEventLoop::quit);
+            giveUp.start(3000);
+            if (!thread->isFinished())
+                alert.exec();
+            callerDoneWhileHandling = thread->isFinished();
+        });
+        thread->start();
+        QTRY_VERIFY(thread->isFinished());
+        QTRY_VERIFY(callerDoneWhileHandling);
+        delete thread;
+        QCOMPARE(role, SingleInstance::Role::forwarded);
+    }
+
+    void laterStartWithoutLinksIsDeliveredAsAnEmptyList()
+    {
+        const QString name = QStringLiteral("com.zelmor.Tavik.Test4");
+        SingleInstance first(connection(QStringLiteral("owner4")), name);
+        QCOMPARE(first.claim({}), SingleInstance::Role::primary);
+        QSignalSpy received(&first, &SingleInstance::urlsReceived);
+        QThread *thread = QThread::create([&] {
+            SingleInstance later(connection(QStringLiteral("later4")), name);
+            later.claim({});
+        });
+        thread->start();
+        QTRY_VERIFY(thread->isFinished());
+        delete thread;
+        QTRY_COMPARE(received.count(), 1);
+        QVERIFY(received.first().first().value<QList<QUrl>>().isEmpty());
     }
 
     void nameIsFreedWithItsOwner()

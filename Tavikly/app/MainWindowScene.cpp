@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainWindowScene.h"
+
+#include "AppEnvironment.h"
+#include "AppLog.h"
+#include "AppSettings.h"
+#include "OpenWindowAction.h"
+#include "SceneWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QScreen>
+
+MainWindowScene::MainWindowScene(QQmlEngine &engine, AppEnvironment &environment, OpenWindowAction &openWindow,
+                                 MainWindowState state, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_environment(environment)
+    , m_openWindow(openWindow)
+    , m_state(std::move(state))
+{
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_pendingSave.isPending())
+            saveNow();
+    });
+}
+
+MainWindowScene::~MainWindowScene()
+{
+    m_pendingSave.cancel();
+}
+
+bool MainWindowScene::open()
+{
+    if (!m_window && !make())
+        return false;
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+    return true;
+}
+
+bool MainWindowScene::make()
+{
+    m_window = SceneWindow::make(m_engine, QStringLiteral("main-window/MainWindow.qml"),
+                                 {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)},
+                                  {QStringLiteral("openWindow"), QVariant::fromValue(&m_openWindow)}},
+                                 "main");
+    if (!m_window)
+        return false;
+    if (keepsPlace())
+        restorePlace();
+    for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+        connect(m_window.get(), changed, this, &MainWindowScene::noteChange);
+    connect(m_window.get(), &QWindow::windowStateChanged, this, &MainWindowScene::noteChange);
+    connect(m_window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible && keepsPlace() && m_place)
+            saveNow();
+    });
+    return true;
+}
+
+bool MainWindowScene::keepsPlace() const
+{
+    return m_environment.settings().didCompleteOnboarding();
+}
+
+void MainWindowScene::restorePlace()
+{
+    const std::optional<MainWindowFrame> place = m_state.load();
+    if (!place)
+        return;
+    m_place = place;
+    m_window->resize(place->contentSize);
+    // The position only while a usable part of the window is still on a screen.
+    const QRect frame(place->framePosition, place->contentSize);
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect visible = screen->availableGeometry().intersected(frame);
+        if (visible.width() >= minimumVisiblePart.width() && visible.height() >= minimumVisiblePart.height()) {
+            m_window->setFramePosition(place->framePosition);
+            break;
+        }
+    }
+    if (place->maximized)
+        m_window->setWindowStates(Qt::WindowMaximized);
+}
+
+void MainWindowScene::noteChange()
+{
+    if (!m_window->isVisible() || !keepsPlace())
+        return;
+    const Qt::WindowStates states = m_window->windowStates();
+    if (states & Qt::WindowMinimized)
+        return;
+    MainWindowFrame place = m_place.value_or(MainWindowFrame{});
+    place.maximized = states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    // A maximised window keeps the place it returns to.
+    if (!place.maximized || !m_place) {
+        place.framePosition = m_window->framePosition();
+        place.contentSize = m_window->size();
+    }
+    m_place = place;
+    m_pendingSave.cancel();
+    QPointer<MainWindowScene> self(this);
+    m_pendingSave = m_environment.scheduler().after(saveDelay, [self] {
+        if (self)
+            self->saveNow();
+    });
+}
+
+void MainWindowScene::saveNow()
+{
+    m_pendingSave.cancel();
+    if (!m_place || !keepsPlace())
+        return;
+    QString error;
+    if (!m_state.save(*m_place, &error))
+        qCWarning(tavikAppLog).noquote() << "The main window's place could not be kept:" << error;
+}
+
+#include "moc_MainWindowScene.cpp"

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MainWindowState.h"
+
+#include "scheduler/Scheduler.h"
+
+#include <QObject>
+#include <QSize>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class AppEnvironment;
+class OpenWindowAction;
+class QQmlEngine;
+class QQuickWindow;
+
+/*!
+ * \brief The main window scene: one window titled "Tavikly" (role "main") showing ContentView,
+ * with the command menu "Tavikly".
+ *
+ * open() makes the window when there is none and shows it; closing it only hides it, so opening
+ * it again brings back the same window. Its place is kept between runs only once onboarding is
+ * complete: then the place of the last run is restored when the window is made (if it is still
+ * on a screen), and every later move, resize or close is kept. Before, the window opens at its
+ * default size where the window manager puts it, and nothing is kept. Main thread only.
+ */
+class MainWindowScene : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr QSize defaultSize{1100, 720};
+    //! Moves and resizes come in bursts; the place is written once they have settled.
+    static constexpr std::chrono::milliseconds saveDelay{500};
+    //! How much of a restored frame must lie on a screen for its position to be kept.
+    static constexpr QSize minimumVisiblePart{120, 40};
+
+    MainWindowScene(QQmlEngine &engine, AppEnvironment &environment, OpenWindowAction &openWindow,
+                    MainWindowState state = MainWindowState(), QObject *parent = nullptr);
+    ~MainWindowScene() override;
+
+    //! Shows the main window, making it first when there is none; false when it cannot be made.
+    bool open();
+    //! The window once made, else null.
+    [[nodiscard]] QQuickWindow *window() const { return m_window.get(); }
+
+private:
+    bool make();
+    void restorePlace();
+    void noteChange();
+    void saveNow();
+    [[nodiscard]] bool keepsPlace() const;
+
+    QQmlEngine &m_engine;
+    AppEnvironment &m_environment;
+    OpenWindowAction &m_openWindow;
+    MainWindowState m_state;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::optional<MainWindowFrame> m_place;
+    Scheduler::Handle m_pendingSave;
+};

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MenuBarExtraScene.h"
+
+#include "AppEnvironment.h"
+#include "AppLog.h"
+#include "AppearanceController.h"
+#include "OpenWindowAction.h"
+#include "SceneWindow.h"
+#include "SymbolCatalog.h"
+#include "TToken.h"
+
+#include "scheduler/Scheduler.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include <chrono>
+
+namespace
+{
+qint64 nowMs(const AppEnvironment &environment)
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(environment.scheduler().now().time_since_epoch()).count();
+}
+} // namespace
+
+MenuBarExtraScene::MenuBarExtraScene(QQmlEngine &engine, AppEnvironment &environment, OpenWindowAction &openWindow,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_environment(environment)
+    , m_openWindow(openWindow)
+    , m_trayIcon(std::make_unique<QSystemTrayIcon>())
+    , m_menu(std::make_unique<QMenu>())
+{
+    m_trayIcon->setIcon(symbolIcon());
+    m_trayIcon->setToolTip(QString(title));
+    connect(AppearanceController::shared(), &AppearanceController::darkChanged, this,
+            [this] { m_trayIcon->setIcon(symbolIcon()); });
+
+    QAction *settings = m_menu->addAction(QStringLiteral("Settings…"));
+    connect(settings, &QAction::triggered, this, [this] { m_environment.openSettings(); });
+    m_menu->addSeparator();
+    QAction *quit = m_menu->addAction(QStringLiteral("Quit Tavikly"));
+    connect(quit, &QAction::triggered, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    m_trayIcon->setContextMenu(m_menu.get());
+
+    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        const QRect icon = m_trayIcon->geometry();
+        togglePanel(icon.isValid() && !icon.isEmpty() ? icon.center() : QCursor::pos());
+    });
+}
+
+MenuBarExtraScene::~MenuBarExtraScene()
+{
+    m_trayIcon->hide();
+}
+
+bool MenuBarExtraScene::install()
+{
+    // Shown even without a tray host: Qt puts the icon there once one starts.
+    m_trayIcon->show();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return true;
+    qCWarning(tavikAppLog) << "No system tray is running, so Tavikly shows no tray icon; its main window stays available.";
+    return false;
+}
+
+QIcon MenuBarExtraScene::symbolIcon()
+{
+    const QString symbolName = QStringLiteral("circle.grid.cross");
+    const QString ligature = SymbolCatalog::ligature(symbolName);
+    const QColor color = TToken::textPrimary().color(AppearanceController::shared()->colorScheme());
+    QIcon icon;
+    for (int side : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        QFont font(SymbolCatalog::fontFamily());
+        font.setPixelSize(side);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, ligature);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void MenuBarExtraScene::togglePanel(QPoint anchor)
+{
+    if (m_panel && m_panel->isVisible()) {
+        m_panel->hide();
+        return;
+    }
+    if (m_panelClosedAt >= 0 && nowMs(m_environment) - m_panelClosedAt < reopenGuardMs) {
+        m_panelClosedAt = -1;
+        return;
+    }
+    if (!m_panel && !makePanel())
+        return;
+    placePanel(anchor);
+    m_panel->show();
+    m_panel->raise();
+    m_panel->requestActivate();
+}
+
+bool MenuBarExtraScene::makePanel()
+{
+    m_panel = SceneWindow::make(m_engine, QStringLiteral("main-window/MenuBarPanel.qml"),
+                                {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)},
+                                 {QStringLiteral("openWindow"), QVariant::fromValue(&m_openWindow)}},
+                                "panel");
+    if (!m_panel)
+        return false;
+    // Closes when the focus goes elsewhere, once it has had the focus at all.
+    connect(m_panel.get(), &QWindow::activeChanged, this, [this] {
+        if (m_panel->isActive()) {
+            m_panelHadFocus = true;
+        } else if (m_panelHadFocus && m_panel->isVisible()) {
+            m_panelHadFocus = false;
+            m_panelClosedAt = nowMs(m_environment);
+            m_panel->hide();
+        }
+    });
+    connect(m_panel.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            m_panelHadFocus = false;
+    });
+    return true;
+}
+
+void MenuBarExtraScene::placePanel(QPoint anchor)
+{
+    const QScreen *screen = QGuiApplication::screenAt(anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(anchor, m_panel->size());
+    const QSize size = m_panel->size();
+    // Below an icon in the upper half of the screen, above one in the lower half.
+    int y = anchor.y() < area.center().y() ? anchor.y() + 16 : anchor.y() - 16 - size.height();
+    int x = anchor.x() - size.width() / 2;
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    m_panel->setPosition(x, y);
+}
+
+#include "moc_MenuBarExtraScene.cpp"

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SettingsScene.h"
+
+#include "AppEnvironment.h"
+#include "SceneWindow.h"
+#include "SettingsPresenter.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+
+SettingsScene::SettingsScene(QQmlEngine &engine, AppEnvironment &environment, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_environment(environment)
+{
+    QPointer<SettingsScene> self(this);
+    m_environment.settingsPresenter().setShowSettingsWindow([self] { return self && self->show(); });
+}
+
+SettingsScene::~SettingsScene()
+{
+    m_environment.settingsPresenter().setShowSettingsWindow({});
+}
+
+bool SettingsScene::show()
+{
+    if (!m_window) {
+        m_window = SceneWindow::make(m_engine, QStringLiteral("main-window/SettingsWindow.qml"),
+                                     {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)}}, "settings");
+        if (!m_window)
+            return false;
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+    return true;
+}
+
+#include "moc_SettingsScene.cpp"

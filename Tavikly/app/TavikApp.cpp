@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TavikApp.h"
+
+#include "AppEnvironment.h"
+#include "AppLog.h"
+#include "LinkArguments.h"
+#include "MainWindowPresenter.h"
+#include "MainWindowScene.h"
+#include "MenuBarExtraScene.h"
+#include "OpenWindowAction.h"
+#include "SettingsScene.h"
+#include "TavikAppDelegate.h"
+
+#include "scheduler/Scheduler.h"
+#include "urlscheme/SingleInstance.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlEngine>
+
+TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, QObject *parent)
+    : QObject(parent)
+    , m_delegate(delegate)
+    , m_mainWindowState(std::move(mainWindowState))
+    , m_engine(std::make_unique<QQmlEngine>())
+{
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QPointer<TavikApp> self(this);
+    m_openWindow = std::make_unique<OpenWindowAction>([self](const QString &id) {
+        if (!self)
+            return;
+        if (id == QLatin1String("main"))
+            self->m_mainWindow->open();
+        else
+            qCWarning(tavikAppLog).noquote() << "There is no window scene" << id;
+    });
+}
+
+TavikApp::~TavikApp() = default;
+
+bool TavikApp::launch(const QList<QUrl> &links)
+{
+    // The application lives on in the tray and the notch without windows.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    m_delegate.applicationWillFinishLaunching();
+
+    AppEnvironment &environment = m_delegate.environment();
+    m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
+    m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
+    m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
+    if (!m_mainWindow->open())
+        return false;
+    m_menuBarExtra->install();
+
+    m_delegate.applicationDidFinishLaunching();
+    if (!links.isEmpty()) {
+        QPointer<TavikAppDelegate> delegate(&m_delegate);
+        environment.scheduler().post([delegate, links] {
+            if (delegate)
+                delegate->openURLs(links);
+        });
+    }
+    return true;
+}
+
+void TavikApp::openFromLaterStart(const QList<QUrl> &links)
+{
+    if (!links.isEmpty()) {
+        m_delegate.openURLs(links);
+        return;
+    }
+    m_delegate.environment().mainWindowPresenter().showMainWindow(m_openWindow->action(QStringLiteral("main")));
+}
+
+QList<QUrl> TavikApp::linksFromArguments(const QStringList &arguments, QStringList *ignored)
+{
+    QList<QUrl> links;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray argument = arguments.at(i).toUtf8();
+        if (tavik_is_link_argument(argument.constData()))
+            links.append(SingleInstance::linkFromText(arguments.at(i)));
+        else if (!tavik_is_option_argument(argument.constData()) && ignored)
+            ignored->append(arguments.at(i));
+    }
+    return links;
+}
+
+#include "moc_TavikApp.cpp"

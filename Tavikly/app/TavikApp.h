@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MainWindowState.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class MainWindowScene;
+class MenuBarExtraScene;
+class OpenWindowAction;
+class QQmlEngine;
+class SettingsScene;
+class TavikAppDelegate;
+
+/*!
+ * \brief The application with its three scenes, in this order: the main window, the menu-bar
+ * extra and the settings window, all reading the delegate's environment.
+ *
+ * launch() runs the start: the appearance is applied, the scenes are built and the main window
+ * opens, then the delegate's launch task is started and the links the process was started with
+ * are handed over, after that task. Links from later starts arrive through
+ * openFromLaterStart(). Closing the last window does not quit. Main thread only.
+ */
+class TavikApp : public QObject
+{
+    Q_OBJECT
+public:
+    //! Over \a delegate's environment; the main window's place is kept in \a mainWindowState.
+    explicit TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState = MainWindowState(), QObject *parent = nullptr);
+    ~TavikApp() override;
+
+    //! The start; false when the main window cannot be made (the QML errors are logged).
+    bool launch(const QList<QUrl> &links);
+
+    /*!
+     * \brief What a later start of the application asks: its links, handed to the delegate in
+     * order, or, when it had none, the main window brought forward.
+     */
+    void openFromLaterStart(const QList<QUrl> &links);
+
+    /*!
+     * \brief The links among \a arguments (the program's own first), in order.
+     *
+     * Options and the arguments in neither shape are left out; the latter are listed in
+     * \a ignored.
+     */
+    [[nodiscard]] static QList<QUrl> linksFromArguments(const QStringList &arguments, QStringList *ignored = nullptr);
+
+    [[nodiscard]] QQmlEngine &engine() const { return *m_engine; }
+    [[nodiscard]] OpenWindowAction &openWindow() const { return *m_openWindow; }
+    [[nodiscard]] MainWindowScene &mainWindow() const { return *m_mainWindow; }
+    [[nodiscard]] MenuBarExtraScene &menuBarExtra() const { return *m_menuBarExtra; }
+    [[nodiscard]] SettingsScene &settings() const { return *m_settings; }
+
+private:
+    TavikAppDelegate &m_delegate;
+    MainWindowState m_mainWindowState;
+    // The engine goes last: the windows it made go before it.
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<OpenWindowAction> m_openWindow;
+    std::unique_ptr<MainWindowScene> m_mainWindow;
+    std::unique_ptr<MenuBarExtraScene> m_menuBarExtra;
+    std::unique_ptr<SettingsScene> m_settings;
+};

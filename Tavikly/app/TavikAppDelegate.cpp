@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TavikAppDelegate.h"
+
+#include "AppEnvironment.h"
+#include "AppSettings.h"
+#include "AppearanceController.h"
+#include "UpdateService.h"
+
+#include "appearance/PortalDesktopAppearance.h"
+#include "defaults/JsonFileDefaults.h"
+#include "scheduler/Scheduler.h"
+
+#include <QPointer>
+
+TavikAppDelegate::TavikAppDelegate(QObject *parent)
+    : QObject(parent)
+    , m_defaults(std::make_unique<JsonFileDefaults>())
+    , m_desktop(std::make_unique<PortalDesktopAppearance>())
+{
+    installAppearance();
+    m_environment = std::make_unique<AppEnvironment>(false, *m_defaults, nullptr, nullptr);
+}
+
+TavikAppDelegate::TavikAppDelegate(std::unique_ptr<AppEnvironment> environment, std::unique_ptr<DesktopAppearance> desktop,
+                                   std::unique_ptr<UserDefaults> defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(std::move(defaults))
+    , m_desktop(std::move(desktop))
+    , m_environment(std::move(environment))
+{
+    installAppearance();
+}
+
+TavikAppDelegate::~TavikAppDelegate() = default;
+
+void TavikAppDelegate::installAppearance()
+{
+    // Installed before any view exists, so every view resolves against this one.
+    m_appearance = std::make_unique<AppearanceController>(*m_desktop);
+    AppearanceController::setShared(m_appearance.get());
+}
+
+void TavikAppDelegate::applicationWillFinishLaunching()
+{
+    AppSettings *settings = &m_environment->settings();
+    QPointer<AppSettings> weakSettings(settings);
+    m_appearance->setPreferenceProvider([weakSettings] {
+        return weakSettings ? weakSettings->appearance() : AppearancePreference::system;
+    });
+}
+
+void TavikAppDelegate::applicationDidFinishLaunching()
+{
+    QPointer<AppEnvironment> environment(m_environment.get());
+    m_environment->scheduler().post([environment] {
+        if (!environment)
+            return;
+        environment->refreshModules();
+        environment->updates().checkForUpdatesAtLaunch();
+    });
+}
+
+void TavikAppDelegate::openURLs(const QList<QUrl> &urls)
+{
+    for (const QUrl &url : urls)
+        m_environment->handleURL(url);
+}
+
+#include "moc_TavikAppDelegate.cpp"

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly
+
+// The settings window: a fixed 720 by 680 showing TavikSettingsView. The scene shows it.
+Window {
+    id: root
+
+    required property AppEnvironment environment
+
+    objectName: "settings"
+    title: "Tavikly Settings"
+    width: 720
+    height: 680
+    minimumWidth: 720
+    maximumWidth: 720
+    minimumHeight: 680
+    maximumHeight: 680
+    visible: false
+    color: TToken.surface
+
+    TavikSettingsView {
+        objectName: "settingsView"
+        anchors.fill: parent
+        environment: root.environment
+    }
+}

@@ -131,6 +131,16 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                     self->windowRegistry().activateApplication();
             });
     }
+    // The server lets one client at a time select swipes on the root, so the probe fails
+    // while our own gesture monitor holds them: that monitor is the proof of access.
+    calls.inputMonitoringFunctionalChecker = [self = QPointer<AppEnvironment>(this), probe = calls.inputMonitoringFunctionalChecker] {
+        if (self) {
+            if (const auto *source = dynamic_cast<const X11GestureEventSource *>(self->m_gestureEvents);
+                source && source->holdsRootSelection())
+                return true;
+        }
+        return probe && probe();
+    };
     m_permissions = std::make_unique<PermissionService>(defaults, *m_scheduler, std::move(calls), *m_identity);
 
     // 11–12.

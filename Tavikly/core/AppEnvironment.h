@@ -313,4 +313,7 @@ private:
     bool m_handlingURL = false;
     QQueue<QUrl> m_waitingURLs;
     bool m_onboardingTaskScheduled = false;
+
+    //! Handles the first waiting link; the next one, if any, in a later task.
+    void handleWaitingURL();
 };

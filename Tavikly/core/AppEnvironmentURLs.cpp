@@ -2,14 +2,76 @@
 // Links of the "tavikly" scheme: parsing, the user's confirmation and carrying them out.
 #include "AppEnvironment.h"
 
+#include "AppSettings.h"
+#include "AppState.h"
+#include "CommandRegistry.h"
+#include "SurfacePresenter.h"
+#include "TavikError.h"
 #include "TavikRoute.h"
 
-void AppEnvironment::handleURL(const QUrl &)
+#include "scheduler/Scheduler.h"
+#include "windows/WindowRegistry.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+void AppEnvironment::handleURL(const QUrl &url)
 {
+    // The alert runs a modal loop, in which another link can arrive (a second launch forwarding
+    // its links over the bus). That link waits behind the one being asked about.
+    m_waitingURLs.enqueue(url);
+    if (m_handlingURL)
+        return;
+    handleWaitingURL();
 }
 
-bool AppEnvironment::confirmExternalRequestIfNeeded(const TavikRoute &)
+void AppEnvironment::handleWaitingURL()
 {
+    m_handlingURL = true;
+    const QUrl url = m_waitingURLs.dequeue();
+
+    // Whatever happens to this link, the ones behind it get their turn; each in a later task,
+    // so that every command task runs after the handler call that made it has returned.
+    const auto next = qScopeGuard([this] {
+        if (m_waitingURLs.isEmpty()) {
+            m_handlingURL = false;
+            return;
+        }
+        QPointer<AppEnvironment> self(this);
+        m_scheduler->post([self] {
+            if (self)
+                self->handleWaitingURL();
+        });
+    });
+
+    std::optional<TavikRoute> route;
+    try {
+        route = TavikRoute::parse(url);
+    } catch (const TavikError &error) {
+        m_state->showBanner(error.message(), AppBanner::Style::error);
+        return;
+    }
+    if (!confirmExternalRequestIfNeeded(*route))
+        return;
+    carryOut(*route);
+}
+
+bool AppEnvironment::confirmExternalRequestIfNeeded(const TavikRoute &route)
+{
+    if (m_settings->allowExternalURLCommands())
+        return true;
+    // Nobody to ask means nobody allowed it.
+    if (!m_confirmExternalRequest)
+        return false;
+    switch (m_confirmExternalRequest(describeExternalRequest(route))) {
+    case ExternalRequestDecision::allowOnce:
+        return true;
+    case ExternalRequestDecision::alwaysAllow:
+        m_settings->setAllowExternalURLCommands(true);
+        return true;
+    case ExternalRequestDecision::deny:
+        return false;
+    }
     return false;
 }
 
@@ -20,13 +82,57 @@ QString AppEnvironment::describeExternalRequest(const TavikRoute &route) const
 
 ExternalRequestDecision AppEnvironment::presentExternalRequestAlert(const QString &description)
 {
+    // The link came from another program, which has the focus: bring the alert to the user.
+    m_windows->activateApplication();
     return ExternalRequest::presentAlert(description);
 }
 
-void AppEnvironment::runURLCommand(const QString &)
+void AppEnvironment::runURLCommand(const QString &id)
 {
+    QPointer<AppEnvironment> self(this);
+    m_scheduler->post([self, id] {
+        if (!self)
+            return;
+        try {
+            self->commands().execute(id);
+        } catch (const TavikError &error) {
+            self->state().showBanner(error.message(), AppBanner::Style::error);
+        } catch (const std::exception &error) {
+            // Commands report their own failures; this only keeps a stray one from ending the loop.
+            self->state().showBanner(QString::fromUtf8(error.what()), AppBanner::Style::error);
+        }
+    });
 }
 
-void AppEnvironment::carryOut(const TavikRoute &)
+void AppEnvironment::carryOut(const TavikRoute &route)
 {
+    const auto unsupported = [this] { m_state->showBanner(TavikError::invalidURL().message(), AppBanner::Style::error); };
+    switch (route.kind()) {
+    case TavikRoute::Kind::action:
+        if (!fromRawValue<WindowAction>(route.value())) {
+            unsupported();
+            return;
+        }
+        runURLCommand(QStringLiteral("window.") + route.value());
+        return;
+    case TavikRoute::Kind::workspace:
+        // Workspace commands carry the record id as upper-case text.
+        runURLCommand(QStringLiteral("workspace.") + route.workspaceID().toString(QUuid::WithoutBraces).toUpper());
+        return;
+    case TavikRoute::Kind::surface:
+        if (route.value() == QLatin1String("shelf")) {
+            if (const SurfacePresenter::Action shelf = m_surfaces->handlers().value(AppSurface::shelf))
+                shelf();
+            return;
+        }
+        if (route.value() == QLatin1String("vesk")) {
+            showVesk();
+            return;
+        }
+        unsupported();
+        return;
+    case TavikRoute::Kind::command:
+        runURLCommand(route.value());
+        return;
+    }
 }

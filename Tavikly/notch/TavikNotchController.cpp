@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TavikNotchController.h"
 
+#include "AppEnvironment.h"
+#include "PermissionService.h"
 #include "ScreenGeometryProviding.h"
 
+#include "scheduler/Scheduler.h"
+
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace
 {
@@ -34,7 +39,16 @@ void TavikNotchController::toggle()
 
 void TavikNotchController::handlePermissionRefresh(PermissionKind kind)
 {
-    qCInfo(lcNotch) << "Permission refresh for" << rawValue(kind) << "ignored: the notch's pages are not available in this version.";
+    AppEnvironment *environment = m_environmentProvider ? m_environmentProvider() : nullptr;
+    if (!environment)
+        return;
+    // Read on a later turn, after whatever changed the permission has finished.
+    environment->scheduler().post([self = QPointer<TavikNotchController>(this), kind] {
+        if (!self)
+            return;
+        if (AppEnvironment *environment = self->m_environmentProvider())
+            self->m_permissionStates.insert(kind, environment->permissions().state(kind));
+    });
 }
 
 void TavikNotchController::handleScreenParametersChange()

@@ -77,6 +77,9 @@ void PortalDesktopAppearanceTest::initTestCase()
 void PortalDesktopAppearanceTest::cleanupTestCase()
 {
     QDBusConnection bus(portalConnection);
+    // Skipped before connecting: there is nothing to undo.
+    if (!bus.isConnected())
+        return;
     bus.unregisterService(service);
     bus.unregisterObject(path);
     QDBusConnection::disconnectFromBus(portalConnection);

@@ -141,7 +141,8 @@ void ServicesAtStartTest::notchControllerStartsHiddenAndStaysSo()
     mode = VeskPresentationMode::onDemand;
     QCOMPARE(notch.presentationMode()(), VeskPresentationMode::onDemand);
 
-    // Nothing can be shown yet: the calls change nothing and never reach for the environment.
+    // Nothing can be shown yet: the calls change nothing. A permission refresh asks for the
+    // environment, and without one reads nothing.
     QSignalSpy changes(&notch, &TavikNotchController::presentationStateChanged);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("notch cannot be shown")));
     notch.toggle();
@@ -150,7 +151,7 @@ void ServicesAtStartTest::notchControllerStartsHiddenAndStaysSo()
     QCOMPARE(notch.presentationState(), VeskPresentationState::hidden);
     QVERIFY(notch.permissionStates().isEmpty());
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(environmentReads, 0);
+    QCOMPARE(environmentReads, 1);
 }
 
 void ServicesAtStartTest::retentionPolicyHoldsTheFourLimits()

@@ -16,6 +16,8 @@ public:
         plain = actions;
         shifted = shiftActions;
         this->handler = std::move(handler);
+        if (onStart)
+            onStart();
     }
     void stop() override
     {
@@ -28,4 +30,6 @@ public:
     SwipeActionTable plain;
     SwipeActionTable shifted;
     Handler handler;
+    //! Called at each start, to look at what had happened by then.
+    std::function<void()> onStart;
 };

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Links of the "tavikly" scheme on a whole environment: the user's confirmation, carrying the
+// link out, links that arrive while the user is being asked, and the command task.
+#include "EnvironmentFixture.h"
+#include "ModuleIDs.h"
+
+#include "AppSettings.h"
+#include "AppState.h"
+#include "CommandRegistry.h"
+#include "ModuleCatalog.h"
+#include "SurfacePresenter.h"
+#include "TavikError.h"
+#include "WorkspaceRecord.h"
+#include "WorkspaceService.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(ExternalRequestDecision)
+
+namespace
+{
+const QString unsupported = QStringLiteral("The URL is not a supported Tavikly command.");
+
+/*!
+ * An environment whose confirmation is a scripted prompt: it records every description it
+ * was asked with, answers from `answers` (deny when none is left) and may run `whileAsking`
+ * while "open", as a link arriving during the modal alert would.
+ */
+struct Links {
+    EnvironmentFixture host;
+    QStringList asked;
+    QList<ExternalRequestDecision> answers;
+    std::function<void()> whileAsking;
+    //! Every banner message shown, in order.
+    QStringList banners;
+    //! Every section the main window was switched to, in order.
+    QStringList sections;
+
+    explicit Links(const std::optional<QSet<ModuleID>> &modules = std::nullopt)
+    {
+        host.completeOnboardingBeforeStart();
+        if (modules) {
+            QStringList raw;
+            for (const ModuleID &id : *modules)
+                raw << id.rawValue;
+            host.defaults.setStringArray(SettingsKeys::enabledModules, raw);
+        }
+        AppEnvironment &environment = host.make();
+        environment.setConfirmExternalRequest([this](const QString &description) {
+            asked << description;
+            if (whileAsking)
+                std::exchange(whileAsking, {})();
+            return answers.isEmpty() ? ExternalRequestDecision::deny : answers.takeFirst();
+        });
+        AppState *state = &environment.state();
+        QObject::connect(state, &AppState::bannerChanged, state, [this, state] {
+            if (state->banner())
+                banners << state->banner()->message;
+        });
+        QObject::connect(state, &AppState::selectedSectionChanged, state,
+                         [this, state] { sections << rawValue(state->selectedSection()); });
+    }
+
+    AppEnvironment &environment() { return *host.environment; }
+    void open(const QString &url) { environment().handleURL(QUrl(url)); }
+    //! Runs every task due now: the command tasks and the turns of waiting links.
+    void runTasks() { host.scheduler.runPending(); }
+};
+} // namespace
+
+class ExternalLinksTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decisions_data()
+    {
+        QTest::addColumn<ExternalRequestDecision>("decision");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<bool>("allowedAfterwards");
+        QTest::newRow("allow once") << ExternalRequestDecision::allowOnce << true << false;
+        QTest::newRow("always allow") << ExternalRequestDecision::alwaysAllow << true << true;
+        QTest::newRow("cancel") << ExternalRequestDecision::deny << false << false;
+    }
+
+    void decisions()
+    {
+        QFETCH(ExternalRequestDecision, decision);
+        QFETCH(bool, runs);
+        QFETCH(bool, allowedAfterwards);
+        Links links;
+        links.answers = {decision};
+
+        links.open(QStringLiteral("tavikly://action/leftHalf"));
+        QCOMPARE(links.asked, QStringList{QStringLiteral("move the focused window (Left Half)")});
+        // The command runs in its own task, after the handler returned.
+        QVERIFY(links.banners.isEmpty());
+        links.runTasks();
+        if (runs)
+            QCOMPARE(links.banners.value(0), QStringLiteral("Snapping Left Half\u2026"));
+        else
+            QVERIFY(links.banners.isEmpty());
+        QCOMPARE(links.environment().settings().allowExternalURLCommands(), allowedAfterwards);
+        QCOMPARE(links.host.defaults.contains(SettingsKeys::allowExternalURLCommands),
+                 decision == ExternalRequestDecision::alwaysAllow);
+
+        // Once always allowed, the next link runs without asking.
+        links.banners.clear();
+        links.open(QStringLiteral("tavikly://action/rightHalf"));
+        links.runTasks();
+        QCOMPARE(links.asked.size(), allowedAfterwards ? 1 : 2);
+        QCOMPARE(links.banners.isEmpty(), !allowedAfterwards);
+    }
+
+    void linksThatDoNotParseAreNeverPutToTheUser_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("other scheme") << "https://example.com/action/leftHalf";
+        QTest::newRow("unknown host") << "tavikly://launch/leftHalf";
+        QTest::newRow("empty value") << "tavikly://command/";
+        QTest::newRow("workspace id not a UUID") << "tavikly://workspace/not-a-uuid";
+    }
+
+    void linksThatDoNotParseAreNeverPutToTheUser()
+    {
+        QFETCH(QString, url);
+        Links links;
+        links.open(url);
+        QVERIFY(links.asked.isEmpty());
+        QCOMPARE(links.banners, QStringList{unsupported});
+        QCOMPARE(links.environment().state().banner()->style, AppBanner::Style::error);
+        links.runTasks();
+        QCOMPARE(links.banners.size(), 1);
+    }
+
+    // The name is checked only once the user allowed the link.
+    void routesCarriedOut_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QSet<ModuleID>>("modules");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QStringList>("banners");
+        QTest::addColumn<QStringList>("surfaces");
+        QTest::addColumn<QStringList>("sections");
+        const QSet<ModuleID> all(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend());
+        const QString shelfPhrase = QStringLiteral("open shelf");
+        const QString veskPhrase = QStringLiteral("open Tavikly Notch");
+
+        QTest::newRow("unknown action") << "tavikly://action/bogus" << all << "move the focused window (bogus)"
+                                        << QStringList{unsupported} << QStringList() << QStringList();
+        QTest::newRow("action named in another case") << "tavikly://action/LeftHalf" << all << "move the focused window (LeftHalf)"
+                                                      << QStringList{unsupported} << QStringList() << QStringList();
+        QTest::newRow("action while window management is off")
+            << "tavikly://action/leftHalf" << moduleIDs({"shelf"}) << "move the focused window (Left Half)"
+            << QStringList{unsupported} << QStringList() << QStringList();
+        QTest::newRow("shelf") << "tavikly://surface/shelf" << all << shelfPhrase << QStringList() << QStringList{"shelf"}
+                               << QStringList();
+        QTest::newRow("shelf while its module is off")
+            << "tavikly://surface/shelf" << moduleIDs({"windowManagement"}) << shelfPhrase << QStringList() << QStringList{"shelf"}
+            << QStringList();
+        QTest::newRow("Shelf") << "tavikly://surface/Shelf" << all << "open Shelf" << QStringList{unsupported} << QStringList()
+                               << QStringList();
+        QTest::newRow("notch") << "tavikly://surface/vesk" << all << veskPhrase << QStringList() << QStringList{"vesk"}
+                               << QStringList();
+        QTest::newRow("notch while its module is off")
+            << "tavikly://surface/vesk" << moduleIDs({"shelf"}) << veskPhrase
+            << QStringList{QStringLiteral("Enable Tavikly Notch in Settings to use this action.")} << QStringList() << QStringList();
+        QTest::newRow("navigate to settings") << "tavikly://command/navigate.settings" << all
+                                              << "run the command \"navigate.settings\"" << QStringList() << QStringList()
+                                              << QStringList{"settings"};
+        QTest::newRow("navigate to a stopped module's page")
+            << "tavikly://command/navigate.clipboard" << moduleIDs({"shelf"}) << "run the command \"navigate.clipboard\""
+            << QStringList{unsupported} << QStringList() << QStringList();
+        QTest::newRow("unknown command") << "tavikly://command/window.fly" << all << "run the command \"window.fly\""
+                                         << QStringList{unsupported} << QStringList() << QStringList();
+    }
+
+    void routesCarriedOut()
+    {
+        QFETCH(QString, url);
+        QFETCH(QSet<ModuleID>, modules);
+        QFETCH(QString, phrase);
+        QFETCH(QStringList, banners);
+        QFETCH(QStringList, surfaces);
+        QFETCH(QStringList, sections);
+        Links links(modules);
+        QStringList opened;
+        links.environment().surfaces().setHandler(AppSurface::shelf, [&opened] { opened << QStringLiteral("shelf"); });
+        links.environment().surfaces().setHandler(AppSurface::vesk, [&opened] { opened << QStringLiteral("vesk"); });
+        links.host.windows.log.clear();
+        links.answers = {ExternalRequestDecision::allowOnce};
+
+        links.open(url);
+        links.runTasks();
+        QCOMPARE(links.asked, QStringList{phrase});
+        QCOMPARE(links.banners, banners);
+        QCOMPARE(opened, surfaces);
+        QCOMPARE(links.sections, sections);
+        // A navigation command brings the application forward as well.
+        QCOMPARE(links.host.windows.log.contains(QStringLiteral("activate")), !sections.isEmpty());
+    }
+
+    void shelfLinkWithoutShelfActionDoesNothing()
+    {
+        Links links;
+        links.environment().surfaces().setHandler(AppSurface::shelf, {});
+        links.answers = {ExternalRequestDecision::allowOnce};
+        links.open(QStringLiteral("tavikly://surface/shelf"));
+        links.runTasks();
+        QCOMPARE(links.asked.size(), 1);
+        QVERIFY(links.banners.isEmpty());
+        QVERIFY(links.sections.isEmpty());
+    }
+
+    void workspaceLinkWithLowerCaseID()
+    {
+        Links links;
+        const auto workspace = links.environment().workspaces().create(QStringLiteral("Morning"), {}, {});
+        const QString lower = workspace->id().toString(QUuid::WithoutBraces).toLower();
+        const QString commandID = QStringLiteral("workspace.") + lower.toUpper();
+        links.environment().commands().rebuild();
+        const bool listed = std::any_of(links.environment().commands().commands().cbegin(),
+                                        links.environment().commands().commands().cend(),
+                                        [&commandID](const CommandDescriptor &command) { return command.id == commandID; });
+        links.answers = {ExternalRequestDecision::allowOnce};
+
+        links.open(QStringLiteral("tavikly://workspace/") + lower);
+        links.runTasks();
+        QCOMPARE(links.asked, QStringList{QStringLiteral("launch one of your workspaces")});
+        // The command is looked up by the upper-case id, so the link finds the workspace once
+        // the workspaces module lists its commands; until then the link is not supported.
+        QCOMPARE(links.banners, listed ? QStringList() : QStringList{unsupported});
+    }
+
+    void linksArrivingWhileAskingWaitTheirTurn()
+    {
+        Links links;
+        links.answers = {ExternalRequestDecision::allowOnce, ExternalRequestDecision::deny, ExternalRequestDecision::allowOnce};
+        qsizetype askedWhileOpen = -1;
+        links.whileAsking = [&] {
+            links.open(QStringLiteral("tavikly://command/navigate.permissions"));
+            links.open(QStringLiteral("tavikly://command/navigate.dashboard"));
+            askedWhileOpen = links.asked.size();
+        };
+        // Start on another page, so that every navigation shows as a change.
+        links.environment().state().setSelectedSection(AppSection::shelf);
+        links.sections.clear();
+
+        links.open(QStringLiteral("tavikly://command/navigate.settings"));
+        // The later links were not asked about while the first one was open; they take later
+        // turns of the loop, so the first link's command runs before the next alert opens.
+        QCOMPARE(askedWhileOpen, 1);
+        QCOMPARE(links.asked.size(), 1);
+        QVERIFY(links.sections.isEmpty());
+
+        links.runTasks();
+        QCOMPARE(links.asked, (QStringList{QStringLiteral("run the command \"navigate.settings\""),
+                                           QStringLiteral("run the command \"navigate.permissions\""),
+                                           QStringLiteral("run the command \"navigate.dashboard\"")}));
+        QCOMPARE(links.sections, (QStringList{QStringLiteral("settings"), QStringLiteral("dashboard")}));
+
+        // With the queue drained, the next link is handled at once again.
+        links.answers = {ExternalRequestDecision::allowOnce};
+        links.open(QStringLiteral("tavikly://command/navigate.settings"));
+        QCOMPARE(links.asked.size(), 4);
+    }
+
+    void commandTasksRunInTheOrderTheyWereMade()
+    {
+        Links links;
+        links.environment().settings().setAllowExternalURLCommands(true);
+        links.open(QStringLiteral("tavikly://command/navigate.settings"));
+        links.open(QStringLiteral("tavikly://command/navigate.permissions"));
+        links.open(QStringLiteral("tavikly://command/navigate.dashboard"));
+        QVERIFY(links.sections.isEmpty());
+        links.runTasks();
+        QVERIFY(links.asked.isEmpty());
+        QCOMPARE(links.sections, (QStringList{QStringLiteral("settings"), QStringLiteral("permissions"), QStringLiteral("dashboard")}));
+    }
+
+    void commandTaskFindingTheEnvironmentGoneDoesNothing()
+    {
+        Links links;
+        links.answers = {ExternalRequestDecision::allowOnce};
+        links.open(QStringLiteral("tavikly://command/navigate.settings"));
+        links.host.windows.log.clear();
+        links.host.environment.reset();
+        links.runTasks();
+        QVERIFY(links.sections.isEmpty());
+        QVERIFY(links.host.windows.log.isEmpty());
+    }
+
+    void withoutPromptNothingIsAllowed()
+    {
+        Links links;
+        links.environment().setConfirmExternalRequest({});
+        links.open(QStringLiteral("tavikly://command/navigate.settings"));
+        links.runTasks();
+        QVERIFY(links.sections.isEmpty());
+        QVERIFY(links.banners.isEmpty());
+    }
+
+    // The application's own prompt: forward first, then the modal alert.
+    void alertComesForwardAndAnswers()
+    {
+        EnvironmentFixture host;
+        host.completeOnboardingBeforeStart();
+        AppEnvironment &environment = host.make();
+        host.windows.log.clear();
+        QStringList logWhileOpen;
+        QString informative;
+        QTimer::singleShot(0, [&] {
+            auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(alert);
+            logWhileOpen = host.windows.log;
+            if (auto *label = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+                informative = label->text();
+            for (QAbstractButton *button : alert->buttons()) {
+                if (button->text() == QLatin1String("Always Allow"))
+                    button->click();
+            }
+        });
+        environment.handleURL(QUrl(QStringLiteral("tavikly://action/leftHalf")));
+        QCOMPARE(logWhileOpen, QStringList{QStringLiteral("activate")});
+        QCOMPARE(informative, QStringLiteral("Another app or a web page asked Tavikly to move the focused window (Left Half). "
+                                             "Only allow it if you expected this."));
+        QVERIFY(environment.settings().allowExternalURLCommands());
+    }
+};
+
+QTEST_MAIN(ExternalLinksTest)
+#include "ExternalLinksTest.moc"

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppSettings.h"
+#include "ModuleCatalog.h"
+#include "RealWindowManagement.h"
+#include "RectTesting.h"
+#include "WindowAction.h"
+#include "WindowManagerService.h"
+#include "X11Fixture.h"
+
+#include "defaults/JsonFileDefaults.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+namespace
+{
+constexpr double primaryHeight = RealWindowManagement::primaryHeight;
+constexpr double gap = AppSettings::defaultWindowGap;
+constexpr uint32_t escapeKeysym = 0xff1b;
+
+//! A root rectangle as window management keeps it (y up from the primary monitor's bottom).
+Rect global(const QRect &root)
+{
+    return Rect(root.x(), primaryHeight - root.y() - root.height(), root.width(), root.height());
+}
+} // namespace
+
+// The application as a user meets it, in the test session: `tavikly` started, an xterm
+// focused, and `tavikly tavikly://action/leftHalf` run from a second process.
+class AppLinkEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    //! The defaults the application under test starts with, written through its own store.
+    void writeDefaults(bool allowWithoutAsking)
+    {
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        QVERIFY(defaults.path().startsWith(m_home.path()));
+        AppSettings settings(defaults);
+        settings.setEnabledModules({ModuleID(QStringLiteral("windowManagement"))});
+        settings.setAllowExternalURLCommands(allowWithoutAsking);
+        QVERIFY(defaults.synchronize());
+    }
+
+    //! Starts Tavikly past onboarding and a focused xterm; returns the xterm.
+    xcb_window_t startTaviklyAndXterm(X11Fixture &x11)
+    {
+        const xcb_window_t app = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
+        if (app == XCB_WINDOW_NONE || x11.title(app) != QLatin1String("Tavikly"))
+            return XCB_WINDOW_NONE;
+        const xcb_window_t xterm = x11.startXterm({QStringLiteral("-title"), QStringLiteral("Linked terminal")});
+        if (xterm == XCB_WINDOW_NONE || !X11Fixture::waitFor([&] { return x11.activeWindow() == xterm; }))
+            return XCB_WINDOW_NONE;
+        return xterm;
+    }
+
+    //! Runs `tavikly LINK` as a second process; its exit code, or -1 when it did not end.
+    static int openLink(const QString &link)
+    {
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(TAVIKLY_LAUNCHER), {link});
+        if (!second.waitForFinished(10000) || second.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return second.exitCode();
+    }
+
+    static void pressEscape(X11Fixture &x11)
+    {
+        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(x11.connection());
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, escapeKeysym);
+        QVERIFY(codes && codes[0] != XCB_NO_SYMBOL);
+        xcb_test_fake_input(x11.connection(), XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(x11.connection(), XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(x11.connection());
+        free(codes);
+        xcb_key_symbols_free(symbols);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("starts the application and real windows, so it runs only inside scripts/test-session");
+        // The application under test keeps its files here, apart from every other test's.
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            const QString folder = m_home.filePath(QString::fromLatin1(variable).toLower());
+            QVERIFY(QDir().mkpath(folder));
+            qputenv(variable, folder.toUtf8());
+        }
+    }
+
+    void allowedLinkSnapsTheFocusedWindow()
+    {
+        writeDefaults(true);
+        RealWindowManagement session;
+        const xcb_window_t xterm = startTaviklyAndXterm(session.x11);
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+
+        const Rect start = *session.frame(xterm);
+        QRect monitor;
+        for (const X11Fixture::Monitor &candidate : session.x11.monitors()) {
+            if (candidate.geometry.contains(session.x11.frame(xterm)->center()))
+                monitor = candidate.geometry;
+        }
+        QVERIFY(monitor.isValid());
+        // openbox reserves no struts here, so the visible frame is the whole monitor.
+        const Rect expected = targetFrame(WindowAction::leftHalf, global(monitor), start, gap);
+        const auto [toleranceX, toleranceY] = session.tolerance(xterm);
+
+        QCOMPARE(openLink(QStringLiteral("tavikly://action/leftHalf")), 0);
+        QVERIFY2(X11Fixture::waitFor([&] {
+                     const auto frame = session.frame(xterm);
+                     return frame && WindowManagerService::framesMatch(*frame, expected, toleranceX, toleranceY);
+                 }),
+                 qPrintable(QStringLiteral("%1, expected %2").arg(frameText(session.frame(xterm)), frameText(expected))));
+    }
+
+    void cancelledLinkLeavesTheWindowWhereItWas()
+    {
+        writeDefaults(false);
+        RealWindowManagement session;
+        const xcb_window_t xterm = startTaviklyAndXterm(session.x11);
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        const QRect start = *session.x11.frame(xterm);
+
+        // The second process is answered at once, while the alert waits for the user.
+        QCOMPARE(openLink(QStringLiteral("tavikly://action/leftHalf")), 0);
+        xcb_window_t alert = XCB_WINDOW_NONE;
+        QVERIFY(X11Fixture::waitFor([&] {
+            alert = session.x11.findWindowByTitle(QStringLiteral("Allow this Tavikly link?"));
+            return alert != XCB_WINDOW_NONE && session.x11.isViewable(alert);
+        }));
+        QVERIFY(X11Fixture::waitFor([&] { return session.x11.activeWindow() == alert; }));
+
+        // Escape is the alert's "Cancel".
+        pressEscape(session.x11);
+        QVERIFY(X11Fixture::waitFor([&] { return session.x11.findWindowByTitle(QStringLiteral("Allow this Tavikly link?")) == XCB_WINDOW_NONE; }));
+        // An allowed link would have moved it within a few milliseconds of the answer.
+        QTest::qWait(500);
+        QCOMPARE(*session.x11.frame(xterm), start);
+    }
+};
+
+QTEST_MAIN(AppLinkEndToEndTest)
+#include "AppLinkEndToEndTest.moc"

@@ -34,8 +34,10 @@ MainWindowScene::~MainWindowScene()
 
 bool MainWindowScene::open()
 {
-    if (!m_window && !make())
-        return false;
+    if (!m_window) {
+        if (!make())
+            return false;
+    }
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
@@ -50,14 +52,21 @@ bool MainWindowScene::make()
                                  "main");
     if (!m_window)
         return false;
-    if (keepsPlace())
-        restorePlace();
+    if (keepsPlace()) {
+        m_place = m_state.load();
+        if (m_place)
+            applyPlace(*m_place);
+    }
     for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(m_window.get(), changed, this, &MainWindowScene::noteChange);
     connect(m_window.get(), &QWindow::windowStateChanged, this, &MainWindowScene::noteChange);
     connect(m_window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible && keepsPlace() && m_place)
-            saveNow();
+        if (visible || !keepsPlace() || !m_place)
+            return;
+        saveNow();
+        // Stated again, so the window manager puts the window back there when it is shown again,
+        // whoever shows it, rather than placing it anew.
+        applyPlace(*m_place);
     });
     return true;
 }
@@ -67,24 +76,19 @@ bool MainWindowScene::keepsPlace() const
     return m_environment.settings().didCompleteOnboarding();
 }
 
-void MainWindowScene::restorePlace()
+void MainWindowScene::applyPlace(const MainWindowFrame &place)
 {
-    const std::optional<MainWindowFrame> place = m_state.load();
-    if (!place)
-        return;
-    m_place = place;
-    m_window->resize(place->contentSize);
+    m_window->resize(place.contentSize);
     // The position only while a usable part of the window is still on a screen.
-    const QRect frame(place->framePosition, place->contentSize);
+    const QRect frame(place.framePosition, place.contentSize);
     for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect visible = screen->availableGeometry().intersected(frame);
         if (visible.width() >= minimumVisiblePart.width() && visible.height() >= minimumVisiblePart.height()) {
-            m_window->setFramePosition(place->framePosition);
+            m_window->setFramePosition(place.framePosition);
             break;
         }
     }
-    if (place->maximized)
-        m_window->setWindowStates(Qt::WindowMaximized);
+    m_window->setWindowStates(place.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 void MainWindowScene::noteChange()

@@ -22,10 +22,11 @@ class QQuickWindow;
  * with the command menu "Tavikly".
  *
  * open() makes the window when there is none and shows it; closing it only hides it, so opening
- * it again brings back the same window. Its place is kept between runs only once onboarding is
- * complete: then the place of the last run is restored when the window is made (if it is still
- * on a screen), and every later move, resize or close is kept. Before, the window opens at its
- * default size where the window manager puts it, and nothing is kept. Main thread only.
+ * it again brings back the same window. Its place is kept only once onboarding is complete:
+ * then the place of the last run is restored when the window is made and the place it was
+ * closed at when it opens again (a position only while it is still on a screen), and every move,
+ * resize or close is kept. Before, the window opens at its default size where the window manager
+ * puts it, and nothing is kept. Main thread only.
  */
 class MainWindowScene : public QObject
 {
@@ -48,7 +49,7 @@ public:
 
 private:
     bool make();
-    void restorePlace();
+    void applyPlace(const MainWindowFrame &place);
     void noteChange();
     void saveNow();
     [[nodiscard]] bool keepsPlace() const;

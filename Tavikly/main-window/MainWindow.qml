@@ -18,6 +18,12 @@ ApplicationWindow {
     visible: false
     color: TToken.surface
 
+    // Closing hides the one main window, which keeps its place for when it opens again.
+    onClosing: (close) => {
+        close.accepted = false
+        root.visible = false
+    }
+
     palette.window: TToken.surface
     palette.windowText: TToken.textPrimary
     palette.base: TToken.surfaceRaised

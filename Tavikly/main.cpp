@@ -27,7 +27,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavikly"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(Bundle::applicationIdentifier));
-    QApplication::setQuitOnLastWindowClosed(false);
 
     QStringList ignored;
     const QList<QUrl> links = TavikApp::linksFromArguments(QApplication::arguments(), &ignored);

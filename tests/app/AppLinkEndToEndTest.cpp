@@ -10,7 +10,10 @@
 #include "defaults/JsonFileDefaults.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +35,8 @@ Rect global(const QRect &root)
 } // namespace
 
 // The application as a user meets it, in the test session: `tavikly` started, an xterm
-// focused, and `tavikly tavikly://action/leftHalf` run from a second process.
+// focused, and `tavikly tavikly://action/leftHalf` run from a second process (or opened through
+// the desktop entry by GIO).
 class AppLinkEndToEndTest : public QObject
 {
     Q_OBJECT
@@ -63,12 +67,12 @@ private:
         return xterm;
     }
 
-    //! Runs `tavikly LINK` as a second process; its exit code, or -1 when it did not end.
-    static int openLink(const QString &link)
+    //! Runs `tavikly LINK` (or another opener) as a second process; its exit code, or -1 when it did not end.
+    static int openLink(const QString &link, const QString &program = QStringLiteral(TAVIKLY_LAUNCHER), QStringList arguments = {})
     {
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(TAVIKLY_LAUNCHER), {link});
+        second.start(program, arguments << link);
         if (!second.waitForFinished(10000) || second.exitStatus() != QProcess::NormalExit)
             return -1;
         return second.exitCode();
@@ -97,10 +101,45 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(folder));
             qputenv(variable, folder.toUtf8());
         }
+        // The desktop entry installed as a package installs it: the file, the handler cache that
+        // update-desktop-database builds from its MimeType line, and its "tavikly" on the path.
+        const QString applications = m_home.filePath(QStringLiteral("xdg_data_home/applications"));
+        QVERIFY(QDir().mkpath(applications));
+        const QString entryName = QStringLiteral("com.zelmor.Tavik.desktop");
+        QVERIFY(QFile::copy(QStringLiteral(TAVIKLY_DESKTOP_ENTRY), applications + u'/' + entryName));
+        QFile entry(QStringLiteral(TAVIKLY_DESKTOP_ENTRY));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QByteArray cache("[MIME Cache]\n");
+        for (const QByteArray &line : entry.readAll().split('\n')) {
+            if (!line.startsWith("MimeType="))
+                continue;
+            for (const QByteArray &type : line.mid(9).split(';')) {
+                if (!type.isEmpty())
+                    cache += type + '=' + entryName.toUtf8() + ";\n";
+            }
+        }
+        QFile mimeCache(applications + QStringLiteral("/mimeinfo.cache"));
+        QVERIFY(mimeCache.open(QIODevice::WriteOnly));
+        mimeCache.write(cache);
+        mimeCache.close();
+        qputenv("PATH", QFileInfo(QStringLiteral(TAVIKLY_LAUNCHER)).absolutePath().toUtf8() + ':' + qgetenv("PATH"));
+    }
+
+    void allowedLinkSnapsTheFocusedWindow_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QStringList>("openerArguments");
+        QTest::newRow("tavikly LINK") << QStringLiteral(TAVIKLY_LAUNCHER) << QStringList();
+        // GIO finds the scheme's handler among the installed desktop entries, as xdg-open does.
+        QTest::newRow("gio open LINK") << QStringLiteral("gio") << QStringList{QStringLiteral("open")};
     }
 
     void allowedLinkSnapsTheFocusedWindow()
     {
+        QFETCH(QString, opener);
+        QFETCH(QStringList, openerArguments);
+        if (opener == QLatin1String("gio") && QStandardPaths::findExecutable(opener).isEmpty())
+            QSKIP("gio is not installed");
         writeDefaults(true);
         RealWindowManagement session;
         const xcb_window_t xterm = startTaviklyAndXterm(session.x11);
@@ -117,7 +156,7 @@ private Q_SLOTS:
         const Rect expected = targetFrame(WindowAction::leftHalf, global(monitor), start, gap);
         const auto [toleranceX, toleranceY] = session.tolerance(xterm);
 
-        QCOMPARE(openLink(QStringLiteral("tavikly://action/leftHalf")), 0);
+        QCOMPARE(openLink(QStringLiteral("tavikly://action/leftHalf"), opener, openerArguments), 0);
         QVERIFY2(X11Fixture::waitFor([&] {
                      const auto frame = session.frame(xterm);
                      return frame && WindowManagerService::framesMatch(*frame, expected, toleranceX, toleranceY);

@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, QObject *parent)
@@ -25,6 +26,8 @@ TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, 
     , m_engine(std::make_unique<QQmlEngine>())
 {
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Qt.quit() from a window's menu ends the application, after the current event.
+    connect(m_engine.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     QPointer<TavikApp> self(this);
     m_openWindow = std::make_unique<OpenWindowAction>([self](const QString &id) {
         if (!self)

@@ -38,6 +38,24 @@ ApplicationWindow {
     menuBar: MenuBar {
         objectName: "mainMenuBar"
 
+        // What the desktop's own application menu would hold: without a tray (GNOME has none
+        // by default) this is the one place to open settings or quit.
+        Menu {
+            objectName: "applicationMenu"
+            title: "File"
+
+            MenuItem {
+                objectName: "application-settings"
+                text: "Settings\u2026"
+                onTriggered: root.environment.openSettings()
+            }
+            MenuItem {
+                objectName: "application-quit"
+                text: "Quit Tavikly"
+                onTriggered: Qt.quit()
+            }
+        }
+
         Menu {
             objectName: "commandMenu"
             title: "Tavikly"

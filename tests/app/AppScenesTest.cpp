@@ -21,9 +21,11 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSystemTrayIcon>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +139,28 @@ private Q_SLOTS:
             QVERIFY(banner);
             QCOMPARE(banner->message, QStringLiteral("Snapping ") + QLatin1String(expected[i].second) + QChar(0x2026));
         }
+    }
+
+    void applicationMenuOpensSettingsAndQuits()
+    {
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        QObject *menu = scenes.mainWindow()->findChild<QObject *>(QStringLiteral("applicationMenu"));
+        QVERIFY(menu);
+        QCOMPARE(menu->property("count").toInt(), 2);
+        QQuickItem *settings = nullptr;
+        QQuickItem *quit = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, settings), Q_ARG(int, 0)));
+        QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, quit), Q_ARG(int, 1)));
+        QCOMPARE(settings->property("text").toString(), QStringLiteral("Settings\u2026"));
+        QCOMPARE(quit->property("text").toString(), QStringLiteral("Quit Tavikly"));
+
+        QVERIFY(QMetaObject::invokeMethod(settings, "triggered"));
+        QTRY_VERIFY(scenes.app->settings().window() && scenes.app->settings().window()->isVisible());
+
+        QSignalSpy quitting(&scenes.app->engine(), &QQmlEngine::quit);
+        QVERIFY(QMetaObject::invokeMethod(quit, "triggered"));
+        QCOMPARE(quitting.count(), 1);
     }
 
     void placeIsRestoredOnlyOnceOnboardingIsComplete_data()

@@ -4,8 +4,10 @@
 // `wmctrl -i -r ID -e` that moves the same window to the same targets until its frame is there.
 // Tavikly runs as a user would start it (the launcher, past onboarding, links allowed without
 // asking, private XDG folders). The window goes left, right, left, … and the mover alternates
-// so that each really moves the window every time and both reach both targets equally often. Prints median and 95th percentile of both and their ratio.
+// so that each really moves the window every time and both reach both targets equally often.
+// Prints median and 95th percentile of both and their ratio.
 // Usage: tavik-link-bench [ROUNDS]  (inside scripts/test-session)
+#include "../BenchStatistics.h"
 #include "AppSettings.h"
 #include "ModuleID.h"
 #include "WindowAction.h"
@@ -29,20 +31,6 @@ namespace
 {
 constexpr double gap = AppSettings::defaultWindowGap;
 constexpr qint64 deadlineMs = 5000;
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = size_t(std::min<double>(values.size() - 1, std::ceil(fraction * values.size()) - 1));
-    return values[index];
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 struct Target {
     QRect frame; // root coordinates

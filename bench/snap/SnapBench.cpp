@@ -3,6 +3,7 @@
 // window manager against moving the same window with `wmctrl -i -r ID -e` until its frame is
 // there, alternating the two in one run. Prints median and 95th percentile of both and their
 // ratio. Usage: tavik-snap-bench [ROUNDS]  (inside scripts/test-session)
+#include "../BenchStatistics.h"
 #include "PermissionChecking.h"
 #include "TavikError.h"
 #include "WindowInteractionTracker.h"
@@ -33,20 +34,6 @@ class TrustedPermissions : public PermissionChecking
 public:
     PermissionState state(PermissionKind) override { return PermissionState::granted; }
 };
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = size_t(std::min<double>(values.size() - 1, std::ceil(fraction * values.size()) - 1));
-    return values[index];
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 //! The outer frame \a action gives on the primary monitor, in root coordinates.
 QRect rootTarget(WindowAction action, const QRect &current)

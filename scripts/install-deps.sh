@@ -19,8 +19,8 @@ packages=(
     libxcb-xfixes0-dev libxcb-res0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     # crypto, keyring, journal
     libssl-dev libsecret-1-dev libsystemd-dev
-    # launching desktop entries (GIO)
-    libglib2.0-dev
+    # launching desktop entries (GIO); gio opens links through the desktop entry in tests
+    libglib2.0-dev libglib2.0-bin
     # fonts drawn by the views
     fonts-inter fonts-material-design-icons-iconfont
     # the private session the app and the tests run in

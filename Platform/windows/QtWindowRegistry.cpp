@@ -58,11 +58,7 @@ public:
     {
         if (!m_window)
             return;
-        if (m_window->windowStates().testFlag(Qt::WindowMinimized))
-            m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
-        m_window->show();
-        m_window->raise();
-        m_window->requestActivate();
+        QtWindowRegistry::front(m_window);
         if (canWindowBecomeMain(m_window))
             m_shared->mainWindow = m_window;
     }
@@ -124,6 +120,15 @@ QList<AppWindowPtr> QtWindowRegistry::windows() const
     for (QWindow *window : current)
         result.append(handle(window));
     return result;
+}
+
+void QtWindowRegistry::front(QWindow *window)
+{
+    if (window->windowStates().testFlag(Qt::WindowMinimized))
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
 }
 
 void QtWindowRegistry::activateApplication()

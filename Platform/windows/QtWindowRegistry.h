@@ -33,6 +33,9 @@ public:
     [[nodiscard]] QList<AppWindowPtr> windows() const override;
     void activateApplication() override;
 
+    //! Shows \a window (restored when minimised), raises it and asks for the focus.
+    static void front(QWindow *window);
+
     //! The handle of \a window; for tests that hold Qt windows.
     [[nodiscard]] AppWindowPtr handle(QWindow *window) const;
 

@@ -7,6 +7,8 @@
 #include "OpenWindowAction.h"
 #include "SceneWindow.h"
 
+#include "windows/QtWindowRegistry.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -38,9 +40,7 @@ bool MainWindowScene::open()
         if (!make())
             return false;
     }
-    m_window->show();
-    m_window->raise();
-    m_window->requestActivate();
+    QtWindowRegistry::front(m_window.get());
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "TToken.h"
 
 #include "scheduler/Scheduler.h"
+#include "windows/QtWindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -111,9 +112,7 @@ void MenuBarExtraScene::togglePanel(QPoint anchor)
     if (!m_panel && !makePanel())
         return;
     placePanel(anchor);
-    m_panel->show();
-    m_panel->raise();
-    m_panel->requestActivate();
+    QtWindowRegistry::front(m_panel.get());
 }
 
 bool MenuBarExtraScene::makePanel()

@@ -5,6 +5,8 @@
 #include "SceneWindow.h"
 #include "SettingsPresenter.h"
 
+#include "windows/QtWindowRegistry.h"
+
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -30,9 +32,7 @@ bool SettingsScene::show()
         if (!m_window)
             return false;
     }
-    m_window->show();
-    m_window->raise();
-    m_window->requestActivate();
+    QtWindowRegistry::front(m_window.get());
     return true;
 }
 

@@ -141,6 +141,17 @@ private Q_SLOTS:
         }
     }
 
+    void openingAMinimisedMainWindowRestoresIt()
+    {
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        QQuickWindow *window = scenes.mainWindow();
+        window->setWindowStates(Qt::WindowMinimized);
+        QVERIFY(scenes.app->mainWindow().open());
+        QVERIFY(!window->windowStates().testFlag(Qt::WindowMinimized));
+        QVERIFY(window->isVisible());
+    }
+
     void applicationMenuOpensSettingsAndQuits()
     {
         Scenes scenes;

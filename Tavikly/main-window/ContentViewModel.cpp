@@ -72,11 +72,7 @@ void ContentViewModel::appearIfReady()
         return;
     m_appeared = true;
     AppearanceController::shared()->applyPreference();
-    QPointer<OpenWindowAction> openWindow = m_openWindow;
-    m_environment->presentOnboardingIfNeeded([openWindow] {
-        if (openWindow)
-            openWindow->open(QStringLiteral("main"));
-    });
+    m_environment->presentOnboardingIfNeeded(m_openWindow ? m_openWindow->action(QStringLiteral("main")) : std::function<void()>());
     m_environment->refreshMediaIfNeeded();
 }
 

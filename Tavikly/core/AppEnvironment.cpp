@@ -348,17 +348,8 @@ void AppEnvironment::installPresenterActions()
         if (self)
             self->veskController().toggle();
     });
-    m_surfaces->setHandler(AppSurface::shelf, [self] {
-        if (!self)
-            return;
-        if (self->state().selectedSection() != AppSection::shelf)
-            self->state().setSelectedSection(AppSection::shelf);
-        self->windowRegistry().activateApplication();
-    });
-    m_mainWindowPresenter->setPrepareDashboard([self] {
-        if (self && self->settings().didCompleteOnboarding() && self->state().selectedSection() != AppSection::dashboard)
-            self->state().setSelectedSection(AppSection::dashboard);
-    });
+    m_surfaces->setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(*m_state, *m_windows));
+    m_mainWindowPresenter->setPrepareDashboard(MainWindowPresenter::dashboardPreparation(*m_settings, *m_state));
     m_settingsPresenter->setCustomOpen([self] {
         if (self)
             self->openSettingsWindow();

@@ -5,6 +5,8 @@
 #include "AppState.h"
 #include "scheduler/Scheduler.h"
 
+#include <QPointer>
+
 MainWindowPresenter::MainWindowPresenter(WindowRegistry &windows, Scheduler &scheduler, Action prepareDashboard,
                                          WindowFinder existingDashboardWindow)
     : m_windows(windows)
@@ -100,8 +102,8 @@ void MainWindowPresenter::showMainWindow(const Action &openWindow)
 
 MainWindowPresenter::Action MainWindowPresenter::dashboardPreparation(const AppSettings &settings, AppState &state)
 {
-    return [&settings, &state] {
-        if (settings.didCompleteOnboarding() && state.selectedSection() != AppSection::dashboard)
-            state.setSelectedSection(AppSection::dashboard);
+    return [settings = QPointer<const AppSettings>(&settings), state = QPointer<AppState>(&state)] {
+        if (settings && state && settings->didCompleteOnboarding() && state->selectedSection() != AppSection::dashboard)
+            state->setSelectedSection(AppSection::dashboard);
     };
 }

@@ -78,7 +78,7 @@ public:
      * \brief The dashboard hook the environment installs: once onboarding is complete, a
      * section other than the dashboard gives way to the dashboard; before, nothing changes.
      *
-     * \a settings and \a state must outlive the action.
+     * Once \a settings or \a state is gone the action does nothing.
      */
     [[nodiscard]] static Action dashboardPreparation(const AppSettings &settings, AppState &state);
 

@@ -4,6 +4,8 @@
 #include "AppState.h"
 #include "windows/WindowRegistry.h"
 
+#include <QPointer>
+
 void SurfacePresenter::present(AppSurface surface)
 {
     const auto handler = m_handlers.constFind(surface);
@@ -18,9 +20,12 @@ void SurfacePresenter::setHandler(AppSurface surface, Action handler)
 
 SurfacePresenter::Action SurfacePresenter::shelfHandler(AppState &state, WindowRegistry &windows)
 {
-    return [&state, &windows] {
-        if (state.selectedSection() != AppSection::shelf)
-            state.setSelectedSection(AppSection::shelf);
+    // The state goes before the windows, so a living state means living windows.
+    return [state = QPointer<AppState>(&state), &windows] {
+        if (!state)
+            return;
+        if (state->selectedSection() != AppSection::shelf)
+            state->setSelectedSection(AppSection::shelf);
         windows.activateApplication();
     };
 }

@@ -40,7 +40,7 @@ public:
      *
      * Selects the shelf section unless it is selected, then activates the application. It
      * neither opens nor fronts the main window, and works whether the shelf module runs or not.
-     * \a state and \a windows must outlive the action.
+     * Once \a state is gone the action does nothing; \a windows must live as long as \a state.
      */
     [[nodiscard]] static Action shelfHandler(AppState &state, WindowRegistry &windows);
 

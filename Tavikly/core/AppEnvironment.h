@@ -103,7 +103,6 @@ struct EnvironmentSystem {
 class AppEnvironment : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool snapInFlight READ snapInFlight NOTIFY snapQueueChanged)
 
 public:
     //! The start-up options, looked up by exact match anywhere among the arguments.
@@ -164,7 +163,6 @@ public:
     [[nodiscard]] TavikNotchController &veskController() const { return *m_veskController; }
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
     [[nodiscard]] const WindowSnapQueue &snapQueue() const;
-    [[nodiscard]] bool snapInFlight() const { return snapQueue().inFlight; }
 
     // The system underneath.
     [[nodiscard]] Scheduler &scheduler() const { return *m_scheduler; }

@@ -117,7 +117,7 @@ void MenuBarExtraScene::togglePanel(QPoint anchor)
 
 bool MenuBarExtraScene::makePanel()
 {
-    m_panel = SceneWindow::make(m_engine, QStringLiteral("main-window/MenuBarPanel.qml"),
+    m_panel = SceneWindow::make(m_engine, QStringLiteral("main-window/views/MenuBarPanel.qml"),
                                 {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)},
                                  {QStringLiteral("openWindow"), QVariant::fromValue(&m_openWindow)}},
                                 "panel");

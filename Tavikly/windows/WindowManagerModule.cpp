@@ -119,7 +119,7 @@ namespace
 {
 QUrl viewURL(const char *file)
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/windows/") + QLatin1String(file));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/windows/views/") + QLatin1String(file));
 }
 } // namespace
 

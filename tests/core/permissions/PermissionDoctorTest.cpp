@@ -221,13 +221,13 @@ private Q_SLOTS:
     void settingsAreReadAsTheyAre_data()
     {
         HostileFiles::addRows();
-        HostileFiles::addRow(HostileFiles::Kind::regularLink, "damaged file, ");
+        QTest::newRow("damaged JSON") << HostileFiles::Kind::regularLink;
     }
 
     void settingsAreReadAsTheyAre()
     {
         QFETCH(HostileFiles::Kind, hostile);
-        const bool damaged = QByteArray(QTest::currentDataTag()).startsWith("damaged");
+        const bool damaged = QByteArray(QTest::currentDataTag()) == "damaged JSON";
         Doctor doctor;
         const QString path = doctor.defaultsPath();
         if (damaged) {

@@ -2,8 +2,8 @@
 #include "JsonFileDefaults.h"
 
 #include "files/PrivateFiles.h"
+#include "files/UntrustedFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,8 +66,9 @@ QString JsonFileDefaults::standardPath()
         + QStringLiteral("/com.zelmor.Tavik/defaults.json");
 }
 
-JsonFileDefaults::JsonFileDefaults(const QString &path)
+JsonFileDefaults::JsonFileDefaults(const QString &path, Access access)
     : m_path(path)
+    , m_access(access)
 {
     load();
 }
@@ -152,17 +153,28 @@ std::optional<DefaultsValue> JsonFileDefaults::decode(const QJsonValue &entry)
 
 void JsonFileDefaults::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
+    const UntrustedFile::Contents file = UntrustedFile::read(m_path, UntrustedFile::settingsLimit);
+    using Status = UntrustedFile::Contents::Status;
+    if (file.status == Status::missing)
         return;
+    if (file.status == Status::refused) {
+        // Nothing this store wrote (a FIFO, a device, a huge file): it stays exactly as it is.
+        qCCritical(lcDefaults, "Settings file %s is not read (%s); it is left as it is and %s", qPrintable(m_path),
+                   qPrintable(file.reason), m_access == Access::readOnly ? "the defaults are used" : "settings will not be saved");
+        if (m_access == Access::readWrite) {
+            m_lastWriteSucceeded = false;
+            m_path.clear();
+        }
+        return;
+    }
 
     QString problem;
     QJsonObject values;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
+    if (file.status == Status::failed) {
+        problem = file.reason;
     } else {
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &parseError);
         const QJsonObject root = document.object();
         if (parseError.error != QJsonParseError::NoError)
             problem = parseError.errorString();
@@ -174,10 +186,14 @@ void JsonFileDefaults::load()
             problem = QStringLiteral("no values");
         else
             values = root.value(QLatin1String("values")).toObject();
-        file.close();
     }
 
     if (!problem.isEmpty()) {
+        if (m_access == Access::readOnly) {
+            qCWarning(lcDefaults, "Settings file %s cannot be read (%s); it is left as it is and the defaults are used",
+                      qPrintable(m_path), qPrintable(problem));
+            return;
+        }
         m_movedAsidePath = PrivateFiles::moveAside(m_path, QStringLiteral("unreadable"));
         if (m_movedAsidePath.isEmpty()) {
             // Could not keep it aside: leave it where it is and never write over it.
@@ -235,8 +251,10 @@ bool JsonFileDefaults::backingFileExists() const
 
 bool JsonFileDefaults::store()
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty() || m_access == Access::readOnly) {
+        m_lastWriteSucceeded = false;
         return false;
+    }
     QJsonObject values = m_undecodable;
     for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
         values.insert(it.key(), encode(it.value()));

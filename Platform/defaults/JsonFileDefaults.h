@@ -10,9 +10,14 @@
  * \brief The user's defaults in one JSON file, each value tagged with its kind.
  *
  * Every write replaces the file atomically (0600, in a 0700 folder). A file that cannot be read
- * or parsed is moved aside, kept, and the store starts empty. Entries that cannot be decoded
- * (an unknown kind, a malformed value) read as absent but are written back unchanged until
- * their key is set or removed, so nothing is lost to a reader that does not understand them.
+ * or parsed is moved aside, kept, and the store starts empty. Something that is no regular file
+ * (a FIFO, a device) or is larger than UntrustedFile::settingsLimit is not even read: it is left
+ * where it is, the store starts empty and saves nothing in this run. Entries that cannot be
+ * decoded (an unknown kind, a malformed value) read as absent but are written back unchanged
+ * until their key is set or removed, so nothing is lost to a reader that does not understand them.
+ *
+ * Read-only, the store never changes the file: a damaged one stays in place and reads as empty,
+ * and writes are kept in memory only (synchronize() then says they are not stored).
  */
 class JsonFileDefaults final : public UserDefaults
 {
@@ -20,7 +25,9 @@ public:
     //! The store's usual place: $XDG_CONFIG_HOME/com.zelmor.Tavik/defaults.json.
     static QString standardPath();
 
-    explicit JsonFileDefaults(const QString &path = standardPath());
+    enum class Access { readWrite, readOnly };
+
+    explicit JsonFileDefaults(const QString &path = standardPath(), Access access = Access::readWrite);
 
     [[nodiscard]] std::optional<DefaultsValue> value(const QString &key) const override;
     void setValue(const QString &key, const DefaultsValue &value) override;
@@ -40,6 +47,7 @@ private:
     bool store();
 
     QString m_path;
+    Access m_access;
     QString m_movedAsidePath;
     QHash<QString, DefaultsValue> m_values;
     QJsonObject m_undecodable;

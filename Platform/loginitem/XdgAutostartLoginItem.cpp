@@ -3,6 +3,7 @@
 
 #include "bundle/Bundle.h"
 #include "files/PrivateFiles.h"
+#include "files/UntrustedFile.h"
 #include "loginitem/DesktopExec.h"
 
 #include <QCoreApplication>
@@ -81,13 +82,19 @@ QByteArray XdgAutostartLoginItem::entryContents() const
 
 LoginItem::Status XdgAutostartLoginItem::status() const
 {
-    const QByteArray path = QFile::encodeName(entryPath());
+    const QString path = entryPath();
+    // The autostart folder is the user's: a FIFO or device there must not stop us.
+    const UntrustedFile::Contents contents = UntrustedFile::read(path, UntrustedFile::desktopEntryLimit);
+    if (!contents.isRead()) {
+        // A missing entry is the ordinary "not registered"; anything else is worth a line.
+        if (contents.status != UntrustedFile::Contents::Status::missing)
+            qCWarning(lcLoginItem, "Cannot read %s: %s", qPrintable(path), qPrintable(contents.reason));
+        return Status::notRegistered;
+    }
     std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
     GError *error = nullptr;
-    if (!g_key_file_load_from_file(file.get(), path.constData(), G_KEY_FILE_NONE, &error)) {
-        // A missing entry is the ordinary "not registered"; anything else is worth a line.
-        if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT))
-            qCWarning(lcLoginItem, "Cannot read %s: %s", path.constData(), error->message);
+    if (!g_key_file_load_from_data(file.get(), contents.bytes.constData(), gsize(contents.bytes.size()), G_KEY_FILE_NONE, &error)) {
+        qCWarning(lcLoginItem, "Cannot read %s: %s", qPrintable(path), error->message);
         g_error_free(error);
         return Status::notRegistered;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/DesktopEntry.h"
 
+#include "files/UntrustedFile.h"
+
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
@@ -39,7 +41,7 @@ bool boolean(GKeyFile *file, const char *key)
     return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
 }
 
-// Every rebuild of the command list reads the entries again; one line per broken file is enough.
+// An entry is read again whenever its file changes; one line per broken file is enough.
 void warnOnce(const QString &path, const QString &reason)
 {
     static QSet<QString> warned;
@@ -68,13 +70,19 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
     if (!DesktopId::isValid(id))
         return std::nullopt;
 
+    // Read through the bounded reader: a FIFO, device or huge file here must not stop the caller.
+    const UntrustedFile::Contents contents = UntrustedFile::read(path, UntrustedFile::desktopEntryLimit);
+    if (!contents.isRead()) {
+        // Gone since its folder was listed: nothing to report.
+        if (contents.status != UntrustedFile::Contents::Status::missing)
+            warnOnce(path, contents.reason);
+        return std::nullopt;
+    }
     std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
     GError *rawError = nullptr;
-    if (!g_key_file_load_from_file(file.get(), QFile::encodeName(path).constData(), G_KEY_FILE_NONE, &rawError)) {
+    if (!g_key_file_load_from_data(file.get(), contents.bytes.constData(), gsize(contents.bytes.size()), G_KEY_FILE_NONE, &rawError)) {
         const std::unique_ptr<GError, ErrorFree> error(rawError);
-        // Gone since its folder was listed: nothing to report.
-        if (!g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT))
-            warnOnce(path, QString::fromUtf8(error->message));
+        warnOnce(path, QString::fromUtf8(error->message));
         return std::nullopt;
     }
     if (!g_key_file_has_group(file.get(), G_KEY_FILE_DESKTOP_GROUP)) {

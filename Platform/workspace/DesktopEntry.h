@@ -28,9 +28,10 @@ struct DesktopEntry {
     /*!
      * \brief Reads the entry at \a path.
      *
-     * None when the file name is not a valid desktop id, the file cannot be parsed or lacks its
-     * "Desktop Entry" group (both logged once per file), or it is not a launchable application
-     * (another Type, or its program is missing). A deleted entry is returned whatever else it
+     * None when the file name is not a valid desktop id; when the file is not a regular file, is
+     * larger than UntrustedFile::desktopEntryLimit, cannot be parsed or lacks its "Desktop Entry"
+     * group (each logged once per file; the file is read without blocking, see UntrustedFile); or
+     * when it is not a launchable application (another Type, or its program is missing). A deleted entry is returned whatever else it
      * holds, as it only ever hides other entries.
      */
     [[nodiscard]] static std::optional<DesktopEntry> read(const QString &path);

@@ -3,6 +3,7 @@
 
 #include "bundle/Bundle.h"
 #include "workspace/DesktopEntry.h"
+#include "workspace/DesktopEntryCache.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ struct EntryIndex {
     QList<DesktopEntry> entries;
     QHash<QString, qsizetype> byId;
 
-    static EntryIndex build(const QList<QUrl> &folders)
+    static EntryIndex build(const QList<QUrl> &folders, DesktopEntryCache &cache)
     {
         EntryIndex index;
         QSet<QString> seen;
@@ -49,7 +50,7 @@ struct EntryIndex {
             for (const QString &name : names) {
                 if (seen.contains(name))
                     continue;
-                const auto entry = DesktopEntry::read(dir.filePath(name));
+                const auto entry = cache.entry(dir.filePath(name));
                 if (!entry)
                     continue;
                 seen.insert(name);
@@ -101,6 +102,7 @@ struct X11SystemWorkspace::Private {
     int screen = 0;
     xcb_ewmh_connection_t ewmh{};
     bool ready = false;
+    DesktopEntryCache entries;
 
     // Reply functions take an error out-parameter so that errors (a window that went away
     // between two requests) are dropped here instead of piling up in the event queue.
@@ -278,7 +280,7 @@ QList<WorkspaceApplication> X11SystemWorkspace::runningApplications() const
             continue;
         }
         if (!index)
-            index = EntryIndex::build(applicationFolders());
+            index = EntryIndex::build(applicationFolders(), d->entries);
         if (const DesktopEntry *entry = index->find(firstWindows.at(i))) {
             application.bundleIdentifier = entry->id;
             application.localizedName = entry->name;
@@ -327,7 +329,7 @@ std::optional<ApplicationBundle> X11SystemWorkspace::openBundle(const QUrl &url)
 {
     if (!url.isLocalFile())
         return std::nullopt;
-    const auto entry = DesktopEntry::read(url.toLocalFile());
+    const auto entry = d->entries.entry(url.toLocalFile());
     if (!entry)
         return std::nullopt;
     return entry->bundle();
@@ -340,8 +342,11 @@ bool X11SystemWorkspace::openApplication(const QUrl &url)
         qCWarning(lcWorkspace, "Not an application entry: %s", qPrintable(url.toDisplayString()));
         return false;
     }
+    // GIO reads the file itself; the check first keeps a FIFO or device put there since the
+    // list was made from stopping us inside GIO.
+    const std::optional<DesktopEntry> entry = d->entries.entry(path);
     const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(
-        g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
+        entry ? g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()) : nullptr);
     if (!info) {
         qCWarning(lcWorkspace, "Cannot launch %s: it is no longer a launchable application", qPrintable(path));
         return false;

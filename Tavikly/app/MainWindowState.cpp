@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowState.h"
 
+#include "AppLog.h"
+
 #include "files/PrivateFiles.h"
+#include "files/UntrustedFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +15,7 @@
 
 namespace
 {
-// Bounded so a damaged file cannot ask for an absurd read.
+// The place takes a few dozen bytes; anything much larger is not ours.
 constexpr qint64 maximumFileSize = 4096;
 
 std::optional<int> wholeNumber(const QJsonObject &object, const char *key, int minimum, int maximum)
@@ -44,10 +46,13 @@ MainWindowState::MainWindowState(QString path)
 
 std::optional<MainWindowFrame> MainWindowState::load() const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
+    const UntrustedFile::Contents file = UntrustedFile::read(m_path, maximumFileSize);
+    if (!file.isRead()) {
+        if (file.status != UntrustedFile::Contents::Status::missing)
+            qCWarning(tavikAppLog, "Main window place not read from %s: %s", qPrintable(m_path), qPrintable(file.reason));
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(maximumFileSize));
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
     if (!document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();

@@ -24,6 +24,8 @@ struct MainWindowFrame {
  * One small JSON object in $XDG_STATE_HOME/com.zelmor.Tavik/main-window.json (0600 in a 0700
  * folder, replaced in one rename). A file that is missing, unreadable, malformed or out of range
  * reads as nothing, so the window opens at its default place; it is replaced at the next save.
+ * It is read as a file from outside (UntrustedFile): a FIFO or device there, or a file of more
+ * than 4 KiB, is not read (a log line says why).
  */
 class MainWindowState
 {

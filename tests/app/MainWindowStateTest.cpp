@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostileFiles.h"
 #include "MainWindowState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +95,29 @@ private Q_SLOTS:
         const MainWindowFrame place{QPoint(10, 20), QSize(1100, 720), false};
         QVERIFY(state.save(place));
         QCOMPARE(state.load(), place);
+    }
+
+    void hostileFileReadsAsNothingUntouched_data() { HostileFiles::addRows(); }
+
+    void hostileFileReadsAsNothingUntouched()
+    {
+        QFETCH(HostileFiles::Kind, hostile);
+        const QString path = fileIn(QStringLiteral("hostile-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY(HostileFiles::make(hostile, path, R"({"x": 5, "y": 6, "width": 1100, "height": 720})"));
+        const QString before = HostileFiles::snapshot(path);
+        if (!HostileFiles::isReadable(hostile))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Main window place not read from .*: it (is|holds) ")));
+
+        std::optional<MainWindowFrame> place;
+        {
+            HostileFiles::HangGuard guard(path);
+            place = MainWindowState(path).load();
+        }
+        if (HostileFiles::isReadable(hostile))
+            QCOMPARE(place, (MainWindowFrame{QPoint(5, 6), QSize(1100, 720), false}));
+        else
+            QCOMPARE(place, std::nullopt);
+        QCOMPARE(HostileFiles::snapshot(path), before);
     }
 
     void absentMaximizedMeansNormal()

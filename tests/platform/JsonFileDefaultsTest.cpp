@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostileFiles.h"
+
 #include "defaults/JsonFileDefaults.h"
 #include "defaults/MemoryDefaults.h"
 
@@ -6,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,6 +175,76 @@ private Q_SLOTS:
         QVERIFY(again.movedAsidePath() != defaults.movedAsidePath());
         QCOMPARE(readAll(again.movedAsidePath()), contents);
         QCOMPARE(readAll(defaults.movedAsidePath()), contents);
+    }
+
+    void hostileFileIsLeftAsItIs_data() { HostileFiles::addRows(); }
+
+    void hostileFileIsLeftAsItIs()
+    {
+        QFETCH(HostileFiles::Kind, hostile);
+        const QByteArray stored = QJsonDocument(QJsonObject{{"format", "com.zelmor.Tavik.defaults"},
+                                                            {"version", 1},
+                                                            {"values", QJsonObject{{"appearance", QJsonObject{{"kind", "string"}, {"value", "dark"}}}}}})
+                                      .toJson();
+        QVERIFY(HostileFiles::make(hostile, path(), stored));
+        const QString before = HostileFiles::snapshot(path());
+        if (!HostileFiles::isReadable(hostile))
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(
+                                                    "^Settings file .* is not read \\(it (is|holds) .*\\); it is left as it is and settings will not be saved$")));
+
+        std::optional<JsonFileDefaults> defaults;
+        {
+            HostileFiles::HangGuard guard(path());
+            defaults.emplace(path());
+        }
+        QCOMPARE(HostileFiles::snapshot(path()), before);
+        QVERIFY(defaults->movedAsidePath().isEmpty());
+        if (HostileFiles::isReadable(hostile)) {
+            // Settings kept in version control and linked into place read as any other.
+            QCOMPARE(defaults->string(QStringLiteral("appearance")), QStringLiteral("dark"));
+            return;
+        }
+        QVERIFY(!defaults->contains(QStringLiteral("appearance")));
+        // The run goes on with settings in memory, and never writes over what is there.
+        defaults->setString(QStringLiteral("appearance"), QStringLiteral("light"));
+        QCOMPARE(defaults->string(QStringLiteral("appearance")), QStringLiteral("light"));
+        QVERIFY(!defaults->synchronize());
+        QCOMPARE(HostileFiles::snapshot(path()), before);
+    }
+
+    void readOnlyNeverChangesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("not json") << QByteArray("{\"format\": \"com.zelmor.Tavik.defaults\", \"version\": 1, \"values\": {") << true;
+        QTest::newRow("foreign json") << QByteArray("{\"windowGap\": 8}") << true;
+        QTest::newRow("newer version") << QByteArray("{\"format\": \"com.zelmor.Tavik.defaults\", \"version\": 2, \"values\": {}}") << true;
+        QTest::newRow("sound") << QByteArray("{\"format\": \"com.zelmor.Tavik.defaults\", \"version\": 1, \"values\": "
+                                              "{\"windowGap\": {\"kind\": \"real\", \"value\": 8}}}")
+                               << false;
+    }
+
+    void readOnlyNeverChangesTheFile()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, damaged);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config")));
+        writeAll(path(), contents);
+        const QString before = HostileFiles::snapshot(path());
+        if (damaged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                   "^Settings file .* cannot be read \\(.*\\); it is left as it is and the defaults are used$")));
+
+        JsonFileDefaults defaults(path(), JsonFileDefaults::Access::readOnly);
+        QCOMPARE(defaults.real(QStringLiteral("windowGap")), damaged ? std::nullopt : std::optional(8.0));
+        QVERIFY(defaults.movedAsidePath().isEmpty());
+        QVERIFY(defaults.backingFileExists());
+        defaults.setReal(QStringLiteral("windowGap"), 12);
+        defaults.remove(QStringLiteral("other"));
+        QCOMPARE(defaults.real(QStringLiteral("windowGap")), 12.0);
+        QVERIFY(!defaults.synchronize());
+        QCOMPARE(HostileFiles::snapshot(path()), before);
+        QCOMPARE(readAll(path()), contents);
     }
 
     void undecodableEntriesSurviveWrites()

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeSystemWorkspace.h"
 
-#include "workspace/DesktopEntry.h"
-
 QList<QUrl> FakeSystemWorkspace::applicationFolders() const
 {
     ++folderListings;
@@ -11,7 +9,7 @@ QList<QUrl> FakeSystemWorkspace::applicationFolders() const
 
 std::optional<ApplicationBundle> FakeSystemWorkspace::openBundle(const QUrl &url) const
 {
-    const auto entry = DesktopEntry::read(url.toLocalFile());
+    const auto entry = entries.entry(url.toLocalFile());
     if (!entry)
         return std::nullopt;
     return entry->bundle();

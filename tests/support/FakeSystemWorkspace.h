@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "workspace/DesktopEntryCache.h"
 #include "workspace/SystemWorkspace.h"
 
 /*!
@@ -8,7 +9,7 @@
  * activations instead of performing them.
  *
  * Installed applications stay real: the folders are the test's own, and their entries are
- * read with the same desktop-entry reader as the X11 backend.
+ * read with the same desktop-entry reader and cache as the X11 backend.
  */
 class FakeSystemWorkspace final : public SystemWorkspace
 {
@@ -29,6 +30,7 @@ public:
     QList<QUrl> folders;
     //! How often the folders were asked for: once per listing of them.
     mutable int folderListings = 0;
+    mutable DesktopEntryCache entries;
     QList<QUrl> opened;
     QList<WorkspaceApplication> activated;
 };

@@ -6,10 +6,10 @@
 
 #include "bundle/InstallIdentity.h"
 #include "defaults/JsonFileDefaults.h"
+#include "files/UntrustedFile.h"
 #include "scheduler/QtScheduler.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -74,15 +74,10 @@ bool PermissionDoctor::writeReport(const QByteArray &data, const std::optional<Q
         }
         return true;
     }
-    QFile file(*path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("cannot write the permission report to %1: %2").arg(*path, file.errorString());
-        return false;
-    }
-    const bool written = file.write(data) == data.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot write the permission report to %1: %2").arg(*path, file.errorString());
+    // A path the user names may be anything: a FIFO or a device is refused rather than waited on.
+    QString reason;
+    if (!UntrustedFile::writeNamedOutput(*path, data, &reason)) {
+        *error = QStringLiteral("cannot write the permission report to %1: %2").arg(*path, reason);
         return false;
     }
     return true;
@@ -95,7 +90,8 @@ int PermissionDoctor::run(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const std::optional<QString> path = outputPath(QCoreApplication::arguments());
 
-    JsonFileDefaults defaults;
+    // A report changes nothing: the settings are read as they are, never repaired or saved.
+    JsonFileDefaults defaults(JsonFileDefaults::standardPath(), JsonFileDefaults::Access::readOnly);
     QtScheduler scheduler;
     const InstallIdentity &identity = InstallIdentity::running();
     PermissionService service(defaults, scheduler, PermissionService::systemCalls(defaults), identity);
@@ -103,7 +99,6 @@ int PermissionDoctor::run(int argc, char **argv)
     const QByteArray data = serialize(makeReport(service, defaults, identity));
     QString error;
     const bool written = writeReport(data, path, &error);
-    defaults.synchronize();
     if (!written) {
         std::fprintf(stderr, "tavikly: %s\n", error.toLocal8Bit().constData());
         return 1;

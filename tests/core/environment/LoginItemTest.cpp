@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeLoginItem.h"
+#include "HostileFiles.h"
 #include "LaunchAtLoginService.h"
 #include "loginitem/DesktopExec.h"
 #include "loginitem/XdgAutostartLoginItem.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +127,29 @@ private Q_SLOTS:
         entry.replace("@EXE@", executable.toUtf8()).replace("@LINK@", (root.path() + QStringLiteral("/tavikly-link")).toUtf8());
         writeFile(item.entryPath(), entry);
         QCOMPARE(item.status(), expected);
+    }
+
+    void hostileEntryReadsAsNotRegistered_data() { HostileFiles::addRows(); }
+
+    void hostileEntryReadsAsNotRegistered()
+    {
+        QFETCH(HostileFiles::Kind, hostile);
+        QTemporaryDir root;
+        const QString executable = root.path() + QStringLiteral("/tavikly");
+        writeFile(executable, "#!/bin/sh\n");
+        XdgAutostartLoginItem item(executable, root.path() + QStringLiteral("/autostart"));
+        QVERIFY(HostileFiles::make(hostile, item.entryPath(), "[Desktop Entry]\nType=Application\nExec=" + executable.toUtf8() + "\n"));
+        const QString before = HostileFiles::snapshot(item.entryPath());
+        if (!HostileFiles::isReadable(hostile))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot read .*: it (is|holds) ")));
+
+        Status status = Status::notFound;
+        {
+            HostileFiles::HangGuard guard(item.entryPath());
+            status = item.status();
+        }
+        QCOMPARE(status, HostileFiles::isReadable(hostile) ? Status::enabled : Status::notRegistered);
+        QCOMPARE(HostileFiles::snapshot(item.entryPath()), before);
     }
 
     void registeringReplacesAHiddenEntry()

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostileFiles.h"
 #include "InstallFingerprint.h"
 
 #include "defaults/JsonFileDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -187,6 +189,70 @@ private Q_SLOTS:
         QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(run.err.endsWith('\n'));
         QVERIFY2(run.err.contains(path.toUtf8()), run.err.constData());
+    }
+
+    void outputThatIsNoRegularFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("FIFO nobody reads") << "fifo" << QByteArray("it is a FIFO, not a regular file");
+        QTest::newRow("link to a FIFO") << "fifo link" << QByteArray("it is a FIFO, not a regular file");
+        QTest::newRow("/dev/null") << "device" << QByteArray("it is a character device, not a regular file");
+    }
+
+    void outputThatIsNoRegularFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, reason);
+        Doctor doctor;
+        QString path = doctor.home.filePath(QStringLiteral("report.json"));
+        if (kind == QLatin1String("device"))
+            path = QStringLiteral("/dev/null");
+        else
+            QVERIFY(HostileFiles::make(kind == QLatin1String("fifo") ? HostileFiles::Kind::fifo : HostileFiles::Kind::fifoLink, path));
+
+        // Run ends the process after a minute and then reports -1: a hang fails here.
+        const Run run = doctor.run({QStringLiteral("--permission-doctor"), path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err, "tavikly: cannot write the permission report to " + path.toUtf8() + ": " + reason + '\n');
+    }
+
+    void settingsAreReadAsTheyAre_data()
+    {
+        HostileFiles::addRows();
+        QTest::newRow("damaged JSON") << HostileFiles::Kind::regularLink;
+    }
+
+    void settingsAreReadAsTheyAre()
+    {
+        QFETCH(HostileFiles::Kind, hostile);
+        const bool damaged = QByteArray(QTest::currentDataTag()) == "damaged JSON";
+        Doctor doctor;
+        const QString path = doctor.defaultsPath();
+        if (damaged) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"format\": \"com.zelmor.Tavik.defaults\", \"values\": {");
+        } else {
+            // A mark the report shows when the settings can be read.
+            JsonFileDefaults defaults(doctor.home.filePath(QStringLiteral("source.json")));
+            defaults.setBoolean(InstallFingerprint::requestMarkKey(PermissionKind::camera), true);
+            QFile source(defaults.path());
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QVERIFY(HostileFiles::make(hostile, path, source.readAll()));
+        }
+        const QString before = HostileFiles::snapshot(path);
+
+        // Neither a crash nor a hang: the report comes out, and the file stays as it was.
+        const Run run = doctor.run({QStringLiteral("--permission-doctor")});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject camera = parse(run.out).value(QStringLiteral("permissions")).toObject().value(QStringLiteral("camera")).toObject();
+        QCOMPARE(camera.value(QStringLiteral("marker")).toBool(), !damaged && HostileFiles::isReadable(hostile));
+        QCOMPARE(HostileFiles::snapshot(path), before);
+        if (!HostileFiles::isReadable(hostile) || damaged)
+            QVERIFY2(run.err.contains("Settings file " + path.toUtf8()), run.err.constData());
     }
 
     void withoutDisplayTheX11PermissionsAreUnavailable()

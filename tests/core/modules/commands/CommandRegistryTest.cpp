@@ -374,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(urlPath(h.registry.installedApplicationCache()->urls, 0), h.userFolder.filePath("org.example.First.desktop"));
 
         // Within five minutes the folders are not listed again: a new entry stays unseen, and a
-        // removed one drops out because every entry is opened afresh.
+        // removed one drops out because every entry's file is looked at afresh.
         writeFile(h.userFolder.path(), "org.example.Second.desktop", applicationEntry("Second"));
         QVERIFY(QFile::remove(h.userFolder.filePath("org.example.First.desktop")));
         h.scheduler.advance(CommandRegistry::installedApplicationCacheLifetime - 1ms);

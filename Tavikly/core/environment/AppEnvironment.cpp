@@ -277,6 +277,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
             if (weakSelf)
                 weakSelf->windowRegistry().activateApplication();
         });
+    // The list exists from here on, before any module starts or any link can run a command.
+    m_commands->rebuild();
 
     // The window-action queue: one action at a time, outcomes as a banner and a snap notice.
     SnapNoticePresenter *notice = m_snapNotice.get();

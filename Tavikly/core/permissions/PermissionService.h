@@ -90,7 +90,10 @@ public:
      */
     [[nodiscard]] static PermissionSystemCalls systemCalls(UserDefaults &defaults, PermissionHelpHandler showHelp = {},
                                                            std::function<void()> activate = {});
-    //! Help in the main window: selects the permissions section of \a state, then calls \a raiseMainWindow.
+    //! Opens a pane link (systemSettingsURL()) as \a showHelp of its kind, any other link through \a openOther.
+    [[nodiscard]] static std::function<void(const QUrl &)> openingPaneLinksAsHelp(PermissionHelpHandler showHelp,
+                                                                                  std::function<void(const QUrl &)> openOther);
+    //! Help in the main window: calls \a raiseMainWindow, then selects the permissions section of \a state.
     [[nodiscard]] static PermissionHelpHandler permissionHelpInMainWindow(AppState &state, std::function<void()> raiseMainWindow);
     //! The consent question as a modal message box in plain text.
     static void showConsentMessageBox(ConsentSubject subject, std::function<void(bool)> answer);

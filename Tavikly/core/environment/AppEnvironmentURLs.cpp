@@ -10,7 +10,6 @@
 #include "TavikRoute.h"
 
 #include "scheduler/Scheduler.h"
-#include "windows/WindowRegistry.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -116,8 +115,9 @@ QString AppEnvironment::describeExternalRequest(const TavikRoute &route) const
 
 ExternalRequestDecision AppEnvironment::presentExternalRequestAlert(const QString &description)
 {
-    // The link came from another program, which has the focus: bring the alert to the user.
-    m_windows->activateApplication();
+    // The link came from another program, which has the focus. Only the alert comes forward:
+    // activating the application would raise the main window, which would then stay over the
+    // window the link acts on.
     return ExternalRequest::presentAlert(description);
 }
 

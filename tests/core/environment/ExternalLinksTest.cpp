@@ -366,7 +366,8 @@ private Q_SLOTS:
         QVERIFY(links.banners.isEmpty());
     }
 
-    // The application's own prompt: forward first, then the modal alert.
+    // The application's own prompt: the modal alert comes forward by itself, a window of its own;
+    // the application is not activated, which would raise the main window.
     void alertComesForwardAndAnswers()
     {
         EnvironmentFixture host;
@@ -379,6 +380,7 @@ private Q_SLOTS:
             auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(alert);
             logWhileOpen = host.windows.log;
+            QVERIFY(!alert->parentWidget());
             if (auto *label = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
                 informative = label->text();
             for (QAbstractButton *button : alert->buttons()) {
@@ -387,7 +389,7 @@ private Q_SLOTS:
             }
         });
         environment.handleURL(QUrl(QStringLiteral("tavikly://action/leftHalf")));
-        QCOMPARE(logWhileOpen, QStringList{QStringLiteral("activate")});
+        QCOMPARE(logWhileOpen, QStringList());
         QCOMPARE(informative, QStringLiteral("Another app or a web page asked Tavikly to move the focused window (Left Half). "
                                              "Only allow it if you expected this."));
         QVERIFY(environment.settings().allowExternalURLCommands());

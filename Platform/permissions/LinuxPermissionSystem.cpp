@@ -155,6 +155,9 @@ PermissionSystemCalls LinuxPermissionSystem::calls(const Options &options)
     calls.screenCaptureAccessRequester = [probe] { return probe->compositeAvailable(); };
     calls.accessibilityTrusted = [probe] { return probe->ewmhActiveWindowSupported(); };
     calls.accessibilityPrompt = [probe] { return probe->ewmhActiveWindowSupported(); };
+    // Nothing here prompts: asking is the probe again, and what it lacks is what the user can fix.
+    calls.accessibilityShortfall = [probe] { return probe->windowManagerShortfall(); };
+    calls.screenCaptureShortfall = [probe] { return probe->compositeShortfall(); };
 
     calls.focusedApplicationProbe = [probe] { return probe->activeWindowReadable(); };
     calls.capturableWindowCount = [probe] { return probe->clientWindowCount(); };

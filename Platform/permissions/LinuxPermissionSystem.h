@@ -62,7 +62,9 @@ struct Options {
  * Screen recording: X11 with Composite 0.2 or later. Input monitoring: XInput 2.4 gestures
  * (code granted with 2.4, unavailable without a display or without 2.4). Calendar and camera:
  * the stored consent plus a reachable Evolution Data Server or a camera device that opens;
- * the requesters show the consent prompt and store its answer.
+ * the requesters show the consent prompt and store its answer. Accessibility and screen
+ * recording have no prompt: requesting them probes again, and their shortfalls say what is
+ * missing.
  */
 [[nodiscard]] PermissionSystemCalls calls(const Options &options);
 } // namespace LinuxPermissionSystem

@@ -69,6 +69,16 @@ struct PermissionSystemCalls {
     std::function<bool()> accessibilityTrusted;
     std::function<bool()> accessibilityPrompt;
 
+    /*!
+     * Set where a request for accessibility or screen recording can only probe, because the
+     * desktop has no prompt that could grant anything: what the desktop lacks for it, as a
+     * phrase ("no EWMH window manager runs on this display"), or empty when nothing is
+     * missing. A request then says what is missing instead of asking for a relaunch, which
+     * could not help. Left empty where the prompt is real.
+     */
+    std::function<QString()> accessibilityShortfall;
+    std::function<QString()> screenCaptureShortfall;
+
     //! Probe of the diagnostics: true when the focused application can be identified.
     std::function<bool()> focusedApplicationProbe;
     //! Probe of the diagnostics: how many windows screen capture can see.

@@ -108,16 +108,23 @@ bool X11PermissionProbe::displayAvailable()
 
 bool X11PermissionProbe::ewmhActiveWindowSupported()
 {
+    return windowManagerShortfall().isEmpty();
+}
+
+QString X11PermissionProbe::windowManagerShortfall()
+{
     Connection *c = connection();
     if (!c)
-        return false;
+        return QStringLiteral("no X11 display is available");
     // The check window must point at itself, or the property is a dead manager's leftover.
     const auto check = c->window(c->root, "_NET_SUPPORTING_WM_CHECK");
     if (!check || *check == XCB_WINDOW_NONE || c->window(*check, "_NET_SUPPORTING_WM_CHECK") != check)
-        return false;
+        return QStringLiteral("no EWMH window manager runs on this display");
     const xcb_atom_t active = c->atom("_NET_ACTIVE_WINDOW");
     const auto supported = c->cardinals(c->root, c->atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return supported && active != XCB_ATOM_NONE && std::find(supported->begin(), supported->end(), active) != supported->end();
+    if (!supported || active == XCB_ATOM_NONE || std::find(supported->begin(), supported->end(), active) == supported->end())
+        return QStringLiteral("the window manager does not publish the active window (_NET_ACTIVE_WINDOW)");
+    return {};
 }
 
 bool X11PermissionProbe::activeWindowReadable()
@@ -131,14 +138,21 @@ bool X11PermissionProbe::activeWindowReadable()
 
 bool X11PermissionProbe::compositeAvailable()
 {
+    return compositeShortfall().isEmpty();
+}
+
+QString X11PermissionProbe::compositeShortfall()
+{
     Connection *c = connection();
     if (!c)
-        return false;
+        return QStringLiteral("no X11 display is available");
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c->xcb, &xcb_composite_id);
     if (!extension || !extension->present)
-        return false;
+        return QStringLiteral("the X server has no Composite extension");
     auto version = wrap(xcb_composite_query_version_reply(c->xcb, xcb_composite_query_version(c->xcb, 0, 2), nullptr));
-    return version && (version->major_version > 0 || version->minor_version >= 2);
+    if (!version || (version->major_version == 0 && version->minor_version < 2))
+        return QStringLiteral("the X server's Composite extension is older than 0.2");
+    return {};
 }
 
 CapturableWindowCount X11PermissionProbe::clientWindowCount()

@@ -30,9 +30,13 @@ public:
     [[nodiscard]] bool displayAvailable();
     //! `_NET_SUPPORTING_WM_CHECK` names a live window and `_NET_SUPPORTED` lists `_NET_ACTIVE_WINDOW`.
     [[nodiscard]] bool ewmhActiveWindowSupported();
+    //! Why ewmhActiveWindowSupported() is false, as a phrase; empty when it is true.
+    [[nodiscard]] QString windowManagerShortfall();
     //! The root's `_NET_ACTIVE_WINDOW` reads and names a window.
     [[nodiscard]] bool activeWindowReadable();
     [[nodiscard]] bool compositeAvailable();
+    //! Why compositeAvailable() is false, as a phrase; empty when it is true.
+    [[nodiscard]] QString compositeShortfall();
     //! The windows in `_NET_CLIENT_LIST` that are not desktop windows.
     [[nodiscard]] CapturableWindowCount clientWindowCount();
     [[nodiscard]] bool gesturesAvailable();

@@ -38,36 +38,64 @@ static int startApplication(char **argv)
     return 127;
 }
 
-/* Whether \a text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF). */
-static int isUtf8(const char *text)
+/* Longest part of an argument quoted in a message, in bytes. */
+enum { quotedArgumentBytes = 160 };
+
+/* Writes \a argument in double quotes to standard error: printable ASCII as it is, anything else
+ * escaped (\uXXXX for a character, \xHH for a stray byte), so that a message never carries
+ * terminal controls or invisible text; cut after quotedArgumentBytes. */
+static void quoteArgument(const char *argument)
 {
-    const unsigned char *p = (const unsigned char *)text;
-    while (*p) {
-        unsigned int c = *p;
-        int length;
-        unsigned int minimum;
-        if (c < 0x80) {
+    const unsigned char *start = (const unsigned char *)argument;
+    fputc('"', stderr);
+    for (const unsigned char *p = start; *p;) {
+        if (p - start >= quotedArgumentBytes) {
+            fputs("...", stderr);
+            break;
+        }
+        unsigned long c = 0;
+        const int length = tavik_utf8_sequence(p, &c);
+        if (!length) {
+            fprintf(stderr, "\\x%02X", *p);
             ++p;
             continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2, minimum = 0x80, c &= 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, minimum = 0x800, c &= 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, minimum = 0x10000, c &= 0x07;
-        } else {
-            return 0;
         }
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return 0;
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return 0;
+        if (c == '"' || c == '\\')
+            fprintf(stderr, "\\%c", (int)c);
+        else if (c >= 0x20 && c < 0x7F)
+            fputc((int)c, stderr);
+        else if (c <= 0xFFFF)
+            fprintf(stderr, "\\u%04lX", c);
+        else
+            fprintf(stderr, "\\U%08lX", c);
         p += length;
     }
-    return 1;
+    fputc('"', stderr);
+}
+
+/* Says which argument cannot be handed over and why; 0 when every link can. */
+static int refuseUnsendableLinks(char **argv)
+{
+    for (char **argument = argv + 1; *argument; ++argument) {
+        if (!tavik_is_link_argument(*argument))
+            continue;
+        unsigned long offset = 0;
+        unsigned long codePoint = 0;
+        const enum tavik_link_fault fault = tavik_link_argument_fault(*argument, &offset, &codePoint);
+        if (fault == TAVIK_LINK_SENDABLE)
+            continue;
+        fprintf(stderr, "tavikly: argument %d, ", (int)(argument - argv));
+        quoteArgument(*argument);
+        if (fault == TAVIK_LINK_NOT_UTF8)
+            fprintf(stderr, ", is not valid UTF-8 text at byte %lu", offset + 1);
+        else
+            fprintf(stderr, ", cannot be sent: it holds U+%04lX at byte %lu, a Unicode noncharacter, which D-Bus messages "
+                            "from this launcher cannot carry",
+                    codePoint, offset + 1);
+        fputs("; no links were opened\n", stderr);
+        return 1;
+    }
+    return 0;
 }
 
 int main(int argc, char **argv)
@@ -78,13 +106,11 @@ int main(int argc, char **argv)
         if (strcmp(*argument, "--permission-doctor") == 0)
             return startApplication(argv);
     }
-    /* A link that is no text cannot be handed over; say which, and hand over nothing. */
-    for (char **argument = argv + 1; *argument; ++argument) {
-        if (tavik_is_link_argument(*argument) && !isUtf8(*argument)) {
-            fprintf(stderr, "tavikly: argument %d is not valid UTF-8 text; no links were opened\n", (int)(argument - argv));
-            return 2;
-        }
-    }
+    /* A link the bus cannot carry is not handed over, and neither are the others: the user sees
+     * which one and why, and can run the rest again. Checked whether or not Tavikly runs, so a
+     * link is refused or taken the same way every time. */
+    if (refuseUnsendableLinks(argv))
+        return 2;
 
     sd_bus *bus = NULL;
     if (sd_bus_open_user(&bus) < 0)
@@ -97,14 +123,22 @@ int main(int argc, char **argv)
         r = sd_bus_message_set_auto_start(call, 0);
     if (r >= 0)
         r = sd_bus_message_open_container(call, 'a', "s");
+    int failedArgument = 0;
     for (char **argument = argv + 1; r >= 0 && *argument; ++argument) {
-        if (tavik_is_link_argument(*argument))
+        if (tavik_is_link_argument(*argument)) {
             r = sd_bus_message_append_basic(call, 's', *argument);
+            if (r < 0)
+                failedArgument = (int)(argument - argv);
+        }
     }
     if (r >= 0)
         r = sd_bus_message_close_container(call);
     if (r < 0) {
-        fprintf(stderr, "tavikly: cannot prepare the links for the running Tavikly: %s\n", strerror(-r));
+        if (failedArgument)
+            fprintf(stderr, "tavikly: cannot put argument %d into the message for the running Tavikly: %s; no links were opened\n",
+                    failedArgument, strerror(-r));
+        else
+            fprintf(stderr, "tavikly: cannot prepare the links for the running Tavikly: %s; no links were opened\n", strerror(-r));
         sd_bus_message_unref(call);
         sd_bus_flush_close_unref(bus);
         return 1;

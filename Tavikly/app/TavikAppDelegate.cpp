@@ -62,8 +62,8 @@ void TavikAppDelegate::applicationDidFinishLaunching()
 
 void TavikAppDelegate::openURLs(const QList<QUrl> &urls)
 {
-    for (const QUrl &url : urls)
-        m_environment->handleURL(url);
+    // Handed over as one delivery, so that the environment can bound how many wait.
+    m_environment->handleURLs(urls);
 }
 
 #include "moc_TavikAppDelegate.cpp"

@@ -41,7 +41,7 @@ public:
     void applicationWillFinishLaunching();
     //! Starts one main-thread task: the module refresh, then the launch-time update check.
     void applicationDidFinishLaunching();
-    //! Hands each link, in the order given, to the environment.
+    //! Hands the links, in the order given, to the environment as one delivery (handleURLs).
     void openURLs(const QList<QUrl> &urls);
 
 private:

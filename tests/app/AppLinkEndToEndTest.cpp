@@ -9,6 +9,8 @@
 
 #include "defaults/JsonFileDefaults.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,9 @@ namespace
 constexpr double primaryHeight = RealWindowManagement::primaryHeight;
 constexpr double gap = AppSettings::defaultWindowGap;
 constexpr uint32_t escapeKeysym = 0xff1b;
+constexpr uint32_t tabKeysym = 0xff09;
+constexpr uint32_t spaceKeysym = 0x0020;
+const QString alertTitle = QStringLiteral("Allow this Tavikly link?");
 
 //! A root rectangle as window management keeps it (y up from the primary monitor's bottom).
 Rect global(const QRect &root)
@@ -45,12 +50,12 @@ private:
     QTemporaryDir m_home;
 
     //! The defaults the application under test starts with, written through its own store.
-    void writeDefaults(bool allowWithoutAsking)
+    void writeDefaults(bool allowWithoutAsking, const QSet<ModuleID> &modules = {ModuleID(QStringLiteral("windowManagement"))})
     {
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         QVERIFY(defaults.path().startsWith(m_home.path()));
         AppSettings settings(defaults);
-        settings.setEnabledModules({ModuleID(QStringLiteral("windowManagement"))});
+        settings.setEnabledModules(modules);
         settings.setAllowExternalURLCommands(allowWithoutAsking);
         QVERIFY(defaults.synchronize());
     }
@@ -78,10 +83,33 @@ private:
         return second.exitCode();
     }
 
-    static void pressEscape(X11Fixture &x11)
+    static void pressEscape(X11Fixture &x11) { pressKey(x11, escapeKeysym); }
+
+    //! "Allow Once": the alert's focus starts on "Cancel", its default button; Tab moves it on.
+    static void pressAllowOnce(X11Fixture &x11)
+    {
+        pressKey(x11, tabKeysym);
+        pressKey(x11, spaceKeysym);
+    }
+
+    //! Waits until an alert other than \a previous is shown and has the focus; returns it, or none.
+    static xcb_window_t waitForAlert(X11Fixture &x11, xcb_window_t previous = XCB_WINDOW_NONE,
+                                     std::chrono::milliseconds timeout = X11Fixture::defaultTimeout)
+    {
+        xcb_window_t alert = XCB_WINDOW_NONE;
+        X11Fixture::waitFor(
+            [&] {
+                alert = x11.findWindowByTitle(alertTitle);
+                return alert != XCB_WINDOW_NONE && alert != previous && x11.isViewable(alert) && x11.activeWindow() == alert;
+            },
+            timeout);
+        return alert != previous && x11.activeWindow() == alert ? alert : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    static void pressKey(X11Fixture &x11, uint32_t keysym)
     {
         xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(x11.connection());
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, escapeKeysym);
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
         QVERIFY(codes && codes[0] != XCB_NO_SYMBOL);
         xcb_test_fake_input(x11.connection(), XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(x11.connection(), XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -162,6 +190,95 @@ private Q_SLOTS:
                      return frame && WindowManagerService::framesMatch(*frame, expected, toleranceX, toleranceY);
                  }),
                  qPrintable(QStringLiteral("%1, expected %2").arg(frameText(session.frame(xterm)), frameText(expected))));
+    }
+
+    void allowedLinkLeavesTheSnappedWindowInFront()
+    {
+        // Every module, as Tavikly starts by default: the notch's windows are there too.
+        writeDefaults(false, QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
+        RealWindowManagement session;
+        // Tavikly settled in front first, as after a while of use; then the user turns to a terminal.
+        const xcb_window_t mainWindow = session.x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
+        QVERIFY(mainWindow != XCB_WINDOW_NONE);
+        QVERIFY(X11Fixture::waitFor([&] { return session.x11.activeWindow() == mainWindow; }));
+        const xcb_window_t xterm = session.x11.startXterm({QStringLiteral("-title"), QStringLiteral("Linked terminal")});
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        QVERIFY(X11Fixture::waitFor([&] { return session.x11.activeWindow() == xterm; }));
+        QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
+        const QRect start = *session.x11.frame(xterm);
+        // A user follows a link a while after turning to the terminal; within the first moments
+        // openbox lets no other application take the focus, whatever it asks.
+        QTest::qWait(1500);
+
+        QCOMPARE(openLink(QStringLiteral("tavikly://action/leftHalf")), 0);
+        const xcb_window_t alert = waitForAlert(session.x11);
+        QVERIFY(alert != XCB_WINDOW_NONE);
+        // Only the alert came forward.
+        QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
+
+        pressAllowOnce(session.x11);
+        QVERIFY(X11Fixture::waitFor([&] { return session.x11.findWindowByTitle(alertTitle) == XCB_WINDOW_NONE; }));
+        QVERIFY(X11Fixture::waitFor([&] { return *session.x11.frame(xterm) != start; }));
+        // The window acted on is in front and has the focus, and stays so.
+        QVERIFY(X11Fixture::waitFor([&] { return session.x11.activeWindow() == xterm; }));
+        QTest::qWait(500);
+        QCOMPARE(session.x11.activeWindow(), xterm);
+        QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
+    }
+
+    void floodOfLinksWhileTheAlertIsOpenIsBounded()
+    {
+        writeDefaults(false);
+        RealWindowManagement session;
+        // The application's diagnostics go to a file of the test's own.
+        const QString log = m_home.filePath(QStringLiteral("flood.log"));
+        const xcb_window_t app = session.x11.startClient(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --skip-onboarding 2>\"$1\""), QStringLiteral(TAVIKLY_LAUNCHER), log});
+        QVERIFY(app != XCB_WINDOW_NONE);
+
+        QCOMPARE(openLink(QStringLiteral("tavikly://command/navigate.settings")), 0);
+        xcb_window_t alert = waitForAlert(session.x11);
+        QVERIFY(alert != XCB_WINDOW_NONE);
+
+        // One OpenURLs call with a thousand links, from a second launch.
+        QStringList flood;
+        for (int i = 0; i < 1000; ++i)
+            flood << QStringLiteral("tavikly://command/navigate.permissions");
+        QProcess second;
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(TAVIKLY_LAUNCHER), flood);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+
+        // The application still answers at once: a call that is not answered within a second fails.
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.zelmor.Tavik"), QStringLiteral("/com/zelmor/Tavik"),
+                                                           QStringLiteral("com.zelmor.Tavik"), QStringLiteral("OpenURLs"));
+        call << QStringList{QStringLiteral("tavikly://command/navigate.dashboard")};
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 1000);
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+
+        // The links beyond sixteen were refused, each delivery with one line.
+        QFile diagnostics(log);
+        QVERIFY(X11Fixture::waitFor([&] {
+            return diagnostics.open(QIODevice::ReadOnly) && diagnostics.readAll().contains("Refused 1 of 1 links");
+        }));
+        diagnostics.close();
+        QVERIFY(diagnostics.open(QIODevice::ReadOnly));
+        const QByteArray lines = diagnostics.readAll();
+        QCOMPARE(lines.count("Refused 984 of 1000 links: at most 16 wait while one is put to the user"), 1);
+        QCOMPARE(lines.count("Refused 1 of 1 links: at most 16 wait while one is put to the user"), 1);
+
+        // The open alert and the sixteen links that waited, each put to the user in turn; no more.
+        int alerts = 0;
+        while (alert != XCB_WINDOW_NONE) {
+            ++alerts;
+            pressEscape(session.x11);
+            const xcb_window_t answered = alert;
+            QVERIFY(X11Fixture::waitFor([&] { return !session.x11.isViewable(answered); }));
+            alert = waitForAlert(session.x11, answered, alerts <= 16 ? X11Fixture::defaultTimeout : std::chrono::milliseconds(1500));
+        }
+        QCOMPARE(alerts, 17);
     }
 
     void cancelledLinkLeavesTheWindowWhereItWas()

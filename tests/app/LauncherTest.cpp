@@ -69,19 +69,46 @@ private Q_SLOTS:
         QVERIFY(received.first().first().value<QList<QUrl>>().isEmpty());
     }
 
-    void linkThatIsNoTextIsRefusedWholly()
+    void unsendableLinkIsRefusedWholly_data()
     {
-        SingleInstance running(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("running3")));
+        QTest::addColumn<QString>("bytes"); // printf(1) escapes after "tavikly://command/"
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reason");
+
+        const QString notText = QStringLiteral("is not valid UTF-8 text at byte 19");
+        const auto noncharacter = [](const char *codePoint) {
+            return QStringLiteral("cannot be sent: it holds U+%1 at byte 19, a Unicode noncharacter").arg(QLatin1String(codePoint));
+        };
+        QTest::newRow("stray byte") << "\\377" << "\\xFF" << notText;
+        QTest::newRow("surrogate") << "\\355\\240\\200" << "\\xED\\xA0\\x80" << notText;
+        QTest::newRow("overlong slash") << "\\300\\257" << "\\xC0\\xAF" << notText;
+        QTest::newRow("cut sequence") << "\\342\\202" << "\\xE2\\x82" << notText;
+        QTest::newRow("U+FFFE") << "\\357\\277\\276" << "\\uFFFE" << noncharacter("FFFE");
+        QTest::newRow("U+FFFF") << "\\357\\277\\277" << "\\uFFFF" << noncharacter("FFFF");
+        QTest::newRow("U+FDD0") << "\\357\\267\\220" << "\\uFDD0" << noncharacter("FDD0");
+        QTest::newRow("U+1FFFE") << "\\360\\237\\277\\276" << "\\U0001FFFE" << noncharacter("1FFFE");
+        QTest::newRow("U+10FFFF") << "\\364\\217\\277\\277" << "\\U0010FFFF" << noncharacter("10FFFF");
+    }
+
+    void unsendableLinkIsRefusedWholly()
+    {
+        QFETCH(QString, bytes);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        SingleInstance running(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("running3-") + QLatin1String(QTest::currentDataTag())));
         QCOMPARE(running.claim({}), SingleInstance::Role::primary);
         QSignalSpy received(&running, &SingleInstance::urlsReceived);
 
-        // Arguments are bytes; QProcess only passes text, so a shell puts the stray byte in.
-        const Run run = launch({QStringLiteral("-c"), QStringLiteral("exec \"$0\" tavikly://action/leftHalf \"$(printf 'tavikly://action/\\377')\""),
+        // Arguments are bytes; QProcess only passes text, so a shell puts them in.
+        const Run run = launch({QStringLiteral("-c"),
+                                QStringLiteral("exec \"$0\" tavikly://action/leftHalf \"$(printf 'tavikly://command/%1')\"").arg(bytes),
                                 QStringLiteral(TAVIKLY_LAUNCHER)},
                                QStringLiteral("/bin/sh"));
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.standardError.contains(QLatin1String("argument 2 is not valid UTF-8 text; no links were opened")),
-                 qPrintable(run.standardError));
+        // Which argument, as it was given (escaped), and why.
+        const QString expected = QStringLiteral("tavikly: argument 2, \"tavikly://command/%1\", %2").arg(shown, reason);
+        QVERIFY2(run.standardError.startsWith(expected), qPrintable(run.standardError));
+        QVERIFY2(run.standardError.endsWith(QLatin1String("; no links were opened\n")), qPrintable(run.standardError));
         // It refused before calling: nothing is waiting in this process's queue either.
         QCoreApplication::processEvents();
         QCOMPARE(received.count(), 0);

@@ -91,6 +91,9 @@ private Q_SLOTS:
 
         delegate.openURLs({QUrl(QStringLiteral("tavikly://action/rightHalf")), QUrl(QStringLiteral("tavikly://surface/vesk")),
                            QUrl(QStringLiteral("tavikly://action/leftHalf"))});
+        // The first at once, each of the others in a later turn of the loop.
+        QCOMPARE(asked.size(), 1);
+        harness.fixture.scheduler.runPending();
         QCOMPARE(asked, (QStringList{QStringLiteral("move the focused window (Right Half)"), QStringLiteral("open Tavikly Notch"),
                                      QStringLiteral("move the focused window (Left Half)")}));
         delegate.openURLs({});

@@ -33,6 +33,12 @@ public:
     std::optional<bool> immediateCameraAnswer;
     //! Run when the accessibility prompt or screen-capture requester is called (e.g. to grant).
     std::function<void()> onPrompt;
+    /*!
+     * Set before calls() for a desktop whose requests only probe, as X11's: what it lacks while
+     * access is missing (`trusted`, `screenPreflight` false). Unset, requests prompt for real.
+     */
+    std::optional<QString> accessibilityShortfall;
+    std::optional<QString> screenCaptureShortfall;
 
     //! Every acting call in order: "activate", "accessibilityPrompt", "screenRequest",
     //! "calendarRequest", "cameraRequest", "listenRequest", "hidRequest", "reveal", "open:<url>".
@@ -97,6 +103,10 @@ public:
                 onPrompt();
             return trusted;
         };
+        if (accessibilityShortfall)
+            c.accessibilityShortfall = [this] { return trusted ? QString() : *accessibilityShortfall; };
+        if (screenCaptureShortfall)
+            c.screenCaptureShortfall = [this] { return screenPreflight ? QString() : *screenCaptureShortfall; };
         c.focusedApplicationProbe = [this] { return focusedApplication; };
         c.capturableWindowCount = [this] { return windows; };
         c.openURL = [this](const QUrl &url) {

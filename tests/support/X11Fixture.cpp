@@ -8,6 +8,7 @@
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -212,6 +213,20 @@ xcb_window_t X11Fixture::activeWindow() const
 {
     const auto value = cardinals(m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     return value && !value->empty() ? value->front() : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+std::vector<xcb_window_t> X11Fixture::stackingList() const
+{
+    const auto windows = cardinals(m_root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    return windows ? *windows : std::vector<xcb_window_t>{};
+}
+
+bool X11Fixture::isStackedAbove(xcb_window_t upper, xcb_window_t lower) const
+{
+    const std::vector<xcb_window_t> stacking = stackingList();
+    const auto up = std::find(stacking.begin(), stacking.end(), upper);
+    const auto low = std::find(stacking.begin(), stacking.end(), lower);
+    return up != stacking.end() && low != stacking.end() && up > low;
 }
 
 std::optional<QRect> X11Fixture::clientGeometry(xcb_window_t window) const

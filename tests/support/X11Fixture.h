@@ -104,6 +104,10 @@ public:
     [[nodiscard]] bool isViewable(xcb_window_t window) const;
     //! _NET_ACTIVE_WINDOW, or XCB_WINDOW_NONE.
     [[nodiscard]] xcb_window_t activeWindow() const;
+    //! _NET_CLIENT_LIST_STACKING: the managed windows from bottom to top.
+    [[nodiscard]] std::vector<xcb_window_t> stackingList() const;
+    //! Whether \a upper is stacked above \a lower (both managed); false when either is not listed.
+    [[nodiscard]] bool isStackedAbove(xcb_window_t upper, xcb_window_t lower) const;
 
     //! The client area in root coordinates (without decorations).
     [[nodiscard]] std::optional<QRect> clientGeometry(xcb_window_t window) const;

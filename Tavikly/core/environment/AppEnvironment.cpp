@@ -113,24 +113,21 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_mainWindowPresenter = std::make_unique<MainWindowPresenter>(*m_windows, *m_scheduler);
     m_settingsPresenter = std::make_unique<SettingsPresenter>(*m_windows);
 
-    // 10. Permissions. A pane link opens the main window's permission section.
-    PermissionSystemCalls calls;
-    if (m_system.permissionCalls) {
-        calls = *m_system.permissionCalls;
-    } else {
-        QPointer<AppEnvironment> self(this);
-        calls = PermissionService::systemCalls(
-            defaults,
-            PermissionService::permissionHelpInMainWindow(*m_state,
-                                                          [self] {
-                                                              if (self)
-                                                                  self->mainWindowPresenter().showMainWindow([] {});
-                                                          }),
-            [self] {
-                if (self)
-                    self->windowRegistry().activateApplication();
-            });
-    }
+    // 10. Permissions. There are no privacy panes here: whatever the calls, a pane link opens
+    // the main window's permission section.
+    QPointer<AppEnvironment> self(this);
+    PermissionSystemCalls calls = m_system.permissionCalls ? *m_system.permissionCalls
+                                                           : PermissionService::systemCalls(defaults, {}, [self] {
+                                                                 if (self)
+                                                                     self->windowRegistry().activateApplication();
+                                                             });
+    calls.openURL = PermissionService::openingPaneLinksAsHelp(
+        PermissionService::permissionHelpInMainWindow(*m_state,
+                                                      [self] {
+                                                          if (self)
+                                                              self->mainWindowPresenter().showMainWindow([] {});
+                                                      }),
+        std::move(calls.openURL));
     // The server lets one client at a time select swipes on the root, so the probe fails
     // while our own gesture monitor holds them: that monitor is the proof of access.
     calls.inputMonitoringFunctionalChecker = [self = QPointer<AppEnvironment>(this), probe = calls.inputMonitoringFunctionalChecker] {
@@ -277,6 +274,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
             if (weakSelf)
                 weakSelf->windowRegistry().activateApplication();
         });
+    // The list exists from here on, before any module starts or any link can run a command.
+    m_commands->rebuild();
 
     // The window-action queue: one action at a time, outcomes as a banner and a snap notice.
     SnapNoticePresenter *notice = m_snapNotice.get();

@@ -189,9 +189,23 @@ public:
     void refreshMediaIfNeeded();
 
     // Links of the "tavikly" scheme.
+    //! Links that may wait behind the one being put to the user; later ones are refused.
+    static constexpr qsizetype maximumWaitingURLs = 16;
+
     //! Parses, confirms and carries out \a url, or shows an error banner. Links that arrive
     //! while one waits for the user's answer are handled after it, in order.
     void handleURL(const QUrl &url);
+    /*!
+     * \brief handleURL() for each of \a urls, in order, each in a later turn of the loop.
+     *
+     * While links need the user's answer (they are not allowed without asking), at most
+     * maximumWaitingURLs wait behind the one being asked about; the others are refused, never
+     * run, with one log line per delivery and an error banner counting every link refused
+     * until the queue is empty again.
+     */
+    void handleURLs(const QList<QUrl> &urls);
+    //! The banner for \a count links refused.
+    [[nodiscard]] static QString refusedLinksBanner(qsizetype count);
     [[nodiscard]] bool confirmExternalRequestIfNeeded(const TavikRoute &route);
     [[nodiscard]] QString describeExternalRequest(const TavikRoute &route) const;
     ExternalRequestDecision presentExternalRequestAlert(const QString &description);
@@ -310,6 +324,8 @@ private:
     ConfirmExternalRequest m_confirmExternalRequest;
     bool m_handlingURL = false;
     QQueue<QUrl> m_waitingURLs;
+    //! Links refused since the queue was last empty.
+    qsizetype m_refusedURLs = 0;
     bool m_onboardingTaskScheduled = false;
 
     //! Handles the first waiting link; the next one, if any, in a later task.

@@ -10,19 +10,50 @@
 #include "TavikRoute.h"
 
 #include "scheduler/Scheduler.h"
-#include "windows/WindowRegistry.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
 
+Q_LOGGING_CATEGORY(tavikLinksLog, "tavikly.links", QtInfoMsg)
+
 void AppEnvironment::handleURL(const QUrl &url)
 {
-    // The alert runs a modal loop, in which another link can arrive (a second launch forwarding
-    // its links over the bus). That link waits behind the one being asked about.
-    m_waitingURLs.enqueue(url);
-    if (m_handlingURL)
-        return;
-    handleWaitingURL();
+    handleURLs({url});
+}
+
+void AppEnvironment::handleURLs(const QList<QUrl> &urls)
+{
+    // The alert runs a modal loop, in which more links can arrive (a later launch forwarding its
+    // links over the bus). They wait behind the one being asked about, but only so many: any
+    // program of the user's could send thousands, and each would be one more alert.
+    const bool asking = !m_settings->allowExternalURLCommands();
+    qsizetype refused = 0;
+    for (const QUrl &url : urls) {
+        // Idle, the first link is taken at once and does not wait.
+        const qsizetype room = maximumWaitingURLs + (m_handlingURL ? 0 : 1);
+        if (asking && m_waitingURLs.size() >= room) {
+            ++refused;
+            continue;
+        }
+        m_waitingURLs.enqueue(url);
+    }
+    if (refused) {
+        m_refusedURLs += refused;
+        qCWarning(tavikLinksLog).noquote() << QStringLiteral("Refused %1 of %2 links: at most %3 wait while one is put to the user")
+                                                  .arg(refused)
+                                                  .arg(urls.size())
+                                                  .arg(maximumWaitingURLs);
+        m_state->showBanner(refusedLinksBanner(m_refusedURLs), AppBanner::Style::error);
+    }
+    if (!m_handlingURL && !m_waitingURLs.isEmpty())
+        handleWaitingURL();
+}
+
+QString AppEnvironment::refusedLinksBanner(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 Tavikly link was refused: too many arrived while one was waiting for your answer.")
+                      : QStringLiteral("%1 Tavikly links were refused: too many arrived while one was waiting for your answer.").arg(count);
 }
 
 void AppEnvironment::handleWaitingURL()
@@ -35,6 +66,8 @@ void AppEnvironment::handleWaitingURL()
     const auto next = qScopeGuard([this] {
         if (m_waitingURLs.isEmpty()) {
             m_handlingURL = false;
+            // A later flood starts its own count.
+            m_refusedURLs = 0;
             return;
         }
         QPointer<AppEnvironment> self(this);
@@ -82,8 +115,9 @@ QString AppEnvironment::describeExternalRequest(const TavikRoute &route) const
 
 ExternalRequestDecision AppEnvironment::presentExternalRequestAlert(const QString &description)
 {
-    // The link came from another program, which has the focus: bring the alert to the user.
-    m_windows->activateApplication();
+    // The link came from another program, which has the focus. Only the alert comes forward:
+    // activating the application would raise the main window, which would then stay over the
+    // window the link acts on.
     return ExternalRequest::presentAlert(description);
 }
 

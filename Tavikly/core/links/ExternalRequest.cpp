@@ -53,9 +53,9 @@ QString ExternalRequest::informativeText(const QString &description)
         + QStringLiteral(". Only allow it if you expected this.");
 }
 
-ExternalRequestDecision ExternalRequest::presentAlert(const QString &description, QWidget *parent)
+ExternalRequestDecision ExternalRequest::presentAlert(const QString &description)
 {
-    QMessageBox alert(parent);
+    QMessageBox alert;
     alert.setTextFormat(Qt::PlainText);
     // Titled as its question: untitled, it would take the application's name, the main window's title.
     alert.setWindowTitle(QStringLiteral("Allow this Tavikly link?"));

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QWidget;
-
 //! What the user answered to a link from another program.
 enum class ExternalRequestDecision { allowOnce, alwaysAllow, deny };
 
@@ -34,7 +32,9 @@ inline constexpr int maximumShownValueLength = 80;
 /*!
  * \brief Asks the user in a modal alert: "Cancel" (the default), "Allow Once", "Always Allow".
  *
- * Brings the application forward first. Anything but the two allow buttons denies.
+ * The alert is a window of its own, with no parent, and only it comes forward: raising the
+ * main window with it would leave that window over the one the link then acts on. Anything but
+ * the two allow buttons denies.
  */
-ExternalRequestDecision presentAlert(const QString &description, QWidget *parent = nullptr);
+ExternalRequestDecision presentAlert(const QString &description);
 } // namespace ExternalRequest

@@ -90,7 +90,10 @@ public:
      */
     [[nodiscard]] static PermissionSystemCalls systemCalls(UserDefaults &defaults, PermissionHelpHandler showHelp = {},
                                                            std::function<void()> activate = {});
-    //! Help in the main window: selects the permissions section of \a state, then calls \a raiseMainWindow.
+    //! Opens a pane link (systemSettingsURL()) as \a showHelp of its kind, any other link through \a openOther.
+    [[nodiscard]] static std::function<void(const QUrl &)> openingPaneLinksAsHelp(PermissionHelpHandler showHelp,
+                                                                                  std::function<void(const QUrl &)> openOther);
+    //! Help in the main window: calls \a raiseMainWindow, then selects the permissions section of \a state.
     [[nodiscard]] static PermissionHelpHandler permissionHelpInMainWindow(AppState &state, std::function<void()> raiseMainWindow);
     //! The consent question as a modal message box in plain text.
     static void showConsentMessageBox(ConsentSubject subject, std::function<void(bool)> answer);
@@ -117,7 +120,13 @@ public:
     void confirmInputMonitoringAccess(BoolCompletion done);
 
     // --- Requests ---
-    //! Asks for \a kind and answers with a sentence for the user.
+    /*!
+     * \brief Asks for \a kind and answers with a sentence for the user.
+     *
+     * Where the desktop has no prompt for accessibility or screen recording (the calls' shortfall
+     * is set), a request that leaves it not granted answers "<title> cannot be granted: <what is
+     * missing>." as an error, and never asks for a relaunch.
+     */
     void request(PermissionKind kind, RequestCompletion done);
     //! Prompts, or opens the permission's help when prompting no longer helps.
     void requestSystemAccess(PermissionKind kind, OutcomeCompletion done);
@@ -155,6 +164,8 @@ private:
     void removeRequestMark(PermissionKind kind);
     [[nodiscard]] PermissionState trustState(PermissionKind kind, bool trusted, bool &needsRelaunch);
 
+    //! What the desktop lacks for \a kind where requesting it only probes; empty otherwise.
+    [[nodiscard]] QString shortfall(PermissionKind kind) const;
     void requestPromptedAccess(PermissionKind kind, PermissionState before, OutcomeCompletion done);
     void requestCameraAccess(PermissionState before, OutcomeCompletion done);
     void requestInputMonitoringAccess(PermissionState before, OutcomeCompletion done);

@@ -18,16 +18,23 @@ PermissionSystemCalls PermissionService::systemCalls(UserDefaults &defaults, Per
     options.defaults = &defaults;
     options.consentPrompt = &PermissionService::showConsentMessageBox;
     options.activateApplication = std::move(activate);
+    options.openURL = openingPaneLinksAsHelp(std::move(showHelp), [](const QUrl &url) { QDesktopServices::openUrl(url); });
+    return LinuxPermissionSystem::calls(options);
+}
+
+std::function<void(const QUrl &)> PermissionService::openingPaneLinksAsHelp(PermissionHelpHandler showHelp,
+                                                                            std::function<void(const QUrl &)> openOther)
+{
     // There are no privacy panes here: a pane's link opens our own help for that permission.
-    options.openURL = [showHelp](const QUrl &url) {
+    return [showHelp = std::move(showHelp), openOther = std::move(openOther)](const QUrl &url) {
         if (const auto kind = kindForSystemSettingsURL(url)) {
             if (showHelp)
                 showHelp(*kind);
             return;
         }
-        QDesktopServices::openUrl(url);
+        if (openOther)
+            openOther(url);
     };
-    return LinuxPermissionSystem::calls(options);
 }
 
 PermissionService::PermissionHelpHandler PermissionService::permissionHelpInMainWindow(AppState &state,
@@ -35,10 +42,12 @@ PermissionService::PermissionHelpHandler PermissionService::permissionHelpInMain
 {
     QPointer<AppState> target(&state);
     return [target, raiseMainWindow](PermissionKind) {
-        if (target)
-            target->setSelectedSection(AppSection::permissions);
+        // Fronting the main window may select the dashboard (its preparation after onboarding),
+        // so the section is chosen once the window is in front.
         if (raiseMainWindow)
             raiseMainWindow();
+        if (target)
+            target->setSelectedSection(AppSection::permissions);
     };
 }
 

@@ -58,6 +58,13 @@ void PermissionService::request(PermissionKind kind, RequestCompletion done)
         break;
     }
     requestSystemAccess(kind, [this, kind, before, done](SystemAccessOutcome outcome) {
+        if (outcome.state != PermissionState::granted) {
+            if (const QString missing = shortfall(kind); !missing.isEmpty()) {
+                done({outcome.state, permissionTitle(kind) + QStringLiteral(" cannot be granted: ") + missing + QLatin1Char('.'),
+                      AppBanner::Style::error});
+                return;
+            }
+        }
         if (kind == PermissionKind::calendar && outcome.calendarPromptTimedOut) {
             done({outcome.state,
                   QStringLiteral("Calendar dialog didn't appear. Make sure ") + product() + QStringLiteral(" is in front, then tap Request again."),
@@ -130,17 +137,30 @@ void PermissionService::requestSystemAccess(PermissionKind kind, OutcomeCompleti
     }
 }
 
+QString PermissionService::shortfall(PermissionKind kind) const
+{
+    const std::function<QString()> *missing = kind == PermissionKind::accessibility ? &m_calls.accessibilityShortfall
+        : kind == PermissionKind::screenRecording                                 ? &m_calls.screenCaptureShortfall
+                                                                                   : nullptr;
+    return missing && *missing ? (*missing)() : QString();
+}
+
 void PermissionService::requestPromptedAccess(PermissionKind kind, PermissionState before, OutcomeCompletion done)
 {
     const bool accessibility = kind == PermissionKind::accessibility;
+    // Where asking is only the probe, a no means something is missing, not that access waits
+    // for a relaunch: nothing was enabled that a new process would pick up.
+    const bool onlyProbes = bool(accessibility ? m_calls.accessibilityShortfall : m_calls.screenCaptureShortfall);
     if (before == PermissionState::notRequested) {
         markRequested(kind);
         if (accessibility) {
             m_calls.accessibilityPrompt();
-            m_accessibilityRequestNeedsRelaunch = !m_calls.accessibilityTrusted();
+            if (!onlyProbes)
+                m_accessibilityRequestNeedsRelaunch = !m_calls.accessibilityTrusted();
         } else {
             m_calls.screenCaptureAccessRequester();
-            m_screenRecordingRequestNeedsRelaunch = !m_calls.screenCaptureAccessPreflight();
+            if (!onlyProbes)
+                m_screenRecordingRequestNeedsRelaunch = !m_calls.screenCaptureAccessPreflight();
         }
     }
     const PermissionState after = state(kind);

@@ -112,6 +112,24 @@ private Q_SLOTS:
                              [](const CommandDescriptor &command) { return command.id.startsWith(QLatin1String("window.")); }));
     }
 
+    void commandListIsBuiltWhenTheRegistryIsMade()
+    {
+        EnvironmentFixture f;
+        f.completeOnboardingBeforeStart();
+        {
+            AppSettings stored(f.defaults);
+            stored.setGestureEnabled(true); // so the window module's start reaches the gesture monitor
+        }
+        // Modules start after the registry is made and before the end-of-start rebuild.
+        int listingsWhenModulesStart = -1;
+        f.gestures.onStart = [&] { listingsWhenModulesStart = f.workspace.folderListings; };
+        f.make();
+
+        QCOMPARE(listingsWhenModulesStart, 1);
+        // The end-of-start rebuild takes the listing it made then.
+        QCOMPARE(f.workspace.folderListings, 1);
+    }
+
     void startupOptions_data()
     {
         QTest::addColumn<QStringList>("options");

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -270,6 +271,66 @@ private Q_SLOTS:
         QCOMPARE(links.asked.size(), 4);
     }
 
+    void linksWaitingForAnAnswerAreBounded()
+    {
+        Links links;
+        // Every section in turn, so that each link that runs shows as one change of section.
+        QList<QUrl> flood;
+        QStringList order;
+        for (int i = 0; i < 1000; ++i) {
+            const QString section = rawValue(allCases<AppSection>().at((i + 1) % allCases<AppSection>().size()));
+            flood << QUrl(QStringLiteral("tavikly://command/navigate.") + section);
+            order << section;
+        }
+        for (int i = 0; i < 1 + AppEnvironment::maximumWaitingURLs; ++i)
+            links.answers << ExternalRequestDecision::allowOnce;
+        links.environment().state().setSelectedSection(AppSection::shelf);
+        links.sections.clear();
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Refused")));
+        QTest::ignoreMessage(QtWarningMsg, "Refused 984 of 1000 links: at most 16 wait while one is put to the user");
+        QTest::ignoreMessage(QtWarningMsg, "Refused 5 of 5 links: at most 16 wait while one is put to the user");
+        qsizetype askedWhileOpen = -1;
+        links.whileAsking = [&] {
+            // One delivery of a thousand links, then another while the queue is still full.
+            links.environment().handleURLs(flood);
+            links.environment().handleURLs(flood.mid(0, 5));
+            askedWhileOpen = links.asked.size();
+        };
+        links.open(QStringLiteral("tavikly://command/navigate.dashboard"));
+        QCOMPARE(askedWhileOpen, 1);
+        // One banner per delivery, each counting every link refused since the queue was last empty.
+        QCOMPARE(links.banners, (QStringList{AppEnvironment::refusedLinksBanner(984), AppEnvironment::refusedLinksBanner(989)}));
+        QCOMPARE(links.banners.last(),
+                 QStringLiteral("989 Tavikly links were refused: too many arrived while one was waiting for your answer."));
+
+        links.runTasks();
+        // The first link and the sixteen that waited were asked about and ran, in order; no other ran.
+        QCOMPARE(links.asked.size(), 1 + AppEnvironment::maximumWaitingURLs);
+        QCOMPARE(links.sections, QStringList{QStringLiteral("dashboard")} + order.mid(0, AppEnvironment::maximumWaitingURLs));
+        QCOMPARE(links.banners.size(), 2);
+
+        // With the queue drained, a new flood counts afresh; idle, the first link does not wait.
+        QTest::ignoreMessage(QtWarningMsg, "Refused 3 of 20 links: at most 16 wait while one is put to the user");
+        links.environment().handleURLs(flood.mid(0, 20));
+        QCOMPARE(links.banners.last(), QStringLiteral("3 Tavikly links were refused: too many arrived while one was waiting for your answer."));
+        links.runTasks();
+        QCOMPARE(links.asked.size(), 2 * (1 + AppEnvironment::maximumWaitingURLs));
+    }
+
+    void linksAllowedWithoutAskingAreNotBounded()
+    {
+        Links links;
+        links.environment().settings().setAllowExternalURLCommands(true);
+        QList<QUrl> many;
+        for (int i = 0; i < 40; ++i)
+            many << QUrl(i % 2 ? QStringLiteral("tavikly://command/navigate.settings") : QStringLiteral("tavikly://command/navigate.permissions"));
+        links.environment().handleURLs(many);
+        links.runTasks();
+        QCOMPARE(links.sections.size(), 40);
+        QVERIFY(links.banners.isEmpty());
+    }
+
     void commandTasksRunInTheOrderTheyWereMade()
     {
         Links links;
@@ -305,7 +366,8 @@ private Q_SLOTS:
         QVERIFY(links.banners.isEmpty());
     }
 
-    // The application's own prompt: forward first, then the modal alert.
+    // The application's own prompt: the modal alert comes forward by itself, a window of its own;
+    // the application is not activated, which would raise the main window.
     void alertComesForwardAndAnswers()
     {
         EnvironmentFixture host;
@@ -318,6 +380,7 @@ private Q_SLOTS:
             auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(alert);
             logWhileOpen = host.windows.log;
+            QVERIFY(!alert->parentWidget());
             if (auto *label = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
                 informative = label->text();
             for (QAbstractButton *button : alert->buttons()) {
@@ -326,7 +389,7 @@ private Q_SLOTS:
             }
         });
         environment.handleURL(QUrl(QStringLiteral("tavikly://action/leftHalf")));
-        QCOMPARE(logWhileOpen, QStringList{QStringLiteral("activate")});
+        QCOMPARE(logWhileOpen, QStringList());
         QCOMPARE(informative, QStringLiteral("Another app or a web page asked Tavikly to move the focused window (Left Half). "
                                              "Only allow it if you expected this."));
         QVERIFY(environment.settings().allowExternalURLCommands());

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeInstallIdentity.h"
+#include "ManualScheduler.h"
+#include "PermissionService.h"
 #include "X11Fixture.h"
 
 #include "defaults/MemoryDefaults.h"
@@ -7,6 +10,9 @@
 
 #include <QDBusConnection>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -131,6 +137,71 @@ private Q_SLOTS:
         QVERIFY(!probe.canSelectSwipeGestures());
         QVERIFY(!probe.activeWindowReadable());
         QVERIFY(!probe.clientWindowCount().count);
+        QCOMPARE(probe.windowManagerShortfall(), QStringLiteral("no X11 display is available"));
+        QCOMPARE(probe.compositeShortfall(), QStringLiteral("no X11 display is available"));
+    }
+
+    void bareDisplayNamesWhatIsMissing_data()
+    {
+        QTest::addColumn<QStringList>("serverOptions");
+        QTest::addColumn<QString>("windowManager");
+        QTest::addColumn<QString>("composite");
+        QTest::newRow("no window manager") << QStringList{} << QStringLiteral("no EWMH window manager runs on this display")
+                                           << QString();
+        QTest::newRow("no window manager, no Composite")
+            << QStringList{QStringLiteral("-extension"), QStringLiteral("Composite")}
+            << QStringLiteral("no EWMH window manager runs on this display") << QStringLiteral("the X server has no Composite extension");
+    }
+
+    void bareDisplayNamesWhatIsMissing()
+    {
+        QFETCH(QStringList, serverOptions);
+        QFETCH(QString, windowManager);
+        QFETCH(QString, composite);
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION") || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("starts an X server of its own, so it runs only inside scripts/test-session");
+
+        // An X server of this test's own, with no window manager; it writes its display number to fd 3.
+        QProcess server;
+        server.start(QStringLiteral("/bin/sh"),
+                     QStringList{QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -nolisten unix -auth /dev/null \"$@\" 3>&1 >/dev/null 2>&1"),
+                                 QStringLiteral("sh")}
+                         + serverOptions);
+        const auto stop = qScopeGuard([&server] {
+            server.terminate();
+            server.waitForFinished();
+        });
+        QByteArray number;
+        QVERIFY(X11Fixture::waitFor([&] {
+            server.waitForReadyRead(50);
+            number += server.readAllStandardOutput();
+            return number.endsWith('\n');
+        }));
+        const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+
+        X11PermissionProbe probe(display);
+        QVERIFY(probe.displayAvailable());
+        QCOMPARE(probe.windowManagerShortfall(), windowManager);
+        QCOMPARE(probe.ewmhActiveWindowSupported(), windowManager.isEmpty());
+        QCOMPARE(probe.compositeShortfall(), composite);
+        QCOMPARE(probe.compositeAvailable(), composite.isEmpty());
+
+        // A request on that display says what is missing and asks for no relaunch.
+        const QByteArray sessionDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display.toLatin1());
+        const auto restore = qScopeGuard([&sessionDisplay] { qputenv("DISPLAY", sessionDisplay); });
+        MemoryDefaults defaults;
+        ManualScheduler scheduler;
+        FakeInstallIdentity identity;
+        LinuxPermissionSystem::Options options;
+        options.defaults = &defaults;
+        PermissionService service(defaults, scheduler, LinuxPermissionSystem::calls(options), identity);
+        std::optional<PermissionRequestResult> result;
+        service.request(PermissionKind::accessibility, [&result](PermissionRequestResult answer) { result = answer; });
+        QVERIFY(result);
+        QCOMPARE(result->message, QStringLiteral("Accessibility cannot be granted: ") + windowManager + QLatin1Char('.'));
+        QVERIFY(!service.accessibilityRequestNeedsRelaunch());
+        QCOMPARE(service.state(PermissionKind::accessibility), PermissionState::denied);
     }
 
     void sessionDisplayUnderOpenbox()
@@ -148,7 +219,9 @@ private Q_SLOTS:
         X11PermissionProbe probe;
         QVERIFY(probe.displayAvailable());
         QVERIFY(probe.ewmhActiveWindowSupported());
+        QVERIFY(probe.windowManagerShortfall().isEmpty());
         QVERIFY(probe.compositeAvailable());
+        QVERIFY(probe.compositeShortfall().isEmpty());
         QVERIFY(probe.gesturesAvailable());
         QVERIFY(probe.canSelectSwipeGestures());
         // Selecting again works: the first selection was undone, not left behind.

@@ -19,6 +19,9 @@ struct PermissionFixture {
     FakeInstallIdentity identity;
     std::unique_ptr<PermissionService> service = std::make_unique<PermissionService>(defaults, scheduler, system.calls(), identity);
 
+    //! A new service over the system as the test has set it up now (calls() is read once).
+    void remake() { service = std::make_unique<PermissionService>(defaults, scheduler, system.calls(), identity); }
+
     //! A mark as a request of this install leaves it.
     void markCurrent(PermissionKind kind)
     {

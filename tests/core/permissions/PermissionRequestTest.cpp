@@ -123,6 +123,62 @@ private Q_SLOTS:
         QCOMPARE(refresh.count(), 3);
     }
 
+    void probeOnlyRequestSaysWhatIsMissing_data()
+    {
+        QTest::addColumn<PermissionKind>("kind");
+        QTest::addColumn<bool>("askedBefore");
+        QTest::addColumn<QString>("message");
+
+        const QString noWindowManager = QStringLiteral("no EWMH window manager runs on this display");
+        const QString noComposite = QStringLiteral("the X server has no Composite extension");
+        QTest::newRow("no EWMH window manager, first request")
+            << PermissionKind::accessibility << false
+            << QStringLiteral("Accessibility cannot be granted: no EWMH window manager runs on this display.");
+        QTest::newRow("no EWMH window manager, asked before")
+            << PermissionKind::accessibility << true
+            << QStringLiteral("Accessibility cannot be granted: no EWMH window manager runs on this display.");
+        QTest::newRow("no Composite, first request")
+            << PermissionKind::screenRecording << false
+            << QStringLiteral("Screen Recording cannot be granted: the X server has no Composite extension.");
+        QTest::newRow("no Composite, asked before")
+            << PermissionKind::screenRecording << true
+            << QStringLiteral("Screen Recording cannot be granted: the X server has no Composite extension.");
+    }
+
+    void probeOnlyRequestSaysWhatIsMissing()
+    {
+        QFETCH(PermissionKind, kind);
+        QFETCH(bool, askedBefore);
+        QFETCH(QString, message);
+        PermissionFixture f;
+        f.system.accessibilityShortfall = QStringLiteral("no EWMH window manager runs on this display");
+        f.system.screenCaptureShortfall = QStringLiteral("the X server has no Composite extension");
+        f.remake();
+        if (askedBefore)
+            f.markCurrent(kind);
+
+        const PermissionRequestResult result = requestNow(f, kind);
+        QCOMPARE(result.message, message);
+        QCOMPARE(result.style, AppBanner::Style::error);
+        // Nothing was enabled, so no relaunch is asked for, now or later.
+        QCOMPARE(result.state, PermissionState::denied);
+        QVERIFY(!f.service->accessibilityRequestNeedsRelaunch());
+        QVERIFY(!f.service->screenRecordingRequestNeedsRelaunch());
+        QCOMPARE(f.service->state(kind), PermissionState::denied);
+    }
+
+    void probeOnlyRequestGrantsWhatIsThereNow()
+    {
+        // The window manager started meanwhile: the request's probe finds it.
+        PermissionFixture f;
+        f.system.accessibilityShortfall = QStringLiteral("no EWMH window manager runs on this display");
+        f.remake();
+        f.system.onPrompt = [&f] { f.system.trusted = true; };
+        const PermissionRequestResult result = requestNow(f, PermissionKind::accessibility);
+        QCOMPARE(result.state, PermissionState::granted);
+        QCOMPARE(result.message, QStringLiteral("Accessibility granted."));
+    }
+
     void cameraFirstRequest_data()
     {
         QTest::addColumn<bool>("consented");

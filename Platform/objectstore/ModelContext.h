@@ -4,10 +4,11 @@
 #include "objectstore/EntityDescription.h"
 #include "objectstore/PersistentModel.h"
 
-#include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ModelContainer;
@@ -22,7 +23,8 @@ class ModelContainer;
  *
  * The context keeps every record it has handed out or been given until that record is
  * deleted and saved, or the context is destroyed (which detaches them; later writes to a
- * detached record are stored nowhere). Main thread only.
+ * detached record are stored nowhere). It tracks which of them have pending changes, so a save
+ * costs what was changed, not what is held. Main thread only.
  */
 class ModelContext
 {
@@ -48,13 +50,13 @@ public:
     template<typename T>
     [[nodiscard]] std::vector<std::shared_ptr<T>> fetch(const SortDescriptor &sort)
     {
-        const auto models = fetchModels(T::entity(), sort, [](const QVariantList &values) -> std::shared_ptr<PersistentModel> {
+        auto models = fetchModels(T::entity(), sort, [](const QVariantList &values) -> std::shared_ptr<PersistentModel> {
             return T::fromAttributeValues(values);
         });
         std::vector<std::shared_ptr<T>> result;
         result.reserve(models.size());
-        for (const auto &model : models)
-            result.push_back(std::static_pointer_cast<T>(model));
+        for (auto &model : models)
+            result.push_back(std::static_pointer_cast<T>(std::move(model)));
         return result;
     }
 
@@ -72,16 +74,28 @@ private:
         QVariantList storedValues; //!< as last read or written; empty for a pending insert
         State state = State::clean;
         qint64 order = 0; //!< the row's place in storing order
+        quint64 lastSeen = 0; //!< the fetch that last read its row
+    };
+    //! The records of one entity by key. The map's nodes never move, so a Registration * stays valid until erased.
+    struct EntityRecords {
+        const EntityDescription *entity;
+        std::unordered_map<QString, Registration> byKey;
     };
     using Factory = std::function<std::shared_ptr<PersistentModel>(const QVariantList &)>;
 
     std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescription &entity, const SortDescriptor &sort,
                                                               const Factory &make);
+    [[nodiscard]] EntityRecords *recordsOf(const EntityDescription &entity);
+    [[nodiscard]] Registration *registrationOf(const PersistentModel *model);
+    void setState(Registration &registration, State state);
+    void forget(Registration &registration);
     void modelDidChange(PersistentModel *model);
     void restore(Registration &registration);
-    void detach(PersistentModel *model);
+    static void detach(PersistentModel *model);
 
     std::shared_ptr<ModelContainer> m_container;
-    QHash<PersistentIdentifier, Registration> m_registered;
+    std::vector<EntityRecords> m_records; //!< one per entity of the schema, in its order
+    QSet<Registration *> m_pending; //!< exactly the registrations that are not clean
     qint64 m_insertSequence = 0;
+    quint64 m_fetchCount = 0;
 };

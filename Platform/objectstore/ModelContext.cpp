@@ -44,6 +44,13 @@ QString errorText(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+ModelContextRegistration::Key keyOf(const QVariant &identity)
+{
+    if (identity.metaType() == QMetaType::fromType<QUuid>())
+        return {*static_cast<const QUuid *>(identity.constData()), QString()};
+    return {QUuid(), identity.toString()};
+}
+
 //! Value \a index of \a values; absent (SQL NULL) past the end, as a record that gives too few values stores them.
 const QVariant &valueAt(const QVariantList &values, int index)
 {
@@ -70,7 +77,7 @@ ModelContext::~ModelContext()
 void ModelContext::detach(PersistentModel *model)
 {
     model->m_context = nullptr;
-    model->m_registeredID = {};
+    model->m_registration = nullptr;
 }
 
 ModelContext::EntityRecords *ModelContext::recordsOf(const EntityDescription &entity)
@@ -82,15 +89,15 @@ ModelContext::EntityRecords *ModelContext::recordsOf(const EntityDescription &en
     return nullptr;
 }
 
-ModelContext::Registration *ModelContext::registrationOf(const PersistentModel *model)
+ModelContext::Registration &ModelContext::add(EntityRecords &records, Registration::Key key, std::shared_ptr<PersistentModel> model)
 {
-    for (EntityRecords &records : m_records) {
-        if (records.entity->name != model->m_registeredID.entityName)
-            continue;
-        const auto it = records.byKey.find(model->m_registeredID.key);
-        return it == records.byKey.end() ? nullptr : &it->second;
-    }
-    return nullptr;
+    Registration &registration = records.byKey.try_emplace(key).first->second;
+    registration.key = std::move(key);
+    registration.entity = records.entity;
+    model->m_context = this;
+    model->m_registration = &registration;
+    registration.model = std::move(model);
+    return registration;
 }
 
 void ModelContext::setState(Registration &registration, State state)
@@ -104,14 +111,11 @@ void ModelContext::setState(Registration &registration, State state)
 
 void ModelContext::forget(Registration &registration)
 {
-    // The model's registered identity is the map key; copy it before detaching clears it.
-    const PersistentIdentifier id = registration.model->m_registeredID;
+    const Registration::Key key = registration.key;
+    EntityRecords *records = recordsOf(*registration.entity);
     m_pending.remove(&registration);
     detach(registration.model.get());
-    for (EntityRecords &records : m_records) {
-        if (records.entity->name == id.entityName)
-            records.byKey.erase(id.key);
-    }
+    records->byKey.erase(key);
 }
 
 void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
@@ -129,41 +133,36 @@ void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
         return;
     }
     if (model->m_context == this) {
-        Registration *registration = registrationOf(model.get());
-        if (registration && registration->state == State::deleted)
+        Registration *registration = model->m_registration;
+        if (registration->state == State::deleted)
             setState(*registration, model->attributeValues() == registration->storedValues ? State::clean : State::changed);
         return;
     }
-    const PersistentIdentifier id = model->persistentModelID();
-    const auto [it, added] = records->byKey.try_emplace(id.key);
-    if (!added) {
+    Registration::Key key = keyOf(model->attributeValues().value(0));
+    if (records->byKey.contains(key)) {
         qCWarning(lcObjectStore, "another %s with the same identity is already in this context", qPrintable(entity.name));
         return;
     }
-    it->second = {model, {}, State::inserted, pendingOrderBase + ++m_insertSequence, 0};
-    model->m_context = this;
-    model->m_registeredID = id;
-    m_pending.insert(&it->second);
+    Registration &registration = add(*records, std::move(key), model);
+    registration.order = pendingOrderBase + ++m_insertSequence;
+    setState(registration, State::inserted);
 }
 
 void ModelContext::remove(const std::shared_ptr<PersistentModel> &model)
 {
     if (!model || model->m_context != this)
         return;
-    Registration *registration = registrationOf(model.get());
-    if (!registration)
-        return;
-    if (registration->state == State::inserted)
-        forget(*registration);
+    Registration &registration = *model->m_registration;
+    if (registration.state == State::inserted)
+        forget(registration);
     else
-        setState(*registration, State::deleted);
+        setState(registration, State::deleted);
 }
 
 void ModelContext::modelDidChange(PersistentModel *model)
 {
-    Registration *registration = registrationOf(model);
-    if (registration && registration->state == State::clean)
-        setState(*registration, State::changed);
+    if (model->m_registration->state == State::clean)
+        setState(*model->m_registration, State::changed);
 }
 
 bool ModelContext::hasChanges() const
@@ -198,21 +197,17 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
         StatementUse use(select);
         int status;
         while ((status = sqlite3_step(select)) == SQLITE_ROW) {
-            QVariantList values;
-            values.reserve(count);
+            QVariantList values(count);
+            QVariant *value = values.data();
             bool fits = true;
-            for (int i = 0; i < count && fits; ++i) {
-                std::optional<QVariant> value = SqlSchema::read(entity.attributes.at(i), select, i + 1);
-                fits = value.has_value();
-                if (fits)
-                    values.append(std::move(*value));
-            }
+            for (int i = 0; i < count && fits; ++i)
+                fits = SqlSchema::read(entity.attributes.at(i), select, i + 1, value[i]);
             const qint64 rowid = sqlite3_column_int64(select, 0);
             if (!fits) {
                 qCWarning(lcObjectStore, "%s row %lld does not fit the schema; left out and kept as stored", qPrintable(entity.name), rowid);
                 continue;
             }
-            QString key = SqlSchema::identityKey(values.first());
+            Registration::Key key = keyOf(values.first());
             const auto it = records->byKey.find(key);
             if (it == records->byKey.end()) {
                 std::shared_ptr<PersistentModel> model = make(values);
@@ -220,11 +215,11 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
                     qCWarning(lcObjectStore, "%s row %lld cannot be read; left out and kept as stored", qPrintable(entity.name), rowid);
                     continue;
                 }
-                model->m_context = this;
-                model->m_registeredID = {entity.name, key};
                 QVariant sortValue = values.at(sortIndex);
-                Registration &registration = records->byKey.try_emplace(std::move(key)).first->second;
-                registration = {std::move(model), std::move(values), State::clean, rowid, fetch};
+                Registration &registration = add(*records, std::move(key), std::move(model));
+                registration.storedValues = std::move(values);
+                registration.order = rowid;
+                registration.lastSeen = fetch;
                 rows.push_back({&registration, std::move(sortValue), rowid});
                 continue;
             }

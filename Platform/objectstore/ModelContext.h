@@ -5,6 +5,7 @@
 #include "objectstore/PersistentModel.h"
 
 #include <QSet>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,28 @@
 #include <vector>
 
 class ModelContainer;
+
+//! What a context keeps of one record it holds; internal to the object store.
+struct ModelContextRegistration {
+    enum class State { clean, inserted, changed, deleted };
+    //! The record's identity as the context looks it up: a uuid by value, anything else by its text.
+    struct Key {
+        QUuid uuid;
+        QString text;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key &key) const noexcept { return key.text.isEmpty() ? qHash(key.uuid) : qHash(key.text); }
+    };
+
+    Key key;
+    const EntityDescription *entity = nullptr;
+    std::shared_ptr<PersistentModel> model;
+    QVariantList storedValues; //!< as last read or written; empty for a pending insert
+    State state = State::clean;
+    qint64 order = 0; //!< the row's place in storing order
+    quint64 lastSeen = 0; //!< the fetch that last read its row
+};
 
 /*!
  * \brief A working set of records on one container: insert, delete, fetch, save.
@@ -68,25 +91,19 @@ public:
 
 private:
     friend class PersistentModel;
-    enum class State { clean, inserted, changed, deleted };
-    struct Registration {
-        std::shared_ptr<PersistentModel> model;
-        QVariantList storedValues; //!< as last read or written; empty for a pending insert
-        State state = State::clean;
-        qint64 order = 0; //!< the row's place in storing order
-        quint64 lastSeen = 0; //!< the fetch that last read its row
-    };
-    //! The records of one entity by key. The map's nodes never move, so a Registration * stays valid until erased.
+    using Registration = ModelContextRegistration;
+    using State = Registration::State;
+    //! The records of one entity. The map's nodes never move, so a Registration * stays valid until erased.
     struct EntityRecords {
         const EntityDescription *entity;
-        std::unordered_map<QString, Registration> byKey;
+        std::unordered_map<Registration::Key, Registration, Registration::KeyHash> byKey;
     };
     using Factory = std::function<std::shared_ptr<PersistentModel>(const QVariantList &)>;
 
     std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescription &entity, const SortDescriptor &sort,
                                                               const Factory &make);
     [[nodiscard]] EntityRecords *recordsOf(const EntityDescription &entity);
-    [[nodiscard]] Registration *registrationOf(const PersistentModel *model);
+    Registration &add(EntityRecords &records, Registration::Key key, std::shared_ptr<PersistentModel> model);
     void setState(Registration &registration, State state);
     void forget(Registration &registration);
     void modelDidChange(PersistentModel *model);
@@ -94,7 +111,7 @@ private:
     static void detach(PersistentModel *model);
 
     std::shared_ptr<ModelContainer> m_container;
-    std::vector<EntityRecords> m_records; //!< one per entity of the schema, in its order
+    std::vector<EntityRecords> m_records; //!< one per entity of the schema, in its order; never resized
     QSet<Registration *> m_pending; //!< exactly the registrations that are not clean
     qint64 m_insertSequence = 0;
     quint64 m_fetchCount = 0;

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 class ModelContext;
+struct ModelContextRegistration;
 
 /*!
  * \brief The identity of one stored object: its entity and the text of its unique attribute.
@@ -67,5 +68,5 @@ protected:
 private:
     friend class ModelContext;
     ModelContext *m_context = nullptr;
-    PersistentIdentifier m_registeredID; //!< the identity the context knows the record by
+    ModelContextRegistration *m_registration = nullptr; //!< what the context keeps of this record
 };

@@ -285,51 +285,63 @@ int SqlSchema::bind(sqlite3_stmt *statement, int parameter, AttributeType type, 
     return sqlite3_bind_null(statement, parameter);
 }
 
-std::optional<QVariant> SqlSchema::read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column)
+bool SqlSchema::read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column, QVariant &value)
 {
     const int storage = sqlite3_column_type(statement, column);
     if (storage == SQLITE_NULL) {
-        if (attribute.isOptional)
-            return QVariant();
-        return std::nullopt;
+        value = QVariant();
+        return attribute.isOptional;
     }
     const bool isNumber = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
     switch (attribute.type) {
     case AttributeType::uuid: {
         if (storage != SQLITE_TEXT || sqlite3_column_bytes(statement, column) != 36)
-            return std::nullopt;
+            return false;
         const QLatin1StringView text(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), 36);
         const QUuid uuid = QUuid::fromString(text);
         if (uuid.isNull() && text != QLatin1StringView("00000000-0000-0000-0000-000000000000"))
-            return std::nullopt;
-        return QVariant::fromValue(uuid);
+            return false;
+        value = QVariant::fromValue(uuid);
+        return true;
     }
     case AttributeType::string:
-        return storage == SQLITE_TEXT ? std::optional<QVariant>(readText(statement, column)) : std::nullopt;
+        if (storage != SQLITE_TEXT)
+            return false;
+        value = readText(statement, column);
+        return true;
     case AttributeType::date: {
         if (!isNumber)
-            return std::nullopt;
+            return false;
         const double seconds = sqlite3_column_double(statement, column);
         if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
-            return std::nullopt;
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+            return false;
+        value = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+        return true;
     }
     case AttributeType::boolean: {
-        const qint64 value = storage == SQLITE_INTEGER ? sqlite3_column_int64(statement, column) : -1;
-        if (value == 0 || value == 1)
-            return QVariant(value == 1);
-        return std::nullopt;
+        const qint64 number = storage == SQLITE_INTEGER ? sqlite3_column_int64(statement, column) : -1;
+        if (number != 0 && number != 1)
+            return false;
+        value = number == 1;
+        return true;
     }
     case AttributeType::integer64:
-        return storage == SQLITE_INTEGER ? std::optional<QVariant>(qint64(sqlite3_column_int64(statement, column))) : std::nullopt;
+        if (storage != SQLITE_INTEGER)
+            return false;
+        value = qint64(sqlite3_column_int64(statement, column));
+        return true;
     case AttributeType::real:
-        return isNumber ? std::optional<QVariant>(sqlite3_column_double(statement, column)) : std::nullopt;
+        if (!isNumber)
+            return false;
+        value = sqlite3_column_double(statement, column);
+        return true;
     case AttributeType::bytes:
         if (storage != SQLITE_BLOB)
-            return std::nullopt;
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)), sqlite3_column_bytes(statement, column));
+            return false;
+        value = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)), sqlite3_column_bytes(statement, column));
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 int SqlSchema::compare(AttributeType type, const QVariant &a, const QVariant &b)

@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <optional>
 
 struct sqlite3_stmt;
 
@@ -53,8 +52,8 @@ void formatUuid(const QUuid &uuid, char *out);
 //! Binds \a value of an attribute of \a type to \a parameter (1-based); SQLITE_OK or an SQLite error.
 //! Texts and bytes held by \a value are bound without copying: \a value must outlive the step.
 [[nodiscard]] int bind(sqlite3_stmt *statement, int parameter, AttributeType type, const QVariant &value);
-//! The typed value of \a column of the current row, or nothing when the stored value does not fit.
-[[nodiscard]] std::optional<QVariant> read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column);
+//! Reads the typed value of \a column of the current row into \a value; false when the stored value does not fit.
+[[nodiscard]] bool read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column, QVariant &value);
 
 //! Orders two typed values of an attribute of \a type: negative, zero or positive.
 [[nodiscard]] int compare(AttributeType type, const QVariant &a, const QVariant &b);

@@ -75,10 +75,11 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
     std::exit(1);
 }
 
+//! Opened as Qt's driver opens the store's own connection: one thread, no SQLite mutex.
 Db openPeer(const QString &path)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         fail("plain SQLite cannot open its file", db);
     return Db(db);
 }

@@ -44,13 +44,6 @@ QString errorText(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-ModelContextRegistration::Key keyOf(const QVariant &identity)
-{
-    if (identity.metaType() == QMetaType::fromType<QUuid>())
-        return {*static_cast<const QUuid *>(identity.constData()), QString()};
-    return {QUuid(), identity.toString()};
-}
-
 //! Value \a index of \a values; absent (SQL NULL) past the end, as a record that gives too few values stores them.
 const QVariant &valueAt(const QVariantList &values, int index)
 {
@@ -58,6 +51,13 @@ const QVariant &valueAt(const QVariantList &values, int index)
     return index < values.size() ? values.at(index) : absent;
 }
 } // namespace
+
+ModelContext::Key ModelContext::keyOf(const QVariant &identity)
+{
+    if (identity.metaType() == QMetaType::fromType<QUuid>())
+        return {*static_cast<const QUuid *>(identity.constData()), QString()};
+    return {QUuid(), identity.toString()};
+}
 
 ModelContext::ModelContext(std::shared_ptr<ModelContainer> container)
     : m_container(std::move(container))
@@ -69,15 +69,18 @@ ModelContext::ModelContext(std::shared_ptr<ModelContainer> container)
 ModelContext::~ModelContext()
 {
     for (const EntityRecords &records : m_records) {
-        for (const auto &[key, registration] : records.byKey)
-            detach(registration.model.get());
+        for (const std::shared_ptr<PersistentModel> &model : records.byKey)
+            detach(*model);
     }
 }
 
-void ModelContext::detach(PersistentModel *model)
+void ModelContext::detach(PersistentModel &model)
 {
-    model->m_context = nullptr;
-    model->m_registration = nullptr;
+    model.m_context = nullptr;
+    model.m_storeEntity = nullptr;
+    model.m_storeKey = {};
+    model.m_storedValues = {};
+    model.m_storeState = State::clean;
 }
 
 ModelContext::EntityRecords *ModelContext::recordsOf(const EntityDescription &entity)
@@ -89,33 +92,28 @@ ModelContext::EntityRecords *ModelContext::recordsOf(const EntityDescription &en
     return nullptr;
 }
 
-ModelContext::Registration &ModelContext::add(EntityRecords &records, Registration::Key key, std::shared_ptr<PersistentModel> model)
+void ModelContext::adopt(PersistentModel &model, const Key &key, const EntityDescription &entity)
 {
-    Registration &registration = records.byKey.try_emplace(key).first->second;
-    registration.key = std::move(key);
-    registration.entity = records.entity;
-    model->m_context = this;
-    model->m_registration = &registration;
-    registration.model = std::move(model);
-    return registration;
+    model.m_context = this;
+    model.m_storeEntity = &entity;
+    model.m_storeKey = key;
 }
 
-void ModelContext::setState(Registration &registration, State state)
+void ModelContext::setState(PersistentModel &model, State state)
 {
-    registration.state = state;
+    model.m_storeState = state;
     if (state == State::clean)
-        m_pending.remove(&registration);
+        m_pending.remove(&model);
     else
-        m_pending.insert(&registration);
+        m_pending.insert(&model);
 }
 
-void ModelContext::forget(Registration &registration)
+void ModelContext::forget(PersistentModel &model)
 {
-    const Registration::Key key = registration.key;
-    EntityRecords *records = recordsOf(*registration.entity);
-    m_pending.remove(&registration);
-    detach(registration.model.get());
-    records->byKey.erase(key);
+    // The hash holds the record: keep it alive until it is detached.
+    const std::shared_ptr<PersistentModel> keep = recordsOf(*model.m_storeEntity)->byKey.take(model.m_storeKey);
+    m_pending.remove(&model);
+    detach(model);
 }
 
 void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
@@ -133,36 +131,36 @@ void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
         return;
     }
     if (model->m_context == this) {
-        Registration *registration = model->m_registration;
-        if (registration->state == State::deleted)
-            setState(*registration, model->attributeValues() == registration->storedValues ? State::clean : State::changed);
+        if (model->m_storeState == State::deleted)
+            setState(*model, model->attributeValues() == model->m_storedValues ? State::clean : State::changed);
         return;
     }
-    Registration::Key key = keyOf(model->attributeValues().value(0));
-    if (records->byKey.contains(key)) {
+    const Key key = keyOf(model->attributeValues().value(0));
+    std::shared_ptr<PersistentModel> &held = records->byKey[key];
+    if (held) {
         qCWarning(lcObjectStore, "another %s with the same identity is already in this context", qPrintable(entity.name));
         return;
     }
-    Registration &registration = add(*records, std::move(key), model);
-    registration.order = pendingOrderBase + ++m_insertSequence;
-    setState(registration, State::inserted);
+    held = model;
+    adopt(*model, key, entity);
+    model->m_storeOrder = pendingOrderBase + ++m_insertSequence;
+    setState(*model, State::inserted);
 }
 
 void ModelContext::remove(const std::shared_ptr<PersistentModel> &model)
 {
     if (!model || model->m_context != this)
         return;
-    Registration &registration = *model->m_registration;
-    if (registration.state == State::inserted)
-        forget(registration);
+    if (model->m_storeState == State::inserted)
+        forget(*model);
     else
-        setState(registration, State::deleted);
+        setState(*model, State::deleted);
 }
 
 void ModelContext::modelDidChange(PersistentModel *model)
 {
-    if (model->m_registration->state == State::clean)
-        setState(*model->m_registration, State::changed);
+    if (model->m_storeState == State::clean)
+        setState(*model, State::changed);
 }
 
 bool ModelContext::hasChanges() const
@@ -170,8 +168,7 @@ bool ModelContext::hasChanges() const
     return !m_pending.isEmpty();
 }
 
-std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const EntityDescription &entity, const SortDescriptor &sort,
-                                                                          const Factory &make)
+std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const EntityDescription &entity, const SortDescriptor &sort, Factory make)
 {
     EntityRecords *records = recordsOf(entity);
     if (!records)
@@ -182,7 +179,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
     const AttributeDescription &sortAttribute = entity.attributes.at(sortIndex);
 
     struct Row {
-        Registration *registration;
+        std::shared_ptr<PersistentModel> model;
         QVariant sortValue;
         qint64 order;
     };
@@ -192,6 +189,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
     std::vector<std::shared_ptr<PersistentModel>> refreshed;
     const quint64 fetch = ++m_fetchCount;
     const int count = int(entity.attributes.size());
+    qsizetype cleanSeen = 0;
     {
         sqlite3_stmt *select = m_container->statement(ModelContainer::Statement::select, &entity, sortIndex, sort.order);
         StatementUse use(select);
@@ -207,52 +205,65 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
                 qCWarning(lcObjectStore, "%s row %lld does not fit the schema; left out and kept as stored", qPrintable(entity.name), rowid);
                 continue;
             }
-            Registration::Key key = keyOf(values.first());
-            const auto it = records->byKey.find(key);
-            if (it == records->byKey.end()) {
-                std::shared_ptr<PersistentModel> model = make(values);
-                if (!model) {
+            Key key = keyOf(values.first());
+            std::shared_ptr<PersistentModel> &held = records->byKey[key];
+            if (!held) {
+                held = make(values);
+                if (!held) {
+                    records->byKey.remove(key);
                     qCWarning(lcObjectStore, "%s row %lld cannot be read; left out and kept as stored", qPrintable(entity.name), rowid);
                     continue;
                 }
+                PersistentModel &model = *held;
+                adopt(model, key, entity);
                 QVariant sortValue = values.at(sortIndex);
-                Registration &registration = add(*records, std::move(key), std::move(model));
-                registration.storedValues = std::move(values);
-                registration.order = rowid;
-                registration.lastSeen = fetch;
-                rows.push_back({&registration, std::move(sortValue), rowid});
+                model.m_storedValues = std::move(values);
+                model.m_storeOrder = rowid;
+                model.m_lastSeen = fetch;
+                ++cleanSeen;
+                rows.push_back({held, std::move(sortValue), rowid});
                 continue;
             }
-            Registration &registration = it->second;
-            registration.lastSeen = fetch;
-            if (registration.state == State::deleted || registration.state == State::inserted)
+            PersistentModel &model = *held;
+            if (model.m_lastSeen != fetch && model.m_storeState == State::clean)
+                ++cleanSeen;
+            model.m_lastSeen = fetch;
+            if (model.m_storeState == State::deleted || model.m_storeState == State::inserted)
                 continue;
-            registration.order = rowid;
-            if (registration.state == State::clean && registration.model->attributeValues() != values) {
+            model.m_storeOrder = rowid;
+            if (model.m_storeState == State::clean && model.attributeValues() != values) {
                 // Another context saved newer values.
-                registration.model->applyAttributeValues(values);
-                refreshed.push_back(registration.model);
+                model.applyAttributeValues(values);
+                refreshed.push_back(held);
             }
             // A clean record holds what was read; a changed one sorts by its own values.
-            QVariant sortValue = registration.state == State::clean ? values.at(sortIndex) : registration.model->attributeValues().at(sortIndex);
-            registration.storedValues = std::move(values);
-            rows.push_back({&registration, std::move(sortValue), rowid});
+            QVariant sortValue = model.m_storeState == State::clean ? values.at(sortIndex) : model.attributeValues().at(sortIndex);
+            model.m_storedValues = std::move(values);
+            rows.push_back({held, std::move(sortValue), rowid});
         }
         if (status != SQLITE_DONE)
             throw StoreError(QStringLiteral("%1 records cannot be read: %2").arg(entity.name, errorText(m_container->handle())));
     }
 
-    for (auto it = records->byKey.begin(); it != records->byKey.end();) {
-        Registration &registration = it->second;
-        if (registration.state == State::inserted) {
-            rows.push_back({&registration, registration.model->attributeValues().at(sortIndex), registration.order});
-            ++it;
-        } else if (registration.state == State::clean && registration.lastSeen != fetch) {
-            // Deleted through another context.
-            detach(registration.model.get());
-            it = records->byKey.erase(it);
-        } else {
-            ++it;
+    qsizetype pendingOfEntity = 0;
+    for (PersistentModel *model : std::as_const(m_pending)) {
+        if (model->m_storeEntity != &entity)
+            continue;
+        ++pendingOfEntity;
+        if (model->m_storeState == State::inserted)
+            rows.push_back({records->byKey.value(model->m_storeKey), model->attributeValues().at(sortIndex), model->m_storeOrder});
+    }
+    // Clean records whose rows are gone were deleted through another context. Only look for
+    // them when the fetch did not see every clean record.
+    if (cleanSeen < records->byKey.size() - pendingOfEntity) {
+        for (auto it = records->byKey.begin(); it != records->byKey.end();) {
+            PersistentModel &model = **it;
+            if (model.m_storeState == State::clean && model.m_lastSeen != fetch) {
+                detach(model);
+                it = records->byKey.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 
@@ -268,8 +279,8 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
         std::sort(rows.begin(), rows.end(), before);
     std::vector<std::shared_ptr<PersistentModel>> result;
     result.reserve(rows.size());
-    for (const Row &row : rows)
-        result.push_back(row.registration->model);
+    for (Row &row : rows)
+        result.push_back(std::move(row.model));
 
     for (const auto &model : refreshed)
         Q_EMIT model->changed();
@@ -281,28 +292,28 @@ void ModelContext::save()
     if (m_pending.isEmpty())
         return;
     struct Pending {
-        Registration *registration;
+        PersistentModel *model;
         QVariantList values;
         qint64 rowid = 0;
     };
     std::vector<Pending> deletions, insertions, updates;
-    for (Registration *registration : std::as_const(m_pending)) {
-        switch (registration->state) {
+    for (PersistentModel *model : std::as_const(m_pending)) {
+        switch (model->m_storeState) {
         case State::clean:
             break;
         case State::deleted:
-            deletions.push_back({registration, registration->storedValues});
+            deletions.push_back({model, model->m_storedValues});
             break;
         case State::inserted:
-            insertions.push_back({registration, registration->model->attributeValues()});
+            insertions.push_back({model, model->attributeValues()});
             break;
         case State::changed:
-            updates.push_back({registration, registration->model->attributeValues()});
+            updates.push_back({model, model->attributeValues()});
             break;
         }
     }
     // Rows are stored in the order the records were inserted, which fetches use to order ties.
-    std::sort(insertions.begin(), insertions.end(), [](const Pending &a, const Pending &b) { return a.registration->order < b.registration->order; });
+    std::sort(insertions.begin(), insertions.end(), [](const Pending &a, const Pending &b) { return a.model->m_storeOrder < b.model->m_storeOrder; });
 
     sqlite3 *db = m_container->handle();
     using Statement = ModelContainer::Statement;
@@ -342,11 +353,11 @@ void ModelContext::save()
     };
     try {
         for (const Pending &pending : deletions)
-            write(Statement::remove, pending.registration->model->entityDescription(), pending.values);
+            write(Statement::remove, *pending.model->m_storeEntity, pending.values);
         for (Pending &pending : insertions)
-            pending.rowid = write(Statement::insert, pending.registration->model->entityDescription(), pending.values);
+            pending.rowid = write(Statement::insert, *pending.model->m_storeEntity, pending.values);
         for (const Pending &pending : updates)
-            write(Statement::update, pending.registration->model->entityDescription(), pending.values);
+            write(Statement::update, *pending.model->m_storeEntity, pending.values);
         sqlite3_stmt *commit = m_container->statement(Statement::commit);
         StatementUse use(commit);
         if (sqlite3_step(commit) != SQLITE_DONE)
@@ -361,35 +372,35 @@ void ModelContext::save()
     }
 
     for (Pending &pending : insertions) {
-        pending.registration->state = State::clean;
-        pending.registration->storedValues = std::move(pending.values);
-        pending.registration->order = pending.rowid;
+        pending.model->m_storeState = State::clean;
+        pending.model->m_storedValues = std::move(pending.values);
+        pending.model->m_storeOrder = pending.rowid;
     }
     for (Pending &pending : updates) {
-        pending.registration->state = State::clean;
-        pending.registration->storedValues = std::move(pending.values);
+        pending.model->m_storeState = State::clean;
+        pending.model->m_storedValues = std::move(pending.values);
     }
     m_pending.clear();
     for (const Pending &pending : deletions)
-        forget(*pending.registration);
+        forget(*pending.model);
 }
 
-void ModelContext::restore(Registration &registration)
+void ModelContext::restore(PersistentModel &model)
 {
-    if (registration.model->attributeValues() != registration.storedValues) {
-        registration.model->applyAttributeValues(registration.storedValues);
-        Q_EMIT registration.model->changed();
+    if (model.attributeValues() != model.m_storedValues) {
+        model.applyAttributeValues(model.m_storedValues);
+        Q_EMIT model.changed();
     }
-    setState(registration, State::clean);
+    setState(model, State::clean);
 }
 
 void ModelContext::rollback()
 {
-    const QList<Registration *> pending = m_pending.values();
-    for (Registration *registration : pending) {
-        if (registration->state == State::inserted)
-            forget(*registration);
+    const QList<PersistentModel *> pending = m_pending.values();
+    for (PersistentModel *model : pending) {
+        if (model->m_storeState == State::inserted)
+            forget(*model);
         else
-            restore(*registration);
+            restore(*model);
     }
 }

@@ -4,37 +4,13 @@
 #include "objectstore/EntityDescription.h"
 #include "objectstore/PersistentModel.h"
 
+#include <QHash>
 #include <QSet>
-#include <QUuid>
 
-#include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class ModelContainer;
-
-//! What a context keeps of one record it holds; internal to the object store.
-struct ModelContextRegistration {
-    enum class State { clean, inserted, changed, deleted };
-    //! The record's identity as the context looks it up: a uuid by value, anything else by its text.
-    struct Key {
-        QUuid uuid;
-        QString text;
-        bool operator==(const Key &) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key &key) const noexcept { return key.text.isEmpty() ? qHash(key.uuid) : qHash(key.text); }
-    };
-
-    Key key;
-    const EntityDescription *entity = nullptr;
-    std::shared_ptr<PersistentModel> model;
-    QVariantList storedValues; //!< as last read or written; empty for a pending insert
-    State state = State::clean;
-    qint64 order = 0; //!< the row's place in storing order
-    quint64 lastSeen = 0; //!< the fetch that last read its row
-};
 
 /*!
  * \brief A working set of records on one container: insert, delete, fetch, save.
@@ -91,28 +67,28 @@ public:
 
 private:
     friend class PersistentModel;
-    using Registration = ModelContextRegistration;
-    using State = Registration::State;
-    //! The records of one entity. The map's nodes never move, so a Registration * stays valid until erased.
+    using State = PersistentModel::StoreState;
+    using Key = PersistentModel::StoreKey;
+    //! The records of one entity this context holds, by identity.
     struct EntityRecords {
         const EntityDescription *entity;
-        std::unordered_map<Registration::Key, Registration, Registration::KeyHash> byKey;
+        QHash<Key, std::shared_ptr<PersistentModel>> byKey;
     };
-    using Factory = std::function<std::shared_ptr<PersistentModel>(const QVariantList &)>;
+    using Factory = std::shared_ptr<PersistentModel> (*)(const QVariantList &);
 
-    std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescription &entity, const SortDescriptor &sort,
-                                                              const Factory &make);
+    std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescription &entity, const SortDescriptor &sort, Factory make);
     [[nodiscard]] EntityRecords *recordsOf(const EntityDescription &entity);
-    Registration &add(EntityRecords &records, Registration::Key key, std::shared_ptr<PersistentModel> model);
-    void setState(Registration &registration, State state);
-    void forget(Registration &registration);
+    [[nodiscard]] static Key keyOf(const QVariant &identity);
+    void adopt(PersistentModel &model, const Key &key, const EntityDescription &entity);
+    void setState(PersistentModel &model, State state);
+    void forget(PersistentModel &model);
     void modelDidChange(PersistentModel *model);
-    void restore(Registration &registration);
-    static void detach(PersistentModel *model);
+    void restore(PersistentModel &model);
+    static void detach(PersistentModel &model);
 
     std::shared_ptr<ModelContainer> m_container;
-    std::vector<EntityRecords> m_records; //!< one per entity of the schema, in its order; never resized
-    QSet<Registration *> m_pending; //!< exactly the registrations that are not clean
+    std::vector<EntityRecords> m_records; //!< one per entity of the schema, in its order
+    QSet<PersistentModel *> m_pending; //!< exactly the records held here that are not clean
     qint64 m_insertSequence = 0;
     quint64 m_fetchCount = 0;
 };

@@ -231,6 +231,44 @@ bool isAscii(const char *text, int size)
     return any < 0x80;
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/*!
+ * Reads the 36-character hyphenated form (8-4-4-4-12 hex digits, either letter case) into
+ * \a uuid: what QUuid::fromString accepts at that length, without its general parsing.
+ */
+bool parseUuid(const char *text, QUuid &uuid)
+{
+    uchar bytes[16];
+    int byte = 0;
+    for (int i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i++] != '-')
+                return false;
+            continue;
+        }
+        const int high = hexDigit(text[i]);
+        const int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes[byte++] = uchar(high << 4 | low);
+        i += 2;
+    }
+    const auto b = bytes;
+    uuid = QUuid(uint(b[0]) << 24 | uint(b[1]) << 16 | uint(b[2]) << 8 | b[3], ushort(b[4] << 8 | b[5]), ushort(b[6] << 8 | b[7]), b[8], b[9],
+                 b[10], b[11], b[12], b[13], b[14], b[15]);
+    return true;
+}
+
 QString readText(sqlite3_stmt *statement, int column)
 {
     const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
@@ -297,9 +335,8 @@ bool SqlSchema::read(const AttributeDescription &attribute, sqlite3_stmt *statem
     case AttributeType::uuid: {
         if (storage != SQLITE_TEXT || sqlite3_column_bytes(statement, column) != 36)
             return false;
-        const QLatin1StringView text(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), 36);
-        const QUuid uuid = QUuid::fromString(text);
-        if (uuid.isNull() && text != QLatin1StringView("00000000-0000-0000-0000-000000000000"))
+        QUuid uuid;
+        if (!parseUuid(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), uuid))
             return false;
         value = QVariant::fromValue(uuid);
         return true;

@@ -385,22 +385,27 @@ void ModelContext::save()
         forget(*pending.model);
 }
 
-void ModelContext::restore(PersistentModel &model)
+bool ModelContext::restore(PersistentModel &model)
 {
-    if (model.attributeValues() != model.m_storedValues) {
+    const bool differs = model.attributeValues() != model.m_storedValues;
+    if (differs)
         model.applyAttributeValues(model.m_storedValues);
-        Q_EMIT model.changed();
-    }
     setState(model, State::clean);
+    return differs;
 }
 
 void ModelContext::rollback()
 {
+    // Records hear of their restored values once every pending change is undone.
+    std::vector<std::shared_ptr<PersistentModel>> restored;
     const QList<PersistentModel *> pending = m_pending.values();
     for (PersistentModel *model : pending) {
-        if (model->m_storeState == State::inserted)
+        if (model->m_storeState == State::inserted) {
             forget(*model);
-        else
-            restore(*model);
+        } else if (restore(*model)) {
+            restored.push_back(recordsOf(*model->m_storeEntity)->byKey.value(model->m_storeKey));
+        }
     }
+    for (const auto &model : restored)
+        Q_EMIT model->changed();
 }

@@ -83,7 +83,8 @@ private:
     void setState(PersistentModel &model, State state);
     void forget(PersistentModel &model);
     void modelDidChange(PersistentModel *model);
-    void restore(PersistentModel &model);
+    //! Gives \a model its stored values again; true when that changed them.
+    bool restore(PersistentModel &model);
     static void detach(PersistentModel &model);
 
     std::shared_ptr<ModelContainer> m_container;

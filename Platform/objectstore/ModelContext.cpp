@@ -81,6 +81,8 @@ void ModelContext::detach(PersistentModel &model)
     model.m_storeKey = {};
     model.m_storedValues = {};
     model.m_storeState = State::clean;
+    model.m_storeOrder = 0;
+    model.m_lastSeen = 0;
 }
 
 ModelContext::EntityRecords *ModelContext::recordsOf(const EntityDescription &entity)
@@ -208,7 +210,12 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
             Key key = keyOf(values.first());
             std::shared_ptr<PersistentModel> &held = records->byKey[key];
             if (!held) {
-                held = make(values);
+                try {
+                    held = make(values);
+                } catch (...) {
+                    records->byKey.remove(key);
+                    throw;
+                }
                 if (!held) {
                     records->byKey.remove(key);
                     qCWarning(lcObjectStore, "%s row %lld cannot be read; left out and kept as stored", qPrintable(entity.name), rowid);
@@ -362,7 +369,7 @@ void ModelContext::save()
         StatementUse use(commit);
         if (sqlite3_step(commit) != SQLITE_DONE)
             throw StoreError(QStringLiteral("The store could not save its changes: %1").arg(errorText(db)));
-    } catch (const StoreError &) {
+    } catch (...) {
         // SQLite may have ended the transaction itself; otherwise nothing of this save stays.
         if (!sqlite3_get_autocommit(db)) {
             StatementUse use(rollback);

@@ -44,7 +44,7 @@ QString errorText(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-//! Value \a index of \a values; absent (SQL NULL) past the end, as a record that gives too few values stores them.
+//! Value \a index of \a values, or an absent value (stored as SQL NULL) when a record gives fewer values.
 const QVariant &valueAt(const QVariantList &values, int index)
 {
     static const QVariant absent;

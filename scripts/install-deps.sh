@@ -19,6 +19,8 @@ packages=(
     libxcb-xfixes0-dev libxcb-res0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     # crypto, keyring, journal
     libssl-dev libsecret-1-dev libsystemd-dev
+    # the object store's statements (Qt's SQLite driver uses the same system library)
+    libsqlite3-dev
     # launching desktop entries (GIO); gio opens links through the desktop entry in tests
     libglib2.0-dev libglib2.0-bin
     # fonts drawn by the views

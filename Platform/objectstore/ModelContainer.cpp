@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -114,6 +117,8 @@ ModelContainer::ModelContainer(const SchemaDescription &schema, const StoreConfi
 
 ModelContainer::~ModelContainer()
 {
+    // SQLite closes a connection only once its statements are finalised.
+    m_statements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -131,9 +136,58 @@ const EntityDescription *ModelContainer::entity(const QString &name) const
     return nullptr;
 }
 
-QSqlDatabase ModelContainer::database() const
+void ModelContainer::StatementFinalizer::operator()(sqlite3_stmt *statement) const
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    sqlite3_finalize(statement);
+}
+
+void ModelContainer::takeHandle(QSqlDatabase &db)
+{
+    // Qt's SQLite driver links the system's SQLite, the same library this layer calls.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3 *const *>(handle.constData()))
+        throw StoreError(QStringLiteral("The store's connection is not an SQLite connection."));
+    m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+sqlite3_stmt *ModelContainer::statement(Statement kind, const EntityDescription *entity, int sortIndex, SortOrder order)
+{
+    for (const PreparedStatement &prepared : m_statements) {
+        if (prepared.kind == kind && prepared.entity == entity && prepared.sortIndex == sortIndex && prepared.order == order)
+            return prepared.statement.get();
+    }
+    QString sql;
+    switch (kind) {
+    case Statement::begin:
+        sql = QStringLiteral("BEGIN");
+        break;
+    case Statement::commit:
+        sql = QStringLiteral("COMMIT");
+        break;
+    case Statement::rollback:
+        sql = QStringLiteral("ROLLBACK");
+        break;
+    case Statement::insert:
+        sql = SqlSchema::insertStatement(*entity);
+        break;
+    case Statement::update:
+        sql = SqlSchema::updateStatement(*entity);
+        break;
+    case Statement::remove:
+        sql = SqlSchema::deleteStatement(*entity);
+        break;
+    case Statement::select:
+        sql = SqlSchema::selectStatement(*entity, sortIndex, order);
+        break;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        throw StoreError(QStringLiteral("The store cannot prepare \"%1\": %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(m_handle))));
+    }
+    m_statements.push_back({kind, entity, sortIndex, order, std::unique_ptr<sqlite3_stmt, StatementFinalizer>(prepared)});
+    return prepared;
 }
 
 void ModelContainer::openInMemory()
@@ -142,6 +196,7 @@ void ModelContainer::openInMemory()
     db.setDatabaseName(QStringLiteral(":memory:"));
     if (!db.open())
         throw StoreError(QStringLiteral("The temporary store cannot be opened: %1").arg(db.lastError().text()));
+    takeHandle(db);
     SqlSchema::create(db, m_schema, m_configuration.name);
 }
 
@@ -196,6 +251,7 @@ void ModelContainer::openFile()
     db.setDatabaseName(path);
     if (!db.open())
         throw StoreError(QStringLiteral("The store file %1 cannot be opened: %2").arg(path, db.lastError().text()));
+    takeHandle(db);
     SqlSchema::configureFileConnection(db, path);
     if (contents == StoreContents::empty)
         SqlSchema::create(db, m_schema, m_configuration.name);

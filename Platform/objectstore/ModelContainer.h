@@ -7,6 +7,10 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 //! Where a container keeps its store.
 struct StoreConfiguration {
@@ -26,7 +30,8 @@ struct StoreConfiguration {
  * is gone when the container is.
  *
  * Contexts (ModelContext) keep their container alive; the container closes and removes its
- * Qt SQL connection when the last of them is gone. Main thread only.
+ * Qt SQL connection when the last of them is gone. Contexts read and write through statements
+ * the container prepares once on that connection's SQLite handle and keeps. Main thread only.
  */
 class ModelContainer
 {
@@ -45,12 +50,35 @@ public:
 
 private:
     friend class ModelContext;
+    enum class Statement { begin, commit, rollback, insert, update, remove, select };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt *statement) const;
+    };
+    struct PreparedStatement {
+        Statement kind;
+        const EntityDescription *entity;
+        int sortIndex;
+        SortOrder order;
+        std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement;
+    };
+
     ModelContainer(const SchemaDescription &schema, const StoreConfiguration &configuration);
     void openFile();
     void openInMemory();
-    [[nodiscard]] QSqlDatabase database() const;
+    void takeHandle(QSqlDatabase &db);
+
+    [[nodiscard]] sqlite3 *handle() const { return m_handle; }
+    /*!
+     * The kept statement of \a kind (for \a entity; a select ordered by \a sortIndex in \a order),
+     * prepared on first use. It is reset and has no bindings when handed out, and must be so again
+     * when its user is done. Throws StoreError when it cannot be prepared.
+     */
+    [[nodiscard]] sqlite3_stmt *statement(Statement kind, const EntityDescription *entity = nullptr, int sortIndex = 0,
+                                          SortOrder order = SortOrder::forward);
 
     SchemaDescription m_schema;
     StoreConfiguration m_configuration;
     QString m_connectionName;
+    sqlite3 *m_handle = nullptr; //!< owned by the Qt connection
+    std::vector<PreparedStatement> m_statements;
 };

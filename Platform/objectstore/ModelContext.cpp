@@ -6,10 +6,8 @@
 #include "StoreError.h"
 
 #include <QLoggingCategory>
-#include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -21,40 +19,103 @@ namespace
 // Records inserted but not saved order after every stored row.
 constexpr qint64 pendingOrderBase = std::numeric_limits<qint64>::max() / 2;
 
-QString keyOf(const QVariant &identity)
+//! A kept statement in use: reset, with its bindings dropped, when the use ends (also by an exception).
+class StatementUse
 {
-    return identity.metaType() == QMetaType::fromType<QUuid>() ? identity.toUuid().toString(QUuid::WithoutBraces).toUpper()
-                                                               : identity.toString();
+public:
+    explicit StatementUse(sqlite3_stmt *statement)
+        : m_statement(statement)
+    {
+    }
+    ~StatementUse()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+
+private:
+    sqlite3_stmt *m_statement;
+};
+
+QString errorText(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-void bindAll(QSqlQuery &query, const EntityDescription &entity, const QVariantList &values, int from)
+//! Value \a index of \a values, or an absent value (stored as SQL NULL) when a record gives fewer values.
+const QVariant &valueAt(const QVariantList &values, int index)
 {
-    for (int i = from; i < entity.attributes.size(); ++i)
-        query.addBindValue(SqlSchema::toSql(entity.attributes.at(i).type, values.value(i)));
-}
-
-[[noreturn]] void failSave(QSqlDatabase &db, const QString &entity, const QString &detail)
-{
-    db.rollback();
-    throw StoreError(QStringLiteral("The store could not save %1: %2").arg(entity, detail));
+    static const QVariant absent;
+    return index < values.size() ? values.at(index) : absent;
 }
 } // namespace
+
+ModelContext::Key ModelContext::keyOf(const QVariant &identity)
+{
+    if (identity.metaType() == QMetaType::fromType<QUuid>())
+        return {*static_cast<const QUuid *>(identity.constData()), QString()};
+    return {QUuid(), identity.toString()};
+}
 
 ModelContext::ModelContext(std::shared_ptr<ModelContainer> container)
     : m_container(std::move(container))
 {
+    for (const EntityDescription *entity : m_container->schema().entities)
+        m_records.push_back({entity, {}});
 }
 
 ModelContext::~ModelContext()
 {
-    for (const Registration &registration : std::as_const(m_registered))
-        detach(registration.model.get());
+    for (const EntityRecords &records : m_records) {
+        for (const std::shared_ptr<PersistentModel> &model : records.byKey)
+            detach(*model);
+    }
 }
 
-void ModelContext::detach(PersistentModel *model)
+void ModelContext::detach(PersistentModel &model)
 {
-    model->m_context = nullptr;
-    model->m_registeredID = {};
+    model.m_context = nullptr;
+    model.m_storeEntity = nullptr;
+    model.m_storeKey = {};
+    model.m_storedValues = {};
+    model.m_storeState = State::clean;
+    model.m_storeOrder = 0;
+    model.m_lastSeen = 0;
+}
+
+ModelContext::EntityRecords *ModelContext::recordsOf(const EntityDescription &entity)
+{
+    for (EntityRecords &records : m_records) {
+        if (records.entity == &entity)
+            return &records;
+    }
+    return nullptr;
+}
+
+void ModelContext::adopt(PersistentModel &model, const Key &key, const EntityDescription &entity)
+{
+    model.m_context = this;
+    model.m_storeEntity = &entity;
+    model.m_storeKey = key;
+}
+
+void ModelContext::setState(PersistentModel &model, State state)
+{
+    model.m_storeState = state;
+    if (state == State::clean)
+        m_pending.remove(&model);
+    else
+        m_pending.insert(&model);
+}
+
+void ModelContext::forget(PersistentModel &model)
+{
+    // The hash holds the record: keep it alive until it is detached.
+    const std::shared_ptr<PersistentModel> keep = recordsOf(*model.m_storeEntity)->byKey.take(model.m_storeKey);
+    m_pending.remove(&model);
+    detach(model);
 }
 
 void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
@@ -66,72 +127,58 @@ void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
         return;
     }
     const EntityDescription &entity = model->entityDescription();
-    if (m_container->entity(entity.name) != &entity) {
+    EntityRecords *records = recordsOf(entity);
+    if (!records) {
         qCWarning(lcObjectStore, "the entity %s is not part of this store", qPrintable(entity.name));
         return;
     }
     if (model->m_context == this) {
-        Registration &registration = m_registered[model->m_registeredID];
-        if (registration.state == State::deleted)
-            registration.state = model->attributeValues() == registration.storedValues ? State::clean : State::changed;
+        if (model->m_storeState == State::deleted)
+            setState(*model, model->attributeValues() == model->m_storedValues ? State::clean : State::changed);
         return;
     }
-    const PersistentIdentifier id = model->persistentModelID();
-    if (m_registered.contains(id)) {
+    const Key key = keyOf(model->attributeValues().value(0));
+    std::shared_ptr<PersistentModel> &held = records->byKey[key];
+    if (held) {
         qCWarning(lcObjectStore, "another %s with the same identity is already in this context", qPrintable(entity.name));
         return;
     }
-    model->m_context = this;
-    model->m_registeredID = id;
-    m_registered.insert(id, {model, {}, State::inserted, pendingOrderBase + ++m_insertSequence});
+    held = model;
+    adopt(*model, key, entity);
+    model->m_storeOrder = pendingOrderBase + ++m_insertSequence;
+    setState(*model, State::inserted);
 }
 
 void ModelContext::remove(const std::shared_ptr<PersistentModel> &model)
 {
     if (!model || model->m_context != this)
         return;
-    const auto it = m_registered.find(model->m_registeredID);
-    if (it == m_registered.end())
-        return;
-    if (it->state == State::inserted) {
-        detach(model.get());
-        m_registered.erase(it);
-        return;
-    }
-    it->state = State::deleted;
+    if (model->m_storeState == State::inserted)
+        forget(*model);
+    else
+        setState(*model, State::deleted);
 }
 
 void ModelContext::modelDidChange(PersistentModel *model)
 {
-    const auto it = m_registered.find(model->m_registeredID);
-    if (it != m_registered.end() && it->state == State::clean)
-        it->state = State::changed;
+    if (model->m_storeState == State::clean)
+        setState(*model, State::changed);
 }
 
 bool ModelContext::hasChanges() const
 {
-    return std::any_of(m_registered.cbegin(), m_registered.cend(), [](const Registration &r) { return r.state != State::clean; });
+    return !m_pending.isEmpty();
 }
 
-std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const EntityDescription &entity, const SortDescriptor &sort,
-                                                                          const Factory &make)
+std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const EntityDescription &entity, const SortDescriptor &sort, Factory make)
 {
-    if (m_container->entity(entity.name) != &entity)
+    EntityRecords *records = recordsOf(entity);
+    if (!records)
         throw StoreError(QStringLiteral("The entity %1 is not part of this store.").arg(entity.name));
     const int sortIndex = entity.indexOf(sort.attribute);
     if (sortIndex < 0 || !entity.sortableAttributes.contains(sort.attribute))
         throw StoreError(QStringLiteral("%1 records cannot be sorted by \"%2\".").arg(entity.name, sort.attribute));
     const AttributeDescription &sortAttribute = entity.attributes.at(sortIndex);
-    const QString direction = sort.order == SortOrder::forward ? QStringLiteral("ASC") : QStringLiteral("DESC");
-
-    QSqlDatabase db = m_container->database();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    // Only names from the schema reach the statement text.
-    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY %3 %4, rowid %4")
-                            .arg(SqlSchema::columnList(entity), entity.table, sortAttribute.column, direction);
-    if (!query.exec(sql))
-        throw StoreError(QStringLiteral("%1 records cannot be read: %2").arg(entity.name, query.lastError().text()));
 
     struct Row {
         std::shared_ptr<PersistentModel> model;
@@ -139,186 +186,233 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
         qint64 order;
     };
     std::vector<Row> rows;
-    QSet<QString> seen;
+    // Records that took newer values from the store hear of it once the fetch is complete, so a
+    // listener that fetches again finds this one finished.
+    std::vector<std::shared_ptr<PersistentModel>> refreshed;
+    const quint64 fetch = ++m_fetchCount;
     const int count = int(entity.attributes.size());
-    while (query.next()) {
-        QVariantList values;
-        values.reserve(count);
-        bool fits = true;
-        for (int i = 0; i < count && fits; ++i) {
-            const std::optional<QVariant> value = SqlSchema::fromSql(entity.attributes.at(i), query, i + 1);
-            fits = value.has_value();
-            if (fits)
-                values.append(*value);
-        }
-        const qint64 rowid = query.value(0).toLongLong();
-        if (!fits) {
-            qCWarning(lcObjectStore, "%s row %lld does not fit the schema; left out and kept as stored", qPrintable(entity.name), rowid);
-            continue;
-        }
-        const PersistentIdentifier id{entity.name, keyOf(values.first())};
-        seen.insert(id.key);
-        const auto it = m_registered.find(id);
-        if (it == m_registered.end()) {
-            std::shared_ptr<PersistentModel> model = make(values);
-            if (!model) {
-                qCWarning(lcObjectStore, "%s row %lld cannot be read; left out and kept as stored", qPrintable(entity.name), rowid);
+    qsizetype cleanSeen = 0;
+    {
+        sqlite3_stmt *select = m_container->statement(ModelContainer::Statement::select, &entity, sortIndex, sort.order);
+        StatementUse use(select);
+        int status;
+        while ((status = sqlite3_step(select)) == SQLITE_ROW) {
+            QVariantList values(count);
+            QVariant *value = values.data();
+            bool fits = true;
+            for (int i = 0; i < count && fits; ++i)
+                fits = SqlSchema::read(entity.attributes.at(i), select, i + 1, value[i]);
+            const qint64 rowid = sqlite3_column_int64(select, 0);
+            if (!fits) {
+                qCWarning(lcObjectStore, "%s row %lld does not fit the schema; left out and kept as stored", qPrintable(entity.name), rowid);
                 continue;
             }
-            model->m_context = this;
-            model->m_registeredID = id;
-            m_registered.insert(id, {model, values, State::clean, rowid});
-            rows.push_back({model, values.at(sortIndex), rowid});
-            continue;
+            Key key = keyOf(values.first());
+            std::shared_ptr<PersistentModel> &held = records->byKey[key];
+            if (!held) {
+                try {
+                    held = make(values);
+                } catch (...) {
+                    records->byKey.remove(key);
+                    throw;
+                }
+                if (!held) {
+                    records->byKey.remove(key);
+                    qCWarning(lcObjectStore, "%s row %lld cannot be read; left out and kept as stored", qPrintable(entity.name), rowid);
+                    continue;
+                }
+                PersistentModel &model = *held;
+                adopt(model, key, entity);
+                QVariant sortValue = values.at(sortIndex);
+                model.m_storedValues = std::move(values);
+                model.m_storeOrder = rowid;
+                model.m_lastSeen = fetch;
+                ++cleanSeen;
+                rows.push_back({held, std::move(sortValue), rowid});
+                continue;
+            }
+            PersistentModel &model = *held;
+            if (model.m_lastSeen != fetch && model.m_storeState == State::clean)
+                ++cleanSeen;
+            model.m_lastSeen = fetch;
+            if (model.m_storeState == State::deleted || model.m_storeState == State::inserted)
+                continue;
+            model.m_storeOrder = rowid;
+            if (model.m_storeState == State::clean && model.attributeValues() != values) {
+                // Another context saved newer values.
+                model.applyAttributeValues(values);
+                refreshed.push_back(held);
+            }
+            // A clean record holds what was read; a changed one sorts by its own values.
+            QVariant sortValue = model.m_storeState == State::clean ? values.at(sortIndex) : model.attributeValues().at(sortIndex);
+            model.m_storedValues = std::move(values);
+            rows.push_back({held, std::move(sortValue), rowid});
         }
-        Registration &registration = *it;
-        if (registration.state == State::deleted || registration.state == State::inserted)
-            continue;
-        registration.storedValues = values;
-        registration.order = rowid;
-        if (registration.state == State::clean && registration.model->attributeValues() != values) {
-            // Another context saved newer values.
-            registration.model->applyAttributeValues(values);
-            Q_EMIT registration.model->changed();
-        }
-        rows.push_back({registration.model, registration.model->attributeValues().at(sortIndex), rowid});
+        if (status != SQLITE_DONE)
+            throw StoreError(QStringLiteral("%1 records cannot be read: %2").arg(entity.name, errorText(m_container->handle())));
     }
-    query.finish();
 
-    for (auto it = m_registered.begin(); it != m_registered.end();) {
-        if (it.key().entityName != entity.name) {
-            ++it;
-        } else if (it->state == State::inserted) {
-            rows.push_back({it->model, it->model->attributeValues().at(sortIndex), it->order});
-            ++it;
-        } else if (it->state == State::clean && !seen.contains(it.key().key)) {
-            // Deleted through another context.
-            detach(it->model.get());
-            it = m_registered.erase(it);
-        } else {
-            ++it;
+    qsizetype pendingOfEntity = 0;
+    for (PersistentModel *model : std::as_const(m_pending)) {
+        if (model->m_storeEntity != &entity)
+            continue;
+        ++pendingOfEntity;
+        if (model->m_storeState == State::inserted)
+            rows.push_back({records->byKey.value(model->m_storeKey), model->attributeValues().at(sortIndex), model->m_storeOrder});
+    }
+    // Clean records whose rows are gone were deleted through another context. Only look for
+    // them when the fetch did not see every clean record.
+    if (cleanSeen < records->byKey.size() - pendingOfEntity) {
+        for (auto it = records->byKey.begin(); it != records->byKey.end();) {
+            PersistentModel &model = **it;
+            if (model.m_storeState == State::clean && model.m_lastSeen != fetch) {
+                detach(model);
+                it = records->byKey.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 
     const bool forward = sort.order == SortOrder::forward;
-    std::sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+    const auto before = [&](const Row &a, const Row &b) {
         const int byValue = SqlSchema::compare(sortAttribute.type, a.sortValue, b.sortValue);
         if (byValue != 0)
             return forward ? byValue < 0 : byValue > 0;
         return forward ? a.order < b.order : a.order > b.order;
-    });
+    };
+    // The store hands the rows over in this order already unless pending changes move some.
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::sort(rows.begin(), rows.end(), before);
     std::vector<std::shared_ptr<PersistentModel>> result;
     result.reserve(rows.size());
     for (Row &row : rows)
         result.push_back(std::move(row.model));
+
+    for (const auto &model : refreshed)
+        Q_EMIT model->changed();
     return result;
 }
 
 void ModelContext::save()
 {
+    if (m_pending.isEmpty())
+        return;
     struct Pending {
-        Registration *registration;
+        PersistentModel *model;
         QVariantList values;
+        qint64 rowid = 0;
     };
     std::vector<Pending> deletions, insertions, updates;
-    for (Registration &registration : m_registered) {
-        switch (registration.state) {
+    for (PersistentModel *model : std::as_const(m_pending)) {
+        switch (model->m_storeState) {
         case State::clean:
             break;
         case State::deleted:
-            deletions.push_back({&registration, registration.storedValues});
+            deletions.push_back({model, model->m_storedValues});
             break;
         case State::inserted:
-            insertions.push_back({&registration, registration.model->attributeValues()});
+            insertions.push_back({model, model->attributeValues()});
             break;
         case State::changed:
-            updates.push_back({&registration, registration.model->attributeValues()});
+            updates.push_back({model, model->attributeValues()});
             break;
         }
     }
-    if (deletions.empty() && insertions.empty() && updates.empty())
-        return;
     // Rows are stored in the order the records were inserted, which fetches use to order ties.
-    std::sort(insertions.begin(), insertions.end(), [](const Pending &a, const Pending &b) { return a.registration->order < b.registration->order; });
+    std::sort(insertions.begin(), insertions.end(), [](const Pending &a, const Pending &b) { return a.model->m_storeOrder < b.model->m_storeOrder; });
 
-    QSqlDatabase db = m_container->database();
-    if (!db.transaction())
-        throw StoreError(QStringLiteral("The store could not save: %1").arg(db.lastError().text()));
+    sqlite3 *db = m_container->handle();
+    using Statement = ModelContainer::Statement;
+    sqlite3_stmt *rollback = m_container->statement(Statement::rollback);
     {
-        QSqlQuery query(db);
-        for (const Pending &pending : deletions) {
-            const EntityDescription &entity = pending.registration->model->entityDescription();
-            query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(entity.table, entity.attributes.first().column));
-            query.addBindValue(SqlSchema::toSql(entity.attributes.first().type, pending.values.value(0)));
-            if (!query.exec())
-                failSave(db, entity.name, query.lastError().text());
-        }
-        for (Pending &pending : insertions) {
-            const EntityDescription &entity = pending.registration->model->entityDescription();
-            QStringList placeholders;
-            for (int i = 0; i < entity.attributes.size(); ++i)
-                placeholders.append(QStringLiteral("?"));
-            query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(entity.table, SqlSchema::columnList(entity), placeholders.join(QStringLiteral(", "))));
-            bindAll(query, entity, pending.values, 0);
-            if (!query.exec())
-                failSave(db, entity.name, query.lastError().text());
-            pending.registration->order = query.lastInsertId().toLongLong();
-        }
-        for (const Pending &pending : updates) {
-            const EntityDescription &entity = pending.registration->model->entityDescription();
-            QStringList assignments;
-            for (int i = 1; i < entity.attributes.size(); ++i)
-                assignments.append(entity.attributes.at(i).column + QStringLiteral(" = ?"));
-            query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                              .arg(entity.table, assignments.join(QStringLiteral(", ")), entity.attributes.first().column));
-            bindAll(query, entity, pending.values, 1);
-            query.addBindValue(SqlSchema::toSql(entity.attributes.first().type, pending.values.value(0)));
-            if (!query.exec())
-                failSave(db, entity.name, query.lastError().text());
-        }
+        sqlite3_stmt *begin = m_container->statement(Statement::begin);
+        StatementUse use(begin);
+        if (sqlite3_step(begin) != SQLITE_DONE)
+            throw StoreError(QStringLiteral("The store could not save: %1").arg(errorText(db)));
     }
-    if (!db.commit())
-        failSave(db, QStringLiteral("its changes"), db.lastError().text());
+    // One row written; a failure is reported for \a entity.
+    const auto write = [&](Statement kind, const EntityDescription &entity, const QVariantList &values) {
+        sqlite3_stmt *statement = m_container->statement(kind, &entity);
+        StatementUse use(statement);
+        const int count = int(entity.attributes.size());
+        int status = SQLITE_OK;
+        const auto bind = [&](int parameter, int attribute) {
+            if (status == SQLITE_OK)
+                status = SqlSchema::bind(statement, parameter, entity.attributes.at(attribute).type, valueAt(values, attribute));
+        };
+        // Values are bound in attribute order; an update names its record by the identity last.
+        if (kind == Statement::remove) {
+            bind(1, 0);
+        } else if (kind == Statement::insert) {
+            for (int i = 0; i < count; ++i)
+                bind(i + 1, i);
+        } else {
+            for (int i = 1; i < count; ++i)
+                bind(i, i);
+            bind(count, 0);
+        }
+        if (status == SQLITE_OK)
+            status = sqlite3_step(statement);
+        if (status != SQLITE_DONE)
+            throw StoreError(QStringLiteral("The store could not save %1: %2").arg(entity.name, errorText(db)));
+        return sqlite3_last_insert_rowid(db);
+    };
+    try {
+        for (const Pending &pending : deletions)
+            write(Statement::remove, *pending.model->m_storeEntity, pending.values);
+        for (Pending &pending : insertions)
+            pending.rowid = write(Statement::insert, *pending.model->m_storeEntity, pending.values);
+        for (const Pending &pending : updates)
+            write(Statement::update, *pending.model->m_storeEntity, pending.values);
+        sqlite3_stmt *commit = m_container->statement(Statement::commit);
+        StatementUse use(commit);
+        if (sqlite3_step(commit) != SQLITE_DONE)
+            throw StoreError(QStringLiteral("The store could not save its changes: %1").arg(errorText(db)));
+    } catch (...) {
+        // SQLite may have ended the transaction itself; otherwise nothing of this save stays.
+        if (!sqlite3_get_autocommit(db)) {
+            StatementUse use(rollback);
+            sqlite3_step(rollback);
+        }
+        throw;
+    }
 
-    for (const Pending &pending : insertions) {
-        pending.registration->state = State::clean;
-        pending.registration->storedValues = pending.values;
+    for (Pending &pending : insertions) {
+        pending.model->m_storeState = State::clean;
+        pending.model->m_storedValues = std::move(pending.values);
+        pending.model->m_storeOrder = pending.rowid;
     }
-    for (const Pending &pending : updates) {
-        pending.registration->state = State::clean;
-        pending.registration->storedValues = pending.values;
+    for (Pending &pending : updates) {
+        pending.model->m_storeState = State::clean;
+        pending.model->m_storedValues = std::move(pending.values);
     }
-    // Removing from the hash may move its entries, so the pointers above are done with first.
-    std::vector<PersistentModel *> deleted;
+    m_pending.clear();
     for (const Pending &pending : deletions)
-        deleted.push_back(pending.registration->model.get());
-    for (PersistentModel *model : deleted) {
-        const PersistentIdentifier id = model->m_registeredID;
-        detach(model);
-        m_registered.remove(id);
-    }
+        forget(*pending.model);
 }
 
-void ModelContext::restore(Registration &registration)
+bool ModelContext::restore(PersistentModel &model)
 {
-    if (registration.model->attributeValues() != registration.storedValues) {
-        registration.model->applyAttributeValues(registration.storedValues);
-        Q_EMIT registration.model->changed();
-    }
-    registration.state = State::clean;
+    const bool differs = model.attributeValues() != model.m_storedValues;
+    if (differs)
+        model.applyAttributeValues(model.m_storedValues);
+    setState(model, State::clean);
+    return differs;
 }
 
 void ModelContext::rollback()
 {
-    for (auto it = m_registered.begin(); it != m_registered.end();) {
-        if (it->state == State::inserted) {
-            detach(it->model.get());
-            it = m_registered.erase(it);
-            continue;
+    // Records hear of their restored values once every pending change is undone.
+    std::vector<std::shared_ptr<PersistentModel>> restored;
+    const QList<PersistentModel *> pending = m_pending.values();
+    for (PersistentModel *model : pending) {
+        if (model->m_storeState == State::inserted) {
+            forget(*model);
+        } else if (restore(*model)) {
+            restored.push_back(recordsOf(*model->m_storeEntity)->byKey.value(model->m_storeKey));
         }
-        if (it->state != State::clean)
-            restore(*it);
-        ++it;
     }
+    for (const auto &model : restored)
+        Q_EMIT model->changed();
 }

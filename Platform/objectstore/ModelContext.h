@@ -5,8 +5,8 @@
 #include "objectstore/PersistentModel.h"
 
 #include <QHash>
+#include <QSet>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +22,8 @@ class ModelContainer;
  *
  * The context keeps every record it has handed out or been given until that record is
  * deleted and saved, or the context is destroyed (which detaches them; later writes to a
- * detached record are stored nowhere). Main thread only.
+ * detached record are stored nowhere). It tracks which of them have pending changes, so a save
+ * costs what was changed, not what is held. Main thread only.
  */
 class ModelContext
 {
@@ -48,13 +49,13 @@ public:
     template<typename T>
     [[nodiscard]] std::vector<std::shared_ptr<T>> fetch(const SortDescriptor &sort)
     {
-        const auto models = fetchModels(T::entity(), sort, [](const QVariantList &values) -> std::shared_ptr<PersistentModel> {
+        auto models = fetchModels(T::entity(), sort, [](const QVariantList &values) -> std::shared_ptr<PersistentModel> {
             return T::fromAttributeValues(values);
         });
         std::vector<std::shared_ptr<T>> result;
         result.reserve(models.size());
-        for (const auto &model : models)
-            result.push_back(std::static_pointer_cast<T>(model));
+        for (auto &model : models)
+            result.push_back(std::static_pointer_cast<T>(std::move(model)));
         return result;
     }
 
@@ -66,22 +67,29 @@ public:
 
 private:
     friend class PersistentModel;
-    enum class State { clean, inserted, changed, deleted };
-    struct Registration {
-        std::shared_ptr<PersistentModel> model;
-        QVariantList storedValues; //!< as last read or written; empty for a pending insert
-        State state = State::clean;
-        qint64 order = 0; //!< the row's place in storing order
+    using State = PersistentModel::StoreState;
+    using Key = PersistentModel::StoreKey;
+    //! The records of one entity this context holds, by identity.
+    struct EntityRecords {
+        const EntityDescription *entity;
+        QHash<Key, std::shared_ptr<PersistentModel>> byKey;
     };
-    using Factory = std::function<std::shared_ptr<PersistentModel>(const QVariantList &)>;
+    using Factory = std::shared_ptr<PersistentModel> (*)(const QVariantList &);
 
-    std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescription &entity, const SortDescriptor &sort,
-                                                              const Factory &make);
+    std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescription &entity, const SortDescriptor &sort, Factory make);
+    [[nodiscard]] EntityRecords *recordsOf(const EntityDescription &entity);
+    [[nodiscard]] static Key keyOf(const QVariant &identity);
+    void adopt(PersistentModel &model, const Key &key, const EntityDescription &entity);
+    void setState(PersistentModel &model, State state);
+    void forget(PersistentModel &model);
     void modelDidChange(PersistentModel *model);
-    void restore(Registration &registration);
-    void detach(PersistentModel *model);
+    //! Gives \a model its stored values again; true when that changed them.
+    bool restore(PersistentModel &model);
+    static void detach(PersistentModel &model);
 
     std::shared_ptr<ModelContainer> m_container;
-    QHash<PersistentIdentifier, Registration> m_registered;
+    std::vector<EntityRecords> m_records; //!< one per entity of the schema, in its order
+    QSet<PersistentModel *> m_pending; //!< exactly the records held here that are not clean
     qint64 m_insertSequence = 0;
+    quint64 m_fetchCount = 0;
 };

@@ -2,9 +2,9 @@
 #include "PersistentModel.h"
 
 #include "ModelContext.h"
+#include "SqlSchema_p.h"
 
 #include <QHash>
-#include <QUuid>
 
 size_t qHash(const PersistentIdentifier &id, size_t seed) noexcept
 {
@@ -15,12 +15,7 @@ PersistentModel::~PersistentModel() = default;
 
 PersistentIdentifier PersistentModel::persistentModelID() const
 {
-    const EntityDescription &entity = entityDescription();
-    const QVariant identity = attributeValues().value(0);
-    const QString key = identity.metaType() == QMetaType::fromType<QUuid>()
-        ? identity.toUuid().toString(QUuid::WithoutBraces).toUpper()
-        : identity.toString();
-    return {entity.name, key};
+    return {entityDescription().name, SqlSchema::identityKey(attributeValues().value(0))};
 }
 
 void PersistentModel::didChange()

@@ -4,7 +4,10 @@
 #include "objectstore/EntityDescription.h"
 
 #include <QObject>
+#include <QUuid>
 #include <QVariantList>
+
+#include <cstring>
 
 class ModelContext;
 
@@ -66,6 +69,32 @@ protected:
 
 private:
     friend class ModelContext;
+
+    // What the context that holds the record keeps of it; only ModelContext reads or writes these.
+    enum class StoreState { clean, inserted, changed, deleted };
+    //! The identity the context knows the record by: a uuid by value, anything else by its text.
+    struct StoreKey {
+        QUuid uuid;
+        QString text;
+        friend bool operator==(const StoreKey &a, const StoreKey &b) noexcept
+        {
+            return a.uuid == b.uuid && (a.text.isEmpty() ? b.text.isEmpty() : a.text == b.text);
+        }
+        friend size_t qHash(const StoreKey &key, size_t seed = 0) noexcept
+        {
+            if (!key.text.isEmpty())
+                return qHash(key.text, seed);
+            // A uuid's bits are random already: fold them and let the integer hash spread them.
+            quint64 tail;
+            std::memcpy(&tail, key.uuid.data4, sizeof tail);
+            return qHash(quint64(key.uuid.data1) ^ quint64(key.uuid.data2) << 32 ^ quint64(key.uuid.data3) << 48 ^ tail, seed);
+        }
+    };
     ModelContext *m_context = nullptr;
-    PersistentIdentifier m_registeredID; //!< the identity the context knows the record by
+    const EntityDescription *m_storeEntity = nullptr;
+    StoreKey m_storeKey;
+    QVariantList m_storedValues; //!< as last read or written; empty for a pending insert
+    StoreState m_storeState = StoreState::clean;
+    qint64 m_storeOrder = 0; //!< the row's place in storing order
+    quint64 m_lastSeen = 0; //!< the fetch of the context that last read its row
 };

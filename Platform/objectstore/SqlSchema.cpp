@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SqlSchema_p.h"
 
-#include "text/Uuid.h"
-
 #include "StoreError.h"
 
 #include <QDateTime>
@@ -10,7 +8,12 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <sqlite3.h>
+
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 
 namespace
 {
@@ -156,75 +159,229 @@ QString SqlSchema::columnList(const EntityDescription &entity)
     return expectedColumns(entity).join(QStringLiteral(", "));
 }
 
-QVariant SqlSchema::toSql(AttributeType type, const QVariant &value)
+QString SqlSchema::insertStatement(const EntityDescription &entity)
 {
-    if (!value.isValid())
-        return QVariant();
-    switch (type) {
-    case AttributeType::uuid:
-        return value.toUuid().toString(QUuid::WithoutBraces).toUpper();
-    case AttributeType::string: {
-        // A null QString would be bound as SQL NULL; an empty text stays an empty text.
-        const QString text = value.toString();
-        return text.isNull() ? QStringLiteral("") : text;
-    }
-    case AttributeType::date:
-        return double(value.toDateTime().toMSecsSinceEpoch()) / 1000.0;
-    case AttributeType::boolean:
-        return qint64(value.toBool() ? 1 : 0);
-    case AttributeType::integer64:
-        return value.toLongLong();
-    case AttributeType::real:
-        return value.toDouble();
-    case AttributeType::bytes: {
-        const QByteArray bytes = value.toByteArray();
-        return bytes.isNull() ? QByteArray("", 0) : bytes;
-    }
-    }
-    return QVariant();
+    QStringList placeholders;
+    for (qsizetype i = 0; i < entity.attributes.size(); ++i)
+        placeholders.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(entity.table, columnList(entity), placeholders.join(QStringLiteral(", ")));
 }
 
-std::optional<QVariant> SqlSchema::fromSql(const AttributeDescription &attribute, const QSqlQuery &query, int index)
+QString SqlSchema::updateStatement(const EntityDescription &entity)
 {
-    if (query.isNull(index)) {
-        if (attribute.isOptional)
-            return QVariant();
-        return std::nullopt;
+    QStringList assignments;
+    for (qsizetype i = 1; i < entity.attributes.size(); ++i)
+        assignments.append(entity.attributes.at(i).column + QStringLiteral(" = ?"));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+        .arg(entity.table, assignments.join(QStringLiteral(", ")), entity.attributes.first().column);
+}
+
+QString SqlSchema::deleteStatement(const EntityDescription &entity)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(entity.table, entity.attributes.first().column);
+}
+
+QString SqlSchema::selectStatement(const EntityDescription &entity, int sortIndex, SortOrder order)
+{
+    const QString direction = order == SortOrder::forward ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    return QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY %3 %4, rowid %4")
+        .arg(columnList(entity), entity.table, entity.attributes.at(sortIndex).column, direction);
+}
+
+void SqlSchema::formatUuid(const QUuid &uuid, char *out)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    auto put = [&out](quint64 value, int nibbles) {
+        for (int shift = (nibbles - 1) * 4; shift >= 0; shift -= 4)
+            *out++ = digits[(value >> shift) & 0xf];
+    };
+    put(uuid.data1, 8);
+    *out++ = '-';
+    put(uuid.data2, 4);
+    *out++ = '-';
+    put(uuid.data3, 4);
+    *out++ = '-';
+    put(quint64(uuid.data4[0]) << 8 | uuid.data4[1], 4);
+    *out++ = '-';
+    for (int i = 2; i < 8; ++i)
+        put(uuid.data4[i], 2);
+}
+
+QString SqlSchema::identityKey(const QVariant &identity)
+{
+    if (identity.metaType() != QMetaType::fromType<QUuid>())
+        return identity.toString();
+    char text[36];
+    formatUuid(*static_cast<const QUuid *>(identity.constData()), text);
+    return QString::fromLatin1(text, sizeof text);
+}
+
+namespace
+{
+template<typename T>
+const T *held(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<T>() ? static_cast<const T *>(value.constData()) : nullptr;
+}
+
+bool isAscii(const char *text, int size)
+{
+    unsigned char any = 0;
+    for (int i = 0; i < size; ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return any < 0x80;
+}
+
+// The value of each hexadecimal digit, -1 for every other byte.
+constexpr auto hexDigits = [] {
+    std::array<signed char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return table;
+}();
+
+int hexDigit(char c)
+{
+    return hexDigits[static_cast<unsigned char>(c)];
+}
+
+/*!
+ * Reads the 36-character hyphenated form (8-4-4-4-12 hex digits, either letter case) into
+ * \a uuid: what QUuid::fromString accepts at that length, without its general parsing.
+ */
+bool parseUuid(const char *text, QUuid &uuid)
+{
+    uchar bytes[16];
+    int byte = 0;
+    for (int i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i++] != '-')
+                return false;
+            continue;
+        }
+        const int high = hexDigit(text[i]);
+        const int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes[byte++] = uchar(high << 4 | low);
+        i += 2;
     }
-    const QVariant value = query.value(index);
-    const int id = value.metaType().id();
-    const bool isText = id == QMetaType::QString;
-    const bool isInteger = id == QMetaType::LongLong || id == QMetaType::Int;
-    const bool isReal = id == QMetaType::Double;
-    switch (attribute.type) {
-    case AttributeType::uuid:
-        if (const auto uuid = isText ? parseUuid(value.toString()) : std::nullopt)
-            return QVariant::fromValue(*uuid);
-        return std::nullopt;
-    case AttributeType::string:
-        return isText ? std::optional<QVariant>(value.toString()) : std::nullopt;
-    case AttributeType::date: {
-        if (!isReal && !isInteger)
-            return std::nullopt;
-        const double seconds = value.toDouble();
-        if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
-            return std::nullopt;
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+    const auto b = bytes;
+    uuid = QUuid(uint(b[0]) << 24 | uint(b[1]) << 16 | uint(b[2]) << 8 | b[3], ushort(b[4] << 8 | b[5]), ushort(b[6] << 8 | b[7]), b[8], b[9],
+                 b[10], b[11], b[12], b[13], b[14], b[15]);
+    return true;
+}
+
+QString readText(sqlite3_stmt *statement, int column)
+{
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    if (isAscii(utf8, size))
+        return QString::fromLatin1(utf8, size);
+    // Anything else as SQLite converts it back to the UTF-16 it was bound as.
+    const auto *utf16 = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+    return QString(utf16, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+}
+} // namespace
+
+int SqlSchema::bind(sqlite3_stmt *statement, int parameter, AttributeType type, const QVariant &value)
+{
+    if (!value.isValid())
+        return sqlite3_bind_null(statement, parameter);
+    switch (type) {
+    case AttributeType::uuid: {
+        char text[36];
+        formatUuid(value.toUuid(), text);
+        return sqlite3_bind_text(statement, parameter, text, sizeof text, SQLITE_TRANSIENT);
     }
+    case AttributeType::string: {
+        // An empty text stays an empty text, never SQL NULL.
+        if (const QString *text = held<QString>(value); text && !text->isEmpty())
+            return sqlite3_bind_text64(statement, parameter, reinterpret_cast<const char *>(text->constData()),
+                                       sqlite3_uint64(text->size()) * sizeof(QChar), SQLITE_STATIC, SQLITE_UTF16);
+        const QString text = value.toString();
+        if (text.isEmpty())
+            return sqlite3_bind_text(statement, parameter, "", 0, SQLITE_STATIC);
+        return sqlite3_bind_text64(statement, parameter, reinterpret_cast<const char *>(text.constData()),
+                                   sqlite3_uint64(text.size()) * sizeof(QChar), SQLITE_TRANSIENT, SQLITE_UTF16);
+    }
+    case AttributeType::date:
+        return sqlite3_bind_double(statement, parameter, double(value.toDateTime().toMSecsSinceEpoch()) / 1000.0);
     case AttributeType::boolean:
-        if (isInteger && (value.toLongLong() == 0 || value.toLongLong() == 1))
-            return QVariant(value.toLongLong() == 1);
-        return std::nullopt;
+        return sqlite3_bind_int64(statement, parameter, value.toBool() ? 1 : 0);
     case AttributeType::integer64:
-        return isInteger ? std::optional<QVariant>(value.toLongLong()) : std::nullopt;
+        return sqlite3_bind_int64(statement, parameter, value.toLongLong());
     case AttributeType::real:
-        return isReal || isInteger ? std::optional<QVariant>(value.toDouble()) : std::nullopt;
-    case AttributeType::bytes:
-        if (id == QMetaType::QByteArray)
-            return value.toByteArray();
-        return std::nullopt;
+        return sqlite3_bind_double(statement, parameter, value.toDouble());
+    case AttributeType::bytes: {
+        // Empty bytes stay an empty blob, never SQL NULL.
+        if (const QByteArray *bytes = held<QByteArray>(value); bytes && !bytes->isEmpty())
+            return sqlite3_bind_blob64(statement, parameter, bytes->constData(), sqlite3_uint64(bytes->size()), SQLITE_STATIC);
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.isEmpty())
+            return sqlite3_bind_zeroblob(statement, parameter, 0);
+        return sqlite3_bind_blob64(statement, parameter, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
     }
-    return std::nullopt;
+    }
+    return sqlite3_bind_null(statement, parameter);
+}
+
+bool SqlSchema::read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column, QVariant &value)
+{
+    const int storage = sqlite3_column_type(statement, column);
+    if (storage == SQLITE_NULL) {
+        value = QVariant();
+        return attribute.isOptional;
+    }
+    const bool isNumber = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    switch (attribute.type) {
+    case AttributeType::uuid: {
+        if (storage != SQLITE_TEXT || sqlite3_column_bytes(statement, column) != 36)
+            return false;
+        QUuid uuid;
+        if (!parseUuid(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), uuid))
+            return false;
+        value = QVariant::fromValue(uuid);
+        return true;
+    }
+    case AttributeType::string:
+        if (storage != SQLITE_TEXT)
+            return false;
+        value = readText(statement, column);
+        return true;
+    case AttributeType::date: {
+        if (!isNumber)
+            return false;
+        const double seconds = sqlite3_column_double(statement, column);
+        if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
+            return false;
+        value = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+        return true;
+    }
+    case AttributeType::boolean: {
+        const qint64 number = storage == SQLITE_INTEGER ? sqlite3_column_int64(statement, column) : -1;
+        if (number != 0 && number != 1)
+            return false;
+        value = number == 1;
+        return true;
+    }
+    case AttributeType::integer64:
+        if (storage != SQLITE_INTEGER)
+            return false;
+        value = qint64(sqlite3_column_int64(statement, column));
+        return true;
+    case AttributeType::real:
+        if (!isNumber)
+            return false;
+        value = sqlite3_column_double(statement, column);
+        return true;
+    case AttributeType::bytes:
+        if (storage != SQLITE_BLOB)
+            return false;
+        value = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)), sqlite3_column_bytes(statement, column));
+        return true;
+    }
+    return false;
 }
 
 int SqlSchema::compare(AttributeType type, const QVariant &a, const QVariant &b)
@@ -234,11 +391,22 @@ int SqlSchema::compare(AttributeType type, const QVariant &a, const QVariant &b)
         return int(a.isValid()) - int(b.isValid());
     auto order = [](const auto &x, const auto &y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (type) {
-    case AttributeType::uuid:
-        return order(a.toUuid().toString(), b.toUuid().toString());
+    case AttributeType::uuid: {
+        // Field by field is the order of the uuids' texts.
+        const QUuid x = a.toUuid();
+        const QUuid y = b.toUuid();
+        if (const int byFields = order(std::tie(x.data1, x.data2, x.data3), std::tie(y.data1, y.data2, y.data3)))
+            return byFields;
+        const int byBytes = std::memcmp(x.data4, y.data4, sizeof x.data4);
+        return (byBytes > 0) - (byBytes < 0);
+    }
     case AttributeType::string:
+        if (const QString *x = held<QString>(a), *y = held<QString>(b); x && y)
+            return order(*x, *y);
         return order(a.toString(), b.toString());
     case AttributeType::date:
+        if (const QDateTime *x = held<QDateTime>(a), *y = held<QDateTime>(b); x && y)
+            return order(x->toMSecsSinceEpoch(), y->toMSecsSinceEpoch());
         return order(a.toDateTime().toMSecsSinceEpoch(), b.toDateTime().toMSecsSinceEpoch());
     case AttributeType::boolean:
         return order(int(a.toBool()), int(b.toBool()));
@@ -247,6 +415,8 @@ int SqlSchema::compare(AttributeType type, const QVariant &a, const QVariant &b)
     case AttributeType::real:
         return order(a.toDouble(), b.toDouble());
     case AttributeType::bytes:
+        if (const QByteArray *x = held<QByteArray>(a), *y = held<QByteArray>(b); x && y)
+            return order(*x, *y);
         return order(a.toByteArray(), b.toByteArray());
     }
     return 0;

@@ -9,8 +9,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUuid>
 
-#include <optional>
+
+struct sqlite3_stmt;
 
 namespace SqlSchema
 {
@@ -35,10 +37,23 @@ void create(QSqlDatabase &db, const SchemaDescription &schema, const QString &co
 //! The comma-separated column list of \a entity, in attribute order.
 [[nodiscard]] QString columnList(const EntityDescription &entity);
 
-//! The value to bind for \a value of an attribute of \a type.
-[[nodiscard]] QVariant toSql(AttributeType type, const QVariant &value);
-//! The typed value of column \a index of the current row, or nothing when the stored value does not fit.
-[[nodiscard]] std::optional<QVariant> fromSql(const AttributeDescription &attribute, const QSqlQuery &query, int index);
+// The statements a container keeps prepared. Only names from the schema reach their text.
+[[nodiscard]] QString insertStatement(const EntityDescription &entity);
+[[nodiscard]] QString updateStatement(const EntityDescription &entity);
+[[nodiscard]] QString deleteStatement(const EntityDescription &entity);
+//! Every row with its rowid first, ordered by attribute \a sortIndex and then by rowid.
+[[nodiscard]] QString selectStatement(const EntityDescription &entity, int sortIndex, SortOrder order);
+
+//! The canonical upper-case text of \a uuid (36 characters, no braces) into \a out.
+void formatUuid(const QUuid &uuid, char *out);
+//! The key a record is known by: the canonical text of a uuid identity, else the value's text.
+[[nodiscard]] QString identityKey(const QVariant &identity);
+
+//! Binds \a value of an attribute of \a type to \a parameter (1-based); SQLITE_OK or an SQLite error.
+//! Texts and bytes held by \a value are bound without copying: \a value must outlive the step.
+[[nodiscard]] int bind(sqlite3_stmt *statement, int parameter, AttributeType type, const QVariant &value);
+//! Reads the typed value of \a column of the current row into \a value; false when the stored value does not fit.
+[[nodiscard]] bool read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column, QVariant &value);
 
 //! Orders two typed values of an attribute of \a type: negative, zero or positive.
 [[nodiscard]] int compare(AttributeType type, const QVariant &a, const QVariant &b);

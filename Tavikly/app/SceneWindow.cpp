@@ -7,7 +7,11 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
+
+#include <memory>
 
 std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QString &path, const QVariantMap &properties,
                                                 const char *role)
@@ -27,5 +31,25 @@ std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QStrin
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     window->setProperty(QtWindowRegistry::roleProperty, QString::fromLatin1(role));
     object.release();
+    restWhileHidden(window);
     return std::unique_ptr<QQuickWindow>(window);
+}
+
+void SceneWindow::restWhileHidden(QQuickWindow *window)
+{
+    auto focus = std::make_shared<QPointer<QQuickItem>>();
+    QObject::connect(window, &QWindow::visibleChanged, window, [window, focus](bool visible) {
+        QQuickItem *content = window->contentItem();
+        if (visible) {
+            content->setVisible(true);
+            if (*focus && !(*focus)->hasActiveFocus())
+                (*focus)->forceActiveFocus();
+            focus->clear();
+            return;
+        }
+        *focus = window->activeFocusItem();
+        // Every item's visibility follows: whatever runs only while shown stops.
+        content->setVisible(false);
+        window->releaseResources();
+    });
 }

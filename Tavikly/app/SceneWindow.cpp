@@ -38,8 +38,11 @@ std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QStrin
 void SceneWindow::restWhileHidden(QQuickWindow *window)
 {
     auto focus = std::make_shared<QPointer<QQuickItem>>();
-    QObject::connect(window, &QWindow::visibleChanged, window, [window, focus](bool visible) {
-        QQuickItem *content = window->contentItem();
+    // A window being destroyed hides too, after its content is gone.
+    const QPointer<QQuickItem> content = window->contentItem();
+    QObject::connect(window, &QWindow::visibleChanged, window, [window, content, focus](bool visible) {
+        if (!content)
+            return;
         if (visible) {
             content->setVisible(true);
             if (*focus && !(*focus)->hasActiveFocus())

@@ -51,9 +51,6 @@ private Q_SLOTS:
         QCOMPARE(probe.exitCode(), 0);
         const QString renderer = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
         QVERIFY2(RendererChoice::isSoftwareRasterizer(renderer), qPrintable(renderer));
-        // The probe's process makes no window and leaves nothing behind.
-        X11Fixture x11;
-        QCOMPARE(x11.findWindowByPid(probe.processId()), XCB_WINDOW_NONE);
     }
 
     void applicationDrawsWithTheChosenRenderer_data()

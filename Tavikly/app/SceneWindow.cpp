@@ -5,9 +5,9 @@
 
 #include "windows/QtWindowRegistry.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 

@@ -234,17 +234,21 @@ struct Series {
     std::vector<double> pss;
     std::vector<double> cpu;
 
-    void add(const Memory &memory, double cpuPercent)
+    void add(const Memory &memory, std::optional<double> cpuPercent)
     {
         rss.push_back(memory.rssMiB);
         pss.push_back(memory.pssMiB);
-        cpu.push_back(cpuPercent);
+        if (cpuPercent)
+            cpu.push_back(*cpuPercent);
     }
 
     void print(const char *name) const
     {
-        std::printf("  %-46s RSS %6.1f / %6.1f MiB   PSS %6.1f / %6.1f MiB   CPU %6.3f / %6.3f %%\n", name, median(rss),
-                    percentile(rss, 0.95), median(pss), percentile(pss, 0.95), median(cpu), percentile(cpu, 0.95));
+        std::printf("  %-46s RSS %6.1f / %6.1f MiB   PSS %6.1f / %6.1f MiB", name, median(rss), percentile(rss, 0.95), median(pss),
+                    percentile(pss, 0.95));
+        if (!cpu.empty())
+            std::printf("   CPU %6.3f / %6.3f %%", median(cpu), percentile(cpu, 0.95));
+        std::printf("\n");
     }
 };
 
@@ -300,7 +304,8 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
 
     switch (subject) {
     case Subject::tavikly: {
-        results.taviklyOpen.add(*settled, *cpu);
+        // Its CPU is read while idle with the window closed.
+        results.taviklyOpen.add(*settled, std::nullopt);
         const std::optional<Memory> closed = memoryOf(run.pid());
         if (!closed)
             return false;
@@ -383,9 +388,7 @@ int main(int argc, char *argv[])
                 "(median / p95)\n",
                 samples, qint64(settle.count()), qint64(idle.count()));
     results.taviklyOpen.print("tavikly, main window open");
-    std::printf("  %-46s RSS %6.1f / %6.1f MiB   PSS %6.1f / %6.1f MiB   (%lld s after closing)\n", "tavikly, main window closed",
-                median(results.taviklyClosed.rss), percentile(results.taviklyClosed.rss, 0.95), median(results.taviklyClosed.pss),
-                percentile(results.taviklyClosed.pss, 0.95), qint64(idle.count()));
+    results.taviklyClosed.print("tavikly, main window closed");
     results.copyq.print("CopyQ server");
     results.copyqWithHelpers.print("CopyQ server with its helper processes");
     results.bareWindow.print("bare Qt Quick window (Qt's default renderer)");

@@ -3,6 +3,7 @@
 // report, or one running Tavikly per user session.
 #include "ApplicationIcon.h"
 #include "PermissionDoctor.h"
+#include "RendererChoice.h"
 #include "SymbolCatalog.h"
 #include "TavikApp.h"
 #include "TavikAppDelegate.h"
@@ -13,6 +14,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(TaviklyPlugin)
 
@@ -22,6 +24,14 @@ int main(int argc, char *argv[])
     // The permission report runs instead of the application, before anything else starts.
     if (PermissionDoctor::isRequested(argc, argv))
         return PermissionDoctor::run(argc, argv);
+    // The renderer probe's own process (started below) answers and ends here.
+    if (RendererChoice::isProbeRequested(argc, argv))
+        return RendererChoice::runProbe(argc, argv);
+
+    // As given, before Qt takes its own options out, so that the probe sees them too.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavikly"));
@@ -50,10 +60,18 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavikly: no session bus, so links from other programs cannot reach this Tavikly\n");
     }
 
+    // Qt Quick's renderer is chosen before the first window; the probe runs meanwhile.
+    const QByteArray userBackend = RendererChoice::userBackend();
+    std::optional<RendererChoice::Probe> probe;
+    if (userBackend.isEmpty())
+        probe.emplace(QApplication::applicationFilePath(), rawArguments);
+
     QApplication::setWindowIcon(ApplicationIcon::bundledIcon());
     loadDesignFonts();
 
     TavikAppDelegate delegate;
+    const std::optional<QString> renderer = probe ? probe->renderer(RendererChoice::probeTimeout) : std::nullopt;
+    RendererChoice::apply(RendererChoice::decide(userBackend, renderer.has_value(), renderer.value_or(QString())));
     TavikApp tavikApp(delegate);
     QObject::connect(&instance, &SingleInstance::urlsReceived, &tavikApp, &TavikApp::openFromLaterStart);
     if (!tavikApp.launch(links))

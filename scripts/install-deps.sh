@@ -28,6 +28,8 @@ packages=(
     # the private session the app and the tests run in
     xvfb xauth openbox xterm x11-xserver-utils x11-utils xdotool wmctrl dbus dbus-x11
     gnome-keyring libsecret-tools
+    # the idle benchmark's peer (bench/idle)
+    copyq
 )
 
 missing=()

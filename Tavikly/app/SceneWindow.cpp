@@ -5,9 +5,13 @@
 
 #include "windows/QtWindowRegistry.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+
+#include <memory>
 
 std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QString &path, const QVariantMap &properties,
                                                 const char *role)
@@ -27,5 +31,28 @@ std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QStrin
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     window->setProperty(QtWindowRegistry::roleProperty, QString::fromLatin1(role));
     object.release();
+    restWhileHidden(window);
     return std::unique_ptr<QQuickWindow>(window);
+}
+
+void SceneWindow::restWhileHidden(QQuickWindow *window)
+{
+    auto focus = std::make_shared<QPointer<QQuickItem>>();
+    // A window being destroyed hides too, after its content is gone.
+    const QPointer<QQuickItem> content = window->contentItem();
+    QObject::connect(window, &QWindow::visibleChanged, window, [window, content, focus](bool visible) {
+        if (!content)
+            return;
+        if (visible) {
+            content->setVisible(true);
+            if (*focus && !(*focus)->hasActiveFocus())
+                (*focus)->forceActiveFocus();
+            focus->clear();
+            return;
+        }
+        *focus = window->activeFocusItem();
+        // Every item's visibility follows: whatever runs only while shown stops.
+        content->setVisible(false);
+        window->releaseResources();
+    });
 }

@@ -16,7 +16,18 @@ namespace SceneWindow
  * describes, with \a properties set as it is created, and gives it the role \a role
  * ("main", "settings" or "panel") by which the application's windows are told apart.
  *
- * Returns null, logging the QML errors, when the file does not make a window.
+ * The window rests while it is hidden (restWhileHidden()). Returns null, logging the QML errors,
+ * when the file does not make a window.
  */
 std::unique_ptr<QQuickWindow> make(QQmlEngine &engine, const QString &path, const QVariantMap &properties, const char *role);
+
+/*!
+ * \brief Makes \a window cost as little as it can while it is hidden, and come back as it was.
+ *
+ * On hiding, its content is hidden too, so everything that runs only while shown (timers and
+ * animations bound to visibility, relative times) stops, and the window releases what its
+ * scene graph can give back. On showing, the content shows again and the item that had the
+ * focus gets it back; nothing else of the views' state changes.
+ */
+void restWhileHidden(QQuickWindow *window);
 } // namespace SceneWindow

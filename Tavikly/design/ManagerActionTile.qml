@@ -5,7 +5,8 @@ import Tavikly
 
 // A tile of the window-management pages: a small graphic, a title and a caption on a tinted
 // card, highlighted when selected. It is a button only while it is interactive and has an
-// action; a tile that is not interactive is disabled, graphic included.
+// action; a tile that is not interactive is disabled, graphic included, and looks it: drawn at
+// 40 % opacity, as a disabled TButton is.
 Item {
     id: root
 
@@ -26,6 +27,7 @@ Item {
     implicitHeight: Math.max(64, row.implicitHeight + 24)
     Layout.fillWidth: true
     enabled: isInteractive
+    opacity: isInteractive ? 1.0 : 0.4
     activeFocusOnTab: isButton
     Accessible.role: isButton ? Accessible.Button : Accessible.Grouping
     Accessible.name: title

@@ -3,12 +3,15 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "AppearanceController.h"
+#include "AppearanceRows.h"
 #include "EnvironmentFixture.h"
 #include "FakeDesktopAppearance.h"
 #include "MainWindowPresenter.h"
 #include "MainWindowScene.h"
 #include "MenuBarExtraScene.h"
 #include "OpenWindowAction.h"
+#include "QmlHarness.h"
 #include "QmlTesting.h"
 #include "SettingsPresenter.h"
 #include "SettingsScene.h"
@@ -21,6 +24,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -28,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 // The application's three scenes over an environment of doubles, with Qt's real windows: what
 // launching opens, the command menu, the main window's place, the settings window and the
@@ -73,6 +79,73 @@ private:
     };
 
     static QStringList s_appMessages;
+
+    //! WCAG 2 relative luminance of \a colour (sRGB).
+    static double luminance(const QColor &colour)
+    {
+        const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    }
+
+    //! WCAG 2 contrast ratio between two opaque colours, 1 to 21.
+    static double contrast(const QColor &a, const QColor &b)
+    {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    //! The most frequent colour in \a area of \a image, and the one of highest contrast to it.
+    static std::pair<QColor, QColor> backgroundAndText(const QImage &image, const QRect &area)
+    {
+        QHash<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[image.pixel(x, y) | 0xff000000];
+        }
+        QRgb background = 0;
+        int most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                background = it.key();
+            }
+        }
+        QColor text = QColor::fromRgb(background);
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (contrast(QColor::fromRgb(it.key()), QColor::fromRgb(background)) > contrast(text, QColor::fromRgb(background)))
+                text = QColor::fromRgb(it.key());
+        }
+        return {QColor::fromRgb(background), text};
+    }
+
+    //! Every item at or below \a item, and the objects they hold (timers and animations among them).
+    static void collect(QQuickItem *item, QList<QObject *> &objects)
+    {
+        objects.append(item);
+        for (QObject *child : item->children()) {
+            if (!qobject_cast<QQuickItem *>(child))
+                objects.append(child);
+        }
+        for (QQuickItem *child : item->childItems())
+            collect(child, objects);
+    }
+
+    //! The names of the timers and animations that run below \a item.
+    static QStringList running(QQuickItem *item)
+    {
+        QList<QObject *> objects;
+        collect(item, objects);
+        QStringList names;
+        for (QObject *object : std::as_const(objects)) {
+            const bool clock = object->inherits("QQmlTimer") || object->inherits("QQuickAbstractAnimation")
+                || object->inherits("CoarseRelativeTimeTimeline");
+            const char *property = object->inherits("CoarseRelativeTimeTimeline") ? "active" : "running";
+            if (clock && object->property(property).toBool())
+                names.append(QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + object->objectName());
+        }
+        return names;
+    }
 
     static void recordAppMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
@@ -350,6 +423,113 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(row, "toggled", Q_ARG(bool, false)));
         QVERIFY(!settings.enabledModules().contains(clipboard));
         QTRY_VERIFY(!row->property("isOn").toBool());
+    }
+
+    void menuBarHighlightIsReadable_data() { addAppearanceRows(); }
+
+    void menuBarHighlightIsReadable()
+    {
+        QFETCH(AppearancePreference, preference);
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        scenes.environment().settings().setAppearance(preference);
+        QTRY_COMPARE(AppearanceController::shared()->isDark(), preference == AppearancePreference::dark);
+        QQuickWindow *window = scenes.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // The first title, clicked: highlighted, with its menu open below it.
+        QObject *menuBar = window->findChild<QObject *>(QStringLiteral("mainMenuBar"));
+        QVERIFY(menuBar);
+        QQuickItem *title = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, title), Q_ARG(int, 0)));
+        QVERIFY(title);
+        QTest::mouseClick(window, Qt::LeftButton, {}, title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint());
+        QTRY_VERIFY(title->property("highlighted").toBool());
+        QObject *menu = window->findChild<QObject *>(QStringLiteral("applicationMenu"));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        const QImage image = window->grabWindow();
+        QmlHarness::save(image, QStringLiteral("MainWindowMenu-") + QLatin1String(preference == AppearancePreference::dark ? "dark" : "light"));
+
+        // The colours the highlighted title is drawn with, and those it shows.
+        const QColor highlight = title->property("palette").value<QObject *>()->property("highlight").value<QColor>();
+        const QColor highlightedText = title->property("palette").value<QObject *>()->property("highlightedText").value<QColor>();
+        QVERIFY2(contrast(highlight, highlightedText) >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(highlightedText.name(),
+                                                                                                       highlight.name())
+                                                                                             .arg(contrast(highlight, highlightedText))));
+        const QRectF area = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        const auto [background, text] = backgroundAndText(image, area.toAlignedRect().intersected(image.rect()));
+        VERIFY_COLOR(background, highlight, 3);
+        QVERIFY2(contrast(background, text) >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), background.name()).arg(contrast(background, text))));
+    }
+
+    void hiddenSceneWindowsRestAndComeBackAsTheyWere_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("main window") << QStringLiteral("main");
+        QTest::newRow("settings window") << QStringLiteral("settings");
+        QTest::newRow("menu-bar panel") << QStringLiteral("panel");
+    }
+
+    void hiddenSceneWindowsRestAndComeBackAsTheyWere()
+    {
+        QFETCH(QString, scene);
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        MenuBarExtraScene &extra = scenes.app->menuBarExtra();
+        const auto show = [&]() -> QQuickWindow * {
+            if (scene == QLatin1String("main"))
+                return scenes.app->mainWindow().open() ? scenes.mainWindow() : nullptr;
+            if (scene == QLatin1String("settings"))
+                return scenes.app->settings().show() ? scenes.app->settings().window() : nullptr;
+            extra.togglePanel(QPoint(400, 5));
+            return extra.panel();
+        };
+        const auto hide = [&](QQuickWindow *window) {
+            if (scene == QLatin1String("panel"))
+                extra.togglePanel(QPoint(400, 5));
+            else
+                window->close();
+        };
+        QQuickWindow *window = show();
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+
+        // Something of every kind that runs while shown, drawn invisibly, holding the focus.
+        QQmlComponent component(&scenes.app->engine());
+        component.setData(R"(
+            import QtQuick
+            import Tavikly
+            Item {
+                id: probe
+                objectName: "restProbe"
+                opacity: 0
+                property real phase
+                Timer { objectName: "probeTimer"; interval: 50; repeat: true; running: probe.visible }
+                NumberAnimation on phase { objectName: "probeAnimation"; from: 0; to: 1; duration: 1000
+                                           loops: Animation.Infinite; running: probe.visible }
+                CoarseRelativeTimeText { date: new Date() }
+            })", QUrl());
+        auto *probe = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        probe->setParentItem(window->contentItem());
+        probe->forceActiveFocus();
+        QVERIFY(probe->hasActiveFocus());
+        QCOMPARE(running(window->contentItem()).size(), 3);
+        const QImage shown = window->grabWindow();
+
+        hide(window);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!window->contentItem()->isVisible());
+        QCOMPARE(running(window->contentItem()), QStringList());
+
+        // The same window, as it was.
+        QCOMPARE(show(), window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->contentItem()->isVisible());
+        QCOMPARE(running(window->contentItem()).size(), 3);
+        QVERIFY(probe->hasActiveFocus());
+        QCOMPARE(window->grabWindow(), shown);
+        delete probe;
     }
 
     void launchLinksWaitForTheLaunchTask()

@@ -148,6 +148,8 @@ void SharedComponentsTest::actionTiles()
              TColor::textSecondary().color(scheme));
 
     QVERIFY(!inert->isEnabled());
+    // Drawn disabled, as a disabled button is: the whole tile at 40 %.
+    VERIFY_COLOR(QmlHarness::pixel(image, inert, {12, 12}), over(over(accent, 0.12, page), 0.4, page), 8);
     QVERIFY(!iconFrame->childItems().isEmpty());
     QVERIFY(!inert->findChild<QQuickItem *>(QStringLiteral("actionTileIcon"))->childItems().first()->isEnabled());
 }

@@ -31,8 +31,9 @@ ApplicationWindow {
     palette.button: TToken.surfaceRaised
     palette.buttonText: TToken.textPrimary
     palette.mid: TToken.border
+    // A highlighted menu title or item is drawn as the accent's fill, with the text made for it.
     palette.highlight: HueEnvironment.hue.fill
-    palette.highlightedText: TColor.accentText
+    palette.highlightedText: HueEnvironment.hue.onFill
 
     // The window actions most often wanted, without key equivalents of their own.
     menuBar: MenuBar {

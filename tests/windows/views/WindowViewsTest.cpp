@@ -142,7 +142,7 @@ void WindowViewsTest::managerPageWithoutAccessibility()
     QmlHarness harness;
     harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &f.services);
     QVERIFY(harness.load(QStringLiteral("WindowManagerView { services: testServices }"), QSize(820, 900)));
-    harness.grabAndSave(QStringLiteral("WindowManagerViewWithoutAccessibility"));
+    const QImage image = harness.grabAndSave(QStringLiteral("WindowManagerViewWithoutAccessibility"));
     QCOMPARE(findIn(harness, QStringLiteral("windowManagerStatusPill"))->property("title").toString(), QStringLiteral("Permission required"));
     QCOMPARE(findIn(harness, QStringLiteral("windowManagerStatusPill"))->property("tone").toString(), QStringLiteral("caution"));
     QVERIFY(visibleIn(findIn(harness, QStringLiteral("windowManagerAccessibilityCard"))));
@@ -150,6 +150,11 @@ void WindowViewsTest::managerPageWithoutAccessibility()
     QVERIFY(!leftHalf->isEnabled());
     click(harness, leftHalf);
     QVERIFY(f.performed.isEmpty());
+    // The disabled tiles look disabled: the maximise picture, drawn in the accent on an
+    // enabled tile, is faded towards the page.
+    const QColor accent = TColor::accentText().color(harness.appearance().colorScheme());
+    QQuickItem *maximizeIcon = findItem(findIn(harness, QStringLiteral("windowManagerTile-maximize")), QStringLiteral("snapIconOutline"));
+    QVERIFY(!sameColor(QmlHarness::pixel(image, maximizeIcon, {11, 8}), accent, 40));
 
     click(harness, findIn(harness, QStringLiteral("windowManagerRequestPermission")));
     QCOMPARE(f.permissions.systemAccessRequests, 1);
@@ -161,6 +166,7 @@ void WindowViewsTest::managerPageWithoutAccessibility()
     click(harness, findIn(harness, QStringLiteral("windowManagerCheckAgain")));
     QVERIFY(!visibleIn(findIn(harness, QStringLiteral("windowManagerAccessibilityCard"))));
     QVERIFY(leftHalf->isEnabled());
+    VERIFY_COLOR(QmlHarness::pixel(harness.grab(), maximizeIcon, {11, 8}), accent, 12);
 }
 
 void WindowViewsTest::gesturesCard()

@@ -1,0 +1,410 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What Tavikly costs at rest, against an idle clipboard manager (CopyQ's server) and a bare Qt
+// Quick window, each started the same way in the same session with private folders: memory
+// (RSS and PSS from /proc/PID/smaps_rollup) a while after start, and CPU (utime + stime from
+// /proc/PID/stat) over an idle stretch. Tavikly runs as a user who finished onboarding would
+// start it (the launcher, default modules); its memory is read with the main window open, then
+// the window is closed, the CPU is read over the idle stretch and the memory again at its end.
+// The subjects take turns in an order that rotates each round, after one warm-up start each.
+// Prints medians and 95th percentiles and the ratios against the targets.
+// Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS]  (inside scripts/test-session)
+#include "../BenchStatistics.h"
+#include "AppSettings.h"
+#include "X11Fixture.h"
+
+#include "defaults/JsonFileDefaults.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double targetClosedRssRatio = 1.5; // of CopyQ's server
+constexpr double targetOpenRssOverBareMiB = 25;
+constexpr double targetIdleCpuPercent = 0.2;
+constexpr std::chrono::seconds windowDeadline{30};
+
+struct Memory {
+    double rssMiB = 0;
+    double pssMiB = 0;
+};
+
+//! Resident and proportional set sizes of \a pid, or nothing when it is gone.
+std::optional<Memory> memoryOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Memory memory;
+    bool rss = false;
+    bool pss = false;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        if (fields[0] == "Rss:") {
+            memory.rssMiB = fields[1].toDouble() / 1024;
+            rss = true;
+        } else if (fields[0] == "Pss:") {
+            memory.pssMiB = fields[1].toDouble() / 1024;
+            pss = true;
+        }
+    }
+    return rss && pss ? std::optional(memory) : std::nullopt;
+}
+
+//! The fields of /proc/PID/stat after the command name (the first is the state), or empty.
+QList<QByteArray> statOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.readAll();
+    // The command name may hold spaces and parentheses; it ends at the last ')'.
+    return text.mid(text.lastIndexOf(')') + 2).trimmed().split(' ');
+}
+
+//! User and system CPU seconds \a pid has used, or nothing when it is gone.
+std::optional<double> cpuSecondsOf(qint64 pid)
+{
+    const QList<QByteArray> fields = statOf(pid);
+    if (fields.size() < 13)
+        return std::nullopt;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+//! The processes whose parent is \a pid.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 candidate = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QList<QByteArray> fields = statOf(candidate);
+        if (fields.size() > 1 && fields[1].toLongLong() == pid)
+            children.append(candidate);
+    }
+    return children;
+}
+
+enum class Subject { tavikly, copyq, bareWindow, bareSoftwareWindow };
+
+const char *nameOf(Subject subject)
+{
+    switch (subject) {
+    case Subject::tavikly:
+        return "tavikly";
+    case Subject::copyq:
+        return "CopyQ server";
+    case Subject::bareWindow:
+        return "bare Qt Quick window";
+    case Subject::bareSoftwareWindow:
+        return "bare Qt Quick window, software renderer";
+    }
+    return "";
+}
+
+/*!
+ * One started subject in folders of its own (XDG folders, CopyQ's settings), stopped with its
+ * helper processes when it goes.
+ */
+class Run
+{
+public:
+    Run(Subject subject, X11Fixture &x11)
+        : m_x11(x11)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            const QString folder = m_home.filePath(QString::fromLatin1(variable).toLower());
+            QDir().mkpath(folder);
+            environment.insert(QString::fromLatin1(variable), folder);
+        }
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
+        QString program;
+        QStringList arguments;
+        switch (subject) {
+        case Subject::tavikly:
+            if (!writeTaviklyDefaults(environment.value(QStringLiteral("XDG_CONFIG_HOME"))))
+                return;
+            program = QStringLiteral(TAVIKLY_LAUNCHER);
+            break;
+        case Subject::copyq:
+            // Its own settings and session name, so it never touches a real CopyQ.
+            environment.insert(QStringLiteral("COPYQ_SETTINGS_PATH"), m_home.filePath(QStringLiteral("copyq")));
+            program = QStringLiteral("copyq");
+            arguments = {QStringLiteral("--session=tavikidlebench")};
+            break;
+        case Subject::bareSoftwareWindow:
+            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+            Q_FALLTHROUGH();
+        case Subject::bareWindow:
+            program = QStringLiteral(TAVIK_BARE_WINDOW);
+            break;
+        }
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+        if (!m_process.waitForStarted(10000)) {
+            std::fprintf(stderr, "tavik-idle-bench: %s did not start%s\n", nameOf(subject),
+                         subject == Subject::copyq ? " (is copyq installed? scripts/install-deps.sh)" : "");
+            return;
+        }
+        // Tavikly's launcher becomes the application in the same process.
+        if (subject != Subject::copyq) {
+            m_window = XCB_WINDOW_NONE;
+            X11Fixture::waitFor(
+                [&] {
+                    m_window = m_x11.findWindowByPid(m_process.processId());
+                    return m_window != XCB_WINDOW_NONE && m_x11.isViewable(m_window);
+                },
+                windowDeadline);
+            if (m_window == XCB_WINDOW_NONE) {
+                std::fprintf(stderr, "tavik-idle-bench: %s showed no window\n", nameOf(subject));
+                return;
+            }
+        }
+        m_started = m_process.state() == QProcess::Running;
+    }
+
+    ~Run()
+    {
+        const QList<qint64> helpers = m_process.state() == QProcess::Running ? childrenOf(m_process.processId()) : QList<qint64>();
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+        // Helpers the subject started and left behind (CopyQ's clipboard monitor).
+        for (qint64 helper : helpers)
+            ::kill(pid_t(helper), SIGTERM);
+    }
+
+    [[nodiscard]] bool isStarted() const { return m_started && m_process.state() == QProcess::Running; }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+
+    //! Closes Tavikly's main window as its close button would; false when it stays.
+    bool closeWindow()
+    {
+        m_x11.sendToRoot(m_window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
+        return X11Fixture::waitFor([&] { return !m_x11.isViewable(m_window); });
+    }
+
+private:
+    //! Defaults of a user past onboarding, with every other setting at its default.
+    static bool writeTaviklyDefaults(const QString &configHome)
+    {
+        JsonFileDefaults defaults(QDir(configHome).filePath(QStringLiteral("com.zelmor.Tavik/defaults.json")));
+        AppSettings settings(defaults);
+        settings.setDidCompleteOnboarding(true);
+        if (defaults.synchronize())
+            return true;
+        std::fprintf(stderr, "tavik-idle-bench: cannot write Tavikly's settings\n");
+        return false;
+    }
+
+    X11Fixture &m_x11;
+    QTemporaryDir m_home;
+    QProcess m_process;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    bool m_started = false;
+};
+
+struct Series {
+    std::vector<double> rss;
+    std::vector<double> pss;
+    std::vector<double> cpu;
+
+    void add(const Memory &memory, std::optional<double> cpuPercent)
+    {
+        rss.push_back(memory.rssMiB);
+        pss.push_back(memory.pssMiB);
+        if (cpuPercent)
+            cpu.push_back(*cpuPercent);
+    }
+
+    void print(const char *name) const
+    {
+        std::printf("  %-46s RSS %6.1f / %6.1f MiB   PSS %6.1f / %6.1f MiB", name, median(rss), percentile(rss, 0.95), median(pss),
+                    percentile(pss, 0.95));
+        if (!cpu.empty())
+            std::printf("   CPU %6.3f / %6.3f %%", median(cpu), percentile(cpu, 0.95));
+        std::printf("\n");
+    }
+};
+
+void pause(std::chrono::seconds duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+//! The share of one core \a pid used from \a before over \a seconds, in per cent.
+std::optional<double> cpuPercentSince(qint64 pid, double before, double seconds)
+{
+    const std::optional<double> after = cpuSecondsOf(pid);
+    return after ? std::optional((*after - before) / seconds * 100) : std::nullopt;
+}
+
+struct Results {
+    Series taviklyOpen;
+    Series taviklyClosed;
+    Series copyq;
+    Series copyqWithHelpers;
+    Series bareWindow;
+    Series bareSoftwareWindow;
+};
+
+//! One sample of \a subject into \a results; false when it could not be taken.
+bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std::chrono::seconds idle, Results &results)
+{
+    Run run(subject, x11);
+    if (!run.isStarted())
+        return false;
+    pause(settle);
+    const std::optional<Memory> settled = memoryOf(run.pid());
+    if (!settled)
+        return false;
+    if (subject == Subject::tavikly && !run.closeWindow()) {
+        std::fprintf(stderr, "tavik-idle-bench: Tavikly's main window did not close\n");
+        return false;
+    }
+    const QList<qint64> helpers = childrenOf(run.pid());
+    std::vector<double> helpersBefore;
+    for (qint64 helper : helpers)
+        helpersBefore.push_back(cpuSecondsOf(helper).value_or(0));
+    const std::optional<double> before = cpuSecondsOf(run.pid());
+    QElapsedTimer timer;
+    timer.start();
+    pause(idle);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const std::optional<double> cpu = before ? cpuPercentSince(run.pid(), *before, seconds) : std::nullopt;
+    if (!cpu || !run.isStarted()) {
+        std::fprintf(stderr, "tavik-idle-bench: %s ended while idle\n", nameOf(subject));
+        return false;
+    }
+
+    switch (subject) {
+    case Subject::tavikly: {
+        // Its CPU is read while idle with the window closed.
+        results.taviklyOpen.add(*settled, std::nullopt);
+        const std::optional<Memory> closed = memoryOf(run.pid());
+        if (!closed)
+            return false;
+        results.taviklyClosed.add(*closed, *cpu);
+        break;
+    }
+    case Subject::copyq: {
+        results.copyq.add(*settled, *cpu);
+        // For the record: the server with the helper processes it runs (its clipboard monitor).
+        Memory total = *settled;
+        double totalCpu = *cpu;
+        for (qsizetype i = 0; i < helpers.size(); ++i) {
+            const Memory helper = memoryOf(helpers[i]).value_or(Memory{});
+            total.rssMiB += helper.rssMiB;
+            total.pssMiB += helper.pssMiB;
+            totalCpu += cpuPercentSince(helpers[i], helpersBefore[size_t(i)], seconds).value_or(0);
+        }
+        results.copyqWithHelpers.add(total, totalCpu);
+        break;
+    }
+    case Subject::bareWindow:
+        results.bareWindow.add(*settled, *cpu);
+        break;
+    case Subject::bareSoftwareWindow:
+        results.bareSoftwareWindow.add(*settled, *cpu);
+        break;
+    }
+    return true;
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tavikly at rest against CopyQ's server and a bare Qt Quick window."));
+    parser.addHelpOption();
+    const QCommandLineOption samplesOption(QStringLiteral("samples"), QStringLiteral("Samples of each subject (default 3)."),
+                                           QStringLiteral("N"), QStringLiteral("3"));
+    const QCommandLineOption settleOption(QStringLiteral("settle"), QStringLiteral("Seconds from start to the first reading (default 30)."),
+                                          QStringLiteral("SECONDS"), QStringLiteral("30"));
+    const QCommandLineOption idleOption(QStringLiteral("idle"), QStringLiteral("Seconds of idle CPU reading (default 60)."),
+                                        QStringLiteral("SECONDS"), QStringLiteral("60"));
+    parser.addOptions({samplesOption, settleOption, idleOption});
+    parser.process(app);
+    const int samples = std::max(1, parser.value(samplesOption).toInt());
+    const std::chrono::seconds settle(std::max(1, parser.value(settleOption).toInt()));
+    const std::chrono::seconds idle(std::max(1, parser.value(idleOption).toInt()));
+
+    X11Fixture x11;
+    if (!x11.isConnected() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        std::fprintf(stderr, "tavik-idle-bench: no X display or session bus; run it inside scripts/test-session\n");
+        return 1;
+    }
+
+    const std::vector<Subject> subjects{Subject::tavikly, Subject::copyq, Subject::bareWindow, Subject::bareSoftwareWindow};
+    // Warm-up: each subject once, until it is up, so that no sample pays for a cold start.
+    for (Subject subject : subjects) {
+        Run run(subject, x11);
+        if (!run.isStarted())
+            return 1;
+        pause(std::chrono::seconds(2));
+    }
+
+    Results results;
+    for (int round = 0; round < samples; ++round) {
+        for (size_t i = 0; i < subjects.size(); ++i) {
+            const Subject subject = subjects[(i + size_t(round)) % subjects.size()];
+            if (!measure(subject, x11, settle, idle, results))
+                return 1;
+        }
+    }
+
+    std::printf("at rest, %d samples of each, alternating order: memory %lld s after start, CPU over %lld s idle "
+                "(median / p95)\n",
+                samples, qint64(settle.count()), qint64(idle.count()));
+    results.taviklyOpen.print("tavikly, main window open");
+    results.taviklyClosed.print("tavikly, main window closed");
+    results.copyq.print("CopyQ server");
+    results.copyqWithHelpers.print("CopyQ server with its helper processes");
+    results.bareWindow.print("bare Qt Quick window (Qt's default renderer)");
+    results.bareSoftwareWindow.print("bare Qt Quick window (software renderer)");
+
+    const double closedRatio = median(results.taviklyClosed.rss) / median(results.copyq.rss);
+    const double openOverBare = median(results.taviklyOpen.rss) - median(results.bareWindow.rss);
+    const double openOverBareSoftware = median(results.taviklyOpen.rss) - median(results.bareSoftwareWindow.rss);
+    const double cpu = median(results.taviklyClosed.cpu);
+    std::printf("  closed RSS / CopyQ server RSS: median %.2f  p95 %.2f  (target: at most %.1f) %s\n", closedRatio,
+                percentile(results.taviklyClosed.rss, 0.95) / percentile(results.copyq.rss, 0.95), targetClosedRssRatio,
+                verdict(closedRatio <= targetClosedRssRatio));
+    std::printf("  open RSS - bare window RSS: median %+.1f MiB  (target: at most +%.0f MiB) %s; "
+                "against the bare window on the software renderer %+.1f MiB\n",
+                openOverBare, targetOpenRssOverBareMiB, verdict(openOverBare <= targetOpenRssOverBareMiB), openOverBareSoftware);
+    std::printf("  tavikly idle CPU (window closed): median %.3f %%  p95 %.3f %%  (target: at most %.1f %%) %s\n", cpu,
+                percentile(results.taviklyClosed.cpu, 0.95), targetIdleCpuPercent, verdict(cpu <= targetIdleCpuPercent));
+    return 0;
+}

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RendererChoice.h"
+#include "X11Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+//! Whether the process \a pid has an OpenGL driver of Mesa's loaded.
+bool hasOpenGLDriver(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = maps.readAll();
+    return text.contains("_dri.so") || text.contains("libLLVM") || text.contains("libgallium");
+}
+} // namespace
+
+// The renderer the running application draws with, in the test session, whose X server (Xvfb)
+// has only Mesa's software rasteriser: the probe names it, the application then draws in
+// software and never loads the OpenGL driver, and a choice the user makes wins.
+class AppRendererX11Test : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("starts the application, so it runs only inside scripts/test-session");
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            const QString folder = m_home.filePath(QString::fromLatin1(variable).toLower());
+            QVERIFY(QDir().mkpath(folder));
+            qputenv(variable, folder.toUtf8());
+        }
+    }
+
+    void probeNamesTheSoftwareRasterizer()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral(TAVIKLY_APP), {RendererChoice::probeOption});
+        QVERIFY(probe.waitForFinished(10000));
+        QCOMPARE(probe.exitCode(), 0);
+        const QString renderer = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+        QVERIFY2(RendererChoice::isSoftwareRasterizer(renderer), qPrintable(renderer));
+    }
+
+    void applicationDrawsWithTheChosenRenderer_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("openGL");
+
+        QTest::newRow("chosen by the probe") << QString() << QString() << false;
+        QTest::newRow("user: Qt Quick's hardware backend") << QStringLiteral("QT_QUICK_BACKEND") << QStringLiteral("rhi") << true;
+        QTest::newRow("user: OpenGL for the hardware interface") << QStringLiteral("QSG_RHI_BACKEND") << QStringLiteral("opengl") << true;
+    }
+
+    void applicationDrawsWithTheChosenRenderer()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(bool, openGL);
+
+        X11Fixture x11;
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
+        if (!variable.isEmpty())
+            environment.insert(variable, value);
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
+        QVERIFY(app.waitForStarted());
+        // The launcher becomes the application in the same process.
+        xcb_window_t window = XCB_WINDOW_NONE;
+        QVERIFY(X11Fixture::waitFor([&] {
+            window = x11.findWindowByPid(app.processId());
+            return window != XCB_WINDOW_NONE && x11.isViewable(window);
+        }));
+        QCOMPARE(x11.title(window), QStringLiteral("Tavikly"));
+        QCOMPARE(hasOpenGLDriver(app.processId()), openGL);
+
+        app.terminate();
+        QVERIFY(app.waitForFinished(10000));
+    }
+};
+
+QTEST_MAIN(AppRendererX11Test)
+#include "AppRendererX11Test.moc"

@@ -189,10 +189,11 @@ struct X11Accessibility::Private {
     // windows are open. An event the server sent at or after the request that read a value (its
     // sequence number tells) drops the value, a write to a window drops what is kept of it, and
     // events are handled before anything kept is given out, so a kept value is what a fresh
-    // read would have returned. Whether a window manager runs is kept only until control returns
-    // to the loop: the trust check that starts every snap reads it afresh, and its round trip
-    // brings in every event the server sent before it. Window positions are never kept; a
-    // window's size only until it is configured.
+    // read would have returned. A window whose owner process has quit is read again (whether
+    // an owner runs is asked once per turn). Whether a window manager runs is kept only until
+    // control returns to the loop: the trust check that starts every snap reads it afresh, and
+    // its round trip brings in every event the server sent before it. Window positions are
+    // never kept; a window's size only until it is configured.
 
     struct WindowFacts {
         unsigned int sequence = 0; // of the earliest request whose answer is held
@@ -233,7 +234,11 @@ struct X11Accessibility::Private {
     //! Whether an event sent as request \a eventSequence was the last one handled comes at or after request \a readSequence.
     static bool sentSince(unsigned int eventSequence, unsigned int readSequence) { return int32_t(eventSequence - readSequence) >= 0; }
 
-    void keepTrustUntilTurnEnds()
+    //! Owners of kept windows found running in this turn: each is looked at once per turn.
+    QSet<qint32> runningOwners;
+
+    //! Drops what is kept for one turn only (the trust answer, the running owners) once control returns to the loop.
+    void keepForThisTurn()
     {
         if (turnEndQueued)
             return;
@@ -241,6 +246,7 @@ struct X11Accessibility::Private {
         QTimer::singleShot(0, q, [this] {
             turnEndQueued = false;
             kept.trusted.reset();
+            runningOwners.clear();
         });
     }
 
@@ -262,11 +268,23 @@ struct X11Accessibility::Private {
         const auto it = kept.windows.find(window);
         if (it == kept.windows.end())
             return nullptr;
-        if ((it->second.parts & factPid) && it->second.pid > 0 && !processExists(it->second.pid)) {
+        if ((it->second.parts & factPid) && !isOwnerRunning(it->second.pid)) {
             kept.windows.erase(it);
             return nullptr;
         }
         return &it->second;
+    }
+
+    //! Whether \a pid runs, asked of the system once per turn (a snap asks it of every window several times).
+    bool isOwnerRunning(qint32 pid)
+    {
+        if (pid <= 0 || runningOwners.contains(pid))
+            return true;
+        if (!processExists(pid))
+            return false;
+        runningOwners.insert(pid);
+        keepForThisTurn();
+        return true;
     }
 
     void forget(xcb_window_t window) { kept.windows.erase(window); }
@@ -1403,7 +1421,7 @@ bool X11Accessibility::isProcessTrusted()
     const auto keep = [&](bool trusted) {
         d->kept.trusted = trusted;
         d->kept.trustSequence = checkCookie.sequence;
-        d->keepTrustUntilTurnEnds();
+        d->keepForThisTurn();
         return trusted;
     };
     if (!wm || wm->empty() || !atoms || std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) == atoms->end()) {

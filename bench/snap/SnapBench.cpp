@@ -74,14 +74,13 @@ struct Target {
     }
 };
 
-//! The outer frame \a action gives on the primary monitor (1920×1080 at the origin, no struts).
-QRect rootTarget(WindowAction action, const QRect &current)
+//! The outer frame \a action gives on \a monitor (root coordinates, no struts), from \a current.
+QRect rootTarget(WindowAction action, const QRect &monitor, const QRect &current, double primaryHeight)
 {
-    constexpr double top = 1080;
-    const Rect visible(0, 0, 1920, top);
-    const Rect global(current.x(), top - current.y() - current.height(), current.width(), current.height());
-    const Rect t = targetFrame(action, visible, global, gap);
-    return QRect(int(std::lround(t.minX())), int(std::lround(top - t.maxY())), int(std::lround(t.width())), int(std::lround(t.height())));
+    const auto global = [primaryHeight](const QRect &r) { return Rect(r.x(), primaryHeight - r.y() - r.height(), r.width(), r.height()); };
+    const Rect t = targetFrame(action, global(monitor), global(current), gap);
+    return QRect(int(std::lround(t.minX())), int(std::lround(primaryHeight - t.maxY())), int(std::lround(t.width())),
+                 int(std::lround(t.height())));
 }
 
 struct Samples {
@@ -92,10 +91,12 @@ struct Samples {
 class Bench
 {
 public:
-    Bench(X11Fixture &x11, xcb_window_t window)
+    Bench(X11Fixture &x11, xcb_window_t window, const QRect &monitor, double primaryHeight)
         : m_x11(x11)
         , m_window(window)
         , m_id(QStringLiteral("0x%1").arg(window, 0, 16))
+        , m_monitor(monitor)
+        , m_primaryHeight(primaryHeight)
     {
     }
 
@@ -114,7 +115,10 @@ public:
         return start.nsecsElapsed() / 1e6;
     }
 
-    [[nodiscard]] Target targetOf(WindowAction action) const { return Target{rootTarget(action, *m_x11.frame(m_window))}; }
+    [[nodiscard]] Target targetOf(WindowAction action) const
+    {
+        return Target{rootTarget(action, m_monitor, *m_x11.frame(m_window), m_primaryHeight)};
+    }
 
     //! wmctrl moving the window to \a action's frame, spawn to frame there.
     double wmctrl(WindowAction action)
@@ -180,6 +184,8 @@ private:
     X11Fixture &m_x11;
     xcb_window_t m_window;
     QString m_id;
+    QRect m_monitor;
+    double m_primaryHeight = 0;
 };
 
 //! The snap in this process, through WindowManagerService::perform.
@@ -263,14 +269,14 @@ private:
     xcb_keycode_t m_right = 0;
 };
 
-//! \a count small windows of as many test clients, on the secondary monitor.
-bool openOthers(X11Fixture &others, int count)
+//! \a count small windows of as many test clients, in rows across \a area.
+bool openOthers(X11Fixture &others, int count, const QRect &area)
 {
     for (int i = 0; i < count; ++i) {
         X11Fixture::TestClientOptions options;
         options.title = QStringLiteral("Other window %1").arg(i + 1);
         options.size = QSize(100, 120);
-        options.position = QPoint(1930 + (i % 10) * 120, 40 + (i / 10) * 170);
+        options.position = area.topLeft() + QPoint(10 + (i % 10) * 120, 40 + (i / 10) * 170);
         if (others.startTestClient(options) == XCB_WINDOW_NONE)
             return false;
     }
@@ -368,12 +374,25 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The benchmark window snaps on a monitor of its own, the second one where there is one:
+    // Tavikly's main window opens on the primary one, and a window moving over it would make it
+    // draw again on every move. The other windows open on the primary one, out of its way.
+    QRect monitor;
+    QRect primary;
+    for (const X11Fixture::Monitor &candidate : x11.monitors()) {
+        if (candidate.primary)
+            primary = candidate.geometry;
+        else if (monitor.isNull())
+            monitor = candidate.geometry;
+    }
+    if (monitor.isNull())
+        monitor = primary;
     X11Fixture::TestClientOptions options;
     options.title = QStringLiteral("Snap benchmark");
     options.size = QSize(600, 400);
-    options.position = QPoint(300, 200);
+    options.position = monitor.topLeft() + QPoint(300, 200);
     const xcb_window_t window = x11.startTestClient(options);
-    Bench bench(x11, window);
+    Bench bench(x11, window, monitor, primary.height());
     if (window == XCB_WINDOW_NONE || !bench.activate()) {
         std::fprintf(stderr, "tavik-snap-bench: the benchmark window did not come up\n");
         return 1;
@@ -398,7 +417,7 @@ int main(int argc, char *argv[])
     std::map<int, Samples> appSamples;
     for (const auto &[count, blockRounds] : blocks) {
         X11Fixture others;
-        if (!openOthers(others, count) || !bench.activate()) {
+        if (!openOthers(others, count, primary) || !bench.activate()) {
             std::fprintf(stderr, "tavik-snap-bench: the %d other windows did not come up\n", count);
             return 1;
         }

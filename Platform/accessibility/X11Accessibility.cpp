@@ -189,11 +189,11 @@ struct X11Accessibility::Private {
     // windows are open. An event the server sent at or after the request that read a value (its
     // sequence number tells) drops the value, a write to a window drops what is kept of it, and
     // events are handled before anything kept is given out, so a kept value is what a fresh
-    // read would have returned. A window whose owner process has quit is read again (whether
-    // an owner runs is asked once per turn). Whether a window manager runs is kept only until
-    // control returns to the loop: the trust check that starts every snap reads it afresh, and
-    // its round trip brings in every event the server sent before it. Window positions are
-    // never kept; a window's size only until it is configured.
+    // read would have returned. A window whose owner process has quit is read again. Whether a
+    // window manager runs is kept only until control returns to the loop: the trust check that
+    // starts every snap reads it afresh, and its round trip brings in every event the server
+    // sent before it. Window positions are never kept; a window's size only until it is
+    // configured.
 
     struct WindowFacts {
         unsigned int sequence = 0; // of the earliest request whose answer is held
@@ -234,11 +234,8 @@ struct X11Accessibility::Private {
     //! Whether an event sent as request \a eventSequence was the last one handled comes at or after request \a readSequence.
     static bool sentSince(unsigned int eventSequence, unsigned int readSequence) { return int32_t(eventSequence - readSequence) >= 0; }
 
-    //! Owners of kept windows found running in this turn: each is looked at once per turn.
-    QSet<qint32> runningOwners;
-
-    //! Drops what is kept for one turn only (the trust answer, the running owners) once control returns to the loop.
-    void keepForThisTurn()
+    //! Drops the trust answer once control returns to the loop.
+    void keepTrustForThisTurn()
     {
         if (turnEndQueued)
             return;
@@ -246,7 +243,6 @@ struct X11Accessibility::Private {
         QTimer::singleShot(0, q, [this] {
             turnEndQueued = false;
             kept.trusted.reset();
-            runningOwners.clear();
         });
     }
 
@@ -268,26 +264,25 @@ struct X11Accessibility::Private {
         const auto it = kept.windows.find(window);
         if (it == kept.windows.end())
             return nullptr;
-        if ((it->second.parts & factPid) && !isOwnerRunning(it->second.pid)) {
+        if ((it->second.parts & factPid) && it->second.pid > 0 && !processExists(it->second.pid)) {
             kept.windows.erase(it);
             return nullptr;
         }
         return &it->second;
     }
 
-    //! Whether \a pid runs, asked of the system once per turn (a snap asks it of every window several times).
-    bool isOwnerRunning(qint32 pid)
-    {
-        if (pid <= 0 || runningOwners.contains(pid))
-            return true;
-        if (!processExists(pid))
-            return false;
-        runningOwners.insert(pid);
-        keepForThisTurn();
-        return true;
-    }
-
     void forget(xcb_window_t window) { kept.windows.erase(window); }
+
+    /*!
+     * A read of \a window failed: it may be gone, and its selection with it (selecting on a gone
+     * window fails without a word). A window made later may take its id, so nothing of it is
+     * kept and the next read selects its changes again.
+     */
+    void lose(xcb_window_t window)
+    {
+        forget(window);
+        subscribed.remove(window);
+    }
 
     [[nodiscard]] bool isKeptProperty(xcb_atom_t property) const
     {
@@ -356,8 +351,11 @@ struct X11Accessibility::Private {
             dropWindow(window, sequence);
             if (window == kept.wmCheck)
                 dropTrust(sequence);
-            if (type == XCB_DESTROY_NOTIFY)
+            if (type == XCB_DESTROY_NOTIFY) {
+                // Its id may come back as another client's window.
                 subscribed.remove(window);
+                watched.remove(window);
+            }
         } else if (hasRandr && (type == randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrFirstEvent + XCB_RANDR_NOTIFY)) {
             dropOrigin(sequence);
         } else if (type == XCB_PROPERTY_NOTIFY) {
@@ -684,7 +682,9 @@ struct X11Accessibility::Private {
     //! What is kept of the window merged with the answers; the whole is kept when every answer came.
     WindowFacts collectFacts(const FactsRequest &request, Clock::time_point deadline)
     {
-        const WindowFacts *held = keptFacts(request.window);
+        // A request that asked nothing found all of it kept a moment ago, its owner running.
+        const auto unasked = request.asked ? kept.windows.end() : kept.windows.find(request.window);
+        const WindowFacts *held = unasked != kept.windows.end() ? &unasked->second : keptFacts(request.window);
         WindowFacts facts = held && (held->parts & ~request.asked) ? *held : WindowFacts{};
         if (!request.asked)
             return facts;
@@ -728,7 +728,7 @@ struct X11Accessibility::Private {
             complete = complete && extents && shadows;
         }
         if (!complete) {
-            forget(request.window);
+            lose(request.window);
             return facts;
         }
         const unsigned int earliest = facts.parts ? facts.sequence : request.sequence;
@@ -821,7 +821,7 @@ struct X11Accessibility::Private {
             frame.primaryOrigin = *c.keptOrigin;
         }
         if (!geometry || !origin) {
-            forget(c.window); // gone, or not answering in time
+            lose(c.window); // gone, or not answering in time
             return std::nullopt;
         }
         // Kept parts were current when the geometry was asked for; if an event about them came
@@ -1421,7 +1421,7 @@ bool X11Accessibility::isProcessTrusted()
     const auto keep = [&](bool trusted) {
         d->kept.trusted = trusted;
         d->kept.trustSequence = checkCookie.sequence;
-        d->keepForThisTurn();
+        d->keepTrustForThisTurn();
         return trusted;
     };
     if (!wm || wm->empty() || !atoms || std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) == atoms->end()) {

@@ -6,6 +6,9 @@
 // - app: the built application started as a user would (past onboarding, window management
 //   on), the default chord pressed through XTest, until the frame is at the target — the path
 //   users take, banners and the snap notice included.
+// The frame is watched through its configure notifications, never polled, so the watching does
+// not load the X server the movers talk to, and each move starts after the last one has
+// settled (20 ms).
 // The window goes left, right, left, …: the tavikly snap and wmctrl take turns going first, so
 // that each really moves it every time and both reach both halves equally often. Window counts
 // run in ascending, then descending order, so drift in the session weighs on all of them alike.
@@ -37,6 +40,7 @@
 #include <QTemporaryDir>
 
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +60,20 @@ constexpr int warmUpRounds = 3;
 constexpr double targetRatio = 0.3; // tavikly's median against wmctrl's
 constexpr double targetWindowCost = 1.3; // with 50 other windows against none
 constexpr int windowCostCount = 50;
+
+/*!
+ * Lets the desktop finish what the last move set off (the window manager's and the clients'
+ * own work, this process's events) before the next one is timed, as it has when a user moves
+ * windows: each move then starts from a quiet desktop, whichever mover went before.
+ */
+void settle()
+{
+    constexpr qint64 settleMs = 20;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < settleMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(settleMs - timer.elapsed()));
+}
 
 class TrustedPermissions : public PermissionChecking
 {
@@ -83,6 +101,84 @@ QRect rootTarget(WindowAction action, const QRect &monitor, const QRect &current
                  int(std::lround(t.height())));
 }
 
+/*!
+ * The benchmark window's frame as the window manager configures it, watched through the
+ * configure notifications of its frame window on a connection of its own: a move is seen as it
+ * lands, and nothing polls the X server meanwhile, which would slow down the server both movers
+ * talk to.
+ */
+class FrameWatcher
+{
+public:
+    explicit FrameWatcher(xcb_window_t client)
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        // The window manager's frame: the root's child that holds the client.
+        xcb_window_t window = client;
+        for (;;) {
+            const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
+            if (!tree)
+                return;
+            if (tree->parent == tree->root)
+                break;
+            window = tree->parent;
+        }
+        m_frame = window;
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_frame, XCB_CW_EVENT_MASK, &mask);
+        readGeometry(); // after selecting, so no change falls in between
+    }
+    ~FrameWatcher() { xcb_disconnect(m_connection); }
+    FrameWatcher(const FrameWatcher &) = delete;
+    FrameWatcher &operator=(const FrameWatcher &) = delete;
+
+    [[nodiscard]] bool isReady() const { return m_geometry.has_value(); }
+    [[nodiscard]] std::optional<QRect> frame() const { return m_geometry; }
+
+    //! Milliseconds from \a start until the frame is at \a target; -1 past the deadline.
+    double waitUntil(const Target &target, const QElapsedTimer &start)
+    {
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                    const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+                    if (configure->window == m_frame)
+                        m_geometry = QRect(configure->x, configure->y, configure->width + 2 * configure->border_width,
+                                           configure->height + 2 * configure->border_width);
+                }
+                std::free(event);
+            }
+            if (target.reached(m_geometry))
+                return start.nsecsElapsed() / 1e6;
+            if (start.elapsed() > deadlineMs)
+                return -1;
+            pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            if (::poll(&readable, 1, 5) == 0)
+                readGeometry(); // nothing came for a while: look once, in case
+        }
+    }
+
+private:
+    template<typename T>
+    using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+    void readGeometry()
+    {
+        // Relative to its parent, the root.
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_frame), nullptr),
+                                                       &std::free);
+        if (geometry)
+            m_geometry = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                               geometry->height + 2 * geometry->border_width);
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_frame = XCB_WINDOW_NONE;
+    std::optional<QRect> m_geometry;
+};
+
 struct Samples {
     std::vector<double> ours;
     std::vector<double> theirs;
@@ -97,23 +193,24 @@ public:
         , m_id(QStringLiteral("0x%1").arg(window, 0, 16))
         , m_monitor(monitor)
         , m_primaryHeight(primaryHeight)
+        , m_watcher(window)
     {
     }
 
     //! Milliseconds from \a start until the window is at \a target; -1 when it does not get there.
     double waitUntilThere(const Target &target, const QElapsedTimer &start)
     {
-        while (!target.reached(m_x11.frame(m_window))) {
-            if (start.elapsed() > deadlineMs) {
-                const QRect now = m_x11.frame(m_window).value_or(QRect());
-                std::fprintf(stderr, "tavik-snap-bench: after %lld ms the window is at %d,%d %dx%d, not at %d,%d %dx%d\n", deadlineMs,
-                             now.x(), now.y(), now.width(), now.height(), target.frame.x(), target.frame.y(), target.frame.width(),
-                             target.frame.height());
-                return -1;
-            }
+        const double elapsed = m_watcher.waitUntil(target, start);
+        if (elapsed < 0) {
+            const QRect now = m_watcher.frame().value_or(QRect());
+            std::fprintf(stderr, "tavik-snap-bench: after %lld ms the window is at %d,%d %dx%d, not at %d,%d %dx%d\n", deadlineMs, now.x(),
+                         now.y(), now.width(), now.height(), target.frame.x(), target.frame.y(), target.frame.width(),
+                         target.frame.height());
         }
-        return start.nsecsElapsed() / 1e6;
+        return elapsed;
     }
+
+    [[nodiscard]] bool isWatching() const { return m_watcher.isReady(); }
 
     [[nodiscard]] Target targetOf(WindowAction action) const
     {
@@ -156,12 +253,16 @@ public:
             const bool even = round % 2 == 0;
             double ourTime = -1;
             double theirTime = -1;
+            const auto settled = [](double time) {
+                settle();
+                return time;
+            };
             if (even) {
-                ourTime = ours(WindowAction::leftHalf);
-                theirTime = ourTime >= 0 ? wmctrl(WindowAction::rightHalf) : -1;
+                ourTime = settled(ours(WindowAction::leftHalf));
+                theirTime = ourTime >= 0 ? settled(wmctrl(WindowAction::rightHalf)) : -1;
             } else {
-                theirTime = wmctrl(WindowAction::leftHalf);
-                ourTime = theirTime >= 0 ? ours(WindowAction::rightHalf) : -1;
+                theirTime = settled(wmctrl(WindowAction::leftHalf));
+                ourTime = theirTime >= 0 ? settled(ours(WindowAction::rightHalf)) : -1;
             }
             if (ourTime < 0 || theirTime < 0)
                 return false;
@@ -186,6 +287,7 @@ private:
     QString m_id;
     QRect m_monitor;
     double m_primaryHeight = 0;
+    FrameWatcher m_watcher;
 };
 
 //! The snap in this process, through WindowManagerService::perform.
@@ -393,7 +495,7 @@ int main(int argc, char *argv[])
     options.position = monitor.topLeft() + QPoint(300, 200);
     const xcb_window_t window = x11.startTestClient(options);
     Bench bench(x11, window, monitor, primary.height());
-    if (window == XCB_WINDOW_NONE || !bench.activate()) {
+    if (window == XCB_WINDOW_NONE || !bench.isWatching() || !bench.activate()) {
         std::fprintf(stderr, "tavik-snap-bench: the benchmark window did not come up\n");
         return 1;
     }

@@ -17,6 +17,8 @@
 // Usage: tavik-snap-bench [--mode direct|app|both] [--windows 0,10,50] [ROUNDS]
 //        (inside scripts/test-session; ROUNDS per window count and mode, default 40)
 #include "../BenchStatistics.h"
+#include "FrameWatcher.h"
+
 #include "AppSettings.h"
 #include "ModuleID.h"
 #include "PermissionChecking.h"
@@ -35,12 +37,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <X11/keysym.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,28 +71,16 @@ constexpr int windowCostCount = 50;
  */
 void settle()
 {
-    constexpr qint64 settleMs = 20;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < settleMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(settleMs - timer.elapsed()));
+    // Waits in the event loop, handling what comes, without spinning.
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 class TrustedPermissions : public PermissionChecking
 {
 public:
     PermissionState state(PermissionKind) override { return PermissionState::granted; }
-};
-
-struct Target {
-    QRect frame; // root coordinates
-    int tolerance = 4;
-
-    [[nodiscard]] bool reached(const std::optional<QRect> &now) const
-    {
-        return now && std::abs(now->x() - frame.x()) <= tolerance && std::abs(now->y() - frame.y()) <= tolerance
-            && std::abs(now->width() - frame.width()) <= tolerance && std::abs(now->height() - frame.height()) <= tolerance;
-    }
 };
 
 //! The outer frame \a action gives on \a monitor (root coordinates, no struts), from \a current.
@@ -100,84 +91,6 @@ QRect rootTarget(WindowAction action, const QRect &monitor, const QRect &current
     return QRect(int(std::lround(t.minX())), int(std::lround(primaryHeight - t.maxY())), int(std::lround(t.width())),
                  int(std::lround(t.height())));
 }
-
-/*!
- * The benchmark window's frame as the window manager configures it, watched through the
- * configure notifications of its frame window on a connection of its own: a move is seen as it
- * lands, and nothing polls the X server meanwhile, which would slow down the server both movers
- * talk to.
- */
-class FrameWatcher
-{
-public:
-    explicit FrameWatcher(xcb_window_t client)
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        // The window manager's frame: the root's child that holds the client.
-        xcb_window_t window = client;
-        for (;;) {
-            const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
-            if (!tree)
-                return;
-            if (tree->parent == tree->root)
-                break;
-            window = tree->parent;
-        }
-        m_frame = window;
-        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, m_frame, XCB_CW_EVENT_MASK, &mask);
-        readGeometry(); // after selecting, so no change falls in between
-    }
-    ~FrameWatcher() { xcb_disconnect(m_connection); }
-    FrameWatcher(const FrameWatcher &) = delete;
-    FrameWatcher &operator=(const FrameWatcher &) = delete;
-
-    [[nodiscard]] bool isReady() const { return m_geometry.has_value(); }
-    [[nodiscard]] std::optional<QRect> frame() const { return m_geometry; }
-
-    //! Milliseconds from \a start until the frame is at \a target; -1 past the deadline.
-    double waitUntil(const Target &target, const QElapsedTimer &start)
-    {
-        for (;;) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
-                    const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
-                    if (configure->window == m_frame)
-                        m_geometry = QRect(configure->x, configure->y, configure->width + 2 * configure->border_width,
-                                           configure->height + 2 * configure->border_width);
-                }
-                std::free(event);
-            }
-            if (target.reached(m_geometry))
-                return start.nsecsElapsed() / 1e6;
-            if (start.elapsed() > deadlineMs)
-                return -1;
-            pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-            if (::poll(&readable, 1, 5) == 0)
-                readGeometry(); // nothing came for a while: look once, in case
-        }
-    }
-
-private:
-    template<typename T>
-    using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-    void readGeometry()
-    {
-        // Relative to its parent, the root.
-        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_frame), nullptr),
-                                                       &std::free);
-        if (geometry)
-            m_geometry = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                               geometry->height + 2 * geometry->border_width);
-    }
-
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_frame = XCB_WINDOW_NONE;
-    std::optional<QRect> m_geometry;
-};
 
 struct Samples {
     std::vector<double> ours;
@@ -200,7 +113,7 @@ public:
     //! Milliseconds from \a start until the window is at \a target; -1 when it does not get there.
     double waitUntilThere(const Target &target, const QElapsedTimer &start)
     {
-        const double elapsed = m_watcher.waitUntil(target, start);
+        const double elapsed = m_watcher.waitUntil(target, start, deadlineMs);
         if (elapsed < 0) {
             const QRect now = m_watcher.frame().value_or(QRect());
             std::fprintf(stderr, "tavik-snap-bench: after %lld ms the window is at %d,%d %dx%d, not at %d,%d %dx%d\n", deadlineMs, now.x(),

@@ -182,14 +182,18 @@ struct X11Accessibility::Private {
 
     // Kept reads ---------------------------------------------------------------------------
     //
-    // What one turn of the loop has read of values that change only with an event this
-    // connection receives (a window's type, state, class, title, owner, size hints and frame
-    // extents; the desktop's client list and active window; the primary monitor; whether a
-    // window manager runs) is kept until control returns to the loop. An event the server sent
-    // at or after the request that read a value (its sequence number tells) drops the value,
-    // a write to a window drops what is kept of it, and events are handled before anything
-    // kept is given out, so a kept value is what a fresh read would have returned. Window
-    // positions are never kept; a window's size only until it is configured.
+    // Values that change only with an event this connection receives (a window's type, state,
+    // class, title, owner, size hints and frame extents; the desktop's client list and active
+    // window; the primary monitor) are kept from their read until such an event comes, across
+    // turns of the loop: a snap then reads only what changed since the last one, however many
+    // windows are open. An event the server sent at or after the request that read a value (its
+    // sequence number tells) drops the value, a write to a window drops what is kept of it, and
+    // events are handled before anything kept is given out, so a kept value is what a fresh
+    // read would have returned. A window whose owner process has quit is read again. Whether a
+    // window manager runs is kept only until control returns to the loop: the trust check that
+    // starts every snap reads it afresh, and its round trip brings in every event the server
+    // sent before it. Window positions are never kept; a window's size only until it is
+    // configured.
 
     struct WindowFacts {
         unsigned int sequence = 0; // of the earliest request whose answer is held
@@ -230,14 +234,15 @@ struct X11Accessibility::Private {
     //! Whether an event sent as request \a eventSequence was the last one handled comes at or after request \a readSequence.
     static bool sentSince(unsigned int eventSequence, unsigned int readSequence) { return int32_t(eventSequence - readSequence) >= 0; }
 
-    void keepUntilTurnEnds()
+    //! Drops the trust answer once control returns to the loop.
+    void keepTrustForThisTurn()
     {
         if (turnEndQueued)
             return;
         turnEndQueued = true;
         QTimer::singleShot(0, q, [this] {
             turnEndQueued = false;
-            kept = Kept{};
+            kept.trusted.reset();
         });
     }
 
@@ -267,6 +272,17 @@ struct X11Accessibility::Private {
     }
 
     void forget(xcb_window_t window) { kept.windows.erase(window); }
+
+    /*!
+     * A read of \a window failed: it may be gone, and its selection with it (selecting on a gone
+     * window fails without a word). A window made later may take its id, so nothing of it is
+     * kept and the next read selects its changes again.
+     */
+    void lose(xcb_window_t window)
+    {
+        forget(window);
+        subscribed.remove(window);
+    }
 
     [[nodiscard]] bool isKeptProperty(xcb_atom_t property) const
     {
@@ -335,8 +351,11 @@ struct X11Accessibility::Private {
             dropWindow(window, sequence);
             if (window == kept.wmCheck)
                 dropTrust(sequence);
-            if (type == XCB_DESTROY_NOTIFY)
+            if (type == XCB_DESTROY_NOTIFY) {
+                // Its id may come back as another client's window.
                 subscribed.remove(window);
+                watched.remove(window);
+            }
         } else if (hasRandr && (type == randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrFirstEvent + XCB_RANDR_NOTIFY)) {
             dropOrigin(sequence);
         } else if (type == XCB_PROPERTY_NOTIFY) {
@@ -423,7 +442,6 @@ struct X11Accessibility::Private {
             guess.active = result.active;
             kept.desktop = std::make_shared<Desktop>(result);
             kept.desktopSequence = c.active.sequence;
-            keepUntilTurnEnds();
         }
         return result;
     }
@@ -664,7 +682,9 @@ struct X11Accessibility::Private {
     //! What is kept of the window merged with the answers; the whole is kept when every answer came.
     WindowFacts collectFacts(const FactsRequest &request, Clock::time_point deadline)
     {
-        const WindowFacts *held = keptFacts(request.window);
+        // A request that asked nothing found all of it kept a moment ago, its owner running.
+        const auto unasked = request.asked ? kept.windows.end() : kept.windows.find(request.window);
+        const WindowFacts *held = unasked != kept.windows.end() ? &unasked->second : keptFacts(request.window);
         WindowFacts facts = held && (held->parts & ~request.asked) ? *held : WindowFacts{};
         if (!request.asked)
             return facts;
@@ -708,7 +728,7 @@ struct X11Accessibility::Private {
             complete = complete && extents && shadows;
         }
         if (!complete) {
-            forget(request.window);
+            lose(request.window);
             return facts;
         }
         const unsigned int earliest = facts.parts ? facts.sequence : request.sequence;
@@ -716,7 +736,6 @@ struct X11Accessibility::Private {
         facts.sequence = earliest;
         facts.props.valid = true;
         kept.windows[request.window] = facts;
-        keepUntilTurnEnds();
         return facts;
     }
 
@@ -781,11 +800,18 @@ struct X11Accessibility::Private {
         return c;
     }
 
-    std::optional<FrameRead> collectFrame(const FrameCookies &c, Clock::time_point deadline)
+    //! The frame asked for; \a factsOut, when given, receives the window's facts read with it.
+    std::optional<FrameRead> collectFrame(const FrameCookies &c, Clock::time_point deadline, WindowFacts *factsOut = nullptr)
     {
         auto geometry = Xcb::await<xcb_get_geometry_reply_t>(connection, c.geometry, deadline);
         auto origin = Xcb::await<xcb_translate_coordinates_reply_t>(connection, c.origin, deadline);
         const WindowFacts facts = collectFacts(c.facts, deadline);
+        if (factsOut) {
+            *factsOut = facts;
+            // Facts that were all kept say nothing of whether the window still exists: the frame does.
+            if (!c.facts.asked && (!geometry || !origin))
+                factsOut->props.valid = false;
+        }
         FrameRead frame;
         if (c.monitors) {
             auto monitors = Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *c.monitors, deadline);
@@ -795,7 +821,7 @@ struct X11Accessibility::Private {
             frame.primaryOrigin = *c.keptOrigin;
         }
         if (!geometry || !origin) {
-            forget(c.window); // gone, or not answering in time
+            lose(c.window); // gone, or not answering in time
             return std::nullopt;
         }
         // Kept parts were current when the geometry was asked for; if an event about them came
@@ -806,7 +832,7 @@ struct X11Accessibility::Private {
             const WindowFacts *held = keptFacts(c.window);
             const bool stillKept = (!c.keptOrigin || kept.primaryOrigin == c.keptOrigin) && (!keptParts || (held && (held->parts & keptParts) == keptParts));
             if (!stillKept)
-                return collectFrame(requestFrame(c.window, c.extras, c.factParts, true), deadline);
+                return collectFrame(requestFrame(c.window, c.extras, c.factParts, true), deadline, factsOut);
         }
         if (c.extras & withStateAndHints) {
             frame.states = facts.props.states;
@@ -859,7 +885,6 @@ struct X11Accessibility::Private {
             return;
         kept.primaryOrigin = primaryOriginFrom(reply);
         kept.originSequence = sequence;
-        keepUntilTurnEnds();
     }
 
     //! The primary monitor's top-left corner in root coordinates, from a monitor list.
@@ -1396,7 +1421,7 @@ bool X11Accessibility::isProcessTrusted()
     const auto keep = [&](bool trusted) {
         d->kept.trusted = trusted;
         d->kept.trustSequence = checkCookie.sequence;
-        d->keepUntilTurnEnds();
+        d->keepTrustForThisTurn();
         return trusted;
     };
     if (!wm || wm->empty() || !atoms || std::find(atoms->begin(), atoms->end(), d->atom(netActiveWindow)) == atoms->end()) {
@@ -1497,21 +1522,35 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
     const auto all = d->clients(deadline);
     if (!all)
         return std::nullopt;
-    // Everything about every window in one round trip.
-    const auto pidRequests = d->requestPids(*all);
-    const auto propRequests = d->requestProps(*all, Private::partType | Private::partState | Private::partTitle | Private::partOpacity);
+    // Everything about every window in one round trip at most: the frames' places, and of
+    // their owners, kinds, states, titles and opacities what is not kept.
+    constexpr int listedFacts = Private::factPid | Private::partType | Private::partState | Private::partTitle | Private::partOpacity;
     std::vector<Private::FrameCookies> frameRequests;
     for (const xcb_window_t window : *all)
-        frameRequests.push_back(d->requestFrame(window, 0));
-    const auto monitorsCookie = d->hasRandr ? std::optional(xcb_randr_get_monitors(d->connection, d->root, 1)) : std::nullopt;
-    const std::vector<qint32> pids = d->collectPids(pidRequests, deadline);
-    const std::vector<ClientProps> props = d->collectProps(propRequests, deadline);
+        frameRequests.push_back(d->requestFrame(window, 0, listedFacts));
+    const std::optional<QPoint> keptOrigin = d->kept.primaryOrigin;
+    auto monitorsCookie = d->hasRandr && !keptOrigin ? std::optional(xcb_randr_get_monitors(d->connection, d->root, 1)) : std::nullopt;
+    std::vector<qint32> pids;
+    std::vector<ClientProps> props;
     std::vector<std::optional<FrameRead>> frames;
-    for (const auto &request : frameRequests)
-        frames.push_back(d->collectFrame(request, deadline));
-    const QPoint origin = monitorsCookie
-        ? Private::primaryOriginFrom(Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, deadline).get())
-        : QPoint();
+    for (const auto &request : frameRequests) {
+        Private::WindowFacts facts;
+        frames.push_back(d->collectFrame(request, deadline, &facts));
+        pids.push_back(facts.pid);
+        props.push_back(facts.props);
+    }
+    QPoint origin = keptOrigin.value_or(QPoint());
+    if (keptOrigin) {
+        // The monitors may have changed while the frames were read: then the origin is read too.
+        d->drainEvents();
+        if (d->kept.primaryOrigin != keptOrigin)
+            monitorsCookie = xcb_randr_get_monitors(d->connection, d->root, 1);
+    }
+    if (monitorsCookie) {
+        auto monitors = Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, deadline);
+        origin = Private::primaryOriginFrom(monitors.get());
+        d->keepOrigin(monitors.get(), monitorsCookie->sequence);
+    }
     QList<WindowListEntry> entries;
     for (size_t i = 0; i < all->size(); ++i) {
         const ClientProps &p = props[i];

@@ -21,13 +21,16 @@
  *   missed one reads as AXError::cannotComplete, a window that is gone as invalidUIElement.
  * - Values that change only with an event this connection receives (a window's type, state,
  *   class, title, owner, size hints and frame extents; the client list and active window; the
- *   primary monitor; the window manager check) are kept from their read until control returns
- *   to the event loop. An event sent at or after the request that read a value drops it (the
- *   sequence numbers tell), a write to a window or a failed read of it drops what is kept of
- *   it, a window whose owner process has quit is read again, and events are handled before
- *   anything kept is given out. A window's first read asks for all of these at once. A frame's
- *   place is always read, a frame read after a write reads all of the frame afresh, and a
- *   frame's size is kept from the last read until the window is configured.
+ *   primary monitor) are kept from their read until such an event comes, across turns of the
+ *   event loop, so what a snap reads of other windows costs nothing while they stay as they
+ *   are. The window manager check is kept until control returns to the loop: the trust check
+ *   reads it afresh once per turn, and that round trip brings in every pending event. An event
+ *   sent at or after the request that read a value drops it (the sequence numbers tell), a
+ *   write to a window or a failed read of it drops what is kept of it, a window whose owner
+ *   process has quit is read again, and events are handled before anything kept is given out.
+ *   A window's first read asks for all of these at once. A frame's place is always read, a
+ *   frame read after a write reads all of the frame afresh, and a frame's size is kept from the
+ *   last read until the window is configured.
  * - The process is trusted when an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK, with
  *   _NET_ACTIVE_WINDOW among _NET_SUPPORTED).
  */

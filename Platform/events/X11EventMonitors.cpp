@@ -3,12 +3,15 @@
 
 #include "accessibility/XcbSupport_p.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <map>
 
 Q_LOGGING_CATEGORY(lcEvents, "tavikly.platform.events")
@@ -42,7 +45,8 @@ struct X11EventMonitors::Private {
         selected = on;
     }
 
-    void readEvents()
+    //! Left presses among the events that have arrived.
+    int takePresses()
     {
         int presses = 0;
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
@@ -56,14 +60,71 @@ struct X11EventMonitors::Private {
             }
             std::free(event);
         }
-        for (int i = 0; i < presses; ++i) {
-            // Copy first: a handler may remove monitors.
-            std::vector<Handler> current;
-            for (const auto &[token, handler] : handlers)
-                current.push_back(handler);
-            for (const Handler &handler : current)
-                handler();
+        return presses;
+    }
+
+    void readEvents()
+    {
+        // Events that come in while the pointer is looked at wait in the queue, where the
+        // socket notifier cannot see them: read until none is left.
+        while (const int presses = takePresses()) {
+            // Raw presses name no window: the pointer tells where they landed, as the reader
+            // of any press learns it a moment later.
+            const MouseDown press{pointerOnOwnWindow()};
+            for (int i = 0; i < presses; ++i) {
+                // Copy first: a handler may remove monitors.
+                std::vector<Handler> current;
+                for (const auto &[token, handler] : handlers)
+                    current.push_back(handler);
+                for (const Handler &handler : current)
+                    handler(press);
+            }
         }
+    }
+
+    //! The X11 windows of this application's visible top-level windows.
+    static std::vector<xcb_window_t> ownWindows()
+    {
+        std::vector<xcb_window_t> windows;
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) || QGuiApplication::platformName() != QLatin1String("xcb"))
+            return windows;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->handle() && window->isVisible())
+                windows.push_back(xcb_window_t(window->winId()));
+        }
+        return windows;
+    }
+
+    /*!
+     * Whether the pointer is over one of this application's own top-level windows: the root's
+     * child under it (a window manager's frame, or an unmanaged window) is one of them or holds
+     * one, so a press on its title bar counts too.
+     */
+    bool pointerOnOwnWindow()
+    {
+        std::vector<xcb_window_t> windows = ownWindows();
+        if (windows.empty())
+            return false;
+        const auto deadline = Xcb::Clock::now() + replyTimeout;
+        auto pointer = Xcb::await<xcb_query_pointer_reply_t>(connection, xcb_query_pointer(connection, root), deadline);
+        if (!pointer || !pointer->same_screen || pointer->child == XCB_WINDOW_NONE)
+            return false;
+        // Up from all of our windows at once, a level at a time, until each reaches the root.
+        for (int depth = 0; depth < 8 && !windows.empty(); ++depth) {
+            if (std::find(windows.begin(), windows.end(), pointer->child) != windows.end())
+                return true;
+            std::vector<xcb_query_tree_cookie_t> cookies;
+            for (const xcb_window_t window : windows)
+                cookies.push_back(xcb_query_tree(connection, window));
+            std::vector<xcb_window_t> parents;
+            for (const auto &cookie : cookies) {
+                auto tree = Xcb::await<xcb_query_tree_reply_t>(connection, cookie, deadline);
+                if (tree && tree->parent != XCB_WINDOW_NONE && tree->parent != root)
+                    parents.push_back(tree->parent);
+            }
+            windows = std::move(parents);
+        }
+        return false;
     }
 };
 

@@ -8,6 +8,10 @@
 /*!
  * \brief Global monitors on X11: XInput 2 raw button presses on the root window, read on a
  * connection of its own from the main loop. Only button presses are selected, never keys.
+ *
+ * Raw presses name no window: a press counts as landing on one of this application's own
+ * windows when, as it is read, the pointer is over the top-level window (frame included) of one
+ * of the application's visible windows on Qt's xcb platform.
  */
 class X11EventMonitors final : public EventMonitors
 {

@@ -25,7 +25,11 @@ void WindowInteractionTracker::start(const QSet<qint32> &ignoredProcesses)
 {
     stop();
     QPointer<WindowInteractionTracker> self(this);
-    m_mouseMonitor = m_monitors.addGlobalLeftMouseDownMonitor([self, ignoredProcesses, &scheduler = m_scheduler] {
+    m_mouseMonitor = m_monitors.addGlobalLeftMouseDownMonitor([self, ignoredProcesses, &scheduler = m_scheduler](const EventMonitors::MouseDown &press) {
+        // A press on one of our own windows went to us, not to another application: the window
+        // beneath it is not one the user worked with, so the record stays.
+        if (press.onOwnWindow)
+            return;
         // The handler does no work itself; the window list is read a moment after the press.
         scheduler.post([self, ignoredProcesses] {
             if (self)

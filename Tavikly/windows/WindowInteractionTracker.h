@@ -23,7 +23,8 @@ class Screens;
  * \brief Remembers the window of another application the user last worked with.
  *
  * One record, the latest, written by left clicks on other applications' windows (while
- * started), by the window manager when another application is activated, and by the window
+ * started; a click on one of this application's own windows leaves it alone, whatever lies
+ * beneath), by the window manager when another application is activated, and by the window
  * catalogue after it focused a window. Records never expire; starting and stopping keep it.
  * Frames are global coordinates (y up). Main thread only; nothing observes the record.
  */

@@ -1,33 +1,81 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Measures a snap (perform through the verified read-back) of a real window under the session's
-// window manager against moving the same window with `wmctrl -i -r ID -e` until its frame is
-// there, alternating the two in one run. Prints median and 95th percentile of both and their
-// ratio. Usage: tavik-snap-bench [ROUNDS]  (inside scripts/test-session)
+// Measures a snap of a real window under the session's window manager against `wmctrl -i -r ID
+// -e` moving the same window until its frame is there, alternating the two in one run, with 0,
+// 10 and 50 other windows open (tavik-test-client), in two modes:
+// - direct: WindowManagerService::perform in this process, through the verified read-back;
+// - app: the built application started as a user would (past onboarding, window management
+//   on), the default chord pressed through XTest, until the frame is at the target — the path
+//   users take, banners and the snap notice included.
+// The frame is watched through its configure notifications, never polled, so the watching does
+// not load the X server the movers talk to, and each move starts after the last one has
+// settled (20 ms).
+// The window goes left, right, left, …: the tavikly snap and wmctrl take turns going first, so
+// that each really moves it every time and both reach both halves equally often. Window counts
+// run in ascending, then descending order, so drift in the session weighs on all of them alike.
+// Prints median and 95th percentile of both, their ratio beside the target, and the cost with
+// other windows against the cost with none.
+// Usage: tavik-snap-bench [--mode direct|app|both] [--windows 0,10,50] [ROUNDS]
+//        (inside scripts/test-session; ROUNDS per window count and mode, default 40)
 #include "../BenchStatistics.h"
+#include "FrameWatcher.h"
+
+#include "AppSettings.h"
+#include "ModuleID.h"
 #include "PermissionChecking.h"
 #include "TavikError.h"
 #include "WindowInteractionTracker.h"
 #include "WindowManagerService.h"
-
 #include "X11Fixture.h"
+#include "XTestKeyboard.h"
 
 #include "accessibility/X11Accessibility.h"
+#include "defaults/JsonFileDefaults.h"
 #include "events/X11EventMonitors.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace
 {
-constexpr double gap = 8;
+constexpr double gap = AppSettings::defaultWindowGap;
+constexpr qint64 deadlineMs = 5000;
+constexpr int warmUpRounds = 3;
+// The project's targets.
+constexpr double targetRatio = 0.3; // tavikly's median against wmctrl's
+constexpr double targetWindowCost = 1.3; // with 50 other windows against none
+constexpr int windowCostCount = 50;
+
+/*!
+ * Lets the desktop finish what the last move set off (the window manager's and the clients'
+ * own work, this process's events) before the next one is timed, as it has when a user moves
+ * windows: each move then starts from a quiet desktop, whichever mover went before.
+ */
+void settle()
+{
+    // Waits in the event loop, handling what comes, without spinning.
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 class TrustedPermissions : public PermissionChecking
 {
@@ -35,110 +83,371 @@ public:
     PermissionState state(PermissionKind) override { return PermissionState::granted; }
 };
 
-//! The outer frame \a action gives on the primary monitor, in root coordinates.
-QRect rootTarget(WindowAction action, const QRect &current)
+//! The outer frame \a action gives on \a monitor (root coordinates, no struts), from \a current.
+QRect rootTarget(WindowAction action, const QRect &monitor, const QRect &current, double primaryHeight)
 {
-    const Rect visible(0, 0, 1920, 1080);
-    const Rect global(current.x(), 1080 - current.y() - current.height(), current.width(), current.height());
-    const Rect t = targetFrame(action, visible, global, gap);
-    return QRect(int(std::lround(t.minX())), int(std::lround(1080 - t.maxY())), int(std::lround(t.width())), int(std::lround(t.height())));
+    const auto global = [primaryHeight](const QRect &r) { return Rect(r.x(), primaryHeight - r.y() - r.height(), r.width(), r.height()); };
+    const Rect t = targetFrame(action, global(monitor), global(current), gap);
+    return QRect(int(std::lround(t.minX())), int(std::lround(primaryHeight - t.maxY())), int(std::lround(t.width())),
+                 int(std::lround(t.height())));
+}
+
+struct Samples {
+    std::vector<double> ours;
+    std::vector<double> theirs;
+};
+
+class Bench
+{
+public:
+    Bench(X11Fixture &x11, xcb_window_t window, const QRect &monitor, double primaryHeight)
+        : m_x11(x11)
+        , m_window(window)
+        , m_id(QStringLiteral("0x%1").arg(window, 0, 16))
+        , m_monitor(monitor)
+        , m_primaryHeight(primaryHeight)
+        , m_watcher(window)
+    {
+    }
+
+    //! Milliseconds from \a start until the window is at \a target; -1 when it does not get there.
+    double waitUntilThere(const Target &target, const QElapsedTimer &start)
+    {
+        const double elapsed = m_watcher.waitUntil(target, start, deadlineMs);
+        if (elapsed < 0) {
+            const QRect now = m_watcher.frame().value_or(QRect());
+            std::fprintf(stderr, "tavik-snap-bench: after %lld ms the window is at %d,%d %dx%d, not at %d,%d %dx%d\n", deadlineMs, now.x(),
+                         now.y(), now.width(), now.height(), target.frame.x(), target.frame.y(), target.frame.width(),
+                         target.frame.height());
+        }
+        return elapsed;
+    }
+
+    [[nodiscard]] bool isWatching() const { return m_watcher.isReady(); }
+
+    [[nodiscard]] Target targetOf(WindowAction action) const
+    {
+        return Target{rootTarget(action, m_monitor, *m_x11.frame(m_window), m_primaryHeight)};
+    }
+
+    //! wmctrl moving the window to \a action's frame, spawn to frame there.
+    double wmctrl(WindowAction action)
+    {
+        const Target target = targetOf(action);
+        const QSize client = target.frame.size().shrunkBy(*m_x11.frameExtents(m_window));
+        QProcess process;
+        QElapsedTimer timer;
+        timer.start();
+        process.start(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), m_id, QStringLiteral("-e"),
+                                                 QStringLiteral("0,%1,%2,%3,%4")
+                                                     .arg(target.frame.x())
+                                                     .arg(target.frame.y())
+                                                     .arg(client.width())
+                                                     .arg(client.height())});
+        if (!process.waitForStarted(int(deadlineMs))) {
+            std::fprintf(stderr, "tavik-snap-bench: wmctrl did not start (is it installed? scripts/install-deps.sh)\n");
+            return -1;
+        }
+        const double elapsed = waitUntilThere(target, timer);
+        if (!process.waitForFinished(int(deadlineMs)) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return -1;
+        return elapsed;
+    }
+
+    /*!
+     * Alternates \a ours (a snap to the action it is given, returning milliseconds or -1) with
+     * wmctrl for warm-up and \a rounds rounds; false when a move failed.
+     */
+    bool run(int rounds, const std::function<double(WindowAction)> &ours, Samples &samples)
+    {
+        for (int round = 0; round < warmUpRounds + rounds; ++round) {
+            // Even rounds: tavikly to the left half, then wmctrl to the right one; odd rounds
+            // the other way round, so each really moves the window.
+            const bool even = round % 2 == 0;
+            double ourTime = -1;
+            double theirTime = -1;
+            const auto settled = [](double time) {
+                settle();
+                return time;
+            };
+            if (even) {
+                ourTime = settled(ours(WindowAction::leftHalf));
+                theirTime = ourTime >= 0 ? settled(wmctrl(WindowAction::rightHalf)) : -1;
+            } else {
+                theirTime = settled(wmctrl(WindowAction::leftHalf));
+                ourTime = theirTime >= 0 ? settled(ours(WindowAction::rightHalf)) : -1;
+            }
+            if (ourTime < 0 || theirTime < 0)
+                return false;
+            if (round >= warmUpRounds) {
+                samples.ours.push_back(ourTime);
+                samples.theirs.push_back(theirTime);
+            }
+        }
+        return true;
+    }
+
+    //! Makes the benchmark window the active one again (new windows take the focus).
+    bool activate()
+    {
+        m_x11.sendToRoot(m_window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+        return X11Fixture::waitFor([&] { return m_x11.activeWindow() == m_window; });
+    }
+
+private:
+    X11Fixture &m_x11;
+    xcb_window_t m_window;
+    QString m_id;
+    QRect m_monitor;
+    double m_primaryHeight = 0;
+    FrameWatcher m_watcher;
+};
+
+//! The snap in this process, through WindowManagerService::perform.
+class DirectSnap
+{
+public:
+    DirectSnap()
+        : m_tracker(m_accessibility, m_screens, m_monitors, m_scheduler)
+        , m_service(m_permissions, m_tracker, [] { return gap; }, m_accessibility, m_screens, m_scheduler)
+    {
+    }
+
+    double operator()(WindowAction action)
+    {
+        // Each snap starts from the event loop, as in the application.
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            if (m_service.perform(action).outcome != WindowSnapResult::Outcome::moved) {
+                std::fprintf(stderr, "tavik-snap-bench: the window was already in place\n");
+                return -1;
+            }
+        } catch (const TavikError &error) {
+            std::fprintf(stderr, "tavik-snap-bench: %s\n", error.what());
+            return -1;
+        }
+        return timer.nsecsElapsed() / 1e6;
+    }
+
+private:
+    X11Accessibility m_accessibility;
+    X11Screens m_screens;
+    X11EventMonitors m_monitors;
+    QtScheduler m_scheduler;
+    TrustedPermissions m_permissions;
+    WindowInteractionTracker m_tracker;
+    WindowManagerService m_service;
+};
+
+//! The snap in the running application: its default chord pressed through XTest.
+class HotKeySnap
+{
+public:
+    HotKeySnap(Bench &bench)
+        : m_bench(bench)
+    {
+        m_control = m_keyboard.keycode(XK_Control_L);
+        m_alt = m_keyboard.keycode(XK_Alt_L);
+        m_left = m_keyboard.keycode(XK_Left);
+        m_right = m_keyboard.keycode(XK_Right);
+    }
+
+    [[nodiscard]] bool isReady() const { return m_keyboard.isConnected() && m_control && m_alt && m_left && m_right; }
+
+    double operator()(WindowAction action)
+    {
+        // The default chords: control-option-left and -right arrow.
+        const xcb_keycode_t key = action == WindowAction::leftHalf ? m_left : m_right;
+        const Target target = m_bench.targetOf(action);
+        QElapsedTimer timer;
+        timer.start();
+        m_keyboard.press(m_control);
+        m_keyboard.press(m_alt);
+        m_keyboard.press(key);
+        m_keyboard.release(key);
+        m_keyboard.release(m_alt);
+        m_keyboard.release(m_control);
+        const double elapsed = m_bench.waitUntilThere(target, timer);
+        if (elapsed < 0)
+            std::fprintf(stderr, "tavik-snap-bench: the chord did not move the window\n");
+        return elapsed;
+    }
+
+private:
+    Bench &m_bench;
+    XTestKeyboard m_keyboard;
+    xcb_keycode_t m_control = 0;
+    xcb_keycode_t m_alt = 0;
+    xcb_keycode_t m_left = 0;
+    xcb_keycode_t m_right = 0;
+};
+
+//! \a count small windows of as many test clients, in rows across \a area.
+bool openOthers(X11Fixture &others, int count, const QRect &area)
+{
+    for (int i = 0; i < count; ++i) {
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Other window %1").arg(i + 1);
+        options.size = QSize(100, 120);
+        options.position = area.topLeft() + QPoint(10 + (i % 10) * 120, 40 + (i / 10) * 170);
+        if (others.startTestClient(options) == XCB_WINDOW_NONE)
+            return false;
+    }
+    return true;
+}
+
+void report(const char *title, const std::map<int, Samples> &byCount)
+{
+    std::printf("%s\n", title);
+    for (const auto &[count, samples] : byCount) {
+        const double ourMedian = median(samples.ours);
+        const double theirMedian = median(samples.theirs);
+        std::printf("  %2d other windows: tavikly median %7.3f ms  p95 %7.3f ms | wmctrl median %7.3f ms  p95 %7.3f ms | "
+                    "ratio median %.3f  p95 %.3f  (target: median at most %.1f) %s\n",
+                    count, ourMedian, percentile(samples.ours, 0.95), theirMedian, percentile(samples.theirs, 0.95),
+                    ourMedian / theirMedian, percentile(samples.ours, 0.95) / percentile(samples.theirs, 0.95), targetRatio,
+                    ourMedian <= targetRatio * theirMedian ? "met" : "MISSED");
+    }
+    const auto none = byCount.find(0);
+    if (none == byCount.end())
+        return;
+    for (const auto &[count, samples] : byCount) {
+        if (count == 0)
+            continue;
+        const double ratio = median(samples.ours) / median(none->second.ours);
+        std::printf("  %2d other windows against none: tavikly median %.3f×  p95 %.3f×", count, ratio,
+                    percentile(samples.ours, 0.95) / percentile(none->second.ours, 0.95));
+        if (count == windowCostCount)
+            std::printf("  (target: median at most %.1f×) %s", targetWindowCost, ratio <= targetWindowCost ? "met" : "MISSED");
+        std::printf("\n");
+    }
+}
+
+[[noreturn]] void usage()
+{
+    std::fprintf(stderr, "usage: tavik-snap-bench [--mode direct|app|both] [--windows 0,10,50] [ROUNDS]\n");
+    std::exit(2);
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
+    bool direct = true;
+    bool inApp = true;
+    std::set<int> counts{0, 10, 50};
+    int rounds = 40;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) {
+            const QString mode = QString::fromLocal8Bit(argv[++i]);
+            direct = mode == QLatin1String("direct") || mode == QLatin1String("both");
+            inApp = mode == QLatin1String("app") || mode == QLatin1String("both");
+            if (!direct && !inApp)
+                usage();
+        } else if (std::strcmp(argv[i], "--windows") == 0 && i + 1 < argc) {
+            counts.clear();
+            for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(u',')) {
+                bool ok = false;
+                const int count = part.toInt(&ok);
+                if (!ok || count < 0 || count > 200)
+                    usage();
+                counts.insert(count);
+            }
+        } else if (argv[i][0] != '-') {
+            rounds = std::max(6, atoi(argv[i]));
+        } else {
+            usage();
+        }
+    }
 
+    // Tavikly's own folders, with window management on. Made before the fixture, so they
+    // outlive the application it stops.
+    QTemporaryDir home;
     X11Fixture x11;
-    if (!x11.isConnected()) {
-        std::fprintf(stderr, "tavik-snap-bench: no X display; run it inside scripts/test-session\n");
+    if (!x11.isConnected() || (inApp && qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))) {
+        std::fprintf(stderr, "tavik-snap-bench: no X display or session bus; run it inside scripts/test-session\n");
         return 1;
     }
+    if (inApp) {
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            const QString folder = home.filePath(QString::fromLatin1(variable).toLower());
+            QDir().mkpath(folder);
+            qputenv(variable, folder.toUtf8());
+        }
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        AppSettings settings(defaults);
+        settings.setEnabledModules({ModuleID(QStringLiteral("windowManagement"))});
+        if (!defaults.synchronize()) {
+            std::fprintf(stderr, "tavik-snap-bench: cannot write the settings\n");
+            return 1;
+        }
+        if (x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}) == XCB_WINDOW_NONE) {
+            std::fprintf(stderr, "tavik-snap-bench: Tavikly did not come up (is another one running?)\n");
+            return 1;
+        }
+    }
+
+    // The benchmark window snaps on a monitor of its own, the second one where there is one:
+    // Tavikly's main window opens on the primary one, and a window moving over it would make it
+    // draw again on every move. The other windows open on the primary one, out of its way.
+    QRect monitor;
+    QRect primary;
+    for (const X11Fixture::Monitor &candidate : x11.monitors()) {
+        if (candidate.primary)
+            primary = candidate.geometry;
+        else if (monitor.isNull())
+            monitor = candidate.geometry;
+    }
+    if (monitor.isNull())
+        monitor = primary;
     X11Fixture::TestClientOptions options;
     options.title = QStringLiteral("Snap benchmark");
     options.size = QSize(600, 400);
-    options.position = QPoint(300, 200);
+    options.position = monitor.topLeft() + QPoint(300, 200);
     const xcb_window_t window = x11.startTestClient(options);
-    if (window == XCB_WINDOW_NONE || !X11Fixture::waitFor([&] { return x11.activeWindow() == window; })) {
+    Bench bench(x11, window, monitor, primary.height());
+    if (window == XCB_WINDOW_NONE || !bench.isWatching() || !bench.activate()) {
         std::fprintf(stderr, "tavik-snap-bench: the benchmark window did not come up\n");
         return 1;
     }
-
-    X11Accessibility accessibility;
-    X11Screens screens;
-    X11EventMonitors monitors;
-    QtScheduler scheduler;
-    TrustedPermissions permissions;
-    WindowInteractionTracker tracker(accessibility, screens, monitors, scheduler);
-    WindowManagerService service(permissions, tracker, [] { return gap; }, accessibility, screens, scheduler);
-
-    const QString id = QStringLiteral("0x%1").arg(window, 0, 16);
-    std::vector<double> ours;
-    std::vector<double> theirs;
-    std::vector<double> theirProcess;
-    for (int round = -3; round < rounds; ++round) {
-        // Ours snaps to the left half, wmctrl moves it back to the right one, so both really move.
-        // Ours returns once the frame has been read back and matched.
-        const WindowAction action = WindowAction::leftHalf;
-        // Each snap starts from the event loop, as in the application: nothing read for the last
-        // one is still kept.
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            if (service.perform(action).outcome != WindowSnapResult::Outcome::moved) {
-                std::fprintf(stderr, "tavik-snap-bench: the window was already in place\n");
-                return 1;
-            }
-        } catch (const TavikError &error) {
-            std::fprintf(stderr, "tavik-snap-bench: %s\n", error.what());
-            return 1;
-        }
-        const double ourTime = timer.nsecsElapsed() / 1e6;
-
-        // wmctrl: the same kind of move, timed until the frame is there.
-        const QRect current = *x11.frame(window);
-        const QRect target = rootTarget(WindowAction::rightHalf, current);
-        const QMargins extents = *x11.frameExtents(window);
-        const QSize client = target.size().shrunkBy(extents);
-        timer.restart();
-        const int status = QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-e"),
-                                                                        QStringLiteral("0,%1,%2,%3,%4")
-                                                                            .arg(target.x())
-                                                                            .arg(target.y())
-                                                                            .arg(client.width())
-                                                                            .arg(client.height())});
-        if (status != 0) {
-            std::fprintf(stderr, "tavik-snap-bench: wmctrl failed (is it installed? scripts/install-deps.sh)\n");
-            return 1;
-        }
-        const double processTime = timer.nsecsElapsed() / 1e6;
-        QElapsedTimer deadline;
-        deadline.start();
-        while (x11.frame(window) != target) {
-            if (deadline.elapsed() > 2000) {
-                std::fprintf(stderr, "tavik-snap-bench: wmctrl's move did not land\n");
-                return 1;
-            }
-        }
-        const double theirTime = timer.nsecsElapsed() / 1e6;
-        if (round >= 0) {
-            ours.push_back(ourTime);
-            theirs.push_back(theirTime);
-            theirProcess.push_back(processTime);
-        }
+    std::unique_ptr<DirectSnap> directSnap = direct ? std::make_unique<DirectSnap>() : nullptr;
+    std::unique_ptr<HotKeySnap> hotKeySnap = inApp ? std::make_unique<HotKeySnap>(bench) : nullptr;
+    if (hotKeySnap && !hotKeySnap->isReady()) {
+        std::fprintf(stderr, "tavik-snap-bench: no XTest keyboard with control, alt and the arrow keys\n");
+        return 1;
     }
 
-    const double ourMedian = median(ours);
-    const double theirMedian = median(theirs);
-    std::printf("snap of a real window, %d rounds each, alternating left half (tavikly) and right half (wmctrl)\n", rounds);
-    std::printf("  tavikly snap (perform to verified read-back): median %7.3f ms  p95 %7.3f ms\n", ourMedian, percentile(ours, 0.95));
-    std::printf("  wmctrl -i -r ID -e (spawn to frame applied):  median %7.3f ms  p95 %7.3f ms\n", theirMedian,
-                percentile(theirs, 0.95));
-    std::printf("  of which wmctrl's process (spawn to exit):    median %7.3f ms  p95 %7.3f ms\n", median(theirProcess),
-                percentile(theirProcess, 0.95));
-    std::printf("  ratio tavikly / wmctrl: median %.3f  p95 %.3f  (target: median at most 0.333) %s\n", ourMedian / theirMedian,
-                percentile(ours, 0.95) / percentile(theirs, 0.95), ourMedian <= theirMedian / 3 ? "met" : "MISSED");
+    // Ascending, then descending counts: the largest once with all its rounds, the others
+    // twice with half of them.
+    std::vector<std::pair<int, int>> blocks; // count, rounds
+    const std::vector<int> ordered(counts.begin(), counts.end());
+    for (size_t i = 0; i < ordered.size(); ++i)
+        blocks.push_back({ordered[i], i + 1 == ordered.size() ? rounds : rounds / 2});
+    for (size_t i = ordered.size() - 1; i-- > 0;)
+        blocks.push_back({ordered[i], rounds - rounds / 2});
+
+    std::map<int, Samples> directSamples;
+    std::map<int, Samples> appSamples;
+    for (const auto &[count, blockRounds] : blocks) {
+        X11Fixture others;
+        if (!openOthers(others, count, primary) || !bench.activate()) {
+            std::fprintf(stderr, "tavik-snap-bench: the %d other windows did not come up\n", count);
+            return 1;
+        }
+        if (directSnap && !bench.run(blockRounds, std::ref(*directSnap), directSamples[count]))
+            return 1;
+        if (hotKeySnap && !bench.run(blockRounds, std::ref(*hotKeySnap), appSamples[count]))
+            return 1;
+    }
+
+    std::printf("snap of a real window, %d rounds per window count and mode after %d of warm-up, alternating tavikly and wmctrl "
+                "(wmctrl -i -r ID -e, spawn to frame there)\n",
+                rounds, warmUpRounds);
+    if (direct)
+        report("direct: WindowManagerService::perform to the verified read-back", directSamples);
+    if (inApp)
+        report("app: the default chord through XTest to the frame at the target, in the running application", appSamples);
     return 0;
 }

@@ -21,12 +21,12 @@ public:
     }
     void removeMonitor(Token token) override { leftMouseDown.erase(token); }
 
-    //! A left press somewhere on the desktop.
-    void click()
+    //! A left press somewhere on the desktop; \a onOwnWindow when it lands on one of the application's own windows.
+    void click(bool onOwnWindow = false)
     {
         const auto handlers = leftMouseDown;
         for (const auto &[token, handler] : handlers)
-            handler();
+            handler(MouseDown{onOwnWindow});
     }
 
 private:

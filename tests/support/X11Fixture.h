@@ -125,6 +125,20 @@ public:
     //! RandR monitors (RRGetMonitors), in the server's order.
     [[nodiscard]] QList<Monitor> monitors() const;
 
+    // Another client's hand on the desktop (X11FixtureChanges.cpp): what any client may do to
+    // windows it does not own, and the pointer through XTest. Each returns once the server has
+    // handled it.
+    //! Replaces \a window's WM_CLASS, as its owner would.
+    void setWindowClass(xcb_window_t window, const QString &instance, const QString &className) const;
+    //! Replaces \a window's _NET_WM_WINDOW_TYPE with the one type \a type ("_NET_WM_WINDOW_TYPE_UTILITY").
+    void setWindowType(xcb_window_t window, const char *type) const;
+    //! Destroys \a window; the client that made it keeps running.
+    void destroyWindow(xcb_window_t window) const;
+    //! Moves the pointer to \a position (root coordinates) and clicks the left button there.
+    void clickAt(QPoint position) const;
+    //! Waits until the server has handled every request the fixture sent.
+    void sync() const;
+
 private:
     xcb_window_t launch(const QString &program, const QStringList &arguments,
                         std::chrono::milliseconds timeout,

@@ -166,6 +166,21 @@ private Q_SLOTS:
         QCOMPARE(rig.tracker.lastInteraction(), record);
     }
 
+    void aClickOnOurOwnWindowKeepsTheRecord()
+    {
+        Rig rig;
+        // Another application's window lies under the pointer, beneath one of ours.
+        rig.ax.addWindow(5, 300, QStringLiteral("Beneath"), Rect(100, 100, 400, 300));
+        rig.screens.mouse = Point{150, 650};
+        rig.tracker.start({99});
+        const Record earlier{4, 8, Rect(0, 0, 100, 100), QStringLiteral("Earlier"), QDateTime::currentDateTime()};
+        rig.tracker.setLastInteraction(earlier);
+        rig.monitors.click(true);
+        QCOMPARE(rig.scheduler.pendingCount(), 0);
+        rig.scheduler.runPending();
+        QCOMPARE(rig.tracker.lastInteraction(), std::optional(earlier));
+    }
+
     void startAndStop()
     {
         Rig rig;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AccessibilityReaders.h"
+#include "RealWindowManagement.h"
+#include "TavikErrorTesting.h"
 
 #include "X11Fixture.h"
 
@@ -46,8 +48,9 @@ std::optional<ScreenInfo> primaryScreen(X11Screens &screens)
 } // namespace
 
 // What the X11 layers keep between reads is never older than what the server holds: another
-// client's change shows in the same turn of the loop once its event has come, and in the next
-// turn in any case; a write drops what is kept of its window.
+// client's change shows once its event has come, in the same turn of the loop or any later one
+// (what is read of other windows is kept from one snap to the next); a write drops what is kept
+// of its window, and a destroyed window takes what is kept of it along.
 class X11KeptReadsTest : public QObject
 {
     Q_OBJECT
@@ -112,6 +115,115 @@ private Q_SLOTS:
         }
         AXValue value;
         QCOMPARE(ax.copyAttributeValue(element, QStringLiteral("AXTitle"), value), AXError::invalidUIElement);
+    }
+
+    void snapsSeeAChangedWindowAfresh_data()
+    {
+        QTest::addColumn<bool>("changeClass"); // else its type
+        QTest::newRow("class") << true;
+        QTest::newRow("type") << false;
+    }
+
+    void snapsSeeAChangedWindowAfresh()
+    {
+        QFETCH(bool, changeClass);
+        RealWindowManagement real;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Changing");
+        options.instance = QStringLiteral("changing");
+        options.className = QStringLiteral("Before");
+        options.position = QPoint(300, 200);
+        options.size = QSize(500, 300);
+        const xcb_window_t window = real.x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        QVERIFY(real.waitActive(window));
+        WindowManagerService &service = real.make();
+
+        // The first snap reads the window and its application, and what it read is kept.
+        const WindowSnapResult first = service.perform(WindowAction::leftHalf);
+        QCOMPARE(first.outcome, WindowSnapResult::Outcome::moved);
+        QCOMPARE(first.applicationName, QStringLiteral("Before"));
+        QCoreApplication::processEvents();
+
+        // The owner changes the window between two snaps, each in its own turn of the loop.
+        if (changeClass)
+            real.x11.setWindowClass(window, QStringLiteral("changing"), QStringLiteral("After"));
+        else
+            real.x11.setWindowType(window, "_NET_WM_WINDOW_TYPE_UTILITY");
+        QCoreApplication::processEvents();
+        if (changeClass) {
+            const WindowSnapResult second = service.perform(WindowAction::rightHalf);
+            QCOMPARE(second.outcome, WindowSnapResult::Outcome::moved);
+            QCOMPARE(second.applicationName, QStringLiteral("After"));
+        } else {
+            // Its application's only window is no ordinary window any more: nothing to snap.
+            QCOMPARE(errorOf([&] { service.perform(WindowAction::rightHalf); }), std::optional(TavikError::noFocusedApplication()));
+        }
+    }
+
+    void destroyedWindowIsDropped()
+    {
+        X11Fixture x11;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Destroyed");
+        options.position = QPoint(150, 150);
+        options.size = QSize(400, 300);
+        const xcb_window_t window = x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        X11Accessibility ax;
+        const AXElement element{AXElement::Kind::window, 0, window};
+        QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXTitle")), std::optional(QStringLiteral("Destroyed")));
+        const auto listed = [&ax, window]() -> std::optional<WindowListEntry> {
+            for (const WindowListEntry &entry : ax.windowList().value_or(QList<WindowListEntry>{})) {
+                if (entry.number == qint64(window))
+                    return entry;
+            }
+            return std::nullopt;
+        };
+        const auto entry = listed();
+        QVERIFY(entry && entry->ownerPID);
+        const qint32 owner = qint32(*entry->ownerPID);
+        QVERIFY(ax.runningApplication(owner));
+        QCoreApplication::processEvents();
+
+        // Another client destroys the window; its owner runs on, so only the server's notice
+        // can tell that what is kept of it is gone.
+        x11.destroyWindow(window);
+        QCoreApplication::processEvents();
+        AXValue value;
+        QCOMPARE(ax.copyAttributeValue(element, QStringLiteral("AXTitle"), value), AXError::invalidUIElement);
+        QCOMPARE(listed(), std::nullopt);
+        QCOMPARE(ax.runningApplication(owner), std::nullopt);
+    }
+
+    void windowTakingAGoneWindowsIdIsReadAfresh()
+    {
+        X11Accessibility ax;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("First");
+        xcb_window_t window = XCB_WINDOW_NONE;
+        {
+            X11Fixture first;
+            window = first.startTestClient(options);
+            QVERIFY(window != XCB_WINDOW_NONE);
+        }
+        // The layer asks after the window once it is gone, as it may when the desktop it read
+        // last still named it.
+        const AXElement element{AXElement::Kind::window, 0, window};
+        AXValue value;
+        QCOMPARE(ax.copyAttributeValue(element, QStringLiteral("AXTitle"), value), AXError::invalidUIElement);
+
+        // A client that connects after the first one left takes its place on the server, and
+        // its first window usually takes the same id.
+        X11Fixture x11;
+        options.title = QStringLiteral("Second");
+        if (x11.startTestClient(options) != window)
+            QSKIP("the server gave the new window another id");
+        QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXTitle")), std::optional(QStringLiteral("Second")));
+        QCoreApplication::processEvents();
+        x11.setWindowType(window, "_NET_WM_WINDOW_TYPE_UTILITY");
+        QCoreApplication::processEvents();
+        QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXRole")), std::optional(QStringLiteral("AXUnknown")));
     }
 
     void writeDropsTheKeptSize()

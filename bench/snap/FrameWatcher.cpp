@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FrameWatcher.h"
+
+#include <poll.h>
+
+#include <memory>
+
+namespace
+{
+template<typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+QRect outer(int16_t x, int16_t y, uint16_t width, uint16_t height, uint16_t border)
+{
+    return QRect(x, y, width + 2 * border, height + 2 * border);
+}
+} // namespace
+
+FrameWatcher::FrameWatcher(xcb_window_t client)
+{
+    m_connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_connection))
+        return;
+    // The window manager's frame: the root's child that holds the client.
+    xcb_window_t window = client;
+    for (;;) {
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
+        if (!tree)
+            return;
+        if (tree->parent == tree->root)
+            break;
+        window = tree->parent;
+    }
+    m_frame = window;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_frame, XCB_CW_EVENT_MASK, &mask);
+    readGeometry(); // after selecting, so no change falls in between
+}
+
+FrameWatcher::~FrameWatcher()
+{
+    xcb_disconnect(m_connection);
+}
+
+double FrameWatcher::waitUntil(const Target &target, const QElapsedTimer &start, qint64 deadlineMs)
+{
+    for (;;) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+                if (configure->window == m_frame)
+                    m_geometry = outer(configure->x, configure->y, configure->width, configure->height, configure->border_width);
+            }
+            std::free(event);
+        }
+        if (target.reached(m_geometry))
+            return start.nsecsElapsed() / 1e6;
+        if (start.elapsed() > deadlineMs)
+            return -1;
+        pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        if (::poll(&readable, 1, 5) == 0)
+            readGeometry(); // nothing came for a while: look once, in case
+    }
+}
+
+void FrameWatcher::readGeometry()
+{
+    // Relative to its parent, the root.
+    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_frame), nullptr),
+                                                   &std::free);
+    if (geometry)
+        m_geometry = outer(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QElapsedTimer>
+#include <QRect>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <optional>
+
+//! Where a move should take a window's outer frame (root coordinates), within a tolerance.
+struct Target {
+    QRect frame;
+    int tolerance = 4;
+
+    [[nodiscard]] bool reached(const std::optional<QRect> &now) const
+    {
+        return now && std::abs(now->x() - frame.x()) <= tolerance && std::abs(now->y() - frame.y()) <= tolerance
+            && std::abs(now->width() - frame.width()) <= tolerance && std::abs(now->height() - frame.height()) <= tolerance;
+    }
+};
+
+/*!
+ * \brief A window's outer frame as the window manager configures it, watched through the
+ * configure notifications of its frame window on a connection of its own.
+ *
+ * A move is seen as it lands, and nothing polls the X server meanwhile, which would slow down
+ * the server the movers talk to. The outer frame is the frame window's geometry, the window
+ * manager's decorations included (as `X11Fixture::frame` reads it under openbox).
+ */
+class FrameWatcher
+{
+public:
+    explicit FrameWatcher(xcb_window_t client);
+    ~FrameWatcher();
+    FrameWatcher(const FrameWatcher &) = delete;
+    FrameWatcher &operator=(const FrameWatcher &) = delete;
+
+    [[nodiscard]] bool isReady() const { return m_geometry.has_value(); }
+    [[nodiscard]] std::optional<QRect> frame() const { return m_geometry; }
+
+    //! Milliseconds from \a start until the frame is at \a target; -1 once \a deadlineMs have passed.
+    double waitUntil(const Target &target, const QElapsedTimer &start, qint64 deadlineMs);
+
+private:
+    void readGeometry();
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_frame = XCB_WINDOW_NONE;
+    std::optional<QRect> m_geometry;
+};

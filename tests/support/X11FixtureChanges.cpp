@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// X11Fixture: changes to other clients' windows and pointer clicks, as another client makes them.
+#include "X11Fixture.h"
+
+#include <xcb/xcb_icccm.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+constexpr uint8_t leftButton = 1;
+} // namespace
+
+void X11Fixture::setWindowClass(xcb_window_t window, const QString &instance, const QString &className) const
+{
+    // Two NUL-terminated strings: instance, then class.
+    const QByteArray value = instance.toLatin1() + '\0' + className.toLatin1() + '\0';
+    xcb_icccm_set_wm_class(m_connection, window, uint32_t(value.size()), value.constData());
+    sync();
+}
+
+void X11Fixture::setWindowType(xcb_window_t window, const char *type) const
+{
+    const xcb_atom_t value = atom(type);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &value);
+    sync();
+}
+
+void X11Fixture::destroyWindow(xcb_window_t window) const
+{
+    xcb_destroy_window(m_connection, window);
+    sync();
+}
+
+void X11Fixture::clickAt(QPoint position) const
+{
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(position.x()), int16_t(position.y()), 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, leftButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, leftButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11Fixture::sync() const
+{
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}

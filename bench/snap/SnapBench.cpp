@@ -4,8 +4,9 @@
 // 10 and 50 other windows open (tavik-test-client), in two modes:
 // - direct: WindowManagerService::perform in this process, through the verified read-back;
 // - app: the built application started as a user would (past onboarding, window management
-//   on), the default chord pressed through XTest, until the frame is at the target — the path
-//   users take, banners and the snap notice included.
+//   on), the default chord pressed through XTest (modifiers held first, timed from the key),
+//   until the frame is at the target — the path users take, banners and the snap notice
+//   included.
 // The frame is watched through its configure notifications, never polled, so the watching does
 // not load the X server the movers talk to, and each move starts after the last one has
 // settled (20 ms).
@@ -261,15 +262,19 @@ public:
         // The default chords: control-option-left and -right arrow.
         const xcb_keycode_t key = action == WindowAction::leftHalf ? m_left : m_right;
         const Target target = m_bench.targetOf(action);
-        QElapsedTimer timer;
-        timer.start();
+        // The chord fires when its key goes down, with the modifiers already held, as a user
+        // presses it: the time runs from the key alone, and the releases come once it is there.
         m_keyboard.press(m_control);
         m_keyboard.press(m_alt);
+        m_keyboard.sync();
+        QElapsedTimer timer;
+        timer.start();
         m_keyboard.press(key);
+        const double elapsed = m_bench.waitUntilThere(target, timer);
         m_keyboard.release(key);
         m_keyboard.release(m_alt);
         m_keyboard.release(m_control);
-        const double elapsed = m_bench.waitUntilThere(target, timer);
+        m_keyboard.sync();
         if (elapsed < 0)
             std::fprintf(stderr, "tavik-snap-bench: the chord did not move the window\n");
         return elapsed;

@@ -8,6 +8,7 @@
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
+#include "PrivateXdgFolders.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -124,11 +125,7 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
             QSKIP("starts the application and real windows, so it runs only inside scripts/test-session");
         // The application under test keeps its files here, apart from every other test's.
-        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(variable).toLower());
-            QVERIFY(QDir().mkpath(folder));
-            qputenv(variable, folder.toUtf8());
-        }
+        QVERIFY(PrivateXdgFolders::use(m_home));
         // The desktop entry installed as a package installs it: the file, the handler cache that
         // update-desktop-database builds from its MimeType line, and its "tavikly" on the path.
         const QString applications = m_home.filePath(QStringLiteral("xdg_data_home/applications"));

@@ -36,6 +36,7 @@
 #include "WindowManagerService.h"
 #include "WindowPreviewService.h"
 #include "WindowSwitcherController.h"
+#include "WindowViewServices.h"
 #include "WorkspaceService.h"
 
 #include "accessibility/X11Accessibility.h"
@@ -289,6 +290,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                                    [state](const QString &message, AppBanner::Style style) { state->showBanner(message, style); },
                                    [notice](const QString &message, AppBanner::Style style) { notice->show(message, style); }});
     connect(m_windowActions.get(), &WindowActionQueue::snapQueueChanged, this, &AppEnvironment::snapQueueChanged);
+    makeViewServices();
 
     // 38–42. Hot keys first, so a conflict is reported before any module runs.
     m_hotKeyCoordinator->apply();

@@ -61,6 +61,8 @@ class WindowManagerService;
 class WindowPreviewService;
 class WindowRegistry;
 class WindowSwitcherController;
+class WindowPermissionAccess;
+class WindowViewServices;
 class WorkspaceService;
 
 /*!
@@ -162,6 +164,8 @@ public:
     [[nodiscard]] WindowSwitcherController &switcherController() const { return *m_switcherController; }
     [[nodiscard]] TavikNotchController &veskController() const { return *m_veskController; }
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
+    //! What the window-management views take as their services; one for all of them.
+    [[nodiscard]] WindowViewServices &windowViewServices() const { return *m_windowViewServices; }
     [[nodiscard]] const WindowSnapQueue &snapQueue() const;
 
     // The system underneath.
@@ -247,6 +251,7 @@ private:
     void openObjectStore(bool inMemory);
     std::shared_ptr<ClipboardCryptoService> openClipboardEncryptor();
     void installPresenterActions();
+    void makeViewServices();
     void startOnboardingPresentation();
     void onboardingPresentationTurn(int presentations);
     void carryOut(const TavikRoute &route);
@@ -306,6 +311,9 @@ private:
     std::unique_ptr<HotKeyCoordinator> m_hotKeyCoordinator;
     std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<WindowActionQueue> m_windowActions;
+    // What the modules' views are handed (AppEnvironmentViews.cpp).
+    std::unique_ptr<WindowPermissionAccess> m_windowPermissionAccess;
+    std::unique_ptr<WindowViewServices> m_windowViewServices;
 
     ConfirmExternalRequest m_confirmExternalRequest;
     bool m_handlingURL = false;

@@ -209,7 +209,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     }
 
     // 30. The running set is known from here on; nothing starts before step 41.
-    m_modules = std::make_unique<ModuleRegistry>(ModuleCatalog::makeModules(), [settings] { return settings->enabledModules(); });
+    m_modules = std::make_unique<ModuleRegistry>(m_system.makeModules ? m_system.makeModules() : ModuleCatalog::makeModules(),
+                                                 [settings] { return settings->enabledModules(); });
     m_modules->refresh();
 
     // 31.

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Accessibility;
 class AppSettings;
@@ -48,6 +49,7 @@ class SnapNoticePresenter;
 class SurfacePresenter;
 class SystemWorkspace;
 class TavikNotchController;
+class TavikModule;
 class TavikRoute;
 class Updater;
 class UpdateService;
@@ -91,6 +93,8 @@ struct EnvironmentSystem {
     std::optional<QStringList> arguments;
     //! Where the demonstration files are written; a private folder of the user when empty.
     QString demonstrationFolder;
+    //! The feature modules to register, in their order; the catalogue's when empty.
+    std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
 };
 
 /*!

@@ -5,12 +5,25 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "AppearanceController.h"
+#include "LaunchOptionRunner.h"
+#include "MainWindowPresenter.h"
+#include "ModuleCatalog.h"
 #include "OpenWindowAction.h"
 #include "PermissionService.h"
+
+#include "scheduler/Scheduler.h"
+
+#include <QGuiApplication>
 
 ContentViewModel::ContentViewModel(QObject *parent)
     : QObject(parent)
 {
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationBecameActive();
+        });
+    }
 }
 
 ContentViewModel::~ContentViewModel()
@@ -38,10 +51,26 @@ void ContentViewModel::setOpenWindow(OpenWindowAction *openWindow)
     Q_EMIT openWindowChanged();
 }
 
+void ContentViewModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    // Hidden, the view appears again when it is next shown.
+    if (!shown)
+        m_appeared = false;
+    Q_EMIT shownChanged();
+    appearIfReady();
+}
+
 QSizeF ContentViewModel::minimumSize() const
 {
-    return m_environment && m_environment->settings().didCompleteOnboarding() ? minimumSizeAfterOnboarding
-                                                                              : minimumSizeDuringOnboarding;
+    return isOnboardingComplete() ? minimumSizeAfterOnboarding : minimumSizeDuringOnboarding;
+}
+
+bool ContentViewModel::isOnboardingComplete() const
+{
+    return m_environment && m_environment->settings().didCompleteOnboarding();
 }
 
 void ContentViewModel::componentComplete()
@@ -68,12 +97,49 @@ void ContentViewModel::watch()
 
 void ContentViewModel::appearIfReady()
 {
-    if (m_appeared || !m_complete || !m_environment)
+    if (m_appeared || !m_complete || !m_shown || !m_environment)
         return;
     m_appeared = true;
     AppearanceController::shared()->applyPreference();
-    m_environment->presentOnboardingIfNeeded(m_openWindow ? m_openWindow->action(QStringLiteral("main")) : std::function<void()>());
+    const std::function<void()> openMain = m_openWindow ? m_openWindow->action(QStringLiteral("main")) : std::function<void()>();
+    m_environment->presentOnboardingIfNeeded(openMain);
+
+    // Not tied to the view: it runs even when the window closes in the meantime.
+    QPointer<AppEnvironment> environment(m_environment);
+    QPointer<ContentViewModel> self(this);
+    m_environment->scheduler().post([environment, self] {
+        if (!environment)
+            return;
+        environment->refreshModules();
+        environment->scheduler().post([environment, self] {
+            if (self)
+                Q_EMIT self->minimumSizeRequested();
+            if (environment && QCoreApplication::instance()) {
+                MainWindowPresenter &presenter = environment->mainWindowPresenter();
+                presenter.closeDuplicateWindows(presenter.existingDashboardWindow());
+            }
+        });
+    });
+
+    LaunchOptionRunner(m_environment->scheduler(), LaunchOptionRunner::outlets(*m_environment, openMain))
+        .run(LaunchOptions::parse(m_environment->arguments()));
+}
+
+void ContentViewModel::applicationBecameActive()
+{
+    if (!m_environment)
+        return;
+    m_environment->state().renewPermissionRefreshToken();
     m_environment->refreshMediaIfNeeded();
+}
+
+void ContentViewModel::finishOnboarding()
+{
+    if (!m_environment)
+        return;
+    const AppSettings &settings = m_environment->settings();
+    m_environment->completeOnboarding(settings.hasStoredModuleChoice() ? settings.enabledModules() : ModuleCatalog::onboardingSelection(),
+                                      false);
 }
 
 #include "moc_ContentViewModel.cpp"

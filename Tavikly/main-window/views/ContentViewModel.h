@@ -12,13 +12,18 @@ class AppEnvironment;
 class OpenWindowAction;
 
 /*!
- * \brief What the main window's root view does for the application, as it appears.
+ * \brief What the main window's root view does for the application.
  *
- * Once the view is complete with its environment: applies the appearance setting again (and
- * again whenever the setting changes), presents onboarding when it is not complete (with the
- * view's open-window action) and asks for now-playing media. While it lives, every permission
- * refresh renews the state's permission-refresh token. The window's minimum size is 1020 by
- * 680 once onboarding is complete and 760 by 640 before. Main thread only.
+ * Each time the view comes on screen (complete, with its environment, and shown): applies the
+ * appearance setting, presents onboarding when it is not complete (with the view's open-window
+ * action), starts the launch options, and posts one task that refreshes the modules, yields
+ * once, asks for the window's minimum size (minimumSizeRequested) and closes every main window
+ * but the one the presenter keeps. The scene hides the window rather than destroying it, so
+ * this runs again on every show. While it lives: every change of the appearance setting is
+ * applied; every permission refresh and every activation of the application renews the
+ * permission-refresh token, and an activation also asks for now-playing media. The window's
+ * minimum size is 1020 by 680 once onboarding is complete and 760 by 640 before. The posted
+ * task and the launch options hold the environment, not the view. Main thread only.
  */
 class ContentViewModel : public QObject, public QQmlParserStatus
 {
@@ -29,7 +34,9 @@ class ContentViewModel : public QObject, public QQmlParserStatus
     Q_MOC_INCLUDE("OpenWindowAction.h")
     Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(OpenWindowAction *openWindow READ openWindow WRITE setOpenWindow NOTIFY openWindowChanged)
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QSizeF minimumSize READ minimumSize NOTIFY minimumSizeChanged)
+    Q_PROPERTY(bool onboardingComplete READ isOnboardingComplete NOTIFY minimumSizeChanged)
 
 public:
     static constexpr QSizeF minimumSizeAfterOnboarding{1020, 680};
@@ -42,7 +49,20 @@ public:
     void setEnvironment(AppEnvironment *environment);
     [[nodiscard]] OpenWindowAction *openWindow() const { return m_openWindow; }
     void setOpenWindow(OpenWindowAction *openWindow);
+    //! Whether the view is on screen (its window shown); true unless told otherwise.
+    [[nodiscard]] bool isShown() const { return m_shown; }
+    void setShown(bool shown);
     [[nodiscard]] QSizeF minimumSize() const;
+    [[nodiscard]] bool isOnboardingComplete() const;
+
+    /*!
+     * \brief What setup's "Start Using Tavikly" does until the whole flow exists: completes
+     * onboarding with the stored module choice (the onboarding selection when none was
+     * stored) and without registering the login item, which no page has offered yet.
+     */
+    Q_INVOKABLE void finishOnboarding();
+    //! The activation work: a fresh permission-refresh token, then now-playing media if set up and running.
+    void applicationBecameActive();
 
     void classBegin() override { }
     void componentComplete() override;
@@ -50,7 +70,10 @@ public:
 Q_SIGNALS:
     void environmentChanged();
     void openWindowChanged();
+    void shownChanged();
     void minimumSizeChanged();
+    //! The window should take the minimum size now (the view's WindowSizeLimiter applies it).
+    void minimumSizeRequested();
 
 private:
     void watch();
@@ -60,5 +83,6 @@ private:
     QPointer<OpenWindowAction> m_openWindow;
     QList<QMetaObject::Connection> m_connections;
     bool m_complete = false;
+    bool m_shown = true;
     bool m_appeared = false;
 };

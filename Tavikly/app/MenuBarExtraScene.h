@@ -17,7 +17,8 @@ class QSystemTrayIcon;
 
 /*!
  * \brief The menu-bar extra: a tray icon titled "Tavikly" with the symbol "circle.grid.cross",
- * whose click opens a frameless panel (role "panel") showing MenuBarContentView.
+ * whose click opens a frameless panel (role "panel") showing MenuBarContentView, 300 wide and
+ * as high as the visible height of the screen it opens on allows (MenuBarContentModel::panelHeight).
  *
  * The panel opens by the icon (or under the pointer when the tray does not say where the icon
  * is), stays inside the screen, and closes on a second click or when it loses the focus. The
@@ -50,6 +51,7 @@ public:
 
 private:
     bool makePanel();
+    void sizePanel(QPoint anchor);
     void placePanel(QPoint anchor);
 
     QQmlEngine &m_engine;

@@ -17,7 +17,7 @@ Item {
         environment: root.environment
         openWindow: root.openWindow
         // The scene hides the window rather than destroying it: every show is an appearance.
-        shown: root.Window.window !== null && root.Window.window.visible
+        view: root
         onMinimumSizeRequested: limiter.apply()
     }
 

@@ -14,6 +14,8 @@
 #include "scheduler/Scheduler.h"
 
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 ContentViewModel::ContentViewModel(QObject *parent)
     : QObject(parent)
@@ -30,6 +32,29 @@ ContentViewModel::~ContentViewModel()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
+    disconnect(m_viewWindowConnection);
+    disconnect(m_windowVisibleConnection);
+}
+
+void ContentViewModel::setView(QQuickItem *view)
+{
+    if (m_view == view)
+        return;
+    disconnect(m_viewWindowConnection);
+    m_view = view;
+    // Followed in C++: the window's visibility reaches a binding only some time after it changed.
+    if (m_view)
+        m_viewWindowConnection = connect(m_view, &QQuickItem::windowChanged, this, &ContentViewModel::followWindow);
+    Q_EMIT viewChanged();
+    followWindow(m_view ? m_view->window() : nullptr);
+}
+
+void ContentViewModel::followWindow(QWindow *window)
+{
+    disconnect(m_windowVisibleConnection);
+    if (window)
+        m_windowVisibleConnection = connect(window, &QWindow::visibleChanged, this, &ContentViewModel::setShown);
+    setShown(window && window->isVisible());
 }
 
 void ContentViewModel::setEnvironment(AppEnvironment *environment)

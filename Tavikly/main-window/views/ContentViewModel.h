@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QQuickItem>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
 class AppEnvironment;
 class OpenWindowAction;
+class QWindow;
 
 /*!
  * \brief What the main window's root view does for the application.
@@ -34,6 +36,7 @@ class ContentViewModel : public QObject, public QQmlParserStatus
     Q_MOC_INCLUDE("OpenWindowAction.h")
     Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(OpenWindowAction *openWindow READ openWindow WRITE setOpenWindow NOTIFY openWindowChanged)
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QSizeF minimumSize READ minimumSize NOTIFY minimumSizeChanged)
     Q_PROPERTY(bool onboardingComplete READ isOnboardingComplete NOTIFY minimumSizeChanged)
@@ -49,7 +52,10 @@ public:
     void setEnvironment(AppEnvironment *environment);
     [[nodiscard]] OpenWindowAction *openWindow() const { return m_openWindow; }
     void setOpenWindow(OpenWindowAction *openWindow);
-    //! Whether the view is on screen (its window shown); true unless told otherwise.
+    //! The root view; from then on `shown` follows whether its window is visible.
+    [[nodiscard]] QQuickItem *view() const { return m_view; }
+    void setView(QQuickItem *view);
+    //! Whether the view is on screen (its window shown); true until a view says otherwise.
     [[nodiscard]] bool isShown() const { return m_shown; }
     void setShown(bool shown);
     [[nodiscard]] QSizeF minimumSize() const;
@@ -70,6 +76,7 @@ public:
 Q_SIGNALS:
     void environmentChanged();
     void openWindowChanged();
+    void viewChanged();
     void shownChanged();
     void minimumSizeChanged();
     //! The window should take the minimum size now (the view's WindowSizeLimiter applies it).
@@ -78,10 +85,14 @@ Q_SIGNALS:
 private:
     void watch();
     void appearIfReady();
+    void followWindow(QWindow *window);
 
     QPointer<AppEnvironment> m_environment;
     QPointer<OpenWindowAction> m_openWindow;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<QQuickItem> m_view;
+    QMetaObject::Connection m_viewWindowConnection;
+    QMetaObject::Connection m_windowVisibleConnection;
     bool m_complete = false;
     bool m_shown = true;
     bool m_appeared = false;

@@ -26,6 +26,8 @@ packages=(
     # the private session the app and the tests run in
     xvfb xauth openbox xterm x11-xserver-utils x11-utils xdotool wmctrl dbus dbus-x11
     gnome-keyring libsecret-tools
+    # the accessibility bus the tests walk the application's interface over
+    at-spi2-core
 )
 
 missing=()

@@ -178,8 +178,9 @@ Start measure(Display &display, const QString &program, const QStringList &argum
     }
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The applications' own log lines would bury the figures.
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     display.drain();
     QElapsedTimer timer;
     timer.start();

@@ -294,6 +294,28 @@ Item {
         QVERIFY(banner->y() < 0);
     }
 
+    void aModulePageThatCannotBeMadeLeavesThePageEmpty()
+    {
+        TestViews views;
+        const QUrl broken = views.write(QStringLiteral("BrokenPage.qml"), QStringLiteral("Item { nonsense: 1 }"));
+        Window window;
+        window.fixture.completeOnboardingBeforeStart();
+        window.fixture.makeModules = [&] {
+            auto module = std::make_unique<FakeMenuModule>(QStringLiteral("windowManagement"), QList<ModuleMenuSection>{});
+            module->page = broken;
+            std::vector<std::unique_ptr<TavikModule>> made;
+            made.push_back(std::move(module));
+            return made;
+        };
+        window.fixture.make();
+        window.environment().state().setSelectedSection(AppSection::windows);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("The module view .*BrokenPage.qml could not be made")));
+        QVERIFY(window.load(contentView, QSize(1100, 720)));
+        // The sidebar still works around it.
+        window.click(window.find(QStringLiteral("Settings")));
+        QCOMPARE(window.environment().state().selectedSection(), AppSection::settings);
+    }
+
     void setupShowsStartUsingUntilCompleted()
     {
         Window window;

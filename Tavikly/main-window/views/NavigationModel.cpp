@@ -144,7 +144,12 @@ QVariant NavigationModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> NavigationModel::roleNames() const
 {
-    return {{SectionRole, "section"}, {TitleRole, "title"}, {SystemImageRole, "systemImage"}, {HueRole, "hue"}};
+    return {
+        {SectionRole, "section"},
+        {TitleRole, "title"},
+        {SystemImageRole, "systemImage"},
+        {HueRole, "hue"},
+    };
 }
 
 void NavigationModel::updateSections()

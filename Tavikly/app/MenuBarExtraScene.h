@@ -17,8 +17,7 @@ class QSystemTrayIcon;
 
 /*!
  * \brief The menu-bar extra: a tray icon titled "Tavikly" with the symbol "circle.grid.cross",
- * whose click opens a frameless panel (role "panel") showing MenuBarContentView, 300 wide and
- * as high as the visible height of the screen it opens on allows (MenuBarContentModel::panelHeight).
+ * whose click opens a frameless panel (role "panel") showing MenuBarContentView.
  *
  * The panel opens by the icon (or under the pointer when the tray does not say where the icon
  * is), stays inside the screen, and closes on a second click or when it loses the focus. The
@@ -51,6 +50,7 @@ public:
 
 private:
     bool makePanel();
+    //! As high as the visible height of the screen at \a anchor allows (MenuBarContentModel::panelHeight).
     void sizePanel(QPoint anchor);
     void placePanel(QPoint anchor);
 

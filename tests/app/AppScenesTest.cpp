@@ -324,6 +324,8 @@ private Q_SLOTS:
     void closedMainWindowOpensAgain()
     {
         Scenes scenes;
+        // Past setup, where fronting the main window shows the dashboard.
+        scenes.fixture.completeOnboardingBeforeStart();
         QVERIFY(scenes.launch());
         QQuickWindow *window = scenes.mainWindow();
         window->close();
@@ -340,6 +342,8 @@ private Q_SLOTS:
         scenes.app->menuBarExtra().togglePanel(QPoint(100, 100));
         QQuickWindow *panel = scenes.app->menuBarExtra().panel();
         QVERIFY(panel && panel->isVisible());
+        // Clicked once it is drawn, as a user would.
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
         QQuickItem *open = findItem(panel->contentItem(), QStringLiteral("openMainWindow"));
         QVERIFY(open);
         QTest::mouseClick(panel, Qt::LeftButton, {}, open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint());

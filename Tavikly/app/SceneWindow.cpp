@@ -26,6 +26,7 @@ std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QStrin
     }
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
     if (!object) {
+        qCCritical(tavikAppLog).noquote() << path << "could not be made";
         for (const QQmlError &error : component.errors())
             qCCritical(tavikAppLog).noquote() << error.toString();
         return nullptr;

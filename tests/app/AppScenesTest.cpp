@@ -544,6 +544,8 @@ private Q_SLOTS:
         QTest::newRow("missing") << QStringLiteral("main-window/views/NoSuchWindow.qml") << QStringLiteral("No such file");
         QTest::newRow("does not load") << QStringLiteral("tests/scenes/BrokenWindow.qml")
                                        << QStringLiteral("BrokenWindow.qml:7:5: Cannot assign to non-existent property \"noSuchProperty\"");
+        QTest::newRow("a property not given") << QStringLiteral("tests/scenes/WindowNeedingMore.qml")
+                                              << QStringLiteral("Required property openWindow was not initialized");
         QTest::newRow("not a window") << QStringLiteral("tests/scenes/NotAWindow.qml") << QStringLiteral("does not describe a window");
     }
 

@@ -50,14 +50,14 @@ ColumnLayout {
 
     Component {
         id: compactSections
-        Row {
+        // Side by side, centred on one another.
+        RowLayout {
             spacing: 8
             Repeater {
                 model: root.block.sections
                 ModuleViewHost {
                     required property var modelData
-                    width: implicitWidth
-                    height: implicitHeight
+                    Layout.alignment: Qt.AlignVCenter
                     source: modelData.content
                     services: modelData.services
                     onOpenSection: (section) => root.contentModel.openSection(section)

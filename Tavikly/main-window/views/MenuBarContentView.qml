@@ -131,10 +131,13 @@ Item {
                     Layout.preferredHeight: contentModel.scrollHeight(root.panelHeight)
                     Layout.alignment: Qt.AlignTop | Qt.AlignLeft
                     contentWidth: availableWidth
+                    // The blocks end 8 above the scroll area's bottom edge.
+                    contentHeight: homeStack.implicitHeight + 8
                     ScrollBar.vertical.policy: ScrollBar.AsNeeded
                     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                     ColumnLayout {
+                        id: homeStack
                         width: scroll.availableWidth
                         spacing: 12
 
@@ -168,8 +171,6 @@ Item {
                                 contentModel: root.model
                             }
                         }
-
-                        Item { implicitHeight: 8 }
                     }
                 }
 
@@ -221,7 +222,8 @@ Item {
 
             Loader {
                 anchors.fill: parent
-                active: root.shownPanelSource.toString() !== "" || root.showsPanel
+                // Also while it leaves, the stale panel as much as a module's.
+                active: root.showsPanel || panelLayer.opacity > 0
                 sourceComponent: root.shownPanelSource.toString() !== "" ? modulePanel : stalePanel
             }
         }

@@ -125,7 +125,13 @@ private:
     static void addMenuModules(Window &window, TestViews &views)
     {
         const QUrl shelf = views.write(QStringLiteral("ShelfSection.qml"), QStringLiteral("TButton { text: \"Open Shelf\"; Accessible.name: text }"));
-        const QUrl notch = views.write(QStringLiteral("NotchSection.qml"), QStringLiteral("TButton { text: \"Show Notch\"; Accessible.name: text }"));
+        // Taller than the shelf's, so the compact row shows how it aligns them.
+        const QUrl notch = views.write(QStringLiteral("NotchSection.qml"), QStringLiteral(R"(
+ColumnLayout {
+    spacing: 2
+    TButton { text: "Show Notch"; Accessible.name: text }
+    Text { text: "On the primary screen"; color: TColor.textSecondary; font: SystemTextStyle.caption }
+})"));
         const QUrl windows = views.write(QStringLiteral("WindowsSection.qml"),
                                          QStringLiteral("Text { text: \"Left Half\"; color: TToken.textPrimary; font: SystemTextStyle.body;"
                                                         " Accessible.name: text }"));
@@ -353,8 +359,10 @@ Item {
             headers << QString::number(window.find(QLatin1String(title))->mapToScene({0, 0}).y());
         QVERIFY(std::is_sorted(headers.begin(), headers.end(), [](const QString &a, const QString &b) { return a.toDouble() < b.toDouble(); }));
         QQuickItem *openShelf = window.find(QStringLiteral("Open Shelf"));
-        QQuickItem *showNotch = window.find(QStringLiteral("Show Notch"));
-        QCOMPARE(openShelf->mapToScene({0, 0}).y(), showNotch->mapToScene({0, 0}).y());
+        QQuickItem *showNotch = window.find(QStringLiteral("Show Notch"))->parentItem();
+        // Centred on one another, to the pixel the layout rounds to.
+        QVERIFY(qAbs(openShelf->mapToScene({0, openShelf->height() / 2}).y() - showNotch->mapToScene({0, showNotch->height() / 2}).y()) <= 0.5);
+        QVERIFY(openShelf->height() < showNotch->height());
         QVERIFY(showNotch->mapToScene({0, 0}).x() >= openShelf->mapToScene({openShelf->width(), 0}).x() + 8);
         window.harness.grabAndSave(QStringLiteral("CommandCentre"));
 
@@ -385,7 +393,10 @@ Item {
         }));
         window.harness.grabAndSave(QStringLiteral("CommandCentreStalePanel"));
         window.click(window.find(QStringLiteral("Back")));
+        // It leaves as any panel does, rather than vanishing at once.
+        QVERIFY(findTextItem(window.harness.window()->contentItem(), QStringLiteral("This panel is no longer available.")));
         QVERIFY(settled(window, false));
+        QVERIFY(!findTextItem(window.harness.window()->contentItem(), QStringLiteral("This panel is no longer available.")));
     }
 
     void commandCentreFooterOpensTheMainWindow()

@@ -30,6 +30,8 @@ packages=(
     gnome-keyring libsecret-tools
     # the idle benchmark's peer (bench/idle)
     copyq
+    # the accessibility bus the tests walk the application's interface over
+    at-spi2-core
 )
 
 missing=()

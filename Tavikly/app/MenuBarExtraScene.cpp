@@ -4,6 +4,7 @@
 #include "AppEnvironment.h"
 #include "AppLog.h"
 #include "AppearanceController.h"
+#include "MenuBarContentModel.h"
 #include "OpenWindowAction.h"
 #include "SceneWindow.h"
 #include "SymbolCatalog.h"
@@ -111,6 +112,7 @@ void MenuBarExtraScene::togglePanel(QPoint anchor)
     }
     if (!m_panel && !makePanel())
         return;
+    sizePanel(anchor);
     placePanel(anchor);
     QtWindowRegistry::front(m_panel.get());
 }
@@ -138,6 +140,16 @@ bool MenuBarExtraScene::makePanel()
             m_panelHadFocus = false;
     });
     return true;
+}
+
+void MenuBarExtraScene::sizePanel(QPoint anchor)
+{
+    const QScreen *screen = QGuiApplication::screenAt(anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const qreal height = MenuBarContentModel::panelHeight(screen ? std::optional<qreal>(screen->availableGeometry().height())
+                                                                 : std::nullopt);
+    m_panel->resize(m_panel->width(), qRound(height));
 }
 
 void MenuBarExtraScene::placePanel(QPoint anchor)

@@ -50,6 +50,8 @@ public:
 
 private:
     bool makePanel();
+    //! As high as the visible height of the screen at \a anchor allows (MenuBarContentModel::panelHeight).
+    void sizePanel(QPoint anchor);
     void placePanel(QPoint anchor);
 
     QQmlEngine &m_engine;

@@ -17,8 +17,16 @@ std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QStrin
                                                 const char *role)
 {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/") + path));
+    // Qt 6.4 crashes when asked to create from a component that did not load.
+    if (!component.isReady()) {
+        qCCritical(tavikAppLog).noquote() << path << "could not be loaded";
+        for (const QQmlError &error : component.errors())
+            qCCritical(tavikAppLog).noquote() << error.toString();
+        return nullptr;
+    }
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
     if (!object) {
+        qCCritical(tavikAppLog).noquote() << path << "could not be made";
         for (const QQmlError &error : component.errors())
             qCCritical(tavikAppLog).noquote() << error.toString();
         return nullptr;

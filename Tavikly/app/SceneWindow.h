@@ -16,8 +16,9 @@ namespace SceneWindow
  * describes, with \a properties set as it is created, and gives it the role \a role
  * ("main", "settings" or "panel") by which the application's windows are told apart.
  *
- * The window rests while it is hidden (restWhileHidden()). Returns null, logging the QML errors,
- * when the file does not make a window.
+ * The window rests while it is hidden (restWhileHidden()). Returns null, with the QML errors on
+ * the application's log, when the file is missing, does not load or does not make a window; the
+ * caller then goes on without that window.
  */
 std::unique_ptr<QQuickWindow> make(QQmlEngine &engine, const QString &path, const QVariantMap &properties, const char *role);
 

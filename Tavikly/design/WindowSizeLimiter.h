@@ -31,6 +31,8 @@ public:
 
     //! Applies \a minSize to \a window as above.
     static void limit(QWindow &window, const QSizeF &minSize);
+    //! Applies minSize to the window the item is in now, as when it enters it.
+    Q_INVOKABLE void apply();
 
 Q_SIGNALS:
     void minSizeChanged();
@@ -39,7 +41,5 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:
-    void apply();
-
     QSizeF m_minSize{1020, 680};
 };

@@ -2,6 +2,12 @@
 #include "WindowSwitcherController.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
+
+namespace
+{
+Q_LOGGING_CATEGORY(lcSwitcher, "tavikly.switcher")
+}
 
 WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer,
                                                    PreviewKindProvider previewKind, OptionTest optionIsPressed,
@@ -21,6 +27,11 @@ bool WindowSwitcherController::defaultOptionIsPressed()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+void WindowSwitcherController::showStaticPanel()
+{
+    qCInfo(lcSwitcher) << "The switcher panel is not built in this version; nothing shown.";
 }
 
 #include "moc_WindowSwitcherController.cpp"

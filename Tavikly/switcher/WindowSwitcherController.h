@@ -42,6 +42,13 @@ public:
     //! Whether Alt, the Option key's place on this keyboard, is held right now.
     [[nodiscard]] static bool defaultOptionIsPressed();
 
+    /*!
+     * \brief Puts the panel on screen without waiting for the Option key to be released.
+     *
+     * The panel is not built yet: this shows nothing and logs so on "tavikly.switcher".
+     */
+    void showStaticPanel();
+
     [[nodiscard]] WindowCataloging &catalog() const { return m_catalog; }
     [[nodiscard]] WindowPreviewing *previewer() const { return m_previewer; }
     [[nodiscard]] const PreviewKindProvider &previewKind() const { return m_previewKind; }

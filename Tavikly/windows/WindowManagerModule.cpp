@@ -7,6 +7,7 @@
 #include "WindowGestureMonitoring.h"
 #include "WindowInteractionTracker.h"
 #include "TToken.h"
+#include "WindowViewServices.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -142,4 +143,9 @@ QList<ModuleMenuSection> WindowManagerModule::menuSections(AppEnvironment &, con
 {
     return {{QStringLiteral("windows.shortcuts"), 20, QStringLiteral("Windows"), false, std::nullopt,
              viewURL("WindowsMenuSection.qml")}};
+}
+
+QObject *WindowManagerModule::viewServices(AppEnvironment &environment)
+{
+    return &environment.windowViewServices();
 }

@@ -28,4 +28,6 @@ public:
     [[nodiscard]] std::optional<QUrl> pageView() const override;
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
     [[nodiscard]] QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions) override;
+    //! The environment's one WindowViewServices.
+    [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
 };

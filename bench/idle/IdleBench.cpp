@@ -13,6 +13,7 @@
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
+#include "PrivateXdgFolders.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -132,11 +133,7 @@ public:
         : m_x11(x11)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(variable).toLower());
-            QDir().mkpath(folder);
-            environment.insert(QString::fromLatin1(variable), folder);
-        }
+        PrivateXdgFolders::use(m_home, &environment);
         environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
         environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
         QString program;

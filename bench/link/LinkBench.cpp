@@ -15,6 +15,7 @@
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
+#include "PrivateXdgFolders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,10 +93,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavik-link-bench: no X display or session bus; run it inside scripts/test-session\n");
         return 1;
     }
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-        const QString folder = home.filePath(QString::fromLatin1(variable).toLower());
-        QDir().mkpath(folder);
-        qputenv(variable, folder.toUtf8());
+    if (!PrivateXdgFolders::use(home)) {
+        std::fprintf(stderr, "tavik-link-bench: cannot make the private folders\n");
+        return 1;
     }
     {
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());

@@ -36,6 +36,7 @@
 #include "events/X11EventMonitors.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
+#include "PrivateXdgFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -409,10 +410,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (inApp) {
-        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = home.filePath(QString::fromLatin1(variable).toLower());
-            QDir().mkpath(folder);
-            qputenv(variable, folder.toUtf8());
+        if (!PrivateXdgFolders::use(home)) {
+            std::fprintf(stderr, "tavik-snap-bench: cannot make the private folders\n");
+            return 1;
         }
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         AppSettings settings(defaults);

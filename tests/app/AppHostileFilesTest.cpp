@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostileFiles.h"
 #include "X11Fixture.h"
+#include "PrivateXdgFolders.h"
+#include "XTestKeyboard.h"
 
 #include <QDir>
 #include <QProcess>
@@ -24,11 +26,7 @@ private Q_SLOTS:
     {
         if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
             QSKIP("starts the application and real windows, so it runs only inside scripts/test-session");
-        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(variable).toLower());
-            QVERIFY(QDir().mkpath(folder));
-            qputenv(variable, folder.toUtf8());
-        }
+        QVERIFY(PrivateXdgFolders::use(m_home));
     }
 
     void startsAndAnswersALinkPastFifos()
@@ -65,15 +63,11 @@ private Q_SLOTS:
         }));
 
         // Escape is the alert's "Cancel".
-        constexpr uint32_t escapeKeysym = 0xff1b;
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(x11.connection());
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, escapeKeysym);
-        QVERIFY(codes && codes[0] != XCB_NO_SYMBOL);
-        xcb_test_fake_input(x11.connection(), XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(x11.connection(), XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(x11.connection());
-        free(codes);
-        xcb_key_symbols_free(symbols);
+        constexpr xcb_keysym_t escapeKeysym = 0xff1b;
+        XTestKeyboard keyboard;
+        const xcb_keycode_t escape = keyboard.keycode(escapeKeysym);
+        QVERIFY(escape != 0);
+        keyboard.tap({}, escape);
         QVERIFY(X11Fixture::waitFor([&] { return x11.findWindowByTitle(QStringLiteral("Allow this Tavikly link?")) == XCB_WINDOW_NONE; }));
 
         x11.stopClients();

@@ -8,6 +8,8 @@
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
+#include "PrivateXdgFolders.h"
+#include "XTestKeyboard.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -83,13 +85,13 @@ private:
         return second.exitCode();
     }
 
-    static void pressEscape(X11Fixture &x11) { pressKey(x11, escapeKeysym); }
+    static void pressEscape() { pressKey(escapeKeysym); }
 
     //! "Allow Once": the alert's focus starts on "Cancel", its default button; Tab moves it on.
-    static void pressAllowOnce(X11Fixture &x11)
+    static void pressAllowOnce()
     {
-        pressKey(x11, tabKeysym);
-        pressKey(x11, spaceKeysym);
+        pressKey(tabKeysym);
+        pressKey(spaceKeysym);
     }
 
     //! Waits until an alert other than \a previous is shown and has the focus; returns it, or none.
@@ -106,16 +108,12 @@ private:
         return alert != previous && x11.activeWindow() == alert ? alert : xcb_window_t(XCB_WINDOW_NONE);
     }
 
-    static void pressKey(X11Fixture &x11, uint32_t keysym)
+    static void pressKey(uint32_t keysym)
     {
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(x11.connection());
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        QVERIFY(codes && codes[0] != XCB_NO_SYMBOL);
-        xcb_test_fake_input(x11.connection(), XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(x11.connection(), XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(x11.connection());
-        free(codes);
-        xcb_key_symbols_free(symbols);
+        XTestKeyboard keyboard;
+        const xcb_keycode_t key = keyboard.keycode(keysym);
+        QVERIFY(key != 0);
+        keyboard.tap({}, key);
     }
 
 private Q_SLOTS:
@@ -124,11 +122,7 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
             QSKIP("starts the application and real windows, so it runs only inside scripts/test-session");
         // The application under test keeps its files here, apart from every other test's.
-        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(variable).toLower());
-            QVERIFY(QDir().mkpath(folder));
-            qputenv(variable, folder.toUtf8());
-        }
+        QVERIFY(PrivateXdgFolders::use(m_home));
         // The desktop entry installed as a package installs it: the file, the handler cache that
         // update-desktop-database builds from its MimeType line, and its "tavikly" on the path.
         const QString applications = m_home.filePath(QStringLiteral("xdg_data_home/applications"));
@@ -216,7 +210,7 @@ private Q_SLOTS:
         // Only the alert came forward.
         QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
 
-        pressAllowOnce(session.x11);
+        pressAllowOnce();
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.findWindowByTitle(alertTitle) == XCB_WINDOW_NONE; }));
         QVERIFY(X11Fixture::waitFor([&] { return *session.x11.frame(xterm) != start; }));
         // The window acted on is in front and has the focus, and stays so.
@@ -273,7 +267,7 @@ private Q_SLOTS:
         int alerts = 0;
         while (alert != XCB_WINDOW_NONE) {
             ++alerts;
-            pressEscape(session.x11);
+            pressEscape();
             const xcb_window_t answered = alert;
             QVERIFY(X11Fixture::waitFor([&] { return !session.x11.isViewable(answered); }));
             alert = waitForAlert(session.x11, answered, alerts <= 16 ? X11Fixture::defaultTimeout : std::chrono::milliseconds(1500));
@@ -299,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.activeWindow() == alert; }));
 
         // Escape is the alert's "Cancel".
-        pressEscape(session.x11);
+        pressEscape();
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.findWindowByTitle(QStringLiteral("Allow this Tavikly link?")) == XCB_WINDOW_NONE; }));
         // An allowed link would have moved it within a few milliseconds of the answer.
         QTest::qWait(500);

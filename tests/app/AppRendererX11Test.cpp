@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RendererChoice.h"
 #include "X11Fixture.h"
+#include "PrivateXdgFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,11 +37,7 @@ private Q_SLOTS:
     {
         if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
             QSKIP("starts the application, so it runs only inside scripts/test-session");
-        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(variable).toLower());
-            QVERIFY(QDir().mkpath(folder));
-            qputenv(variable, folder.toUtf8());
-        }
+        QVERIFY(PrivateXdgFolders::use(m_home));
     }
 
     void probeNamesTheSoftwareRasterizer()

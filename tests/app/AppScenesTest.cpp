@@ -14,6 +14,7 @@
 #include "QmlHarness.h"
 #include "QmlTesting.h"
 #include "SettingsPresenter.h"
+#include "SceneWindow.h"
 #include "SettingsScene.h"
 #include "SymbolCatalog.h"
 #include "TavikAppDelegate.h"
@@ -324,6 +325,8 @@ private Q_SLOTS:
     void closedMainWindowOpensAgain()
     {
         Scenes scenes;
+        // Past setup, where fronting the main window shows the dashboard.
+        scenes.fixture.completeOnboardingBeforeStart();
         QVERIFY(scenes.launch());
         QQuickWindow *window = scenes.mainWindow();
         window->close();
@@ -340,6 +343,8 @@ private Q_SLOTS:
         scenes.app->menuBarExtra().togglePanel(QPoint(100, 100));
         QQuickWindow *panel = scenes.app->menuBarExtra().panel();
         QVERIFY(panel && panel->isVisible());
+        // Clicked once it is drawn, as a user would.
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
         QQuickItem *open = findItem(panel->contentItem(), QStringLiteral("openMainWindow"));
         QVERIFY(open);
         QTest::mouseClick(panel, Qt::LeftButton, {}, open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint());
@@ -530,6 +535,34 @@ private Q_SLOTS:
         QVERIFY(probe->hasActiveFocus());
         QCOMPARE(window->grabWindow(), shown);
         delete probe;
+    }
+
+    void aSceneFileThatMakesNoWindowIsReportedAndGivesNone_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("missing") << QStringLiteral("main-window/views/NoSuchWindow.qml") << QStringLiteral("No such file");
+        QTest::newRow("does not load") << QStringLiteral("tests/scenes/BrokenWindow.qml")
+                                       << QStringLiteral("BrokenWindow.qml:7:5: Cannot assign to non-existent property \"noSuchProperty\"");
+        QTest::newRow("a property not given") << QStringLiteral("tests/scenes/WindowNeedingMore.qml")
+                                              << QStringLiteral("Required property openWindow was not initialized");
+        QTest::newRow("not a window") << QStringLiteral("tests/scenes/NotAWindow.qml") << QStringLiteral("does not describe a window");
+    }
+
+    void aSceneFileThatMakesNoWindowIsReportedAndGivesNone()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reported);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QObject environment;
+        s_appMessages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordAppMessages);
+        const std::unique_ptr<QQuickWindow> window =
+            SceneWindow::make(engine, path, {{QStringLiteral("environment"), QVariant::fromValue(&environment)}}, "main");
+        qInstallMessageHandler(previous);
+        QVERIFY(!window);
+        QVERIFY2(s_appMessages.join(QLatin1Char('\n')).contains(reported), qPrintable(s_appMessages.join(QLatin1Char('\n'))));
     }
 
     void launchLinksWaitForTheLaunchTask()

@@ -6,6 +6,9 @@
 #include "AppearanceController.h"
 #include "EnvironmentFixture.h"
 #include "FakeDesktopAppearance.h"
+#include "ModuleCatalog.h"
+#include "ModuleIDs.h"
+#include "ModuleRegistry.h"
 #include "OpenWindowAction.h"
 #include "PermissionService.h"
 
@@ -32,7 +35,151 @@ private:
         }
     };
 
+    static QStringList s_mediaMessages;
+
+    static void recordMediaMessages(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category && QByteArrayView(context.category) == "tavikly.media")
+            s_mediaMessages.append(message);
+    }
+
 private Q_SLOTS:
+    void appearWorkRunsInItsOrder()
+    {
+        EnvironmentFixture fixture;
+        fixture.completeOnboardingBeforeStart();
+        AppEnvironment &environment = fixture.make();
+        fixture.windows.add(QStringLiteral("main"));
+        fixture.windows.add(QStringLiteral("copy"));
+        fixture.windows.log.clear();
+
+        FakeDesktopAppearance desktop;
+        AppearanceController appearance(desktop);
+        AppearanceController::setShared(&appearance);
+        QStringList journal;
+        appearance.setPreferenceProvider([&journal] {
+            journal << QStringLiteral("appearance");
+            return AppearancePreference::system;
+        });
+        journal.clear();
+
+        View view;
+        connect(&environment.state(), &AppState::permissionRefreshTokenChanged, &view.model,
+                [&] { journal << QStringLiteral("modules refreshed"); });
+        connect(&view.model, &ContentViewModel::minimumSizeRequested, &view.model, [&] {
+            journal << (fixture.windows.log.contains(QStringLiteral("close:copy")) ? QStringLiteral("minimum size, copy closed")
+                                                                                    : QStringLiteral("minimum size"));
+        });
+        view.appear(environment);
+        // The appearance at once; the rest in one task that yields once.
+        QCOMPARE(journal, QStringList{QStringLiteral("appearance")});
+        QVERIFY(fixture.windows.log.isEmpty());
+        fixture.scheduler.runPending();
+        QCOMPARE(journal, (QStringList{QStringLiteral("appearance"), QStringLiteral("modules refreshed"), QStringLiteral("minimum size")}));
+        // The presenter's window stays, the other one closes, and neither is brought forward.
+        QCOMPARE(fixture.windows.log, QStringList{QStringLiteral("close:copy")});
+        AppearanceController::setShared(nullptr);
+    }
+
+    void appearWorkRunsOnEveryShow()
+    {
+        EnvironmentFixture fixture;
+        fixture.completeOnboardingBeforeStart();
+        fixture.arguments << QStringLiteral("--open-section=settings");
+        AppEnvironment &environment = fixture.make();
+        fixture.windows.add(QStringLiteral("main"));
+
+        View view;
+        QSignalSpy minimum(&view.model, &ContentViewModel::minimumSizeRequested);
+        view.appear(environment);
+        fixture.scheduler.advance(std::chrono::milliseconds(500));
+        QCOMPARE(environment.state().selectedSection(), AppSection::settings);
+        QCOMPARE(minimum.count(), 1);
+
+        // Hidden and shown again, as the scene does when the window closes and opens.
+        environment.state().setSelectedSection(AppSection::permissions);
+        view.model.setShown(false);
+        fixture.scheduler.advance(std::chrono::seconds(1));
+        QCOMPARE(minimum.count(), 1);
+        QCOMPARE(environment.state().selectedSection(), AppSection::permissions);
+        view.model.setShown(true);
+        fixture.scheduler.advance(std::chrono::milliseconds(499));
+        QCOMPARE(minimum.count(), 2);
+        QCOMPARE(environment.state().selectedSection(), AppSection::permissions);
+        fixture.scheduler.advance(std::chrono::milliseconds(1));
+        QCOMPARE(environment.state().selectedSection(), AppSection::settings);
+    }
+
+    void everyActivationRenewsTheTokenAndMaybeRefreshesMedia_data()
+    {
+        QTest::addColumn<bool>("onboardingComplete");
+        QTest::addColumn<QSet<ModuleID>>("modules");
+        QTest::addColumn<int>("mediaRefreshes");
+        QTest::newRow("set up, media running") << true << moduleIDs({"vesk", "media"}) << 2;
+        QTest::newRow("set up, media off") << true << moduleIDs({"vesk"}) << 0;
+        QTest::newRow("during setup, media enabled") << false << moduleIDs({"vesk", "media"}) << 0;
+    }
+
+    void everyActivationRenewsTheTokenAndMaybeRefreshesMedia()
+    {
+        QFETCH(bool, onboardingComplete);
+        QFETCH(QSet<ModuleID>, modules);
+        QFETCH(int, mediaRefreshes);
+        EnvironmentFixture fixture;
+        if (onboardingComplete)
+            fixture.completeOnboardingBeforeStart();
+        AppEnvironment &environment = fixture.make();
+        environment.setEnabledModules(modules);
+        View view;
+        view.appear(environment);
+        fixture.scheduler.runPending();
+
+        s_mediaMessages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordMediaMessages);
+        QUuid token = environment.state().permissionRefreshToken();
+        for (int i = 0; i < 2; ++i) {
+            Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+            QVERIFY(environment.state().permissionRefreshToken() != token);
+            token = environment.state().permissionRefreshToken();
+        }
+        // Going inactive is no activation.
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+        qInstallMessageHandler(previous);
+        QCOMPARE(environment.state().permissionRefreshToken(), token);
+        QCOMPARE(s_mediaMessages.size(), mediaRefreshes);
+    }
+
+    void startUsingCompletesOnboardingWithTheStoredChoice_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QSet<ModuleID>>("enabled");
+        QTest::newRow("nothing stored: the onboarding selection") << QStringList() << ModuleCatalog::onboardingSelection();
+        QTest::newRow("a stored choice") << QStringList{"clipboardHistory", "workspaces"}
+                                         << moduleIDs({"clipboardHistory", "workspaces"});
+    }
+
+    void startUsingCompletesOnboardingWithTheStoredChoice()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QSet<ModuleID>, enabled);
+        EnvironmentFixture fixture;
+        if (!stored.isEmpty())
+            fixture.defaults.setStringArray(QStringLiteral("enabledModules.v2"), stored);
+        AppEnvironment &environment = fixture.make();
+        View view;
+        view.appear(environment);
+        QSignalSpy minimum(&view.model, &ContentViewModel::minimumSizeChanged);
+
+        view.model.finishOnboarding();
+        QVERIFY(environment.settings().didCompleteOnboarding());
+        QCOMPARE(environment.settings().enabledModules(), enabled);
+        QCOMPARE(environment.modules().running(), enabled);
+        // No page has offered the login item yet, so it is left alone.
+        QCOMPARE(fixture.loginItem.registerCalls, 0);
+        QVERIFY(view.model.isOnboardingComplete());
+        QCOMPARE(minimum.count(), 1);
+    }
+
     void onboardingIsPresentedWithTheViewsOpenWindowAction_data()
     {
         QTest::addColumn<bool>("onboardingComplete");
@@ -136,6 +283,8 @@ private Q_SLOTS:
         AppearanceController::setShared(nullptr);
     }
 };
+
+QStringList ContentViewModelTest::s_mediaMessages;
 
 QTEST_MAIN(ContentViewModelTest)
 #include "ContentViewModelTest.moc"

@@ -58,6 +58,8 @@ struct EnvironmentFixture {
     std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor = [] {
         return std::shared_ptr<ClipboardCryptoService>();
     };
+    //! The modules to register in place of the catalogue's, when set.
+    std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
 
     std::unique_ptr<AppEnvironment> environment;
 
@@ -83,6 +85,7 @@ struct EnvironmentFixture {
         system.makeClipboardEncryptor = makeClipboardEncryptor;
         system.arguments = arguments;
         system.demonstrationFolder = demonstrationFolder.path();
+        system.makeModules = makeModules;
         return system;
     }
 

@@ -36,6 +36,7 @@
 #include "WindowManagerService.h"
 #include "WindowPreviewService.h"
 #include "WindowSwitcherController.h"
+#include "WindowViewServices.h"
 #include "WorkspaceService.h"
 
 #include "accessibility/X11Accessibility.h"
@@ -205,7 +206,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     }
 
     // 30. The running set is known from here on; nothing starts before step 41.
-    m_modules = std::make_unique<ModuleRegistry>(ModuleCatalog::makeModules(), [settings] { return settings->enabledModules(); });
+    m_modules = std::make_unique<ModuleRegistry>(m_system.makeModules ? m_system.makeModules() : ModuleCatalog::makeModules(),
+                                                 [settings] { return settings->enabledModules(); });
     m_modules->refresh();
 
     // 31.
@@ -288,6 +290,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                                    [state](const QString &message, AppBanner::Style style) { state->showBanner(message, style); },
                                    [notice](const QString &message, AppBanner::Style style) { notice->show(message, style); }});
     connect(m_windowActions.get(), &WindowActionQueue::snapQueueChanged, this, &AppEnvironment::snapQueueChanged);
+    makeViewServices();
 
     // 38–42. Hot keys first, so a conflict is reported before any module runs.
     m_hotKeyCoordinator->apply();

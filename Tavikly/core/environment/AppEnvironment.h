@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Accessibility;
 class AppSettings;
@@ -48,6 +49,7 @@ class SnapNoticePresenter;
 class SurfacePresenter;
 class SystemWorkspace;
 class TavikNotchController;
+class TavikModule;
 class TavikRoute;
 class Updater;
 class UpdateService;
@@ -61,6 +63,8 @@ class WindowManagerService;
 class WindowPreviewService;
 class WindowRegistry;
 class WindowSwitcherController;
+class WindowPermissionAccess;
+class WindowViewServices;
 class WorkspaceService;
 
 /*!
@@ -89,6 +93,8 @@ struct EnvironmentSystem {
     std::optional<QStringList> arguments;
     //! Where the demonstration files are written; a private folder of the user when empty.
     QString demonstrationFolder;
+    //! The feature modules to register, in their order; the catalogue's when empty.
+    std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
 };
 
 /*!
@@ -162,6 +168,8 @@ public:
     [[nodiscard]] WindowSwitcherController &switcherController() const { return *m_switcherController; }
     [[nodiscard]] TavikNotchController &veskController() const { return *m_veskController; }
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
+    //! What the window-management views take as their services; one for all of them.
+    [[nodiscard]] WindowViewServices &windowViewServices() const { return *m_windowViewServices; }
     [[nodiscard]] const WindowSnapQueue &snapQueue() const;
 
     // The system underneath.
@@ -261,6 +269,7 @@ private:
     void openObjectStore(bool inMemory);
     std::shared_ptr<ClipboardCryptoService> openClipboardEncryptor();
     void installPresenterActions();
+    void makeViewServices();
     void startOnboardingPresentation();
     void onboardingPresentationTurn(int presentations);
     void carryOut(const TavikRoute &route);
@@ -320,6 +329,9 @@ private:
     std::unique_ptr<HotKeyCoordinator> m_hotKeyCoordinator;
     std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<WindowActionQueue> m_windowActions;
+    // What the modules' views are handed (AppEnvironmentViews.cpp).
+    std::unique_ptr<WindowPermissionAccess> m_windowPermissionAccess;
+    std::unique_ptr<WindowViewServices> m_windowViewServices;
 
     ConfirmExternalRequest m_confirmExternalRequest;
     bool m_handlingURL = false;

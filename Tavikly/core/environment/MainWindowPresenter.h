@@ -51,6 +51,9 @@ public:
     void setPrepareDashboard(Action prepareDashboard) { m_prepareDashboard = std::move(prepareDashboard); }
     [[nodiscard]] const Action &prepareDashboard() const { return m_prepareDashboard; }
 
+    //! The main window the presenter keeps, as its window finder reports it; null when none.
+    [[nodiscard]] AppWindowPtr existingDashboardWindow() const { return m_existingDashboardWindow(); }
+
     //! The application's main windows in the application's window order; none off the main thread.
     [[nodiscard]] QList<AppWindowPtr> applicationMainWindows() const;
 

@@ -53,3 +53,8 @@ std::optional<QUrl> TavikModule::menuPanel(const QString &, AppEnvironment &, co
 {
     return std::nullopt;
 }
+
+QObject *TavikModule::viewServices(AppEnvironment &)
+{
+    return nullptr;
+}

@@ -56,4 +56,9 @@ public:
     [[nodiscard]] virtual std::optional<QUrl> settingsView() const;
     [[nodiscard]] virtual QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions);
     [[nodiscard]] virtual std::optional<QUrl> menuPanel(const QString &key, AppEnvironment &environment, const MenuBarActions &actions);
+    /*!
+     * \brief What the module's views take as their `services` property, or null when they take
+     * none (the default). The environment owns it; it lives as long as the environment.
+     */
+    [[nodiscard]] virtual QObject *viewServices(AppEnvironment &environment);
 };

@@ -5,18 +5,56 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "AppearanceController.h"
+#include "LaunchOptionRunner.h"
+#include "MainWindowPresenter.h"
+#include "ModuleCatalog.h"
 #include "OpenWindowAction.h"
 #include "PermissionService.h"
+
+#include "scheduler/Scheduler.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 ContentViewModel::ContentViewModel(QObject *parent)
     : QObject(parent)
 {
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationBecameActive();
+        });
+    }
 }
 
 ContentViewModel::~ContentViewModel()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
+    disconnect(m_viewWindowConnection);
+    disconnect(m_windowVisibleConnection);
+}
+
+void ContentViewModel::setView(QQuickItem *view)
+{
+    if (m_view == view)
+        return;
+    disconnect(m_viewWindowConnection);
+    m_view = view;
+    // Followed in C++: the window's visibility reaches a binding only some time after it changed.
+    if (m_view)
+        m_viewWindowConnection = connect(m_view, &QQuickItem::windowChanged, this, &ContentViewModel::followWindow);
+    Q_EMIT viewChanged();
+    followWindow(m_view ? m_view->window() : nullptr);
+}
+
+void ContentViewModel::followWindow(QWindow *window)
+{
+    disconnect(m_windowVisibleConnection);
+    if (window)
+        m_windowVisibleConnection = connect(window, &QWindow::visibleChanged, this, &ContentViewModel::setShown);
+    setShown(window && window->isVisible());
 }
 
 void ContentViewModel::setEnvironment(AppEnvironment *environment)
@@ -38,10 +76,26 @@ void ContentViewModel::setOpenWindow(OpenWindowAction *openWindow)
     Q_EMIT openWindowChanged();
 }
 
+void ContentViewModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    // Hidden, the view appears again when it is next shown.
+    if (!shown)
+        m_appeared = false;
+    Q_EMIT shownChanged();
+    appearIfReady();
+}
+
 QSizeF ContentViewModel::minimumSize() const
 {
-    return m_environment && m_environment->settings().didCompleteOnboarding() ? minimumSizeAfterOnboarding
-                                                                              : minimumSizeDuringOnboarding;
+    return isOnboardingComplete() ? minimumSizeAfterOnboarding : minimumSizeDuringOnboarding;
+}
+
+bool ContentViewModel::isOnboardingComplete() const
+{
+    return m_environment && m_environment->settings().didCompleteOnboarding();
 }
 
 void ContentViewModel::componentComplete()
@@ -68,12 +122,49 @@ void ContentViewModel::watch()
 
 void ContentViewModel::appearIfReady()
 {
-    if (m_appeared || !m_complete || !m_environment)
+    if (m_appeared || !m_complete || !m_shown || !m_environment)
         return;
     m_appeared = true;
     AppearanceController::shared()->applyPreference();
-    m_environment->presentOnboardingIfNeeded(m_openWindow ? m_openWindow->action(QStringLiteral("main")) : std::function<void()>());
+    const std::function<void()> openMain = m_openWindow ? m_openWindow->action(QStringLiteral("main")) : std::function<void()>();
+    m_environment->presentOnboardingIfNeeded(openMain);
+
+    // Not tied to the view: it runs even when the window closes in the meantime.
+    QPointer<AppEnvironment> environment(m_environment);
+    QPointer<ContentViewModel> self(this);
+    m_environment->scheduler().post([environment, self] {
+        if (!environment)
+            return;
+        environment->refreshModules();
+        environment->scheduler().post([environment, self] {
+            if (self)
+                Q_EMIT self->minimumSizeRequested();
+            if (environment && QCoreApplication::instance()) {
+                MainWindowPresenter &presenter = environment->mainWindowPresenter();
+                presenter.closeDuplicateWindows(presenter.existingDashboardWindow());
+            }
+        });
+    });
+
+    LaunchOptionRunner(m_environment->scheduler(), LaunchOptionRunner::outlets(*m_environment, openMain))
+        .run(LaunchOptions::parse(m_environment->arguments()));
+}
+
+void ContentViewModel::applicationBecameActive()
+{
+    if (!m_environment)
+        return;
+    m_environment->state().renewPermissionRefreshToken();
     m_environment->refreshMediaIfNeeded();
+}
+
+void ContentViewModel::finishOnboarding()
+{
+    if (!m_environment)
+        return;
+    const AppSettings &settings = m_environment->settings();
+    m_environment->completeOnboarding(settings.hasStoredModuleChoice() ? settings.enabledModules() : ModuleCatalog::onboardingSelection(),
+                                      false);
 }
 
 #include "moc_ContentViewModel.cpp"

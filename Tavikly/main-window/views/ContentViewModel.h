@@ -5,20 +5,27 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QQuickItem>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
 class AppEnvironment;
 class OpenWindowAction;
+class QWindow;
 
 /*!
- * \brief What the main window's root view does for the application, as it appears.
+ * \brief What the main window's root view does for the application.
  *
- * Once the view is complete with its environment: applies the appearance setting again (and
- * again whenever the setting changes), presents onboarding when it is not complete (with the
- * view's open-window action) and asks for now-playing media. While it lives, every permission
- * refresh renews the state's permission-refresh token. The window's minimum size is 1020 by
- * 680 once onboarding is complete and 760 by 640 before. Main thread only.
+ * Each time the view comes on screen (complete, with its environment, and shown): applies the
+ * appearance setting, presents onboarding when it is not complete (with the view's open-window
+ * action), starts the launch options, and posts one task that refreshes the modules, yields
+ * once, asks for the window's minimum size (minimumSizeRequested) and closes every main window
+ * but the one the presenter keeps. The scene hides the window rather than destroying it, so
+ * this runs again on every show. While it lives: every change of the appearance setting is
+ * applied; every permission refresh and every activation of the application renews the
+ * permission-refresh token, and an activation also asks for now-playing media. The window's
+ * minimum size is 1020 by 680 once onboarding is complete and 760 by 640 before. The posted
+ * task and the launch options hold the environment, not the view. Main thread only.
  */
 class ContentViewModel : public QObject, public QQmlParserStatus
 {
@@ -29,7 +36,10 @@ class ContentViewModel : public QObject, public QQmlParserStatus
     Q_MOC_INCLUDE("OpenWindowAction.h")
     Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(OpenWindowAction *openWindow READ openWindow WRITE setOpenWindow NOTIFY openWindowChanged)
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QSizeF minimumSize READ minimumSize NOTIFY minimumSizeChanged)
+    Q_PROPERTY(bool onboardingComplete READ isOnboardingComplete NOTIFY minimumSizeChanged)
 
 public:
     static constexpr QSizeF minimumSizeAfterOnboarding{1020, 680};
@@ -42,7 +52,23 @@ public:
     void setEnvironment(AppEnvironment *environment);
     [[nodiscard]] OpenWindowAction *openWindow() const { return m_openWindow; }
     void setOpenWindow(OpenWindowAction *openWindow);
+    //! The root view; from then on `shown` follows whether its window is visible.
+    [[nodiscard]] QQuickItem *view() const { return m_view; }
+    void setView(QQuickItem *view);
+    //! Whether the view is on screen (its window shown); true until a view says otherwise.
+    [[nodiscard]] bool isShown() const { return m_shown; }
+    void setShown(bool shown);
     [[nodiscard]] QSizeF minimumSize() const;
+    [[nodiscard]] bool isOnboardingComplete() const;
+
+    /*!
+     * \brief What setup's "Start Using Tavikly" does until the whole flow exists: completes
+     * onboarding with the stored module choice (the onboarding selection when none was
+     * stored) and without registering the login item, which no page has offered yet.
+     */
+    Q_INVOKABLE void finishOnboarding();
+    //! The activation work: a fresh permission-refresh token, then now-playing media if set up and running.
+    void applicationBecameActive();
 
     void classBegin() override { }
     void componentComplete() override;
@@ -50,15 +76,24 @@ public:
 Q_SIGNALS:
     void environmentChanged();
     void openWindowChanged();
+    void viewChanged();
+    void shownChanged();
     void minimumSizeChanged();
+    //! The window should take the minimum size now (the view's WindowSizeLimiter applies it).
+    void minimumSizeRequested();
 
 private:
     void watch();
     void appearIfReady();
+    void followWindow(QWindow *window);
 
     QPointer<AppEnvironment> m_environment;
     QPointer<OpenWindowAction> m_openWindow;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<QQuickItem> m_view;
+    QMetaObject::Connection m_viewWindowConnection;
+    QMetaObject::Connection m_windowVisibleConnection;
     bool m_complete = false;
+    bool m_shown = true;
     bool m_appeared = false;
 };

@@ -2,7 +2,8 @@
 import QtQuick
 import Tavikly
 
-// The menu-bar extra's panel: a frameless window that the tray icon opens, sized to its content.
+// The menu-bar extra's panel: a frameless window 300 wide that the tray icon opens; the scene
+// makes it as high as the screen it opens on allows. Its blocks are read again each time it opens.
 Window {
     id: root
 
@@ -12,10 +13,12 @@ Window {
     objectName: "menuBarPanel"
     title: "Tavikly"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    width: content.implicitWidth
-    height: content.implicitHeight
+    width: 300
+    height: 680
     visible: false
     color: TToken.surface
+
+    onVisibleChanged: if (visible) content.model.refresh()
 
     // A 1-point outline: without a compositor the panel cannot cast a shadow.
     Rectangle {
@@ -31,5 +34,6 @@ Window {
         anchors.fill: parent
         environment: root.environment
         openWindow: root.openWindow
+        panelHeight: root.height
     }
 }

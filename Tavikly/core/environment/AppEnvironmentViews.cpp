@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the environment hands the modules' views: one services object per kind of view.
+#include "AppEnvironment.h"
+
+#include "AppSettings.h"
+#include "AppState.h"
+#include "PermissionService.h"
+#include "WindowViewServices.h"
+
+#include "bundle/InstallIdentity.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+
+void AppEnvironment::makeViewServices()
+{
+    const QString installFolder = m_identity->bundlePath();
+    // The file manager shows the folder the running executable is in.
+    m_windowPermissionAccess = std::make_unique<PermissionServiceAccess>(*m_permissions, [installFolder] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(installFolder));
+    });
+    QPointer<AppEnvironment> self(this);
+    m_windowViewServices = std::make_unique<WindowViewServices>(
+        *m_settings, *m_state, *m_windowPermissionAccess, *m_scheduler,
+        WindowViewServices::Actions{[self](WindowAction action) {
+                                        if (self)
+                                            self->performWindowAction(action);
+                                    },
+                                    [self] {
+                                        if (self)
+                                            self->refreshModules();
+                                    }});
+}

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavikly
+
+// The main window's two columns: a sidebar of the visible sections, and the page of the
+// selected section tinted with its hue. Rows are found by their titles.
+Item {
+    id: root
+
+    required property AppEnvironment environment
+    readonly property NavigationModel navigation: navigationModel
+
+    NavigationModel {
+        id: navigationModel
+        environment: root.environment
+    }
+
+    SplitView {
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+
+        handle: Rectangle {
+            implicitWidth: 1
+            color: TToken.border
+        }
+
+        Rectangle {
+            id: sidebar
+            SplitView.minimumWidth: 210
+            SplitView.preferredWidth: 210
+            color: TToken.surface
+
+            Text {
+                id: sidebarTitle
+                x: 16
+                y: 14
+                text: "Tavikly"
+                textFormat: Text.PlainText
+                font: SystemTextStyle.headline
+                color: TToken.textPrimary
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+
+            ListView {
+                id: sections
+                anchors.fill: parent
+                anchors.topMargin: sidebarTitle.y + sidebarTitle.height + 10
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                spacing: 2
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: navigationModel
+                currentIndex: navigationModel.currentIndex
+                highlightFollowsCurrentItem: false
+                Accessible.role: Accessible.List
+                Accessible.name: "Sections"
+
+                delegate: Item {
+                    id: row
+
+                    required property int index
+                    required property string section
+                    required property string title
+                    required property string systemImage
+                    required property string hue
+                    readonly property bool selected: ListView.isCurrentItem
+
+                    width: ListView.view.width
+                    height: 32
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: title
+                    Accessible.selectable: true
+                    Accessible.selected: selected
+                    Accessible.onPressAction: navigationModel.select(section)
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 6
+                        color: TToken.textPrimary
+                        opacity: row.selected ? 0.1 : (hover.hovered ? 0.05 : 0)
+                    }
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        spacing: 8
+
+                        TIconChip {
+                            size: "compact"
+                            systemImage: row.systemImage
+                            hue: THue.named(row.hue) ?? THue.graphite
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: row.title
+                            textFormat: Text.PlainText
+                            font: SystemTextStyle.body
+                            color: TToken.textPrimary
+                            elide: Text.ElideRight
+                            Accessible.ignored: true
+                        }
+                    }
+
+                    HoverHandler { id: hover }
+                    TapHandler { onTapped: navigationModel.select(row.section) }
+                }
+            }
+        }
+
+        Item {
+            id: detail
+            SplitView.minimumWidth: 770
+            SplitView.fillWidth: true
+            HueEnvironment.hue: THue.named(navigationModel.detailHue) ?? THue.blue
+
+            Loader {
+                id: page
+                anchors.fill: parent
+                sourceComponent: ({
+                    dashboard: dashboardPage,
+                    permissions: permissionsPage,
+                    settings: settingsPage,
+                    module: modulePage
+                })[navigationModel.detailPage] ?? dashboardPage
+            }
+        }
+    }
+
+    Component {
+        id: dashboardPage
+        DashboardView { environment: root.environment }
+    }
+    Component {
+        id: permissionsPage
+        PermissionCenterView { environment: root.environment }
+    }
+    Component {
+        id: settingsPage
+        TavikSettingsView { environment: root.environment }
+    }
+    Component {
+        id: modulePage
+        ModuleViewHost {
+            source: navigationModel.detailSource
+            services: navigationModel.detailServices
+            onOpenSection: (section) => navigationModel.select(section)
+        }
+    }
+}

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MenuBarContentModel.h"
+
+#include "AppEnvironment.h"
+#include "AppState.h"
+#include "MainWindowPresenter.h"
+#include "ModuleRegistry.h"
+#include "OpenWindowAction.h"
+#include "TavikModule.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+QList<MenuBarBlock> MenuBarContentModel::buildBlocks(QList<MenuBarEntry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const MenuBarEntry &a, const MenuBarEntry &b) { return a.section.order < b.section.order; });
+    QList<MenuBarBlock> blocks;
+    for (const MenuBarEntry &entry : std::as_const(entries)) {
+        const ModuleMenuSection &section = entry.section;
+        if (section.isCompact) {
+            const auto joined = std::find_if(blocks.begin(), blocks.end(), [&section](const MenuBarBlock &block) {
+                return block.isCompact && block.title == section.title;
+            });
+            if (joined != blocks.end()) {
+                // The block keeps its first section's "More".
+                joined->sections.append(entry);
+                continue;
+            }
+        }
+        blocks.append({section.id, section.title, section.isCompact, section.morePanel, {entry}});
+    }
+    return blocks;
+}
+
+qreal MenuBarContentModel::panelHeight(std::optional<qreal> visibleHeight)
+{
+    if (!visibleHeight)
+        return defaultPanelHeight;
+    return std::max(minimumPanelHeight, std::min(defaultPanelHeight, *visibleHeight - screenMargin));
+}
+
+MenuBarContentModel::MenuBarContentModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MenuBarContentModel::~MenuBarContentModel()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+}
+
+void MenuBarContentModel::setEnvironment(AppEnvironment *environment)
+{
+    if (m_environment == environment)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_environment = environment;
+    if (m_environment)
+        m_connections << connect(&m_environment->modules(), &ModuleRegistry::runningChanged, this, &MenuBarContentModel::refresh);
+    Q_EMIT environmentChanged();
+    refresh();
+}
+
+void MenuBarContentModel::setOpenWindow(OpenWindowAction *openWindow)
+{
+    if (m_openWindow == openWindow)
+        return;
+    m_openWindow = openWindow;
+    Q_EMIT openWindowChanged();
+}
+
+MenuBarActions MenuBarContentModel::actions()
+{
+    QPointer<MenuBarContentModel> self(this);
+    return {
+        [self](const ModuleID &module, const QString &key) {
+            if (self)
+                self->setRoute(std::pair(module, key));
+        },
+        [self] {
+            if (self)
+                self->setRoute(std::nullopt);
+        },
+        [self](AppSection section) {
+            if (self)
+                self->openSection(section);
+        },
+    };
+}
+
+void MenuBarContentModel::showPanel(const QString &module, const QString &key)
+{
+    setRoute(std::pair(ModuleID(module), key));
+}
+
+void MenuBarContentModel::back()
+{
+    setRoute(std::nullopt);
+}
+
+void MenuBarContentModel::openSection(const QString &section)
+{
+    if (const std::optional<AppSection> parsed = fromRawValue<AppSection>(section))
+        openSection(*parsed);
+}
+
+void MenuBarContentModel::openSection(AppSection section)
+{
+    if (!m_environment)
+        return;
+    // Fronting first: the presentation's dashboard hook selects the dashboard, which must not
+    // undo the section asked for.
+    openMainWindow();
+    if (m_environment->state().selectedSection() != section)
+        m_environment->state().setSelectedSection(section);
+}
+
+void MenuBarContentModel::openMainWindow()
+{
+    if (!m_environment)
+        return;
+    m_environment->mainWindowPresenter().showMainWindow(m_openWindow ? m_openWindow->action(QStringLiteral("main"))
+                                                                     : std::function<void()>([] {}));
+}
+
+void MenuBarContentModel::refresh()
+{
+    QList<MenuBarEntry> entries;
+    if (m_environment) {
+        const MenuBarActions callbacks = actions();
+        for (TavikModule *module : m_environment->modules().runningModules()) {
+            QObject *services = module->viewServices(*m_environment);
+            for (const ModuleMenuSection &section : module->menuSections(*m_environment, callbacks))
+                entries.append({section, services});
+        }
+    }
+    QVariantList blocks;
+    for (const MenuBarBlock &block : buildBlocks(entries)) {
+        QVariantList sections;
+        for (const MenuBarEntry &entry : block.sections) {
+            sections.append(QVariantMap{{QStringLiteral("id"), entry.section.id},
+                                        {QStringLiteral("content"), entry.section.content},
+                                        {QStringLiteral("services"), QVariant::fromValue(entry.services)}});
+        }
+        blocks.append(QVariantMap{{QStringLiteral("id"), block.id},
+                                  {QStringLiteral("title"), block.title},
+                                  {QStringLiteral("isCompact"), block.isCompact},
+                                  {QStringLiteral("hasMore"), block.more.has_value()},
+                                  {QStringLiteral("moreModule"), block.more ? block.more->first.rawValue : QString()},
+                                  {QStringLiteral("moreKey"), block.more ? block.more->second : QString()},
+                                  {QStringLiteral("sections"), sections}});
+    }
+    if (blocks != m_blocks) {
+        m_blocks = blocks;
+        Q_EMIT blocksChanged();
+    }
+    // A panel whose item has gone in the meantime turns stale.
+    if (resolvePanel())
+        Q_EMIT routeChanged();
+}
+
+void MenuBarContentModel::setRoute(std::optional<std::pair<ModuleID, QString>> route)
+{
+    if (route == m_route)
+        return;
+    m_route = std::move(route);
+    resolvePanel();
+    Q_EMIT routeChanged();
+}
+
+bool MenuBarContentModel::resolvePanel()
+{
+    QUrl source;
+    QObject *services = nullptr;
+    if (m_route && m_environment) {
+        if (TavikModule *module = m_environment->modules().module(m_route->first)) {
+            if (const std::optional<QUrl> panel = module->menuPanel(m_route->second, *m_environment, actions())) {
+                source = *panel;
+                services = module->viewServices(*m_environment);
+            }
+        }
+    }
+    if (source == m_panelSource && services == m_panelServices)
+        return false;
+    m_panelSource = source;
+    m_panelServices = services;
+    return true;
+}
+
+#include "moc_MenuBarContentModel.cpp"

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AppSection.h"
+#include "ModuleDescriptor.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <utility>
+
+class AppEnvironment;
+class OpenWindowAction;
+
+//! One menu section of a running module, with the module's view services.
+struct MenuBarEntry {
+    ModuleMenuSection section;
+    QObject *services = nullptr;
+};
+
+//! A titled block of the command centre's home page: its first section's id, title and "More".
+struct MenuBarBlock {
+    QString id;
+    QString title;
+    bool isCompact = false;
+    std::optional<std::pair<ModuleID, QString>> more;
+    QList<MenuBarEntry> sections;
+};
+
+/*!
+ * \brief The menu-bar command centre: its blocks, its route between the home page and a module
+ * panel, and its actions.
+ *
+ * The blocks are the running modules' menu sections (asked with this model's actions), built
+ * by buildBlocks() and recomputed whenever the running modules change and on refresh(). The
+ * route starts at home; "More", a section's showPanel and a panel's back change it. A panel
+ * route shows the panel its registered module (running or not) gives for the key, or, when
+ * there is no such module or panel, the stale panel (panelSource empty). openSection() fronts
+ * the main window and then selects the section; openMainWindow() only fronts it. Main thread only.
+ */
+class MenuBarContentModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("AppEnvironment.h")
+    Q_MOC_INCLUDE("OpenWindowAction.h")
+    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(OpenWindowAction *openWindow READ openWindow WRITE setOpenWindow NOTIFY openWindowChanged)
+    Q_PROPERTY(QVariantList blocks READ blocks NOTIFY blocksChanged)
+    Q_PROPERTY(bool showsPanel READ showsPanel NOTIFY routeChanged)
+    Q_PROPERTY(QString panelModule READ panelModule NOTIFY routeChanged)
+    Q_PROPERTY(QString panelKey READ panelKey NOTIFY routeChanged)
+    Q_PROPERTY(QUrl panelSource READ panelSource NOTIFY routeChanged)
+    Q_PROPERTY(QObject *panelServices READ panelServices NOTIFY routeChanged)
+
+public:
+    static constexpr qreal defaultPanelHeight = 680;
+    static constexpr qreal minimumPanelHeight = 420;
+    //! What the panel leaves free of the screen's visible height.
+    static constexpr qreal screenMargin = 56;
+    //! The panel's height outside its scroll area: margins, divider and footer.
+    static constexpr qreal footerHeight = 76;
+
+    /*!
+     * \brief The blocks of \a entries: sorted by order (stable, so equal orders keep their
+     * module's and their own order); a compact section joins the first compact block with
+     * exactly its title, any other section starts a block of its own.
+     */
+    [[nodiscard]] static QList<MenuBarBlock> buildBlocks(QList<MenuBarEntry> entries);
+    //! The visible height less 56, at most 680, at least 420; 680 without a screen.
+    [[nodiscard]] static qreal panelHeight(std::optional<qreal> visibleHeight);
+    //! The scroll area's height in a panel \a panelHeight high.
+    [[nodiscard]] static qreal scrollHeightFor(qreal panelHeight) { return panelHeight - footerHeight; }
+
+    explicit MenuBarContentModel(QObject *parent = nullptr);
+    ~MenuBarContentModel() override;
+
+    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
+    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] OpenWindowAction *openWindow() const { return m_openWindow; }
+    void setOpenWindow(OpenWindowAction *openWindow);
+
+    [[nodiscard]] QVariantList blocks() const { return m_blocks; }
+    [[nodiscard]] bool showsPanel() const { return m_route.has_value(); }
+    [[nodiscard]] QString panelModule() const { return m_route ? m_route->first.rawValue : QString(); }
+    [[nodiscard]] QString panelKey() const { return m_route ? m_route->second : QString(); }
+    [[nodiscard]] QUrl panelSource() const { return m_panelSource; }
+    [[nodiscard]] QObject *panelServices() const { return m_panelServices; }
+    //! The callbacks handed to the modules' sections and panels.
+    [[nodiscard]] MenuBarActions actions();
+
+    Q_INVOKABLE void showPanel(const QString &module, const QString &key);
+    Q_INVOKABLE void back();
+    //! Fronts the main window, then selects \a section (a raw value) when it is not selected.
+    Q_INVOKABLE void openSection(const QString &section);
+    void openSection(AppSection section);
+    //! Fronts the main window (opening it when there is none), the selection untouched.
+    Q_INVOKABLE void openMainWindow();
+    //! Recomputes the blocks and the panel, as when the command centre comes on screen.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE qreal scrollHeight(qreal panelHeight) const { return scrollHeightFor(panelHeight); }
+
+Q_SIGNALS:
+    void environmentChanged();
+    void openWindowChanged();
+    void blocksChanged();
+    void routeChanged();
+
+private:
+    void setRoute(std::optional<std::pair<ModuleID, QString>> route);
+    //! Asks the route's module for its panel again; true when what it gives changed.
+    bool resolvePanel();
+
+    QPointer<AppEnvironment> m_environment;
+    QPointer<OpenWindowAction> m_openWindow;
+    QList<QMetaObject::Connection> m_connections;
+    QVariantList m_blocks;
+    std::optional<std::pair<ModuleID, QString>> m_route;
+    QUrl m_panelSource;
+    QPointer<QObject> m_panelServices;
+};

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Measures the start of Tavikly as a user starts it (the launcher) from spawning the process until
+// its main window's MapNotify, against a bare Qt Quick window (a Window with a Text) measured the
+// same way in the same run, and the resident memory of both 3 s after the window mapped. Every run
+// gets empty private XDG folders, so the QML disk cache is cold. Two starts: the first start
+// (setup shown) and one past setup ("--skip-onboarding"). One warm-up run of each, then the two
+// alternate, the one going first switching every round. Prints median and 95th percentile of each,
+// the differences and the targets beside them.
+// Usage: tavik-startup-bench [RUNS]  (inside scripts/test-session; RUNS at least 15, default 15)
+#include "../BenchStatistics.h"
+#include "PrivateXdgFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace
+{
+constexpr qint64 deadlineMs = 20000;
+constexpr unsigned long idleSettleMs = 3000;
+constexpr double targetDifferenceMs = 300;
+constexpr double targetExtraMiB = 64;
+
+template<typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template<typename T>
+Reply<T> adopt(T *reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+struct Start {
+    double milliseconds = -1;
+    double residentMiB = -1;
+};
+
+class Display
+{
+public:
+    Display()
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        if (!screens.rem)
+            return;
+        m_root = screens.data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_pid = atom("_NET_WM_PID");
+        m_name = atom("_NET_WM_NAME");
+        m_utf8 = atom("UTF8_STRING");
+        xcb_flush(m_connection);
+    }
+    ~Display() { xcb_disconnect(m_connection); }
+
+    [[nodiscard]] bool isConnected() const { return !xcb_connection_has_error(m_connection) && m_root; }
+
+    //! Drops the events that arrived so far.
+    void drain()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            std::free(event);
+    }
+
+    /*!
+     * Waits for the MapNotify of a top-level window of process \a pid titled \a title (the
+     * frame the window manager made for it, or the window itself); true when it came before
+     * \a deadline ran out, with \a timer read as it arrived into \a elapsed.
+     */
+    bool waitForMap(qint64 pid, const QString &title, const QElapsedTimer &timer, double &elapsed)
+    {
+        while (timer.elapsed() < deadlineMs) {
+            pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            poll(&descriptor, 1, 50);
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                const bool isMap = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                const double at = double(timer.nsecsElapsed()) / 1e6;
+                const xcb_window_t window = isMap ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : xcb_window_t(XCB_WINDOW_NONE);
+                std::free(event);
+                if (isMap && holds(window, pid, title)) {
+                    elapsed = at;
+                    return true;
+                }
+            }
+            if (xcb_connection_has_error(m_connection))
+                return false;
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t atom(const char *name) const
+    {
+        auto reply = adopt(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    //! Whether \a window, or a child of it (a frame's client), belongs to \a pid and is titled \a title.
+    bool holds(xcb_window_t window, qint64 pid, const QString &title) const
+    {
+        if (isClient(window, pid, title))
+            return true;
+        auto tree = adopt(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+        if (!tree)
+            return false;
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (isClient(children[i], pid, title))
+                return true;
+        }
+        return false;
+    }
+
+    bool isClient(xcb_window_t window, qint64 pid, const QString &title) const
+    {
+        auto pidReply = adopt(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, m_pid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!pidReply || xcb_get_property_value_length(pidReply.get()) != 4
+            || *static_cast<const uint32_t *>(xcb_get_property_value(pidReply.get())) != uint32_t(pid))
+            return false;
+        auto nameReply = adopt(xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, m_name, m_utf8, 0, 256), nullptr));
+        if (!nameReply)
+            return false;
+        const QString name = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(nameReply.get())),
+                                               xcb_get_property_value_length(nameReply.get()));
+        return name == title;
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_pid = XCB_ATOM_NONE;
+    xcb_atom_t m_name = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+};
+
+//! The resident set of \a pid in MiB, or -1.
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+//! Starts \a program with empty private XDG folders; the time to its window's map and its memory after.
+Start measure(Display &display, const QString &program, const QStringList &arguments, const QString &title)
+{
+    Start start;
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    PrivateXdgFolders::use(home, &environment);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    // The applications' own log lines would bury the figures.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    display.drain();
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (process.waitForStarted(deadlineMs) && display.waitForMap(process.processId(), title, timer, start.milliseconds)) {
+        QThread::msleep(idleSettleMs);
+        start.residentMiB = residentMiB(process.processId());
+    } else {
+        start.milliseconds = -1;
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return start;
+}
+
+struct Series {
+    std::vector<double> milliseconds;
+    std::vector<double> residentMiB;
+};
+
+bool record(Series &series, const Start &start, const char *what)
+{
+    if (start.milliseconds < 0 || start.residentMiB < 0) {
+        std::fprintf(stderr, "tavik-startup-bench: %s did not map its window in time, or its memory could not be read\n", what);
+        return false;
+    }
+    series.milliseconds.push_back(start.milliseconds);
+    series.residentMiB.push_back(start.residentMiB);
+    return true;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int runs = std::max(15, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15);
+    Display display;
+    if (!display.isConnected() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        std::fprintf(stderr, "tavik-startup-bench: no X display or session bus; run it inside scripts/test-session\n");
+        return 1;
+    }
+    const QString launcher = QStringLiteral(TAVIKLY_LAUNCHER);
+    const QString bare = QStringLiteral(TAVIK_BARE_QUICK);
+
+    struct Scenario {
+        const char *name;
+        QStringList arguments;
+    };
+    const Scenario scenarios[] = {{"first start (setup shown)", {}}, {"past setup", {QStringLiteral("--skip-onboarding")}}};
+    for (const Scenario &scenario : scenarios) {
+        Series ours;
+        Series peer;
+        // Warm-up: the libraries into the page cache, the fonts into fontconfig's cache.
+        measure(display, launcher, scenario.arguments, QStringLiteral("Tavikly"));
+        measure(display, bare, {}, QStringLiteral("Bare Qt Quick"));
+        for (int round = 0; round < runs; ++round) {
+            const bool oursFirst = round % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((turn == 0) == oursFirst) {
+                    if (!record(ours, measure(display, launcher, scenario.arguments, QStringLiteral("Tavikly")), "Tavikly"))
+                        return 1;
+                } else if (!record(peer, measure(display, bare, {}, QStringLiteral("Bare Qt Quick")), "the bare Qt Quick window")) {
+                    return 1;
+                }
+            }
+        }
+        const double ourMedian = median(ours.milliseconds);
+        const double peerMedian = median(peer.milliseconds);
+        const double difference = ourMedian - peerMedian;
+        const double ourMemory = median(ours.residentMiB);
+        const double peerMemory = median(peer.residentMiB);
+        std::printf("%s, %d runs each, cold QML cache, alternating\n", scenario.name, runs);
+        std::printf("  tavikly (spawn to main window mapped):  median %8.1f ms  p95 %8.1f ms\n", ourMedian, percentile(ours.milliseconds, 0.95));
+        std::printf("  bare Qt Quick window:                   median %8.1f ms  p95 %8.1f ms\n", peerMedian,
+                    percentile(peer.milliseconds, 0.95));
+        std::printf("  difference of medians %+8.1f ms, ratio %.2f   (target: difference <= %.0f ms: %s)\n", difference,
+                    ourMedian / peerMedian, targetDifferenceMs, difference <= targetDifferenceMs ? "met" : "MISSED");
+        std::printf("  idle RSS 3 s after map: tavikly median %.1f MiB (p95 %.1f), bare %.1f MiB (p95 %.1f), difference %+.1f MiB"
+                    "   (target: <= bare + %.0f MiB: %s)\n",
+                    ourMemory, percentile(ours.residentMiB, 0.95), peerMemory, percentile(peer.residentMiB, 0.95), ourMemory - peerMemory,
+                    targetExtraMiB, ourMemory - peerMemory <= targetExtraMiB ? "met" : "MISSED");
+    }
+    return 0;
+}

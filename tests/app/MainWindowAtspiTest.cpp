@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AtspiDriver.h"
+#include "X11Fixture.h"
+#include "PrivateXdgFolders.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The built application walked as a user with an assistive technology would: elements found by
+// role and name over AT-SPI, clicked with the pointer.
+class MainWindowAtspiTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("starts the application, so it runs only inside scripts/test-session");
+        QVERIFY(PrivateXdgFolders::use(m_home));
+        // Read by the application's accessibility bridge as it starts; this process has none.
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
+    void sidebarSettingsShowsTheSettingsPage()
+    {
+        X11Fixture x11;
+        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
+        QVERIFY(window != XCB_WINDOW_NONE);
+
+        AtspiDriver atspi;
+        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
+        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
+        QVERIFY(app.isValid());
+
+        const AtspiDriver::Element dashboard = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Dashboard"));
+        const AtspiDriver::Element settings = atspi.find(app, QStringLiteral("list item"), QStringLiteral("Settings"));
+        QVERIFY(dashboard.isValid() && settings.isValid());
+        QVERIFY(atspi.isSelected(dashboard));
+        QVERIFY(!atspi.isSelected(settings));
+        QVERIFY(!atspi.find(app, {}, QStringLiteral("Run Tavikly links without asking")).isValid());
+
+        QVERIFY(atspi.click(settings));
+        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(settings); }));
+        QVERIFY(!atspi.isSelected(dashboard));
+        // The settings page, inside the main window.
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Run Tavikly links without asking")).isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(MainWindowAtspiTest)
+#include "MainWindowAtspiTest.moc"
+

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+struct xcb_connection_t;
+
+/*!
+ * \brief Drives another process's interface as an assistive technology would: finds its
+ * elements by role and accessible name over AT-SPI and clicks them with XTest.
+ *
+ * It asks the session bus for the accessibility bus (org.a11y.Bus, which D-Bus activates
+ * at-spi2-core's bus launcher and registry on first use) and talks to it on a connection of its
+ * own. The process under test must have its accessibility bridge on: for Qt, start it with
+ * QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Calls to this process itself would wait on themselves, so
+ * drive other processes only. Clicks go to the X display of the environment as real pointer
+ * events: the pointer moves to the centre of the element's screen extents and the left button
+ * goes down and up. Every wait is bounded by a deadline and polls.
+ */
+class AtspiDriver
+{
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout{10000};
+
+    //! An accessible object: its owner on the accessibility bus and its object path.
+    struct Element {
+        QString service;
+        QString path;
+        [[nodiscard]] bool isValid() const { return !service.isEmpty() && !path.isEmpty(); }
+        bool operator==(const Element &) const = default;
+    };
+
+    AtspiDriver();
+    ~AtspiDriver();
+    AtspiDriver(const AtspiDriver &) = delete;
+    AtspiDriver &operator=(const AtspiDriver &) = delete;
+
+    //! False, with the reason in error(), when the accessibility bus or the display is out of reach.
+    [[nodiscard]] bool isConnected() const;
+    [[nodiscard]] QString error() const { return m_error; }
+
+    //! The application whose root is named \a name (Qt: the application name), once it registered.
+    [[nodiscard]] Element application(const QString &name, std::chrono::milliseconds timeout = defaultTimeout) const;
+
+    /*!
+     * \brief The first element at or below \a root, depth first, whose accessible name is \a name
+     * and, unless \a role is empty, whose role name is \a role ("list item", "push button", …);
+     * only elements on screen count (the showing state). Invalid when there is none.
+     */
+    [[nodiscard]] Element find(const Element &root, const QString &role, const QString &name) const;
+    //! find() until it finds one or \a timeout passes.
+    [[nodiscard]] Element waitFor(const Element &root, const QString &role, const QString &name,
+                                  std::chrono::milliseconds timeout = defaultTimeout) const;
+
+    [[nodiscard]] QString name(const Element &element) const;
+    [[nodiscard]] QString roleName(const Element &element) const;
+    [[nodiscard]] QList<Element> children(const Element &element) const;
+    //! The element's frame on the screen, or none when it has no component.
+    [[nodiscard]] std::optional<QRect> extents(const Element &element) const;
+    [[nodiscard]] bool isShowing(const Element &element) const;
+    [[nodiscard]] bool isSelected(const Element &element) const;
+
+    //! Clicks the centre of \a element with the left button through XTest; false when it has no extents.
+    bool click(const Element &element) const;
+
+    //! Polls \a condition until it holds or \a timeout passes, keeping Qt's events flowing.
+    static bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = defaultTimeout);
+
+private:
+    [[nodiscard]] bool hasState(const Element &element, int state) const;
+
+    QString m_connectionName;
+    QDBusConnection m_bus{QString()};
+    xcb_connection_t *m_display = nullptr;
+    unsigned int m_root = 0;
+    QString m_error;
+};

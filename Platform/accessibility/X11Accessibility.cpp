@@ -274,6 +274,18 @@ struct X11Accessibility::Private {
     void forget(xcb_window_t window) { kept.windows.erase(window); }
 
     /*!
+     * A write moves and sizes the frame and changes nothing else that is kept of the window: what
+     * the window manager changes besides (its states, its extents) shows as events like any other
+     * change, and the read that verifies the write reads the extents afresh anyway. So only the
+     * frame's size goes, and snapping the same window again reads of it only what is always read.
+     */
+    void dropKeptSize(xcb_window_t window)
+    {
+        if (const auto it = kept.windows.find(window); it != kept.windows.end())
+            it->second.outerSize.reset();
+    }
+
+    /*!
      * A read of \a window failed: it may be gone, and its selection with it (selecting on a gone
      * window fails without a word). A window made later may take its id, so nothing of it is
      * kept and the next read selects its changes again.
@@ -1082,7 +1094,7 @@ struct X11Accessibility::Private {
         const QPoint target = QPoint(int(std::lround(position.x)), int(std::lround(position.y))) + frame->primaryOrigin;
         // The window manager places its own frame; the shadows lie inside the client.
         const QPoint wmTopLeft = target - QPoint(frame->shadows.left(), frame->shadows.top());
-        forget(window); // nothing kept of a window outlives a write to it
+        dropKeptSize(window);
         expectationFor(window, deadline).topLeft = target;
         queueWrite(window, *frame, wmTopLeft, std::nullopt);
         return AXError::success;
@@ -1101,7 +1113,7 @@ struct X11Accessibility::Private {
         const QSize client(std::max(1, int(std::lround(size.width)) - outside.left() - outside.right()),
                            std::max(1, int(std::lround(size.height)) - outside.top() - outside.bottom()));
         const QSize expectedClient = frame->hints ? constrainedSize(client, *frame->hints) : client;
-        forget(window);
+        dropKeptSize(window);
         expectationFor(window, deadline).outerSize = expectedClient.grownBy(outside);
         queueWrite(window, *frame, std::nullopt, client);
         return AXError::success;

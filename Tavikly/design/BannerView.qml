@@ -2,13 +2,19 @@
 import QtQuick
 import Tavikly
 
-// Shows an application banner (its message, in its style); the banner's id is not shown.
+// Shows an application banner (its message, in its style); the banner's id is not shown. The
+// banner is taken when the window next draws, so changes between two frames lay it out once.
 TBanner {
     id: root
 
     // An AppBanner, as AppState hands it out.
     property var banner: null
 
-    style: banner ? banner.styleName : "information"
-    message: banner ? banner.message : ""
+    style: shown.value ? shown.value.styleName : "information"
+    message: shown.value ? shown.value.message : ""
+
+    NextFrameValue {
+        id: shown
+        source: root.banner
+    }
 }

@@ -6,8 +6,13 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 //! Where a move should take a window's outer frame (root coordinates), within a tolerance.
 struct Target {
@@ -49,4 +54,41 @@ private:
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_frame = XCB_WINDOW_NONE;
     std::optional<QRect> m_geometry;
+};
+
+/*!
+ * \brief When a window's outer frame arrived where, stamped as each configure notification of
+ * its frame window comes in, by a thread of its own on a connection of its own.
+ *
+ * For a mover that holds this thread while it works (WindowManagerService::perform waits for its
+ * read-back), so the moment its frame landed is seen the way wmctrl's is, not when it returns.
+ */
+class FrameStamps
+{
+public:
+    explicit FrameStamps(xcb_window_t client);
+    ~FrameStamps();
+    FrameStamps(const FrameStamps &) = delete;
+    FrameStamps &operator=(const FrameStamps &) = delete;
+
+    [[nodiscard]] bool isReady() const { return m_frame != XCB_WINDOW_NONE; }
+
+    //! The monotonic clock the stamps are read from, in nanoseconds.
+    static qint64 now();
+
+    /*!
+     * Milliseconds from \a startNs (now() when the move began) until the first frame at
+     * \a target stamped after it, waiting up to \a deadlineMs for it to come in; -1 when none does.
+     */
+    double firstAt(const Target &target, qint64 startNs, qint64 deadlineMs);
+
+private:
+    void run();
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_frame = XCB_WINDOW_NONE;
+    int m_wake[2] = {-1, -1};
+    std::mutex m_mutex;
+    std::vector<std::pair<qint64, QRect>> m_stamps; // now() as it came in, frame
+    std::thread m_thread;
 };

@@ -4,8 +4,9 @@
 // 10 and 50 other windows open (tavik-test-client), in two modes:
 // - direct: WindowManagerService::perform in this process, through the verified read-back;
 // - app: the built application started as a user would (past onboarding, window management
-//   on), the default chord pressed through XTest, until the frame is at the target — the path
-//   users take, banners and the snap notice included.
+//   on), the default chord pressed through XTest (modifiers held first, timed from the key),
+//   until the frame is at the target — the path users take, banners and the snap notice
+//   included.
 // The frame is watched through its configure notifications, never polled, so the watching does
 // not load the X server the movers talk to, and each move starts after the last one has
 // settled (20 ms).
@@ -13,7 +14,9 @@
 // that each really moves it every time and both reach both halves equally often. Window counts
 // run in ascending, then descending order, so drift in the session weighs on all of them alike.
 // Prints median and 95th percentile of both, their ratio beside the target, and the cost with
-// other windows against the cost with none.
+// other windows against the cost with none. The direct mode also prints when perform's frame
+// landed, seen as wmctrl's is: its read-back then still waits for the window manager to finish
+// the move (about a millisecond under openbox), which wmctrl's timing never includes.
 // Usage: tavik-snap-bench [--mode direct|app|both] [--windows 0,10,50] [ROUNDS]
 //        (inside scripts/test-session; ROUNDS per window count and mode, default 40)
 #include "../BenchStatistics.h"
@@ -47,6 +50,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +100,8 @@ QRect rootTarget(WindowAction action, const QRect &monitor, const QRect &current
 struct Samples {
     std::vector<double> ours;
     std::vector<double> theirs;
+    //! Direct mode: from the start of perform until its frame landed, as wmctrl's is timed.
+    std::vector<double> oursLanded;
 };
 
 class Bench
@@ -159,7 +165,8 @@ public:
      * Alternates \a ours (a snap to the action it is given, returning milliseconds or -1) with
      * wmctrl for warm-up and \a rounds rounds; false when a move failed.
      */
-    bool run(int rounds, const std::function<double(WindowAction)> &ours, Samples &samples)
+    bool run(int rounds, const std::function<double(WindowAction)> &ours, Samples &samples,
+             const std::function<double()> &oursLanded = {})
     {
         for (int round = 0; round < warmUpRounds + rounds; ++round) {
             // Even rounds: tavikly to the left half, then wmctrl to the right one; odd rounds
@@ -183,6 +190,8 @@ public:
             if (round >= warmUpRounds) {
                 samples.ours.push_back(ourTime);
                 samples.theirs.push_back(theirTime);
+                if (oursLanded)
+                    samples.oursLanded.push_back(oursLanded());
             }
         }
         return true;
@@ -208,8 +217,10 @@ private:
 class DirectSnap
 {
 public:
-    DirectSnap()
-        : m_tracker(m_accessibility, m_screens, m_monitors, m_scheduler)
+    explicit DirectSnap(const Bench &bench, xcb_window_t window)
+        : m_bench(bench)
+        , m_stamps(window)
+        , m_tracker(m_accessibility, m_screens, m_monitors, m_scheduler)
         , m_service(m_permissions, m_tracker, [] { return gap; }, m_accessibility, m_screens, m_scheduler)
     {
     }
@@ -218,8 +229,11 @@ public:
     {
         // Each snap starts from the event loop, as in the application.
         QCoreApplication::processEvents();
+        const Target target = m_bench.targetOf(action);
+        m_landed = -1;
         QElapsedTimer timer;
         timer.start();
+        const qint64 startNs = FrameStamps::now();
         try {
             if (m_service.perform(action).outcome != WindowSnapResult::Outcome::moved) {
                 std::fprintf(stderr, "tavik-snap-bench: the window was already in place\n");
@@ -229,10 +243,19 @@ public:
             std::fprintf(stderr, "tavik-snap-bench: %s\n", error.what());
             return -1;
         }
-        return timer.nsecsElapsed() / 1e6;
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        m_landed = m_stamps.firstAt(target, startNs, deadlineMs);
+        return elapsed;
     }
 
+    [[nodiscard]] bool isWatching() const { return m_stamps.isReady(); }
+    //! When the last snap's frame landed, in milliseconds from its start; -1 if it was not seen.
+    [[nodiscard]] double landed() const { return m_landed; }
+
 private:
+    const Bench &m_bench;
+    FrameStamps m_stamps;
+    double m_landed = -1;
     X11Accessibility m_accessibility;
     X11Screens m_screens;
     X11EventMonitors m_monitors;
@@ -262,15 +285,19 @@ public:
         // The default chords: control-option-left and -right arrow.
         const xcb_keycode_t key = action == WindowAction::leftHalf ? m_left : m_right;
         const Target target = m_bench.targetOf(action);
-        QElapsedTimer timer;
-        timer.start();
+        // The chord fires when its key goes down, with the modifiers already held, as a user
+        // presses it: the time runs from the key alone, and the releases come once it is there.
         m_keyboard.press(m_control);
         m_keyboard.press(m_alt);
+        m_keyboard.sync();
+        QElapsedTimer timer;
+        timer.start();
         m_keyboard.press(key);
+        const double elapsed = m_bench.waitUntilThere(target, timer);
         m_keyboard.release(key);
         m_keyboard.release(m_alt);
         m_keyboard.release(m_control);
-        const double elapsed = m_bench.waitUntilThere(target, timer);
+        m_keyboard.sync();
         if (elapsed < 0)
             std::fprintf(stderr, "tavik-snap-bench: the chord did not move the window\n");
         return elapsed;
@@ -310,6 +337,17 @@ void report(const char *title, const std::map<int, Samples> &byCount)
                     count, ourMedian, percentile(samples.ours, 0.95), theirMedian, percentile(samples.theirs, 0.95),
                     ourMedian / theirMedian, percentile(samples.ours, 0.95) / percentile(samples.theirs, 0.95), targetRatio,
                     ourMedian <= targetRatio * theirMedian ? "met" : "MISSED");
+    }
+    // Where perform also waits for its read-back, when its frame landed, seen as wmctrl's is.
+    for (const auto &[count, samples] : byCount) {
+        std::vector<double> landed;
+        std::copy_if(samples.oursLanded.begin(), samples.oursLanded.end(), std::back_inserter(landed), [](double t) { return t >= 0; });
+        if (landed.empty())
+            continue;
+        std::printf("  %2d other windows: tavikly until its frame landed (timed as wmctrl is; %zu of %zu seen) median %7.3f ms  "
+                    "p95 %7.3f ms | ratio median %.3f  (for information: the target is on the verified read-back)\n",
+                    count, landed.size(), samples.oursLanded.size(), median(landed), percentile(landed, 0.95),
+                    median(landed) / median(samples.theirs));
     }
     const auto none = byCount.find(0);
     if (none == byCount.end())
@@ -412,7 +450,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavik-snap-bench: the benchmark window did not come up\n");
         return 1;
     }
-    std::unique_ptr<DirectSnap> directSnap = direct ? std::make_unique<DirectSnap>() : nullptr;
+    std::unique_ptr<DirectSnap> directSnap = direct ? std::make_unique<DirectSnap>(bench, window) : nullptr;
+    if (directSnap && !directSnap->isWatching()) {
+        std::fprintf(stderr, "tavik-snap-bench: cannot watch the benchmark window's frame\n");
+        return 1;
+    }
     std::unique_ptr<HotKeySnap> hotKeySnap = inApp ? std::make_unique<HotKeySnap>(bench) : nullptr;
     if (hotKeySnap && !hotKeySnap->isReady()) {
         std::fprintf(stderr, "tavik-snap-bench: no XTest keyboard with control, alt and the arrow keys\n");
@@ -436,7 +478,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "tavik-snap-bench: the %d other windows did not come up\n", count);
             return 1;
         }
-        if (directSnap && !bench.run(blockRounds, std::ref(*directSnap), directSamples[count]))
+        if (directSnap && !bench.run(blockRounds, std::ref(*directSnap), directSamples[count], [&] { return directSnap->landed(); }))
             return 1;
         if (hotKeySnap && !bench.run(blockRounds, std::ref(*hotKeySnap), appSamples[count]))
             return 1;

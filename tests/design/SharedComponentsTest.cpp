@@ -47,6 +47,7 @@ private Q_SLOTS:
     void wordmarkGradientsAndGlow();
     void smallViews_data() { addAppearanceRows(); }
     void smallViews();
+    void bannerViewShowsTheLatestBannerWhenItDraws();
     void translocationBanner_data() { addAppearanceRows(); }
     void translocationBanner();
     void translocationCheck_data();
@@ -377,6 +378,40 @@ void SharedComponentsTest::smallViews()
     QQuickItem *bannerView = harness.find(QStringLiteral("banner"));
     QCOMPARE(bannerView->property("style").toString(), QStringLiteral("error"));
     QCOMPARE(bannerView->property("message").toString(), banner.message);
+}
+
+void SharedComponentsTest::bannerViewShowsTheLatestBannerWhenItDraws()
+{
+    QmlHarness harness;
+    QQuickItem *root = harness.load(QStringLiteral(R"(
+        Item { property var banner: null
+            BannerView { objectName: "banner"; width: 360; banner: parent.banner }
+        }
+    )"), QSize(392, 120));
+    QVERIFY(root);
+    QQuickItem *bannerView = harness.find(QStringLiteral("banner"));
+    QQuickItem *message = bannerView->findChild<QQuickItem *>(QStringLiteral("bannerMessage"));
+    QVERIFY(message);
+    QCOMPARE(bannerView->property("message").toString(), QString());
+
+    // Two banners between frames: the frame shows the second, in its style.
+    const AppBanner snapping{QUuid::createUuid(), QStringLiteral("Snapping Left Half…"), AppBanner::Style::information};
+    const AppBanner done{QUuid::createUuid(), QStringLiteral("Left Half · Editor"), AppBanner::Style::success};
+    root->setProperty("banner", QVariant::fromValue(snapping));
+    root->setProperty("banner", QVariant::fromValue(done));
+    (void)harness.grab();
+    QCOMPARE(bannerView->property("message").toString(), done.message);
+    QCOMPARE(bannerView->property("style").toString(), QStringLiteral("success"));
+    QCOMPARE(message->property("text").toString(), done.message);
+
+    // The same banner again, and then none.
+    root->setProperty("banner", QVariant::fromValue(done));
+    (void)harness.grab();
+    QCOMPARE(message->property("text").toString(), done.message);
+    root->setProperty("banner", QVariant());
+    (void)harness.grab();
+    QCOMPARE(bannerView->property("message").toString(), QString());
+    QCOMPARE(bannerView->property("style").toString(), QStringLiteral("information"));
 }
 
 void SharedComponentsTest::translocationBanner()

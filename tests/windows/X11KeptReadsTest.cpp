@@ -49,7 +49,7 @@ std::optional<ScreenInfo> primaryScreen(X11Screens &screens)
 
 // What the X11 layers keep between reads is never older than what the server holds: another
 // client's change shows once its event has come, in the same turn of the loop or any later one
-// (what is read of other windows is kept from one snap to the next); a write drops what is kept
+// (what is read of other windows is kept from one snap to the next); a write drops the kept size
 // of its window, and a destroyed window takes what is kept of it along.
 class X11KeptReadsTest : public QObject
 {
@@ -159,6 +159,35 @@ private Q_SLOTS:
             // Its application's only window is no ordinary window any more: nothing to snap.
             QCOMPARE(errorOf([&] { service.perform(WindowAction::rightHalf); }), std::optional(TavikError::noFocusedApplication()));
         }
+    }
+
+    void snapKeepsWhatItsWriteLeavesButNotPastItsEvent()
+    {
+        // A snap's write drops only the frame's size: the window's title is kept from the first
+        // snap to the next, and still goes as soon as its change comes.
+        RealWindowManagement real;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Report");
+        options.position = QPoint(300, 200);
+        options.size = QSize(500, 300);
+        const xcb_window_t window = real.x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        QVERIFY(real.waitActive(window));
+        WindowManagerService &service = real.make();
+        const WindowSnapResult first = service.perform(WindowAction::leftHalf);
+        QCOMPARE(first.outcome, WindowSnapResult::Outcome::moved);
+        QCOMPARE(first.windowTitle, QStringLiteral("Report"));
+        QCoreApplication::processEvents();
+
+        xcb_connection_t *other = real.x11.connection();
+        const QByteArray title = QByteArrayLiteral("Renamed");
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, intern(other, "_NET_WM_NAME"), intern(other, "UTF8_STRING"), 8,
+                            uint32_t(title.size()), title.constData());
+        sync(other);
+        QCoreApplication::processEvents();
+        const WindowSnapResult second = service.perform(WindowAction::rightHalf);
+        QCOMPARE(second.outcome, WindowSnapResult::Outcome::moved);
+        QCOMPARE(second.windowTitle, QStringLiteral("Renamed"));
     }
 
     void destroyedWindowIsDropped()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Fixture.h"
 #include "PrivateXdgFolders.h"
+#include "RunProgram.h"
 
 #include <QDir>
 #include <QProcess>
@@ -24,16 +25,6 @@ private:
         return window != XCB_WINDOW_NONE && x11.title(window) == QLatin1String("Tavikly") ? window : XCB_WINDOW_NONE;
     }
 
-    static int run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(program, arguments);
-        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return process.exitCode();
-    }
-
     static QString id(xcb_window_t window) { return QStringLiteral("0x%1").arg(window, 0, 16); }
 
 private Q_SLOTS:
@@ -54,7 +45,7 @@ private Q_SLOTS:
             const QRect opened = *x11.frame(window);
 
             // Moved and resized by the user (here through the window manager, as a pager would).
-            QCOMPARE(run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id(window), QStringLiteral("-e"),
+            QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id(window), QStringLiteral("-e"),
                                                     QStringLiteral("0,220,160,1250,760")}),
                      0);
             QVERIFY(X11Fixture::waitFor([&] { return x11.frame(window) != opened && x11.clientGeometry(window)->size() == QSize(1250, 760); }));
@@ -63,7 +54,7 @@ private Q_SLOTS:
             // Closed, then opened again by starting the application again without links.
             x11.sendToRoot(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
             QVERIFY(X11Fixture::waitFor([&] { return !x11.isViewable(window); }));
-            QCOMPARE(run(QStringLiteral(TAVIKLY_LAUNCHER), {}), 0);
+            QCOMPARE(runProgram(QStringLiteral(TAVIKLY_LAUNCHER), {}), 0);
             QVERIFY(X11Fixture::waitFor([&] { return x11.isViewable(window) && x11.frameExtents(window); }));
             QVERIFY(X11Fixture::waitFor([&] { return x11.frame(window) == placed; }));
         }

@@ -12,6 +12,7 @@
 #include "X11Fixture.h"
 
 #include "windows/QtWindowRegistry.h"
+#include "RunProgram.h"
 
 #include <QProcess>
 #include <QQmlEngine>
@@ -61,16 +62,6 @@ private:
         }
     };
 
-    static int run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(program, arguments);
-        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return process.exitCode();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -88,7 +79,7 @@ private Q_SLOTS:
 
         // As small as setup allows, through the window manager.
         const QString id = QStringLiteral("0x%1").arg(app.id(window), 0, 16);
-        QCOMPARE(run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-e"),
+        QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-e"),
                                                 QStringLiteral("0,-1,-1,780,650")}),
                  0);
         QVERIFY(X11Fixture::waitFor([&] { return app.x11.clientGeometry(app.id(window))->size() == QSize(780, 650); }));

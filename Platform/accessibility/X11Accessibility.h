@@ -26,8 +26,10 @@
  *   are. The window manager check is kept until control returns to the loop: the trust check
  *   reads it afresh once per turn, and that round trip brings in every pending event. An event
  *   sent at or after the request that read a value drops it (the sequence numbers tell), a
- *   write to a window or a failed read of it drops what is kept of it, a window whose owner
- *   process has quit is read again, and events are handled before anything kept is given out.
+ *   write to a window drops its kept size (what else the window manager changes with the write
+ *   arrives as events), a failed read of a window drops what is kept of it and its selection
+ *   (a later window may take its id), a window whose owner process has quit is read again, and
+ *   events are handled before anything kept is given out.
  *   A window's first read asks for all of these at once. A frame's place is always read, a
  *   frame read after a write reads all of the frame afresh, and a frame's size is kept from the
  *   last read until the window is configured.

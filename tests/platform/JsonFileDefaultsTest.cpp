@@ -212,6 +212,30 @@ private Q_SLOTS:
         QCOMPARE(HostileFiles::snapshot(path()), before);
     }
 
+    void linkedSettingsStayLinkedWhenSaved()
+    {
+        // Settings kept in a dotfiles repository and linked into place.
+        const QString kept = m_dir.filePath(QStringLiteral("dotfiles/tavikly.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
+        QVERIFY(QDir().mkpath(QFileInfo(path("linked.json")).path()));
+        {
+            JsonFileDefaults original(kept);
+            original.setString(QStringLiteral("appearance"), QStringLiteral("dark"));
+            QVERIFY(original.synchronize());
+        }
+        QVERIFY(QFile::link(kept, path("linked.json")));
+
+        {
+            JsonFileDefaults defaults(path("linked.json"));
+            QCOMPARE(defaults.string(QStringLiteral("appearance")), QStringLiteral("dark"));
+            defaults.setString(QStringLiteral("appearance"), QStringLiteral("light"));
+            QVERIFY(defaults.synchronize());
+        }
+        QVERIFY(QFileInfo(path("linked.json")).isSymLink());
+        QCOMPARE(QFileInfo(path("linked.json")).symLinkTarget(), kept);
+        QCOMPARE(JsonFileDefaults(kept).string(QStringLiteral("appearance")), QStringLiteral("light"));
+    }
+
     void readOnlyNeverChangesTheFile_data()
     {
         QTest::addColumn<QByteArray>("contents");

@@ -486,14 +486,6 @@ struct X11Accessibility::Private {
         return cookies;
     }
 
-    std::vector<qint32> collectPids(const PidRequests &cookies, Clock::time_point deadline)
-    {
-        std::vector<qint32> pids;
-        for (const auto &cookie : cookies)
-            pids.push_back(collectPid(cookie, deadline));
-        return pids;
-    }
-
     //! One window's owner; \a answered tells whether the window answered at all.
     qint32 collectPid(const PidRequests::value_type &cookie, Clock::time_point deadline, bool *answered = nullptr)
     {

@@ -260,16 +260,9 @@ bool JsonFileDefaults::store()
         values.insert(it.key(), encode(it.value()));
     const QJsonObject root{{QStringLiteral("format"), formatName}, {QStringLiteral("version"), formatVersion}, {QStringLiteral("values"), values}};
 
-    // Settings linked into place (dotfiles kept in version control) stay linked: the file the
-    // link points at is replaced, never the link itself.
-    QString target = m_path;
-    if (const QFileInfo info(m_path); info.isSymLink()) {
-        const QString linked = info.canonicalFilePath();
-        if (!linked.isEmpty() && QFileInfo(linked).isFile())
-            target = linked;
-    }
+    // Settings linked into place (dotfiles kept in version control) stay linked.
     QString error;
-    m_lastWriteSucceeded = PrivateFiles::writeAtomically(target, QJsonDocument(root).toJson(QJsonDocument::Indented), &error);
+    m_lastWriteSucceeded = PrivateFiles::writeAtomicallyThroughLink(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error);
     if (!m_lastWriteSucceeded)
         qCCritical(lcDefaults, "Settings could not be saved: %s", qPrintable(error));
     return m_lastWriteSucceeded;

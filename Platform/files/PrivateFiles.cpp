@@ -73,6 +73,16 @@ bool PrivateFiles::writeAtomically(const QString &path, const QByteArray &conten
     return true;
 }
 
+bool PrivateFiles::writeAtomicallyThroughLink(const QString &path, const QByteArray &contents, QString *error)
+{
+    if (const QFileInfo info(path); info.isSymLink()) {
+        const QString linked = info.canonicalFilePath();
+        if (!linked.isEmpty() && QFileInfo(linked).isFile())
+            return writeAtomically(linked, contents, error);
+    }
+    return writeAtomically(path, contents, error);
+}
+
 QString PrivateFiles::moveAside(const QString &path, const QString &tag)
 {
     for (int n = 1; n < 1000; ++n) {

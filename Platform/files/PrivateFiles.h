@@ -18,6 +18,10 @@ bool ensureDirectory(const QString &path, QString *error = nullptr);
 //! Replaces \a path with \a contents in one rename; the file is 0600.
 bool writeAtomically(const QString &path, const QByteArray &contents, QString *error = nullptr);
 
+//! writeAtomically, but where \a path is a link to a regular file, that file is replaced and
+//! the link stays (a file the user keeps elsewhere and links into place).
+bool writeAtomicallyThroughLink(const QString &path, const QByteArray &contents, QString *error = nullptr);
+
 /*!
  * \brief Renames \a path beside itself with \a tag and a number that makes the name unused.
  *

@@ -17,20 +17,18 @@ std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QStrin
                                                 const char *role)
 {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/") + path));
+    const auto fail = [&](const char *what) {
+        qCCritical(tavikAppLog).noquote() << path << what;
+        for (const QQmlError &error : component.errors())
+            qCCritical(tavikAppLog).noquote() << error.toString();
+        return nullptr;
+    };
     // Qt 6.4 crashes when asked to create from a component that did not load.
-    if (!component.isReady()) {
-        qCCritical(tavikAppLog).noquote() << path << "could not be loaded";
-        for (const QQmlError &error : component.errors())
-            qCCritical(tavikAppLog).noquote() << error.toString();
-        return nullptr;
-    }
+    if (!component.isReady())
+        return fail("could not be loaded");
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
-    if (!object) {
-        qCCritical(tavikAppLog).noquote() << path << "could not be made";
-        for (const QQmlError &error : component.errors())
-            qCCritical(tavikAppLog).noquote() << error.toString();
-        return nullptr;
-    }
+    if (!object)
+        return fail("could not be made");
     auto *window = qobject_cast<QQuickWindow *>(object.get());
     if (!window) {
         qCCritical(tavikAppLog).noquote() << path << "does not describe a window";

@@ -18,3 +18,30 @@ struct RawEnumTraits<AppSection> {
         {AppSection::settings, "settings"},
     }};
 };
+
+//! What the sidebar and the navigation commands show of a section.
+struct AppSectionPage {
+    const char *title;
+    const char *systemImage;
+};
+
+constexpr AppSectionPage appSectionPage(AppSection section)
+{
+    switch (section) {
+    case AppSection::dashboard:
+        return {"Dashboard", "square.grid.2x2"};
+    case AppSection::windows:
+        return {"Window Manager", "rectangle.3.group"};
+    case AppSection::clipboard:
+        return {"Clipboard", "clipboard"};
+    case AppSection::workspaces:
+        return {"Profiles", "square.stack.3d.up"};
+    case AppSection::shelf:
+        return {"Shelf", "tray.full"};
+    case AppSection::permissions:
+        return {"Permissions", "hand.raised"};
+    case AppSection::settings:
+        return {"Settings", "gearshape"};
+    }
+    return {"", ""};
+}

@@ -17,7 +17,7 @@ LaunchOptionRunner::Outlets LaunchOptionRunner::outlets(AppEnvironment &environm
     return {
         [weak, openMainWindow = std::move(openMainWindow)] {
             if (weak)
-                weak->mainWindowPresenter().showMainWindow(openMainWindow ? openMainWindow : [] {});
+                weak->mainWindowPresenter().showMainWindow(openMainWindow);
         },
         [weak] {
             if (weak)

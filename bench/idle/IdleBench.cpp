@@ -9,10 +9,8 @@
 // Prints medians and 95th percentiles and the ratios against the targets.
 // Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS]  (inside scripts/test-session)
 #include "../BenchStatistics.h"
-#include "AppSettings.h"
 #include "X11Fixture.h"
 
-#include "defaults/JsonFileDefaults.h"
 #include "PrivateXdgFolders.h"
 
 #include <QCommandLineParser>
@@ -28,7 +26,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -140,9 +137,9 @@ public:
         QStringList arguments;
         switch (subject) {
         case Subject::tavikly:
-            if (!writeTaviklyDefaults(environment.value(QStringLiteral("XDG_CONFIG_HOME"))))
-                return;
+            // Past onboarding, every setting at its default, as a user who finished setup.
             program = QStringLiteral(TAVIKLY_LAUNCHER);
+            arguments = {QStringLiteral("--skip-onboarding")};
             break;
         case Subject::copyq:
             // Its own settings and session name, so it never touches a real CopyQ.
@@ -169,13 +166,13 @@ public:
         // Tavikly's launcher becomes the application in the same process.
         if (subject != Subject::copyq) {
             m_window = XCB_WINDOW_NONE;
-            X11Fixture::waitFor(
+            const bool shown = X11Fixture::waitFor(
                 [&] {
                     m_window = m_x11.findWindowByPid(m_process.processId());
                     return m_window != XCB_WINDOW_NONE && m_x11.isViewable(m_window);
                 },
                 windowDeadline);
-            if (m_window == XCB_WINDOW_NONE) {
+            if (!shown) {
                 std::fprintf(stderr, "tavik-idle-bench: %s showed no window\n", nameOf(subject));
                 return;
             }
@@ -207,18 +204,6 @@ public:
     }
 
 private:
-    //! Defaults of a user past onboarding, with every other setting at its default.
-    static bool writeTaviklyDefaults(const QString &configHome)
-    {
-        JsonFileDefaults defaults(QDir(configHome).filePath(QStringLiteral("com.zelmor.Tavik/defaults.json")));
-        AppSettings settings(defaults);
-        settings.setDidCompleteOnboarding(true);
-        if (defaults.synchronize())
-            return true;
-        std::fprintf(stderr, "tavik-idle-bench: cannot write Tavikly's settings\n");
-        return false;
-    }
-
     X11Fixture &m_x11;
     QTemporaryDir m_home;
     QProcess m_process;

@@ -17,7 +17,6 @@
 #include "defaults/JsonFileDefaults.h"
 #include "PrivateXdgFolders.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>

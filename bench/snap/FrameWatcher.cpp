@@ -13,7 +13,18 @@ template<typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 //! The root's child that holds \a client: the window manager's frame.
-xcb_window_t frameOf(xcb_connection_t *connection, xcb_window_t client);
+xcb_window_t frameOf(xcb_connection_t *connection, xcb_window_t client)
+{
+    xcb_window_t window = client;
+    for (;;) {
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == tree->root)
+            return window;
+        window = tree->parent;
+    }
+}
 
 QRect outer(int16_t x, int16_t y, uint16_t width, uint16_t height, uint16_t border)
 {
@@ -26,17 +37,9 @@ FrameWatcher::FrameWatcher(xcb_window_t client)
     m_connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(m_connection))
         return;
-    // The window manager's frame: the root's child that holds the client.
-    xcb_window_t window = client;
-    for (;;) {
-        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
-        if (!tree)
-            return;
-        if (tree->parent == tree->root)
-            break;
-        window = tree->parent;
-    }
-    m_frame = window;
+    m_frame = frameOf(m_connection, client);
+    if (m_frame == XCB_WINDOW_NONE)
+        return;
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_frame, XCB_CW_EVENT_MASK, &mask);
     readGeometry(); // after selecting, so no change falls in between
@@ -76,22 +79,6 @@ void FrameWatcher::readGeometry()
     if (geometry)
         m_geometry = outer(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
 }
-
-namespace
-{
-xcb_window_t frameOf(xcb_connection_t *connection, xcb_window_t client)
-{
-    xcb_window_t window = client;
-    for (;;) {
-        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
-        if (!tree)
-            return XCB_WINDOW_NONE;
-        if (tree->parent == tree->root)
-            return window;
-        window = tree->parent;
-    }
-}
-} // namespace
 
 FrameStamps::FrameStamps(xcb_window_t client)
 {

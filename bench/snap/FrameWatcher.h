@@ -6,7 +6,6 @@
 
 #include <xcb/xcb.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -30,8 +29,8 @@ struct Target {
  * \brief A window's outer frame as the window manager configures it, watched through the
  * configure notifications of its frame window on a connection of its own.
  *
- * A move is seen as it lands, and nothing polls the X server meanwhile, which would slow down
- * the server the movers talk to. The outer frame is the frame window's geometry, the window
+ * A move is seen as it lands; the geometry is read only after 5 ms without any notification,
+ * so the watching hardly loads the server the movers talk to. The outer frame is the frame window's geometry, the window
  * manager's decorations included (as `X11Fixture::frame` reads it under openbox).
  */
 class FrameWatcher

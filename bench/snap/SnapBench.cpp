@@ -39,7 +39,6 @@
 #include "PrivateXdgFolders.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -4,13 +4,10 @@
 #include "PrivateXdgFolders.h"
 #include "XTestKeyboard.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 
 // The built application started as a user starts it, with FIFOs where it reads its settings,
 // its main window's place and a desktop entry: it starts all the same and answers a link.

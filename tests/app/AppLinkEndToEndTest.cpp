@@ -22,8 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 
 namespace
 {

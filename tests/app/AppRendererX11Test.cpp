@@ -3,7 +3,6 @@
 #include "X11Fixture.h"
 #include "PrivateXdgFolders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>

@@ -3,7 +3,6 @@
 #include "X11Fixture.h"
 #include "PrivateXdgFolders.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -3,8 +3,6 @@
 #include "PrivateXdgFolders.h"
 #include "RunProgram.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -14,7 +14,6 @@
 #include "windows/QtWindowRegistry.h"
 #include "RunProgram.h"
 
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>

@@ -204,7 +204,8 @@ public:
     //! while one waits for the user's answer are handled after it, in order.
     void handleURL(const QUrl &url);
     /*!
-     * \brief handleURL() for each of \a urls, in order, each in a later turn of the loop.
+     * \brief handleURL() for each of \a urls, in order: when idle the first at once, each later
+     * one in a later turn of the loop.
      *
      * While links need the user's answer (they are not allowed without asking), at most
      * maximumWaitingURLs wait behind the one being asked about; the others are refused, never
@@ -254,8 +255,6 @@ public:
     Q_INVOKABLE void performWindowActionNamed(const QString &action);
     //! setEnabledModules() with module ids; unknown ids are passed on for the rules to drop.
     Q_INVOKABLE void setEnabledModuleNames(const QStringList &modules);
-    //! The main-window presentation, with \a openWindow (a function) as the caller's open action.
-    Q_INVOKABLE void showMainWindow(const QJSValue &openWindow);
     //! Opens the settings window through the settings presenter.
     Q_INVOKABLE void openSettings();
 

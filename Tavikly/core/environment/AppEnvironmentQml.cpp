@@ -33,14 +33,6 @@ void AppEnvironment::setEnabledModuleNames(const QStringList &modules)
     setEnabledModules(ids);
 }
 
-void AppEnvironment::showMainWindow(const QJSValue &openWindow)
-{
-    m_mainWindowPresenter->showMainWindow([openWindow]() mutable {
-        if (openWindow.isCallable())
-            openWindow.call();
-    });
-}
-
 void AppEnvironment::openSettings()
 {
     m_settingsPresenter->open();

@@ -28,10 +28,10 @@ void AppEnvironment::handleURLs(const QList<QUrl> &urls)
     // links over the bus). They wait behind the one being asked about, but only so many: any
     // program of the user's could send thousands, and each would be one more alert.
     const bool asking = !m_settings->allowExternalURLCommands();
+    // Idle, the first link is taken at once and does not wait.
+    const qsizetype room = maximumWaitingURLs + (m_handlingURL ? 0 : 1);
     qsizetype refused = 0;
     for (const QUrl &url : urls) {
-        // Idle, the first link is taken at once and does not wait.
-        const qsizetype room = maximumWaitingURLs + (m_handlingURL ? 0 : 1);
         if (asking && m_waitingURLs.size() >= room) {
             ++refused;
             continue;

@@ -13,32 +13,6 @@
 
 namespace
 {
-struct NavigationPage {
-    const char *title;
-    const char *systemImage;
-};
-
-NavigationPage navigationPage(AppSection section)
-{
-    switch (section) {
-    case AppSection::dashboard:
-        return {"Dashboard", "square.grid.2x2"};
-    case AppSection::windows:
-        return {"Window Manager", "rectangle.3.group"};
-    case AppSection::clipboard:
-        return {"Clipboard", "clipboard"};
-    case AppSection::workspaces:
-        return {"Profiles", "square.stack.3d.up"};
-    case AppSection::shelf:
-        return {"Shelf", "tray.full"};
-    case AppSection::permissions:
-        return {"Permissions", "hand.raised"};
-    case AppSection::settings:
-        return {"Settings", "gearshape"};
-    }
-    Q_UNREACHABLE();
-}
-
 const QSet<CommandSurface> applicationSurfaces{CommandSurface::vesk, CommandSurface::url};
 
 // What a view shows of a command; the functions cannot be compared.
@@ -139,7 +113,7 @@ void CommandRegistry::execute(const QString &id)
 
 CommandDescriptor CommandRegistry::navigationCommand(AppSection section) const
 {
-    const NavigationPage page = navigationPage(section);
+    const AppSectionPage page = appSectionPage(section);
     return CommandDescriptor(
         QStringLiteral("navigate.") + rawValue(section), QStringLiteral("Open ") + QLatin1String(page.title), std::nullopt,
         CommandCategory::navigation, {QStringLiteral("settings"), QStringLiteral("tavikly"), QStringLiteral("page")},

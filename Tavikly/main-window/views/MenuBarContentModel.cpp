@@ -116,16 +116,14 @@ void MenuBarContentModel::openSection(AppSection section)
     // Fronting first: the presentation's dashboard hook selects the dashboard, which must not
     // undo the section asked for.
     openMainWindow();
-    if (m_environment->state().selectedSection() != section)
-        m_environment->state().setSelectedSection(section);
+    m_environment->state().setSelectedSection(section);
 }
 
 void MenuBarContentModel::openMainWindow()
 {
     if (!m_environment)
         return;
-    m_environment->mainWindowPresenter().showMainWindow(m_openWindow ? m_openWindow->action(QStringLiteral("main"))
-                                                                     : std::function<void()>([] {}));
+    m_environment->mainWindowPresenter().showMainWindow(m_openWindow ? m_openWindow->action(QStringLiteral("main")) : nullptr);
 }
 
 void MenuBarContentModel::refresh()

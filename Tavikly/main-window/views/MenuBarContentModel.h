@@ -54,7 +54,6 @@ class MenuBarContentModel : public QObject
     Q_PROPERTY(OpenWindowAction *openWindow READ openWindow WRITE setOpenWindow NOTIFY openWindowChanged)
     Q_PROPERTY(QVariantList blocks READ blocks NOTIFY blocksChanged)
     Q_PROPERTY(bool showsPanel READ showsPanel NOTIFY routeChanged)
-    Q_PROPERTY(QString panelModule READ panelModule NOTIFY routeChanged)
     Q_PROPERTY(QString panelKey READ panelKey NOTIFY routeChanged)
     Q_PROPERTY(QUrl panelSource READ panelSource NOTIFY routeChanged)
     Q_PROPERTY(QObject *panelServices READ panelServices NOTIFY routeChanged)
@@ -88,7 +87,6 @@ public:
 
     [[nodiscard]] QVariantList blocks() const { return m_blocks; }
     [[nodiscard]] bool showsPanel() const { return m_route.has_value(); }
-    [[nodiscard]] QString panelModule() const { return m_route ? m_route->first.rawValue : QString(); }
     [[nodiscard]] QString panelKey() const { return m_route ? m_route->second : QString(); }
     [[nodiscard]] QUrl panelSource() const { return m_panelSource; }
     [[nodiscard]] QObject *panelServices() const { return m_panelServices; }

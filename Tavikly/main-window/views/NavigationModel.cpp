@@ -9,44 +9,12 @@
 
 QString NavigationModel::title(AppSection section)
 {
-    switch (section) {
-    case AppSection::dashboard:
-        return QStringLiteral("Dashboard");
-    case AppSection::windows:
-        return QStringLiteral("Window Manager");
-    case AppSection::clipboard:
-        return QStringLiteral("Clipboard");
-    case AppSection::workspaces:
-        return QStringLiteral("Profiles");
-    case AppSection::shelf:
-        return QStringLiteral("Shelf");
-    case AppSection::permissions:
-        return QStringLiteral("Permissions");
-    case AppSection::settings:
-        return QStringLiteral("Settings");
-    }
-    return {};
+    return QString::fromLatin1(appSectionPage(section).title);
 }
 
 QString NavigationModel::systemImage(AppSection section)
 {
-    switch (section) {
-    case AppSection::dashboard:
-        return QStringLiteral("square.grid.2x2");
-    case AppSection::windows:
-        return QStringLiteral("rectangle.3.group");
-    case AppSection::clipboard:
-        return QStringLiteral("clipboard");
-    case AppSection::workspaces:
-        return QStringLiteral("square.stack.3d.up");
-    case AppSection::shelf:
-        return QStringLiteral("tray.full");
-    case AppSection::permissions:
-        return QStringLiteral("hand.raised");
-    case AppSection::settings:
-        return QStringLiteral("gearshape");
-    }
-    return {};
+    return QString::fromLatin1(appSectionPage(section).systemImage);
 }
 
 const THue &NavigationModel::hue(AppSection section, const DescriptorLookup &descriptor)
@@ -92,16 +60,15 @@ void NavigationModel::setEnvironment(AppEnvironment *environment)
     m_connections.clear();
     m_environment = environment;
     if (m_environment) {
-        m_connections << connect(&m_environment->modules(), &ModuleRegistry::runningChanged, this, [this] {
-            updateSections();
-            updateDetail();
-        });
-        m_connections << connect(&m_environment->state(), &AppState::selectedSectionChanged, this, [this] {
-            updateSections();
-            updateDetail();
-        });
+        m_connections << connect(&m_environment->modules(), &ModuleRegistry::runningChanged, this, &NavigationModel::update);
+        m_connections << connect(&m_environment->state(), &AppState::selectedSectionChanged, this, &NavigationModel::update);
     }
     Q_EMIT environmentChanged();
+    update();
+}
+
+void NavigationModel::update()
+{
     updateSections();
     updateDetail();
 }
@@ -113,9 +80,8 @@ int NavigationModel::currentIndex() const
 
 void NavigationModel::select(const QString &section)
 {
-    const std::optional<AppSection> parsed = fromRawValue<AppSection>(section);
-    if (m_environment && parsed)
-        m_environment->state().setSelectedSection(*parsed);
+    if (m_environment)
+        m_environment->state().setSelectedSectionName(section);
 }
 
 int NavigationModel::rowCount(const QModelIndex &parent) const

@@ -67,7 +67,6 @@ public:
     [[nodiscard]] QUrl detailSource() const { return m_detailSource; }
     [[nodiscard]] QObject *detailServices() const { return m_detailServices; }
     [[nodiscard]] QString detailHue() const { return m_detailHue; }
-    [[nodiscard]] const QList<AppSection> &sections() const { return m_sections; }
 
     //! Selects the section \a section (a raw value); the state is written only on a change.
     Q_INVOKABLE void select(const QString &section);
@@ -82,6 +81,7 @@ Q_SIGNALS:
     void detailChanged();
 
 private:
+    void update();
     void updateSections();
     void updateDetail();
 

@@ -78,7 +78,7 @@ private:
         QString text;
         friend bool operator==(const StoreKey &a, const StoreKey &b) noexcept
         {
-            return a.uuid == b.uuid && (a.text.isEmpty() ? b.text.isEmpty() : a.text == b.text);
+            return a.uuid == b.uuid && a.text == b.text;
         }
         friend size_t qHash(const StoreKey &key, size_t seed = 0) noexcept
         {

@@ -66,8 +66,9 @@ void SpringCurve::recompute()
     if (!isValid(m_response, m_dampingFraction))
         qCWarning(lcSpring) << "A spring needs a positive response and damping fraction, not" << m_response << "and"
                             << m_dampingFraction << "; it runs as no motion.";
-    m_duration = int(std::ceil(settlingTime(m_response, m_dampingFraction) * 1000));
-    m_easing = easing(m_response, m_dampingFraction);
+    const double total = settlingTime(m_response, m_dampingFraction);
+    m_duration = int(std::ceil(total * 1000));
+    m_easing = easing(m_response, m_dampingFraction, total);
     m_bezierCurve.clear();
     for (const QPointF &point : m_easing.toCubicSpline()) {
         m_bezierCurve.append(point.x());
@@ -151,8 +152,12 @@ double SpringCurve::settlingTime(double response, double dampingFraction)
 
 QEasingCurve SpringCurve::easing(double response, double dampingFraction)
 {
+    return easing(response, dampingFraction, settlingTime(response, dampingFraction));
+}
+
+QEasingCurve SpringCurve::easing(double response, double dampingFraction, double total)
+{
     QEasingCurve curve(QEasingCurve::BezierSpline);
-    const double total = settlingTime(response, dampingFraction);
     if (total <= 0) {
         curve.addCubicBezierSegment(QPointF(1.0 / 3, 1.0 / 3), QPointF(2.0 / 3, 2.0 / 3), QPointF(1, 1));
         return curve;

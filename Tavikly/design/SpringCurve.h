@@ -65,6 +65,8 @@ Q_SIGNALS:
 
 private:
     void recompute();
+    //! easing() over \a total, the settling time already worked out.
+    [[nodiscard]] static QEasingCurve easing(double response, double dampingFraction, double total);
 
     qreal m_response = 0.5;
     qreal m_dampingFraction = 1.0;

@@ -17,26 +17,11 @@
 #include <xcb/xcb_icccm.h>
 
 #include <cstdlib>
-#include <cstring>
 
 using namespace AccessibilityReaders;
 
 namespace
 {
-xcb_atom_t intern(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-//! Returns once the server has handled everything sent on \a connection.
-void sync(xcb_connection_t *connection)
-{
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
-
 std::optional<ScreenInfo> primaryScreen(X11Screens &screens)
 {
     for (const ScreenInfo &screen : screens.screens()) {
@@ -89,14 +74,12 @@ private Q_SLOTS:
         // Another client renames the window, gives it size steps and makes it a utility window.
         xcb_connection_t *other = x11.connection();
         const QByteArray title = QStringLiteral("After ✓").toUtf8();
-        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, intern(other, "_NET_WM_NAME"), intern(other, "UTF8_STRING"), 8,
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, x11.atom("_NET_WM_NAME"), x11.atom("UTF8_STRING"), 8,
                             uint32_t(title.size()), title.constData());
         xcb_size_hints_t hints{};
         xcb_icccm_size_hints_set_resize_inc(&hints, 7, 11);
         xcb_icccm_set_wm_normal_hints(other, window, &hints);
-        const xcb_atom_t utility = intern(other, "_NET_WM_WINDOW_TYPE_UTILITY");
-        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, intern(other, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &utility);
-        sync(other);
+        x11.setWindowType(window, "_NET_WM_WINDOW_TYPE_UTILITY");
         if (nextTurn) {
             QCoreApplication::processEvents();
         } else {
@@ -181,9 +164,9 @@ private Q_SLOTS:
 
         xcb_connection_t *other = real.x11.connection();
         const QByteArray title = QByteArrayLiteral("Renamed");
-        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, intern(other, "_NET_WM_NAME"), intern(other, "UTF8_STRING"), 8,
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, real.x11.atom("_NET_WM_NAME"), real.x11.atom("UTF8_STRING"), 8,
                             uint32_t(title.size()), title.constData());
-        sync(other);
+        real.x11.sync();
         QCoreApplication::processEvents();
         const WindowSnapResult second = service.perform(WindowAction::rightHalf);
         QCOMPARE(second.outcome, WindowSnapResult::Outcome::moved);
@@ -301,14 +284,14 @@ private Q_SLOTS:
         const xcb_window_t window = x11.startTestClient(options);
         QVERIFY(window != XCB_WINDOW_NONE);
         xcb_connection_t *other = x11.connection();
-        const xcb_atom_t strutPartial = intern(other, "_NET_WM_STRUT_PARTIAL");
+        const xcb_atom_t strutPartial = x11.atom("_NET_WM_STRUT_PARTIAL");
         // 40 pixels along the top of the primary monitor.
         const uint32_t strut[12] = {0, 0, 40, 0, 0, 0, 0, 0, 0, 1919, 0, 0};
         xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, strutPartial, XCB_ATOM_CARDINAL, 32, 12, strut);
-        sync(other);
+        x11.sync();
         QTRY_COMPARE_WITH_TIMEOUT(primaryScreen(screens)->visibleFrame.height(), primary->visibleFrame.height() - 40, 5000);
         xcb_delete_property(other, window, strutPartial);
-        sync(other);
+        x11.sync();
         QTRY_COMPARE_WITH_TIMEOUT(primaryScreen(screens)->visibleFrame, primary->visibleFrame, 5000);
     }
 };

@@ -26,6 +26,14 @@ QString product()
 
 // The watcher's sleeps: checks fall 0.3, 0.8, 1.8, 3.8, 8.8, 18.8, 38.8 and 68.8 s after it starts.
 constexpr std::array<std::chrono::milliseconds, 8> calendarWatcherSleeps{300ms, 500ms, 1000ms, 2000ms, 5000ms, 10000ms, 20000ms, 30000ms};
+//! The call that names what the display lacks for \a kind, where asking for it is only the probe.
+const std::function<QString()> *shortfallCall(const PermissionSystemCalls &calls, PermissionKind kind)
+{
+    const std::function<QString()> *call = kind == PermissionKind::accessibility ? &calls.accessibilityShortfall
+        : kind == PermissionKind::screenRecording                              ? &calls.screenCaptureShortfall
+                                                                                : nullptr;
+    return call && *call ? call : nullptr;
+}
 } // namespace
 
 void PermissionService::request(PermissionKind kind, RequestCompletion done)
@@ -139,10 +147,8 @@ void PermissionService::requestSystemAccess(PermissionKind kind, OutcomeCompleti
 
 QString PermissionService::shortfall(PermissionKind kind) const
 {
-    const std::function<QString()> *missing = kind == PermissionKind::accessibility ? &m_calls.accessibilityShortfall
-        : kind == PermissionKind::screenRecording                                 ? &m_calls.screenCaptureShortfall
-                                                                                   : nullptr;
-    return missing && *missing ? (*missing)() : QString();
+    const std::function<QString()> *missing = shortfallCall(m_calls, kind);
+    return missing ? (*missing)() : QString();
 }
 
 void PermissionService::requestPromptedAccess(PermissionKind kind, PermissionState before, OutcomeCompletion done)
@@ -150,7 +156,7 @@ void PermissionService::requestPromptedAccess(PermissionKind kind, PermissionSta
     const bool accessibility = kind == PermissionKind::accessibility;
     // Where asking is only the probe, a no means something is missing, not that access waits
     // for a relaunch: nothing was enabled that a new process would pick up.
-    const bool onlyProbes = bool(accessibility ? m_calls.accessibilityShortfall : m_calls.screenCaptureShortfall);
+    const bool onlyProbes = shortfallCall(m_calls, kind) != nullptr;
     if (before == PermissionState::notRequested) {
         markRequested(kind);
         if (accessibility) {

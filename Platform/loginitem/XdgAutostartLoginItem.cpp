@@ -3,7 +3,7 @@
 
 #include "bundle/Bundle.h"
 #include "files/PrivateFiles.h"
-#include "files/UntrustedFile.h"
+#include "files/UntrustedKeyFile.h"
 #include "loginitem/DesktopExec.h"
 
 #include <QCoreApplication>
@@ -23,10 +23,6 @@ Q_LOGGING_CATEGORY(lcLoginItem, "tavikly.platform.loginitem", QtInfoMsg)
 
 namespace
 {
-struct KeyFileFree {
-    void operator()(GKeyFile *file) const { g_key_file_free(file); }
-};
-
 // Absent or unreadable Boolean keys keep their default, as the autostart readers do.
 std::optional<bool> readBoolean(GKeyFile *file, const char *key)
 {
@@ -84,18 +80,12 @@ LoginItem::Status XdgAutostartLoginItem::status() const
 {
     const QString path = entryPath();
     // The autostart folder is the user's: a FIFO or device there must not stop us.
-    const UntrustedFile::Contents contents = UntrustedFile::read(path, UntrustedFile::desktopEntryLimit);
-    if (!contents.isRead()) {
+    QString reason;
+    const UntrustedKeyFile::Pointer file = UntrustedKeyFile::read(path, &reason);
+    if (!file) {
         // A missing entry is the ordinary "not registered"; anything else is worth a line.
-        if (contents.status != UntrustedFile::Contents::Status::missing)
-            qCWarning(lcLoginItem, "Cannot read %s: %s", qPrintable(path), qPrintable(contents.reason));
-        return Status::notRegistered;
-    }
-    std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-    GError *error = nullptr;
-    if (!g_key_file_load_from_data(file.get(), contents.bytes.constData(), gsize(contents.bytes.size()), G_KEY_FILE_NONE, &error)) {
-        qCWarning(lcLoginItem, "Cannot read %s: %s", qPrintable(path), error->message);
-        g_error_free(error);
+        if (!reason.isEmpty())
+            qCWarning(lcLoginItem, "Cannot read %s: %s", qPrintable(path), qPrintable(reason));
         return Status::notRegistered;
     }
     if (readBoolean(file.get(), "Hidden").value_or(false))

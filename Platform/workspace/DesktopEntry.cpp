@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/DesktopEntry.h"
 
-#include "files/UntrustedFile.h"
+#include "files/UntrustedKeyFile.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -15,12 +15,6 @@ Q_LOGGING_CATEGORY(lcWorkspace, "tavikly.platform.workspace", QtInfoMsg)
 
 namespace
 {
-struct KeyFileFree {
-    void operator()(GKeyFile *file) const { g_key_file_free(file); }
-};
-struct ErrorFree {
-    void operator()(GError *error) const { g_error_free(error); }
-};
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
@@ -70,19 +64,12 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
     if (!DesktopId::isValid(id))
         return std::nullopt;
 
-    // Read through the bounded reader: a FIFO, device or huge file here must not stop the caller.
-    const UntrustedFile::Contents contents = UntrustedFile::read(path, UntrustedFile::desktopEntryLimit);
-    if (!contents.isRead()) {
-        // Gone since its folder was listed: nothing to report.
-        if (contents.status != UntrustedFile::Contents::Status::missing)
-            warnOnce(path, contents.reason);
-        return std::nullopt;
-    }
-    std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-    GError *rawError = nullptr;
-    if (!g_key_file_load_from_data(file.get(), contents.bytes.constData(), gsize(contents.bytes.size()), G_KEY_FILE_NONE, &rawError)) {
-        const std::unique_ptr<GError, ErrorFree> error(rawError);
-        warnOnce(path, QString::fromUtf8(error->message));
+    QString reason;
+    const UntrustedKeyFile::Pointer file = UntrustedKeyFile::read(path, &reason);
+    if (!file) {
+        // No reason: gone since its folder was listed, nothing to report.
+        if (!reason.isEmpty())
+            warnOnce(path, reason);
         return std::nullopt;
     }
     if (!g_key_file_has_group(file.get(), G_KEY_FILE_DESKTOP_GROUP)) {

@@ -9,6 +9,7 @@
 // Prints medians and 95th percentiles and the ratios against the targets.
 // Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS]  (inside scripts/test-session)
 #include "../BenchStatistics.h"
+#include "../ProcessMemory.h"
 #include "X11Fixture.h"
 
 #include "PrivateXdgFolders.h"
@@ -36,35 +37,6 @@ constexpr double targetClosedRssRatio = 1.5; // of CopyQ's server
 constexpr double targetOpenRssOverBareMiB = 25;
 constexpr double targetIdleCpuPercent = 0.2;
 constexpr std::chrono::seconds windowDeadline{30};
-
-struct Memory {
-    double rssMiB = 0;
-    double pssMiB = 0;
-};
-
-//! Resident and proportional set sizes of \a pid, or nothing when it is gone.
-std::optional<Memory> memoryOf(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    Memory memory;
-    bool rss = false;
-    bool pss = false;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 2)
-            continue;
-        if (fields[0] == "Rss:") {
-            memory.rssMiB = fields[1].toDouble() / 1024;
-            rss = true;
-        } else if (fields[0] == "Pss:") {
-            memory.pssMiB = fields[1].toDouble() / 1024;
-            pss = true;
-        }
-    }
-    return rss && pss ? std::optional(memory) : std::nullopt;
-}
 
 //! The fields of /proc/PID/stat after the command name (the first is the state), or empty.
 QList<QByteArray> statOf(qint64 pid)

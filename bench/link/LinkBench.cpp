@@ -8,6 +8,7 @@
 // Prints median and 95th percentile of both and their ratio.
 // Usage: tavik-link-bench [ROUNDS]  (inside scripts/test-session)
 #include "../BenchStatistics.h"
+#include "../SnapTarget.h"
 #include "AppSettings.h"
 #include "ModuleID.h"
 #include "WindowAction.h"
@@ -29,29 +30,7 @@
 
 namespace
 {
-constexpr double gap = AppSettings::defaultWindowGap;
 constexpr qint64 deadlineMs = 5000;
-
-struct Target {
-    QRect frame; // root coordinates
-    int toleranceX = 4;
-    int toleranceY = 4;
-
-    [[nodiscard]] bool reached(const std::optional<QRect> &now) const
-    {
-        return now && std::abs(now->x() - frame.x()) <= toleranceX && std::abs(now->y() - frame.y()) <= toleranceY
-            && std::abs(now->width() - frame.width()) <= toleranceX && std::abs(now->height() - frame.height()) <= toleranceY;
-    }
-};
-
-//! The outer frame \a action gives on \a monitor (root coordinates, no struts), from \a current.
-QRect rootTarget(WindowAction action, const QRect &monitor, const QRect &current, double primaryHeight)
-{
-    const auto global = [primaryHeight](const QRect &r) { return Rect(r.x(), primaryHeight - r.y() - r.height(), r.width(), r.height()); };
-    const Rect t = targetFrame(action, global(monitor), global(current), gap);
-    return QRect(int(std::lround(t.minX())), int(std::lround(primaryHeight - t.maxY())), int(std::lround(t.width())),
-                 int(std::lround(t.height())));
-}
 
 //! Starts \a program and polls until the window is at \a target; milliseconds, or -1.
 double timeUntilThere(X11Fixture &x11, xcb_window_t window, const Target &target, const QString &program, const QStringList &arguments)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "../SnapTarget.h"
+
 #include <QElapsedTimer>
 #include <QRect>
 
@@ -12,18 +14,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-//! Where a move should take a window's outer frame (root coordinates), within a tolerance.
-struct Target {
-    QRect frame;
-    int tolerance = 4;
-
-    [[nodiscard]] bool reached(const std::optional<QRect> &now) const
-    {
-        return now && std::abs(now->x() - frame.x()) <= tolerance && std::abs(now->y() - frame.y()) <= tolerance
-            && std::abs(now->width() - frame.width()) <= tolerance && std::abs(now->height() - frame.height()) <= tolerance;
-    }
-};
 
 /*!
  * \brief A window's outer frame as the window manager configures it, watched through the

@@ -60,7 +60,6 @@
 
 namespace
 {
-constexpr double gap = AppSettings::defaultWindowGap;
 constexpr qint64 deadlineMs = 5000;
 constexpr int warmUpRounds = 3;
 // The project's targets.
@@ -86,15 +85,6 @@ class TrustedPermissions : public PermissionChecking
 public:
     PermissionState state(PermissionKind) override { return PermissionState::granted; }
 };
-
-//! The outer frame \a action gives on \a monitor (root coordinates, no struts), from \a current.
-QRect rootTarget(WindowAction action, const QRect &monitor, const QRect &current, double primaryHeight)
-{
-    const auto global = [primaryHeight](const QRect &r) { return Rect(r.x(), primaryHeight - r.y() - r.height(), r.width(), r.height()); };
-    const Rect t = targetFrame(action, global(monitor), global(current), gap);
-    return QRect(int(std::lround(t.minX())), int(std::lround(primaryHeight - t.maxY())), int(std::lround(t.width())),
-                 int(std::lround(t.height())));
-}
 
 struct Samples {
     std::vector<double> ours;
@@ -220,7 +210,7 @@ public:
         : m_bench(bench)
         , m_stamps(window)
         , m_tracker(m_accessibility, m_screens, m_monitors, m_scheduler)
-        , m_service(m_permissions, m_tracker, [] { return gap; }, m_accessibility, m_screens, m_scheduler)
+        , m_service(m_permissions, m_tracker, [] { return AppSettings::defaultWindowGap; }, m_accessibility, m_screens, m_scheduler)
     {
     }
 

@@ -8,11 +8,11 @@
 // the differences and the targets beside them.
 // Usage: tavik-startup-bench [RUNS]  (inside scripts/test-session; RUNS at least 15, default 15)
 #include "../BenchStatistics.h"
+#include "../ProcessMemory.h"
 #include "PrivateXdgFolders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -151,19 +151,6 @@ private:
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
 };
 
-//! The resident set of \a pid in MiB, or -1.
-double residentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return -1;
-}
-
 //! Starts \a program with empty private XDG folders; the time to its window's map and its memory after.
 Start measure(Display &display, const QString &program, const QStringList &arguments, const QString &title)
 {
@@ -182,7 +169,7 @@ Start measure(Display &display, const QString &program, const QStringList &argum
     process.start(program, arguments);
     if (process.waitForStarted(deadlineMs) && display.waitForMap(process.processId(), title, timer, start.milliseconds)) {
         QThread::msleep(idleSettleMs);
-        start.residentMiB = residentMiB(process.processId());
+        start.residentMiB = memoryOf(process.processId()).value_or(Memory{-1, -1}).rssMiB;
     } else {
         start.milliseconds = -1;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SqlSchema_p.h"
 
+#include "text/Uuid.h"
+
 #include "StoreError.h"
 
 #include <QDateTime>
@@ -10,7 +12,6 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -232,46 +233,6 @@ bool isAscii(const char *text, int size)
     return any < 0x80;
 }
 
-// The value of each hexadecimal digit, -1 for every other byte.
-constexpr auto hexDigits = [] {
-    std::array<signed char, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[c] = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    return table;
-}();
-
-int hexDigit(char c)
-{
-    return hexDigits[static_cast<unsigned char>(c)];
-}
-
-/*!
- * Reads the 36-character hyphenated form (8-4-4-4-12 hex digits, either letter case) into
- * \a uuid: what QUuid::fromString accepts at that length, without its general parsing.
- */
-bool parseUuid(const char *text, QUuid &uuid)
-{
-    uchar bytes[16];
-    int byte = 0;
-    for (int i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i++] != '-')
-                return false;
-            continue;
-        }
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes[byte++] = uchar(high << 4 | low);
-        i += 2;
-    }
-    const auto b = bytes;
-    uuid = QUuid(uint(b[0]) << 24 | uint(b[1]) << 16 | uint(b[2]) << 8 | b[3], ushort(b[4] << 8 | b[5]), ushort(b[6] << 8 | b[7]), b[8], b[9],
-                 b[10], b[11], b[12], b[13], b[14], b[15]);
-    return true;
-}
-
 QString readText(sqlite3_stmt *statement, int column)
 {
     const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
@@ -338,10 +299,10 @@ bool SqlSchema::read(const AttributeDescription &attribute, sqlite3_stmt *statem
     case AttributeType::uuid: {
         if (storage != SQLITE_TEXT || sqlite3_column_bytes(statement, column) != 36)
             return false;
-        QUuid uuid;
-        if (!parseUuid(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), uuid))
+        const std::optional<QUuid> uuid = parseUuid(QLatin1String(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), 36));
+        if (!uuid)
             return false;
-        value = QVariant::fromValue(uuid);
+        value = QVariant::fromValue(*uuid);
         return true;
     }
     case AttributeType::string:

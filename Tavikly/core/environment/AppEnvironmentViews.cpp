@@ -7,19 +7,12 @@
 #include "PermissionService.h"
 #include "WindowViewServices.h"
 
-#include "bundle/InstallIdentity.h"
-
-#include <QDesktopServices>
 #include <QPointer>
-#include <QUrl>
 
 void AppEnvironment::makeViewServices()
 {
-    const QString installFolder = m_identity->bundlePath();
-    // The file manager shows the folder the running executable is in.
-    m_windowPermissionAccess = std::make_unique<PermissionServiceAccess>(*m_permissions, [installFolder] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(installFolder));
-    });
+    PermissionService *permissions = m_permissions.get();
+    m_windowPermissionAccess = std::make_unique<PermissionServiceAccess>(*permissions, [permissions] { permissions->revealRunningApp(); });
     QPointer<AppEnvironment> self(this);
     m_windowViewServices = std::make_unique<WindowViewServices>(
         *m_settings, *m_state, *m_windowPermissionAccess, *m_scheduler,

@@ -136,6 +136,8 @@ public:
     [[nodiscard]] PermissionSnapshot diagnose(PermissionKind kind);
     //! Opens the permission's pane link, then asks views to re-read after 0.9, 2 and 5 s.
     void openSystemSettings(PermissionKind kind);
+    //! Shows the running application's executable in the file manager.
+    void revealRunningApp();
     //! The pane link of the other desktop's privacy settings for \a kind.
     [[nodiscard]] static QUrl systemSettingsURL(PermissionKind kind);
     //! The kind a pane link names, if it is one.

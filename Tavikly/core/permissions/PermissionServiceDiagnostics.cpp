@@ -96,6 +96,12 @@ void PermissionService::openSystemSettings(PermissionKind kind)
     scheduleRefreshNotifications(kind);
 }
 
+void PermissionService::revealRunningApp()
+{
+    if (m_calls.revealRunningAppInFinderHandler)
+        m_calls.revealRunningAppInFinderHandler();
+}
+
 void PermissionService::scheduleRefreshNotifications(PermissionKind kind)
 {
     // Not kept or cancelled: every opening posts three times, and openings may overlap.

@@ -117,18 +117,20 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     // 10. Permissions. There are no privacy panes here: whatever the calls, a pane link opens
     // the main window's permission section.
     QPointer<AppEnvironment> self(this);
-    PermissionSystemCalls calls = m_system.permissionCalls ? *m_system.permissionCalls
-                                                           : PermissionService::systemCalls(defaults, {}, [self] {
-                                                                 if (self)
-                                                                     self->windowRegistry().activateApplication();
-                                                             });
-    calls.openURL = PermissionService::openingPaneLinksAsHelp(
-        PermissionService::permissionHelpInMainWindow(*m_state,
-                                                      [self] {
-                                                          if (self)
-                                                              self->mainWindowPresenter().showMainWindow([] {});
-                                                      }),
-        std::move(calls.openURL));
+    PermissionService::PermissionHelpHandler help = PermissionService::permissionHelpInMainWindow(*m_state, [self] {
+        if (self)
+            self->mainWindowPresenter().showMainWindow({});
+    });
+    PermissionSystemCalls calls;
+    if (m_system.permissionCalls) {
+        calls = *m_system.permissionCalls;
+        calls.openURL = PermissionService::openingPaneLinksAsHelp(std::move(help), std::move(calls.openURL));
+    } else {
+        calls = PermissionService::systemCalls(defaults, std::move(help), [self] {
+            if (self)
+                self->windowRegistry().activateApplication();
+        });
+    }
     // The server lets one client at a time select swipes on the root, so the probe fails
     // while our own gesture monitor holds them: that monitor is the proof of access.
     calls.inputMonitoringFunctionalChecker = [self = QPointer<AppEnvironment>(this), probe = calls.inputMonitoringFunctionalChecker] {

@@ -112,7 +112,6 @@ void MenuBarExtraScene::togglePanel(QPoint anchor)
     }
     if (!m_panel && !makePanel())
         return;
-    sizePanel(anchor);
     placePanel(anchor);
     QtWindowRegistry::front(m_panel.get());
 }
@@ -142,21 +141,15 @@ bool MenuBarExtraScene::makePanel()
     return true;
 }
 
-void MenuBarExtraScene::sizePanel(QPoint anchor)
-{
-    const QScreen *screen = QGuiApplication::screenAt(anchor);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const qreal height = MenuBarContentModel::panelHeight(screen ? std::optional<qreal>(screen->availableGeometry().height())
-                                                                 : std::nullopt);
-    m_panel->resize(m_panel->width(), qRound(height));
-}
-
 void MenuBarExtraScene::placePanel(QPoint anchor)
 {
     const QScreen *screen = QGuiApplication::screenAt(anchor);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    // As high as the screen it opens on allows.
+    const qreal height = MenuBarContentModel::panelHeight(screen ? std::optional<qreal>(screen->availableGeometry().height())
+                                                                 : std::nullopt);
+    m_panel->resize(m_panel->width(), qRound(height));
     const QRect area = screen ? screen->availableGeometry() : QRect(anchor, m_panel->size());
     const QSize size = m_panel->size();
     // Below an icon in the upper half of the screen, above one in the lower half.

@@ -50,8 +50,7 @@ public:
 
 private:
     bool makePanel();
-    //! As high as the visible height of the screen at \a anchor allows (MenuBarContentModel::panelHeight).
-    void sizePanel(QPoint anchor);
+    //! Sizes the panel to the screen at \a anchor (MenuBarContentModel::panelHeight) and places it there.
     void placePanel(QPoint anchor);
 
     QQmlEngine &m_engine;

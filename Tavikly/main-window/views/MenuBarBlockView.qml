@@ -55,14 +55,12 @@ ColumnLayout {
             spacing: 8
             Repeater {
                 model: root.block.sections
-                ModuleViewHost {
+                MenuBarSectionHost {
                     required property var modelData
                     Layout.alignment: Qt.AlignVCenter
+                    contentModel: root.contentModel
                     source: modelData.content
                     services: modelData.services
-                    onOpenSection: (section) => root.contentModel.openSection(section)
-                    onShowPanel: (module, key) => root.contentModel.showPanel(module, key)
-                    onBack: root.contentModel.back()
                 }
             }
         }
@@ -74,15 +72,13 @@ ColumnLayout {
             spacing: 12
             Repeater {
                 model: root.block.sections
-                ModuleViewHost {
+                MenuBarSectionHost {
                     required property var modelData
                     Layout.fillWidth: true
                     Layout.preferredHeight: implicitHeight
+                    contentModel: root.contentModel
                     source: modelData.content
                     services: modelData.services
-                    onOpenSection: (section) => root.contentModel.openSection(section)
-                    onShowPanel: (module, key) => root.contentModel.showPanel(module, key)
-                    onBack: root.contentModel.back()
                 }
             }
         }

@@ -231,12 +231,10 @@ Item {
 
     Component {
         id: modulePanel
-        ModuleViewHost {
+        MenuBarSectionHost {
+            contentModel: root.model
             source: root.shownPanelSource
             services: root.shownPanelServices
-            onOpenSection: (section) => contentModel.openSection(section)
-            onShowPanel: (module, key) => contentModel.showPanel(module, key)
-            onBack: contentModel.back()
         }
     }
 

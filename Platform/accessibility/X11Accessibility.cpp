@@ -872,15 +872,7 @@ struct X11Accessibility::Private {
     //! The window manager's top-level window that holds \a window.
     xcb_window_t frameWindow(xcb_window_t window, Clock::time_point deadline)
     {
-        for (int depth = 0; depth < 8; ++depth) {
-            auto tree = Xcb::await<xcb_query_tree_reply_t>(connection, xcb_query_tree(connection, window), deadline);
-            if (!tree)
-                return XCB_WINDOW_NONE;
-            if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
-                return window;
-            window = tree->parent;
-        }
-        return XCB_WINDOW_NONE;
+        return Xcb::topLevels(connection, root, {window}, deadline).front();
     }
 
     void keepOrigin(const xcb_randr_get_monitors_reply_t *reply, unsigned int sequence)

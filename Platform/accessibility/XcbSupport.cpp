@@ -97,4 +97,33 @@ quint32 stableHash(const QByteArray &text)
     }
     return hash;
 }
+std::vector<xcb_window_t> topLevels(xcb_connection_t *connection, xcb_window_t root, const std::vector<xcb_window_t> &windows,
+                                    Clock::time_point deadline)
+{
+    std::vector<xcb_window_t> tops(windows.size(), XCB_WINDOW_NONE);
+    std::vector<xcb_window_t> current = windows;
+    std::vector<size_t> pending(windows.size());
+    for (size_t i = 0; i < pending.size(); ++i)
+        pending[i] = i;
+    for (int depth = 0; depth < 8 && !pending.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        for (const size_t i : pending)
+            cookies.push_back(xcb_query_tree(connection, current[i]));
+        std::vector<size_t> next;
+        for (size_t n = 0; n < pending.size(); ++n) {
+            const size_t i = pending[n];
+            auto tree = await<xcb_query_tree_reply_t>(connection, cookies[n], deadline);
+            if (!tree)
+                continue;
+            if (tree->parent == root || tree->parent == XCB_WINDOW_NONE) {
+                tops[i] = current[i];
+            } else {
+                current[i] = tree->parent;
+                next.push_back(i);
+            }
+        }
+        pending = std::move(next);
+    }
+    return tops;
+}
 } // namespace Xcb

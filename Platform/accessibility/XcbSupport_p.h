@@ -57,4 +57,10 @@ std::optional<QByteArray> bytes(const xcb_get_property_reply_t *reply, xcb_atom_
 
 //! 32-bit FNV-1a of \a text: a display number that survives restarts.
 quint32 stableHash(const QByteArray &text);
+
+//! The root's child that holds each of \a windows (the window manager's frame, or the window
+//! itself when unmanaged), asked a level at a time for all of them at once; XCB_WINDOW_NONE
+//! where the walk fails or runs deeper than any window manager nests.
+std::vector<xcb_window_t> topLevels(xcb_connection_t *connection, xcb_window_t root, const std::vector<xcb_window_t> &windows,
+                                    Clock::time_point deadline);
 } // namespace Xcb

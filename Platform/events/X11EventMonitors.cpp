@@ -102,29 +102,15 @@ struct X11EventMonitors::Private {
      */
     bool pointerOnOwnWindow()
     {
-        std::vector<xcb_window_t> windows = ownWindows();
+        const std::vector<xcb_window_t> windows = ownWindows();
         if (windows.empty())
             return false;
         const auto deadline = Xcb::Clock::now() + replyTimeout;
         auto pointer = Xcb::await<xcb_query_pointer_reply_t>(connection, xcb_query_pointer(connection, root), deadline);
         if (!pointer || !pointer->same_screen || pointer->child == XCB_WINDOW_NONE)
             return false;
-        // Up from all of our windows at once, a level at a time, until each reaches the root.
-        for (int depth = 0; depth < 8 && !windows.empty(); ++depth) {
-            if (std::find(windows.begin(), windows.end(), pointer->child) != windows.end())
-                return true;
-            std::vector<xcb_query_tree_cookie_t> cookies;
-            for (const xcb_window_t window : windows)
-                cookies.push_back(xcb_query_tree(connection, window));
-            std::vector<xcb_window_t> parents;
-            for (const auto &cookie : cookies) {
-                auto tree = Xcb::await<xcb_query_tree_reply_t>(connection, cookie, deadline);
-                if (tree && tree->parent != XCB_WINDOW_NONE && tree->parent != root)
-                    parents.push_back(tree->parent);
-            }
-            windows = std::move(parents);
-        }
-        return false;
+        const std::vector<xcb_window_t> tops = Xcb::topLevels(connection, root, windows, deadline);
+        return std::find(tops.begin(), tops.end(), pointer->child) != tops.end();
     }
 };
 

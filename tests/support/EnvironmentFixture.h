@@ -58,6 +58,8 @@ struct EnvironmentFixture {
     std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor = [] {
         return std::shared_ptr<ClipboardCryptoService>();
     };
+    //! What the views read permissions through, in place of the permission service, when set.
+    PermissionAccess *permissionAccess = nullptr;
     //! The modules to register in place of the catalogue's, when set.
     std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
 
@@ -86,6 +88,7 @@ struct EnvironmentFixture {
         system.arguments = arguments;
         system.demonstrationFolder = demonstrationFolder.path();
         system.makeModules = makeModules;
+        system.permissionAccess = permissionAccess;
         return system;
     }
 

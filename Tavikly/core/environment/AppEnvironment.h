@@ -63,7 +63,7 @@ class WindowManagerService;
 class WindowPreviewService;
 class WindowRegistry;
 class WindowSwitcherController;
-class WindowPermissionAccess;
+class PermissionAccess;
 class WindowViewServices;
 class WorkspaceService;
 
@@ -93,6 +93,8 @@ struct EnvironmentSystem {
     std::optional<QStringList> arguments;
     //! Where the demonstration files are written; a private folder of the user when empty.
     QString demonstrationFolder;
+    //! What the views read and request permissions through; the permission service's when empty.
+    PermissionAccess *permissionAccess = nullptr;
     //! The feature modules to register, in their order; the catalogue's when empty.
     std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
 };
@@ -170,6 +172,8 @@ public:
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
     //! What the window-management views take as their services; one for all of them.
     [[nodiscard]] WindowViewServices &windowViewServices() const { return *m_windowViewServices; }
+    //! What every view reads and requests permissions through.
+    [[nodiscard]] PermissionAccess &permissionAccess() const { return *m_permissionAccess; }
     [[nodiscard]] const WindowSnapQueue &snapQueue() const;
 
     // The system underneath.
@@ -329,7 +333,8 @@ private:
     std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<WindowActionQueue> m_windowActions;
     // What the modules' views are handed (AppEnvironmentViews.cpp).
-    std::unique_ptr<WindowPermissionAccess> m_windowPermissionAccess;
+    std::unique_ptr<PermissionAccess> m_ownedPermissionAccess;
+    PermissionAccess *m_permissionAccess = nullptr;
     std::unique_ptr<WindowViewServices> m_windowViewServices;
 
     ConfirmExternalRequest m_confirmExternalRequest;

@@ -4,18 +4,22 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
-#include "PermissionService.h"
+#include "PermissionAccess.h"
 #include "WindowViewServices.h"
 
 #include <QPointer>
 
 void AppEnvironment::makeViewServices()
 {
-    PermissionService *permissions = m_permissions.get();
-    m_windowPermissionAccess = std::make_unique<PermissionServiceAccess>(*permissions, [permissions] { permissions->revealRunningApp(); });
+    m_permissionAccess = m_system.permissionAccess;
+    if (!m_permissionAccess) {
+        PermissionService *permissions = m_permissions.get();
+        m_ownedPermissionAccess = std::make_unique<PermissionServiceAccess>(*permissions, [permissions] { permissions->revealRunningApp(); });
+        m_permissionAccess = m_ownedPermissionAccess.get();
+    }
     QPointer<AppEnvironment> self(this);
     m_windowViewServices = std::make_unique<WindowViewServices>(
-        *m_settings, *m_state, *m_windowPermissionAccess, *m_scheduler,
+        *m_settings, *m_state, *m_permissionAccess, *m_scheduler,
         WindowViewServices::Actions{[self](WindowAction action) {
                                         if (self)
                                             self->performWindowAction(action);

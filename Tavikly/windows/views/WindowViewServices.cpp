@@ -3,56 +3,6 @@
 
 #include "AppSettings.h"
 
-PermissionServiceAccess::PermissionServiceAccess(PermissionService &service, std::function<void()> revealRunningApp,
-                                                 QObject *parent)
-    : WindowPermissionAccess(parent)
-    , m_service(service)
-    , m_revealRunningApp(std::move(revealRunningApp))
-{
-    connect(&service, &PermissionService::permissionRefreshRequested, this, &WindowPermissionAccess::permissionRefreshRequested);
-}
-
-void PermissionServiceAccess::state(PermissionKind kind, StateCompletion done)
-{
-    done(m_service.state(kind));
-}
-
-PermissionState PermissionServiceAccess::inputMonitoringState()
-{
-    return m_service.inputMonitoringState();
-}
-
-bool PermissionServiceAccess::canPrompt(PermissionKind kind)
-{
-    return m_service.canPrompt(kind);
-}
-
-void PermissionServiceAccess::request(PermissionKind kind, RequestCompletion done)
-{
-    m_service.request(kind, std::move(done));
-}
-
-void PermissionServiceAccess::requestSystemAccess(PermissionKind kind, StateCompletion done)
-{
-    m_service.requestSystemAccess(kind, [done = std::move(done)](SystemAccessOutcome outcome) { done(outcome.state); });
-}
-
-void PermissionServiceAccess::openSystemSettings(PermissionKind kind)
-{
-    m_service.openSystemSettings(kind);
-}
-
-void PermissionServiceAccess::revealRunningApp()
-{
-    if (m_revealRunningApp)
-        m_revealRunningApp();
-}
-
-QString PermissionServiceAccess::runningBuildSummary()
-{
-    return PermissionService::runningBuildSummary();
-}
-
 WindowViewServices::WindowViewServices(AppSettings &settings, AppState &state, WindowPermissionAccess &permissions,
                                        Scheduler &scheduler, Actions actions, QObject *parent)
     : QObject(parent)

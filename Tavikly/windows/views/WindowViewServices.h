@@ -2,9 +2,7 @@
 #pragma once
 
 #include "KeyChord.h"
-#include "PermissionKind.h"
-#include "PermissionService.h"
-#include "PermissionState.h"
+#include "PermissionAccess.h"
 #include "WindowAction.h"
 
 #include <QMap>
@@ -18,59 +16,8 @@ class AppSettings;
 class AppState;
 class Scheduler;
 
-/*!
- * \brief What the window-management views ask of the permission service.
- *
- * The views hold no permission service of their own; they read and request through this, so
- * tests can answer with any state at any time. Completions may come later or at once.
- */
-class WindowPermissionAccess : public QObject
-{
-    Q_OBJECT
-public:
-    using StateCompletion = std::function<void(PermissionState)>;
-    using RequestCompletion = std::function<void(PermissionRequestResult)>;
-
-    using QObject::QObject;
-
-    virtual void state(PermissionKind kind, StateCompletion done) = 0;
-    [[nodiscard]] virtual PermissionState inputMonitoringState() = 0;
-    [[nodiscard]] virtual bool canPrompt(PermissionKind kind) = 0;
-    //! Asks for \a kind and answers with the state, a sentence for the user and its style.
-    virtual void request(PermissionKind kind, RequestCompletion done) = 0;
-    //! Prompts, or opens the permission's help when prompting no longer helps.
-    virtual void requestSystemAccess(PermissionKind kind, StateCompletion done) = 0;
-    virtual void openSystemSettings(PermissionKind kind) = 0;
-    //! Shows the running application's install folder in the file manager.
-    virtual void revealRunningApp() = 0;
-    [[nodiscard]] virtual QString runningBuildSummary() = 0;
-
-Q_SIGNALS:
-    //! The state of \a kind may have changed; views showing it read it again.
-    void permissionRefreshRequested(PermissionKind kind);
-};
-
-//! The permission access of the application: the shared permission service.
-class PermissionServiceAccess final : public WindowPermissionAccess
-{
-    Q_OBJECT
-public:
-    //! \a revealRunningApp shows the install folder; empty does nothing.
-    PermissionServiceAccess(PermissionService &service, std::function<void()> revealRunningApp, QObject *parent = nullptr);
-
-    void state(PermissionKind kind, StateCompletion done) override;
-    [[nodiscard]] PermissionState inputMonitoringState() override;
-    [[nodiscard]] bool canPrompt(PermissionKind kind) override;
-    void request(PermissionKind kind, RequestCompletion done) override;
-    void requestSystemAccess(PermissionKind kind, StateCompletion done) override;
-    void openSystemSettings(PermissionKind kind) override;
-    void revealRunningApp() override;
-    [[nodiscard]] QString runningBuildSummary() override;
-
-private:
-    PermissionService &m_service;
-    std::function<void()> m_revealRunningApp;
-};
+//! The window-management views ask the permission service what every view asks.
+using WindowPermissionAccess = PermissionAccess;
 
 /*!
  * \brief Everything the window-management views read and call, handed to them as one object.

@@ -67,6 +67,14 @@ public:
     void openSystemSettings(PermissionKind kind) override { openedSettings.append(kind); }
     void revealRunningApp() override { ++reveals; }
     QString runningBuildSummary() override { return buildSummary; }
+    // The window-management views never call these.
+    PermissionState calendarState() override { return PermissionState::notRequested; }
+    bool isAppTranslocated() override { return false; }
+    PermissionSnapshot diagnose(PermissionKind kind) override { return {kind, PermissionState::notRequested, {}, std::nullopt}; }
+    void confirmCalendarAccessQuickly(BoolCompletion done) override { done(false); }
+    void confirmCalendarAccess(BoolCompletion done) override { done(false); }
+    void confirmInputMonitoringAccessQuickly(BoolCompletion done) override { done(false); }
+    void confirmInputMonitoringAccess(BoolCompletion done) override { done(false); }
 
     //! Answers the oldest held Input Monitoring request.
     void completeRequest(PermissionState state, const QString &message, AppBanner::Style style)

@@ -4,6 +4,7 @@
 #include "ModuleID.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
+#include "StatusPillTone.h"
 #include "WindowPreviewKind.h"
 
 #include <QDateTime>
@@ -52,6 +53,14 @@ struct RawEnumTraits<PermissionUsage> {
 
 //! The name every text uses for a permission.
 [[nodiscard]] QString permissionTitle(PermissionKind kind);
+//! The symbol name (SymbolCatalog) a permission is shown with.
+[[nodiscard]] QString permissionSymbolName(PermissionKind kind);
+//! One line on what the permission is needed for.
+[[nodiscard]] QString permissionPurpose(PermissionKind kind);
+//! The status pill's text for a state.
+[[nodiscard]] QString permissionStateLabel(PermissionState state);
+//! The status pill's tone: positive only when granted, neutral only when waiting for a relaunch.
+[[nodiscard]] StatusPillTone permissionStateTone(PermissionState state);
 //! The order in which required permissions are listed and set up.
 [[nodiscard]] QList<PermissionKind> permissionSetupOrder();
 [[nodiscard]] QString capabilityTitle(AppCapability capability);

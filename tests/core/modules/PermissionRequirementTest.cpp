@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModuleCatalog.h"
 #include "PermissionRequirement.h"
+#include "PermissionTexts.h"
 
 #include "ModuleIDs.h"
 
@@ -92,6 +93,45 @@ private Q_SLOTS:
             ids << requirement.id();
         QCOMPARE(ids, requirementIDs);
         QCOMPARE(kinds(PermissionRequirement::requiredPermissions(enabled, previewKind, gestures)), required);
+    }
+
+    // Every case has its own text, the pill's tone is positive only when granted and neutral
+    // only while waiting for a relaunch, and QML reads the same through raw values.
+    void displayTexts()
+    {
+        QSet<QString> titles, symbols, purposes, labels, capabilityTitles;
+        for (PermissionKind kind : allCases<PermissionKind>()) {
+            titles << permissionTitle(kind);
+            symbols << permissionSymbolName(kind);
+            purposes << permissionPurpose(kind);
+            QCOMPARE(PermissionTexts::title(rawValue(kind)), permissionTitle(kind));
+            QCOMPARE(PermissionTexts::symbolName(rawValue(kind)), permissionSymbolName(kind));
+            QCOMPARE(PermissionTexts::purpose(rawValue(kind)), permissionPurpose(kind));
+        }
+        for (PermissionState state : allCases<PermissionState>()) {
+            labels << permissionStateLabel(state);
+            const StatusPillTone tone = permissionStateTone(state);
+            QCOMPARE(tone == StatusPillTone::positive, state == PermissionState::granted);
+            QCOMPARE(tone == StatusPillTone::neutral, state == PermissionState::requiresRelaunch);
+            QCOMPARE(PermissionTexts::stateTone(rawValue(state)), rawValue(tone));
+            QCOMPARE(PermissionTexts::stateLabel(rawValue(state)), permissionStateLabel(state));
+        }
+        for (AppCapability capability : allCases<AppCapability>()) {
+            capabilityTitles << capabilityTitle(capability);
+            QCOMPARE(PermissionTexts::capabilityTitle(rawValue(capability)), capabilityTitle(capability));
+        }
+        for (const QSet<QString> &texts : {titles, symbols, purposes})
+            QCOMPARE(texts.size(), qsizetype(allCases<PermissionKind>().size()));
+        QCOMPARE(labels.size(), qsizetype(allCases<PermissionState>().size()));
+        QCOMPARE(capabilityTitles.size(), qsizetype(allCases<AppCapability>().size()));
+        QVERIFY(!titles.contains(QString()) && !purposes.contains(QString()) && !labels.contains(QString()));
+
+        QCOMPARE(permissionSymbolName(PermissionKind::screenRecording), QStringLiteral("record.circle"));
+        QCOMPARE(permissionPurpose(PermissionKind::camera), QStringLiteral("Required only when Camera Mirror is enabled."));
+        QCOMPARE(permissionStateLabel(PermissionState::requiresRelaunch), QStringLiteral("Enabled — reopen"));
+        QCOMPARE(permissionStateLabel(PermissionState::notRequested), QStringLiteral("Not requested"));
+        QCOMPARE(PermissionTexts::title(QStringLiteral("Accessibility")), QString());
+        QCOMPARE(PermissionTexts::stateTone(QStringLiteral("")), QString());
     }
 
     void capabilityTitles()

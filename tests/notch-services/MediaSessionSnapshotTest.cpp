@@ -6,6 +6,7 @@
 #include "MediaSessionSnapshot.h"
 #include "RawEnumTesting.h"
 
+#include <QJSEngine>
 #include <QTest>
 
 #include <chrono>
@@ -408,6 +409,20 @@ private Q_SLOTS:
         const MediaChangeEvent change{std::nullopt, snapshot};
         QCOMPARE(change, (MediaChangeEvent{std::nullopt, snapshot}));
         QVERIFY(!(change == MediaChangeEvent{snapshot.identity(), snapshot}));
+    }
+
+    void scriptsReadAbsentValuesAsUndefined()
+    {
+        QJSEngine engine;
+        MediaSessionSnapshot snapshot = session("a", playing, 200.0);
+        snapshot.artworkSource = MediaArtworkSource::applicationIcon;
+        const QJSValue value = engine.toScriptValue(snapshot);
+        QCOMPARE(value.property("title").toString(), QStringLiteral("Song"));
+        QCOMPARE(value.property("playbackState").toString(), QStringLiteral("playing"));
+        QCOMPARE(value.property("artworkSource").toString(), QStringLiteral("applicationIcon"));
+        QCOMPARE(value.property("duration").toNumber(), 200.0);
+        QVERIFY(value.property("progress").isUndefined());
+        QVERIFY(value.property("sourceProcessIdentifier").isUndefined());
     }
 
     void browserIdentifiers()

@@ -4,6 +4,7 @@
 #include "ShelfItem.h"
 
 #include <QJsonArray>
+#include <QJSEngine>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -234,6 +235,20 @@ private Q_SLOTS:
         ShelfItem item = fileItem();
         item.title = QString(QChar(0xd800));
         QCOMPARE(ShelfItem::encodeList({fileItem(), item}), std::nullopt);
+    }
+
+    void scriptsReadTheItem()
+    {
+        QJSEngine engine;
+        ShelfItem bare = fileItem();
+        bare.pinOrder.reset();
+        const QJSValue item = engine.toScriptValue(bare);
+        QCOMPARE(item.property("id").toString(), QStringLiteral("6F1C2A3B-4D5E-4F60-8A9B-0C1D2E3F4A5B"));
+        QCOMPARE(item.property("kind").toString(), QStringLiteral("file"));
+        QCOMPARE(item.property("availability").toString(), QStringLiteral("missing"));
+        QVERIFY(item.property("createdAt").isDate());
+        QVERIFY(item.property("pinOrder").isUndefined());
+        QCOMPARE(engine.toScriptValue(fileItem()).property("pinOrder").toInt(), -3);
     }
 
     void equalityAndHashing()

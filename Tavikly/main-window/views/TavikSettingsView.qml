@@ -172,6 +172,12 @@ Item {
                                 checkable: true
                                 checked: root.environment.settings.appearance === modelData.value
                                 buttonStyle: checked ? "primary" : "secondary"
+                                // One size for every segment, whichever is chosen.
+                                topPadding: 7
+                                bottomPadding: 7
+                                leftPadding: 16
+                                rightPadding: 16
+                                font: TFont.caption
                                 onClicked: {
                                     root.environment.settings.appearance = modelData.value
                                     checked = Qt.binding(() => root.environment.settings.appearance === modelData.value)

@@ -10,6 +10,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 
+// Only the keysym numbers are used from here; nothing is linked.
+#include <X11/keysym.h>
+
 Q_LOGGING_CATEGORY(lcRecorder, "tavikly.views", QtInfoMsg)
 
 namespace
@@ -58,7 +61,6 @@ ShortcutRecorder::ShortcutRecorder(QQuickItem *parent)
 {
     setObjectName(QStringLiteral("shortcut-recorder"));
     setImplicitSize(118, 28);
-    setFlag(ItemIsFocusScope, false);
     setActiveFocusOnTab(true);
 }
 
@@ -182,12 +184,18 @@ void ShortcutRecorder::refuse(const QString &title)
 
 void ShortcutRecorder::keyPressEvent(QKeyEvent *event)
 {
+    const std::optional<quint32> keysym = X11KeySymbols::shared().firstLevelKeysym(event->nativeScanCode());
     if (!m_recording) {
+        // What a focused button does with keys: Space presses it; the rest goes on.
+        if (keysym == XK_space && !(modifierFlags(*event) & KeyChord::modifierMask)) {
+            event->accept();
+            beginRecording();
+            return;
+        }
         QQuickItem::keyPressEvent(event);
         return;
     }
     event->accept();
-    const std::optional<quint32> keysym = X11KeySymbols::shared().firstLevelKeysym(event->nativeScanCode());
     // A modifier pressed on its way to a chord is no key of its own.
     if (keysym && X11KeySymbols::isModifierKeysym(*keysym))
         return;

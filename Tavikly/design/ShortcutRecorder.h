@@ -30,8 +30,8 @@ class QKeyEvent;
  *   Shift+1 is the 1 key), the flags are the held modifiers (Alt = option, Super = command, a
  *   keypad key 0x200000) with Caps Lock (0x10000) from the X state, masked with 0xFFFF0000.
  *   It becomes the current chord and its text the title, and change(chord) is emitted.
- * Pressing a modifier key alone changes nothing. Keys pressed while not recording are left to
- * the items behind. There is no time-out, and losing the focus does not stop recording. The
+ * Pressing a modifier key alone changes nothing. While not recording, Space starts recording
+ * (the focused button is pressed) and other keys are left to the items behind. There is no time-out, and losing the focus does not stop recording. The
  * owner sets the title shown before the first click. Main thread only.
  */
 class ShortcutRecorder : public QQuickItem

@@ -30,7 +30,7 @@ struct RecorderKey {
     {
         static const QList<std::pair<QString, quint32>> keys = {
             {"k", XK_k}, {"1", XK_1}, {"Left", XK_Left}, {"BackSpace", XK_BackSpace}, {"Delete", XK_Delete},
-            {"Escape", XK_Escape}, {"Control_L", XK_Control_L}, {"Print", XK_Print},
+            {"Escape", XK_Escape}, {"Control_L", XK_Control_L}, {"Print", XK_Print}, {"space", XK_space},
         };
         RecorderKey key;
         const QStringList parts = text.split(QLatin1Char('+'));

@@ -164,6 +164,12 @@ private Q_SLOTS:
         QCOMPARE(recorder.changes, QStringList{"40/100000"});
         QCOMPARE(recorder.beeps, 0);
         QCOMPARE(recorder.behind->property("keysBehind").toInt(), 2);
+
+        // Space presses the focused button, as a click does.
+        recorder.press(QStringLiteral("space"));
+        QVERIFY(recorder.recorder->isRecording());
+        QCOMPARE(recorder.recorder->title(), QStringLiteral("Type shortcut…"));
+        QCOMPARE(recorder.behind->property("keysBehind").toInt(), 2);
     }
 
     void idleAndRecording_data() { addAppearanceRows(); }

@@ -217,6 +217,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     auto updateBanner = [state](const QString &message) { state->showBanner(message, AppBanner::Style::information); };
     m_updates = m_system.makeUpdater ? std::make_unique<UpdateService>(m_system.makeUpdater(), defaults, updateBanner)
                                      : std::make_unique<UpdateService>(defaults, updateBanner);
+    m_updates->setFailureHandler([state](const QString &message) { state->showBanner(message, AppBanner::Style::error); });
 
     // 32.
     m_switcherController = std::make_unique<WindowSwitcherController>(*m_windowCatalog, m_windowPreviews.get(),

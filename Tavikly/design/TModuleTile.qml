@@ -61,7 +61,9 @@ TPanel {
                 }
                 TStatusPill {
                     objectName: "moduleTileStatus"
-                    Layout.maximumWidth: parent.width
+                    // The room beside the chip and the switch, from the tile's own width: a cap
+                    // bound to this column's width is missed while the row lays itself out.
+                    Layout.maximumWidth: Math.max(0, root.contentWidth - 40 - 12 - (toggle.visible ? toggle.implicitWidth + 12 : 0))
                     title: root.status
                     tone: root.statusTone
                 }

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavikly
+
+// The tile of one running module: a header band in the module's hue with its chip, title,
+// status pill and switch, then its job line, the notch pieces (notch tile only), the module's
+// own summary and one button. The properties are the dashboard model's roles; the tile holds no
+// state and reports clicks to the page.
+TPanel {
+    id: root
+
+    required property string moduleId
+    required property string title
+    required property string jobLine
+    required property string systemImage
+    required property string hue
+    required property string status
+    required property string statusTone
+    // "openPermissions", "primaryAction" or empty for none.
+    required property string button
+    required property string buttonTitle
+    required property string buttonHelp
+    required property url accessory
+    required property QtObject services
+    required property var pieces
+    readonly property HueColors hueColors: THue.named(hue) ?? THue.graphite
+
+    signal switched(bool isOn)
+    signal buttonClicked()
+    signal pieceSwitched(string piece, bool isOn)
+    signal swapped(string piece)
+
+    objectName: "dashboard-module-" + moduleId
+    raised: false
+    padding: 0
+    radius: 14
+    fillsHeight: false
+    Accessible.role: Accessible.Grouping
+    Accessible.name: objectName
+    Accessible.description: title
+
+    ColumnLayout {
+        width: root.contentWidth
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 32
+
+            // The band takes the panel's top corners; the panel's border stays visible around it.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 1
+                anchors.bottomMargin: 0
+                radius: root.radius - 1
+                color: root.hueColors.sceneTop
+            }
+            Rectangle {
+                x: 1
+                width: parent.width - 2
+                y: parent.height - height
+                height: parent.height / 2
+                color: root.hueColors.sceneTop
+            }
+
+            RowLayout {
+                id: header
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 12
+
+                TIconChip {
+                    systemImage: root.systemImage
+                    hue: root.hueColors
+                    size: "large"
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+
+                    Text {
+                        objectName: "dashboardTileTitle"
+                        Layout.fillWidth: true
+                        text: root.title
+                        textFormat: Text.PlainText
+                        font: TFont.headline
+                        color: TToken.textPrimary
+                        elide: Text.ElideRight
+                    }
+                    TStatusPill {
+                        objectName: "dashboardTileStatus"
+                        // The room the row leaves it (chip, switch, spacing), from the row's own
+                        // width: a cap bound to this column's width is missed while the row lays out.
+                        Layout.maximumWidth: Math.max(0, header.width - 64 - 36 - 12 - 4 * 12)
+                        title: root.status
+                        tone: root.statusTone
+                    }
+                }
+                Item {
+                    Layout.minimumWidth: 12
+                }
+                TSwitch {
+                    objectName: "dashboardTileSwitch"
+                    // Only running modules have tiles.
+                    isOn: true
+                    tint: root.hueColors.fill
+                    text: root.title
+                    Accessible.name: root.title
+                    onSwitched: (isOn) => root.switched(isOn)
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            spacing: 12
+
+            Text {
+                Layout.fillWidth: true
+                text: root.jobLine
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font: TFont.body
+                color: TToken.textSecondary
+            }
+            ColumnLayout {
+                objectName: "dashboardNotchPieces"
+                Layout.fillWidth: true
+                visible: root.pieces.length > 0
+                spacing: 8
+
+                Repeater {
+                    model: root.pieces
+
+                    NotchPieceRow {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        piece: modelData
+                        onSwapped: root.swapped(modelData.id)
+                        onSwitched: (isOn) => root.pieceSwitched(modelData.id, isOn)
+                    }
+                }
+            }
+            ModuleViewHost {
+                objectName: "dashboardTileSummary"
+                Layout.fillWidth: true
+                visible: root.accessory.toString().length > 0
+                source: root.accessory
+                services: root.services
+            }
+            TButton {
+                id: tileButton
+                objectName: "dashboardTileButton"
+                visible: root.button.length > 0
+                buttonStyle: "secondary"
+                text: root.buttonTitle
+                onClicked: root.buttonClicked()
+
+                ToolTip.visible: hovered && root.buttonHelp.length > 0
+                ToolTip.text: root.buttonHelp
+                ToolTip.delay: 0
+            }
+        }
+    }
+}

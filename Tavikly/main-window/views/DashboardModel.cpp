@@ -88,6 +88,16 @@ void DashboardModel::setEnvironment(AppEnvironment *environment)
     refreshPermissions();
 }
 
+void DashboardModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    // Hidden, the reads under way are dropped; shown again, the states are read afresh.
+    refreshPermissions();
+}
+
 TileStatus DashboardModel::tileStatusOf(const QString &id) const
 {
     for (const Tile &tile : m_tiles) {
@@ -325,7 +335,7 @@ TavikModule *DashboardModel::runningTopLevelModule(const QString &id) const
 void DashboardModel::refreshPermissions()
 {
     ++m_refreshRun;
-    if (m_environment)
+    if (m_environment && m_active)
         readPermission(0, m_refreshRun);
 }
 

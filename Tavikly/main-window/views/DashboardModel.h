@@ -29,8 +29,9 @@ class TavikModule;
  * A tile's pill and button come from tileStatus() over the module's requirements for the
  * current preview kind and gesture setting. The permission states are read one kind at a time,
  * in the order of `refreshOrder`, each stored as it arrives; the reads start with the
- * environment and again on every new permission-refresh token, and answers of a superseded run
- * are dropped. Nothing is cached: every change re-derives the rows, and a row whose content is
+ * environment, again on every new permission-refresh token and whenever the model becomes
+ * active (its page shown), and answers of a superseded run are dropped. While inactive (its page
+ * hidden) nothing is read. Nothing is cached: every change re-derives the rows, and a row whose content is
  * unchanged is left alone, so its delegate keeps its state. Main thread only.
  */
 class DashboardModel : public QAbstractListModel
@@ -39,6 +40,7 @@ class DashboardModel : public QAbstractListModel
     QML_ELEMENT
     Q_MOC_INCLUDE("AppEnvironment.h")
     Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool nothingRunning READ nothingRunning NOTIFY nothingRunningChanged)
     Q_PROPERTY(QVariantList available READ available NOTIFY availableChanged)
     Q_PROPERTY(qreal cardSpacing READ cardSpacing CONSTANT)
@@ -77,6 +79,9 @@ public:
     [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
     void setEnvironment(AppEnvironment *environment);
 
+    [[nodiscard]] bool isActive() const { return m_active; }
+    void setActive(bool active);
+
     [[nodiscard]] bool nothingRunning() const { return m_tiles.isEmpty(); }
     /*!
      * \brief The top-level modules that are off, in registry order: "id", "title", "jobLine",
@@ -111,6 +116,7 @@ public:
 
 Q_SIGNALS:
     void environmentChanged();
+    void activeChanged();
     void nothingRunningChanged();
     void availableChanged();
 
@@ -140,6 +146,7 @@ private:
     void readPermission(std::size_t index, quint64 run);
 
     QPointer<AppEnvironment> m_environment;
+    bool m_active = true;
     QList<QMetaObject::Connection> m_connections;
     QList<Tile> m_tiles;
     QVariantList m_available;

@@ -21,6 +21,8 @@ Item {
     DashboardModel {
         id: dashboard
         environment: root.environment
+        // The permission states are read while the page is shown, and afresh each time it is.
+        active: root.visible
     }
 
     TaviklyPageBackground {

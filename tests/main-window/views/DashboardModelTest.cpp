@@ -221,6 +221,22 @@ private Q_SLOTS:
         QCOMPARE(dashboard.access.stateReads.size(), 3 + 4);
     }
 
+    void nothingIsReadWhileHidden()
+    {
+        Dashboard dashboard(moduleIDs({"windowManagement"}), true);
+        dashboard.model.setActive(false);
+        dashboard.environment().state().renewPermissionRefreshToken();
+        dashboard.access.releaseAllStates();
+        QCOMPARE(dashboard.access.stateReads, QList<PermissionKind>{PermissionKind::accessibility});
+        QVERIFY(dashboard.model.permissionStates().isEmpty());
+
+        // Shown again: read afresh from the first kind.
+        dashboard.model.setActive(true);
+        QCOMPARE(dashboard.access.stateReads, (QList<PermissionKind>{PermissionKind::accessibility, PermissionKind::accessibility}));
+        dashboard.access.releaseAllStates();
+        QCOMPARE(dashboard.model.permissionStates().size(), 5);
+    }
+
     void theRequirementsFollowThePreviewKind()
     {
         // Thumbnails need Screen Recording; icons only use it optionally.

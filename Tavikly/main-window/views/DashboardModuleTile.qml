@@ -77,13 +77,17 @@ TPanel {
                     hue: root.hueColors
                     size: "large"
                 }
-                ColumnLayout {
+                // Placed by plain bindings rather than a layout: a width cap that changes while
+                // the row lays itself out is missed by a nested layout, cutting the pill short.
+                Item {
                     Layout.fillWidth: true
-                    spacing: 4
+                    implicitWidth: Math.max(tileTitle.implicitWidth, tileStatus.implicitWidth)
+                    implicitHeight: tileStatus.y + tileStatus.height
 
                     Text {
+                        id: tileTitle
                         objectName: "dashboardTileTitle"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: root.title
                         textFormat: Text.PlainText
                         font: TFont.headline
@@ -91,10 +95,10 @@ TPanel {
                         elide: Text.ElideRight
                     }
                     TStatusPill {
+                        id: tileStatus
                         objectName: "dashboardTileStatus"
-                        // The room the row leaves it (chip, switch, spacing), from the row's own
-                        // width: a cap bound to this column's width is missed while the row lays out.
-                        Layout.maximumWidth: Math.max(0, header.width - 64 - 36 - 12 - 4 * 12)
+                        y: tileTitle.height + 4
+                        width: Math.min(implicitWidth, parent.width)
                         title: root.status
                         tone: root.statusTone
                     }

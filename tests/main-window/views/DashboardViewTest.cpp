@@ -135,6 +135,9 @@ private Q_SLOTS:
             QQuickItem *tile = page.find(QStringLiteral("dashboard-module-") + QLatin1String(id));
             QVERIFY2(tile && tile->isVisible(), id);
             QCOMPARE(!page.find(QStringLiteral("dashboardNotchPieces"), tile)->isVisible(), qstrcmp(id, "vesk") != 0);
+            // Each pill shows its whole word.
+            QQuickItem *pill = page.find(QStringLiteral("dashboardTileStatus"), tile);
+            QVERIFY2(pill->width() >= std::floor(pill->implicitWidth()), id);
         }
         // The window manager's own summary and button.
         QQuickItem *windows = page.find(QStringLiteral("dashboard-module-windowManagement"));

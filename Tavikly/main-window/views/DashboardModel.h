@@ -84,8 +84,8 @@ public:
 
     [[nodiscard]] bool nothingRunning() const { return m_tiles.isEmpty(); }
     /*!
-     * \brief The top-level modules that are off, in registry order: "id", "title", "jobLine",
-     * "systemImage", "hue" (its id) and "divider" (false only for the last).
+     * \brief The top-level modules that are off, in registry order, as maps with the keys id,
+     * title, jobLine, the symbol name, hue (its id) and divider (false only for the last).
      */
     [[nodiscard]] QVariantList available() const { return m_available; }
     //! The permission states read so far.

@@ -113,5 +113,5 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
 
 ApplicationBundle DesktopEntry::bundle() const
 {
-    return ApplicationBundle{QUrl::fromLocalFile(path), id, name, deleted || noDisplay};
+    return ApplicationBundle{QUrl::fromLocalFile(path), id, name, deleted || noDisplay, deleted};
 }

@@ -20,6 +20,9 @@ struct WorkspaceApplication {
     qint64 processIdentifier = 0;
     std::optional<QString> bundleIdentifier;
     std::optional<QString> localizedName;
+    //! The WM_CLASS class of its first window, as window management names applications; empty
+    //! when that window has none.
+    QString windowClass;
     ActivationPolicy activationPolicy = ActivationPolicy::prohibited;
     //! Its managed top-level windows (X11 window ids), in the window manager's client order.
     QList<quint32> windows;
@@ -40,6 +43,8 @@ struct ApplicationBundle {
     //! The entry's Name in the current locale, if it has a non-empty one.
     std::optional<QString> displayName;
     bool hidden = false;
+    //! Hidden=true: the entry deletes the application at its level (hidden is then true as well).
+    bool deleted = false;
 
     bool operator==(const ApplicationBundle &) const = default;
 };
@@ -75,6 +80,13 @@ public:
     virtual bool openApplication(const QUrl &url) = 0;
     //! Brings every window of \a application forward and activates it; false when it has none.
     virtual bool activate(const WorkspaceApplication &application) = 0;
+    /*!
+     * \brief Opens \a url with the desktop's default handler for its scheme or file type.
+     *
+     * False (and a log line) when no handler is set for it or the handler could not be started;
+     * a request is never reported as taken when nobody took it.
+     */
+    virtual bool openURL(const QUrl &url) = 0;
 };
 
 namespace DesktopId

@@ -260,6 +260,7 @@ QList<WorkspaceApplication> X11SystemWorkspace::runningApplications() const
             WorkspaceApplication application;
             application.processIdentifier = local ? *facts.pid : 0;
             application.activationPolicy = WorkspaceApplication::ActivationPolicy::accessory;
+            application.windowClass = facts.className;
             position = applications.size();
             byOwner.insert(owner, position);
             applications.append(application);
@@ -382,5 +383,24 @@ bool X11SystemWorkspace::activate(const WorkspaceApplication &application)
     }
     xcb_flush(d->connection);
     d->drainEvents();
+    return true;
+}
+
+bool X11SystemWorkspace::openURL(const QUrl &url)
+{
+    // Only whole URLs: a bare path starting with "-" could be taken for an option by the handler.
+    if (!url.isValid() || url.isRelative()) {
+        qCWarning(lcWorkspace, "Not a URL that can be opened: %s", qPrintable(url.toDisplayString()));
+        return false;
+    }
+    const QByteArray uri = url.toEncoded();
+    const std::unique_ptr<GAppLaunchContext, ObjectUnref> context(g_app_launch_context_new());
+    GError *error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.constData(), context.get(), &error)) {
+        qCWarning(lcWorkspace, "Cannot open %s: %s", qPrintable(url.toDisplayString()), error ? error->message : "unknown error");
+        if (error)
+            g_error_free(error);
+        return false;
+    }
     return true;
 }

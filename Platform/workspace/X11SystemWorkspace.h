@@ -18,6 +18,8 @@
  *   then "applications" in each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share),
  *   the order in which XDG looks desktop ids up. Only entries directly inside a folder count.
  * - Launching goes through GIO's desktop-app launcher (argv, never a shell).
+ * - URLs and files open through GIO's default handler for their scheme or content type, which
+ *   fails when there is none (xdg-open would report success for a request nobody took).
  * - Activation asks the window manager through _NET_ACTIVE_WINDOW (source: pager), window by
  *   window from the bottom of the stack, so all come forward and the topmost ends active.
  *
@@ -37,6 +39,7 @@ public:
     [[nodiscard]] std::optional<ApplicationBundle> openBundle(const QUrl &url) const override;
     bool openApplication(const QUrl &url) override;
     bool activate(const WorkspaceApplication &application) override;
+    bool openURL(const QUrl &url) override;
 
     //! The folders for the current environment, as applicationFolders() gives them.
     [[nodiscard]] static QList<QUrl> xdgApplicationFolders();

@@ -4,7 +4,9 @@
 #include "TavikError.h"
 #include "WorkspaceService.h"
 
+#include "FakeSystemWorkspace.h"
 #include "FakeWindowControlling.h"
+#include "ManualScheduler.h"
 #include "TavikErrorTesting.h"
 
 #include "objectstore/ModelContainerFactory.h"
@@ -146,7 +148,9 @@ void StoredServicesTest::createTrimsTheNameAndStoresTheRecord()
     QFETCH(QString, stored);
 
     FakeWindowControlling windowManager;
-    WorkspaceService service(newContext(), windowManager);
+    FakeSystemWorkspace system;
+    ManualScheduler scheduler;
+    WorkspaceService service(newContext(), windowManager, system, scheduler);
     service.reload();
     QVERIFY(service.workspaces().isEmpty());
     QVERIFY(!service.isLaunching());
@@ -193,7 +197,9 @@ void StoredServicesTest::reloadListsWorkspacesMostRecentlyUpdatedFirst()
     writer.save();
 
     FakeWindowControlling windowManager;
-    WorkspaceService service(newContext(), windowManager);
+    FakeSystemWorkspace system;
+    ManualScheduler scheduler;
+    WorkspaceService service(newContext(), windowManager, system, scheduler);
     QVERIFY(service.workspaces().isEmpty());
     service.reload();
     QCOMPARE(idsOf(service.workspaces()), (QList<QUuid>{a->id(), c->id(), b->id()}));

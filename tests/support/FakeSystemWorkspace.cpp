@@ -18,13 +18,19 @@ std::optional<ApplicationBundle> FakeSystemWorkspace::openBundle(const QUrl &url
 bool FakeSystemWorkspace::openApplication(const QUrl &url)
 {
     opened.append(url);
-    return true;
+    return acceptsLaunches;
 }
 
 bool FakeSystemWorkspace::activate(const WorkspaceApplication &application)
 {
     activated.append(application);
     return !application.windows.isEmpty();
+}
+
+bool FakeSystemWorkspace::openURL(const QUrl &url)
+{
+    openedURLs.append(url);
+    return acceptsURLs;
 }
 
 WorkspaceApplication FakeSystemWorkspace::regular(qint64 pid, const std::optional<QString> &bundleIdentifier,

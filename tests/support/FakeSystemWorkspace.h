@@ -20,6 +20,7 @@ public:
     [[nodiscard]] std::optional<ApplicationBundle> openBundle(const QUrl &url) const override;
     bool openApplication(const QUrl &url) override;
     bool activate(const WorkspaceApplication &application) override;
+    bool openURL(const QUrl &url) override;
 
     //! A regular running application with one made-up window.
     static WorkspaceApplication regular(qint64 pid, const std::optional<QString> &bundleIdentifier,
@@ -33,4 +34,9 @@ public:
     mutable DesktopEntryCache entries;
     QList<QUrl> opened;
     QList<WorkspaceApplication> activated;
+    //! Every URL given to openURL, in order; each is taken while acceptsURLs holds.
+    QList<QUrl> openedURLs;
+    bool acceptsURLs = true;
+    //! Whether openApplication takes a launch (it is recorded either way).
+    bool acceptsLaunches = true;
 };

@@ -173,7 +173,9 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     }
 
     // 18–23.
-    m_workspaces = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(m_modelContainer), *m_windowManager);
+    Accessibility *accessibility = m_accessibility;
+    m_workspaces = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(m_modelContainer), *m_windowManager, *m_workspace,
+                                                      *m_scheduler, [accessibility] { return accessibility->isProcessTrusted(); });
     m_workspaces->reload();
     m_windowCatalog = std::make_unique<WindowCatalogService>(*m_windowManager, *m_windowInteractionTracker,
                                                              [settings] { return settings->ignoredWindowSwitcherApps(); });

@@ -103,6 +103,16 @@ struct X11SystemWorkspace::Private {
     xcb_ewmh_connection_t ewmh{};
     bool ready = false;
     DesktopEntryCache entries;
+    // GIO announces every launch on the session bus through its shared connection and drops its
+    // reference afterwards; without one held here, each launch would connect and authenticate
+    // anew (several milliseconds, which a workspace launch pays per entry).
+    GDBusConnection *sessionBus = nullptr;
+
+    void holdSessionBus()
+    {
+        if (!sessionBus)
+            sessionBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    }
 
     // Reply functions take an error out-parameter so that errors (a window that went away
     // between two requests) are dropped here instead of piling up in the event queue.
@@ -233,6 +243,8 @@ X11SystemWorkspace::X11SystemWorkspace()
 
 X11SystemWorkspace::~X11SystemWorkspace()
 {
+    if (d->sessionBus)
+        g_object_unref(d->sessionBus);
     if (d->ready)
         xcb_ewmh_connection_wipe(&d->ewmh);
     xcb_disconnect(d->connection);
@@ -352,6 +364,7 @@ bool X11SystemWorkspace::openApplication(const QUrl &url)
         qCWarning(lcWorkspace, "Cannot launch %s: it is no longer a launchable application", qPrintable(path));
         return false;
     }
+    d->holdSessionBus();
     const std::unique_ptr<GAppLaunchContext, ObjectUnref> context(g_app_launch_context_new());
     GError *error = nullptr;
     if (!g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error)) {
@@ -394,6 +407,7 @@ bool X11SystemWorkspace::openURL(const QUrl &url)
         return false;
     }
     const QByteArray uri = url.toEncoded();
+    d->holdSessionBus();
     const std::unique_ptr<GAppLaunchContext, ObjectUnref> context(g_app_launch_context_new());
     GError *error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri.constData(), context.get(), &error)) {

@@ -397,7 +397,7 @@ int main(int argc, char **argv)
 
         for (qsizetype i = 0; i < placements.size(); ++i) {
             const QList<xcb_window_t> windows = bench.windowsTitled(terms[i].title);
-            const xcb_window_t frame = windows.size() == 1 ? frameOf(bench.session.x11.connection(), windows.first()) : XCB_WINDOW_NONE;
+            const xcb_window_t frame = windows.size() == 1 ? frameOf(bench.session.x11.connection(), windows.first()) : xcb_window_t(XCB_WINDOW_NONE);
             const qint64 mapped = frame ? bench.stamps.mappedAt(frame) : -1;
             const Target target = frame ? bench.targetOf(placements.at(i), windows.first()) : Target{};
             const qint64 placed = mapped >= 0 ? bench.stamps.firstAt(frame, target, mapped) : -1;

@@ -84,7 +84,8 @@ void WorkspaceService::rename(WorkspaceRecord &workspace, const QString &name)
 void WorkspaceService::addApplication(const QUrl &url, WorkspaceRecord &workspace)
 {
     const std::optional<ApplicationBundle> bundle = m_system.openBundle(url);
-    if (!bundle || bundle->bundleIdentifier.isEmpty())
+    // A deleted entry (Hidden=true) only hides an application; it is none itself.
+    if (!bundle || bundle->bundleIdentifier.isEmpty() || bundle->deleted)
         return;
     QList<WorkspaceEntry> entries = workspace.entries();
     for (const WorkspaceEntry &entry : std::as_const(entries)) {

@@ -152,7 +152,8 @@ public:
      * pausing between passes, until all are placed or the placement deadline has passed. It
      * never fails: \a completion gets the counts and one issue per failed entry, then at most
      * one for the windows not put back. It is called inside this call when nothing needs a
-     * pause (no entries, nothing to place). Launches may overlap; each runs to its end.
+     * pause (no entries, nothing to place). Launches may overlap; each runs to its end. A launch
+     * whose service is destroyed stops at its next step without completing.
      */
     void launch(const std::shared_ptr<WorkspaceRecord> &workspace, LaunchCompletion completion);
 

@@ -159,6 +159,8 @@ private Q_SLOTS:
         QTest::newRow("program missing") << QByteArray("[Desktop Entry]\nType=Application\nExec=/nonexistent/tavik-editor\nName=Gone\n")
                                          << QString();
         QTest::newRow("not a desktop entry") << QByteArray("plain text") << QString();
+        QTest::newRow("deletion marker") << QByteArray("[Desktop Entry]\nType=Application\nExec=true\nName=Gone\nHidden=true\n") << QString();
+        QTest::newRow("kept out of lists, still an application") << applicationEntry("Helper", "NoDisplay=true\n") << QStringLiteral("Helper");
     }
 
     void addApplicationReadsTheDesktopEntry()

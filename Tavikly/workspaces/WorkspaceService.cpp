@@ -101,7 +101,10 @@ void WorkspaceService::addFileOrFolder(const QUrl &url, WorkspaceRecord &workspa
 {
     if (!url.isLocalFile())
         return;
-    const QString path = url.toLocalFile();
+    QString path = url.toLocalFile();
+    // A folder chosen in a dialog may come with a trailing slash; the path is stored without.
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
     const WorkspaceEntryKind kind = QFileInfo(path).isDir() ? WorkspaceEntryKind::folder : WorkspaceEntryKind::file;
     QList<WorkspaceEntry> entries = workspace.entries();
     entries.append({QUuid::createUuid(), kind, lastPathComponent(path), path, std::nullopt});

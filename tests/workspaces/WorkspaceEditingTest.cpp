@@ -284,7 +284,7 @@ private Q_SLOTS:
         for (const WorkspaceEntry &added : entries) {
             QCOMPARE(added.kind, kind);
             QCOMPARE(added.displayName, name);
-            QCOMPARE(QDir::cleanPath(added.value), target);
+            QCOMPARE(added.value, target);
             QCOMPARE(added.bookmarkData, std::nullopt);
         }
         QVERIFY(entries.at(0).id != entries.at(1).id);

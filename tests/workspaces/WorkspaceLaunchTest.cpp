@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(m_service->isLaunching());
         m_scheduler->advance(150ms);
 
-        // Kept as specified: launches are not counted, and nothing relies on the flag.
+        // Launches are not counted: the first to end clears the flag, and nothing relies on it.
         QVERIFY(second.result);
         QVERIFY(!first.result);
         QVERIFY(!m_service->isLaunching());

@@ -332,6 +332,12 @@ Item {
         QVERIFY(sidebar(window).isEmpty());
         window.harness.grabAndSave(QStringLiteral("MainWindowSetup"));
 
+        // The last page's button comes after the three others.
+        QVERIFY(!window.find(QStringLiteral("Start Using Tavikly")));
+        for (int page = 0; page < 3; ++page) {
+            window.click(window.find(QStringLiteral("Continue")));
+            window.fixture.scheduler.runPending();
+        }
         window.click(window.find(QStringLiteral("Start Using Tavikly")));
         QVERIFY(window.environment().settings().didCompleteOnboarding());
         QCOMPARE(sidebar(window).first(), QStringLiteral("Dashboard (selected)"));

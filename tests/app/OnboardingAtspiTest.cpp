@@ -6,7 +6,9 @@
 
 #include "defaults/JsonFileDefaults.h"
 
+#include <QDBusConnection>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,11 +22,19 @@ class OnboardingAtspiTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    // Empty folders for every start: each test is a first start.
+    std::unique_ptr<QTemporaryDir> m_home;
 
     [[nodiscard]] QString configPath(const QString &relative) const
     {
-        return m_home.filePath(QStringLiteral("xdg_config_home/") + relative);
+        return m_home->filePath(QStringLiteral("xdg_config_home/") + relative);
+    }
+
+    //! Clicks "Continue" and waits for the footer to read \a next.
+    static bool proceed(const AtspiDriver &atspi, const AtspiDriver::Element &app, const QString &next)
+    {
+        const AtspiDriver::Element button = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Continue"));
+        return atspi.click(button) && atspi.waitFor(app, {}, next).isValid();
     }
 
 private Q_SLOTS:
@@ -32,8 +42,13 @@ private Q_SLOTS:
     {
         if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
             QSKIP("starts the application, so it runs only inside scripts/test-session");
-        QVERIFY(PrivateXdgFolders::use(m_home));
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(PrivateXdgFolders::use(*m_home));
     }
 
     void firstStartWalksThroughSetup()
@@ -49,11 +64,13 @@ private Q_SLOTS:
 
         QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Step 1 of 4")).isValid());
         QVERIFY(!atspi.find(app, {}, QStringLiteral("Back")).isValid());
-        for (const char *next : {"Step 2 of 4", "Permission 1 of 1", "Step 4 of 4"}) {
-            const AtspiDriver::Element proceed = atspi.waitFor(app, {}, QStringLiteral("Continue"));
-            QVERIFY(atspi.click(proceed));
-            QVERIFY2(atspi.waitFor(app, {}, QLatin1String(next)).isValid(), next);
-        }
+        QVERIFY(proceed(atspi, app, QStringLiteral("Step 2 of 4")));
+        QVERIFY(proceed(atspi, app, QStringLiteral("Permission 1 of 1")));
+        // The session's window manager gives Accessibility: granted, nothing to do.
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Accessibility")).isValid());
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Granted")).isValid());
+        QVERIFY(!atspi.find(app, {}, QStringLiteral("Skip for now")).isValid());
+        QVERIFY(proceed(atspi, app, QStringLiteral("Step 4 of 4")));
         QVERIFY(atspi.find(app, {}, QStringLiteral("Start Using Tavikly")).isValid());
 
         // Return is the last page's default action.
@@ -81,6 +98,54 @@ private Q_SLOTS:
         const std::optional<X11Fixture::NormalHints> hints = x11.normalHints(window);
         QVERIFY(hints && hints->minSize);
         QCOMPARE(*hints->minSize, QSize(1020, 680));
+    }
+
+    void calendarRequestAsksInTheConsentBox()
+    {
+        // A calendar source on the session bus, as the desktop's calendar service would own it;
+        // without one Calendar reads "Unavailable" and there is nothing to ask for.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString source = QStringLiteral("org.gnome.evolution.dataserver.Calendar8");
+        QVERIFY(bus.registerService(source));
+        const auto releaseSource = qScopeGuard([&] { bus.unregisterService(source); });
+
+        // Calendar chosen before, as after a run of setup whose choice was kept: setup starts from it.
+        {
+            JsonFileDefaults stored(configPath(QStringLiteral("com.zelmor.Tavik/defaults.json")));
+            stored.setStringArray(QStringLiteral("enabledModules.v2"), {QStringLiteral("calendar"), QStringLiteral("vesk")});
+        }
+        X11Fixture x11;
+        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {});
+        QVERIFY(window != XCB_WINDOW_NONE);
+        AtspiDriver atspi;
+        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
+        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
+        QVERIFY(app.isValid());
+
+        QVERIFY(proceed(atspi, app, QStringLiteral("Step 2 of 4")));
+        // Calendar is never asked for by itself.
+        QVERIFY(proceed(atspi, app, QStringLiteral("Permission 1 of 1")));
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Not requested")).isValid());
+        const AtspiDriver::Element request = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Request Calendar"));
+        QVERIFY(request.isValid());
+        QVERIFY(atspi.click(request));
+
+        // The consent box: a second window of the application with its title.
+        xcb_window_t box = XCB_WINDOW_NONE;
+        QVERIFY(X11Fixture::waitFor([&] {
+            for (xcb_window_t client : x11.clientList()) {
+                if (client != window && x11.title(client) == QStringLiteral("Tavikly") && x11.isViewable(client))
+                    box = client;
+            }
+            return box != XCB_WINDOW_NONE;
+        }));
+        QVERIFY(atspi.click(atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Allow"))));
+        QVERIFY(X11Fixture::waitFor([&] { return !x11.isViewable(box); }));
+
+        // The pill shows what the service reads now: allowed, with a source there.
+        QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app, {}, QStringLiteral("Not requested")).isValid(); }));
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Granted")).isValid());
+        QVERIFY(!atspi.find(app, QStringLiteral("push button"), QStringLiteral("Skip for now")).isValid());
     }
 };
 

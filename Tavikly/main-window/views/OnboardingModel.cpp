@@ -41,6 +41,7 @@ OnboardingModel::Delays OnboardingModel::normalRecheckDelays()
 OnboardingModel::OnboardingModel(QObject *parent)
     : QObject(parent)
     , m_selectedModules(ModuleCatalog::onboardingSelection())
+    , m_bundlePath(QCoreApplication::applicationDirPath())
 {
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -63,6 +63,23 @@ class OnboardingModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool canShowPromptForCurrentStep READ canShowPromptForCurrentStep NOTIFY stepsChanged)
     Q_PROPERTY(bool isRequestingPermission READ isRequestingPermission NOTIFY stepsChanged)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY choicesChanged)
+    // The current step as its page shows it.
+    Q_PROPERTY(QString currentStepState READ currentStepStateName NOTIFY stepsChanged)
+    Q_PROPERTY(QString currentStepMessage READ currentStepMessage NOTIFY stepsChanged)
+    Q_PROPERTY(bool currentStepMessageIsRelaunchHint READ currentStepMessageIsRelaunchHint NOTIFY stepsChanged)
+    Q_PROPERTY(QString neededFor READ neededFor NOTIFY stepsChanged)
+    Q_PROPERTY(bool showsDiagnostic READ showsDiagnostic NOTIFY stepsChanged)
+    Q_PROPERTY(QString buildSummary READ buildSummary NOTIFY stepsChanged)
+    Q_PROPERTY(bool showsActions READ showsActions NOTIFY stepsChanged)
+    Q_PROPERTY(QString primaryButtonTitle READ primaryButtonTitle NOTIFY stepsChanged)
+    Q_PROPERTY(bool primaryButtonEnabled READ primaryButtonEnabled NOTIFY stepsChanged)
+    Q_PROPERTY(bool showsCheckAgain READ showsCheckAgain NOTIFY stepsChanged)
+    Q_PROPERTY(bool showsRevealButton READ showsRevealButton NOTIFY stepsChanged)
+    Q_PROPERTY(QVariantList stepDots READ stepDots NOTIFY stepsChanged)
+    Q_PROPERTY(bool showsClipboardNote READ showsClipboardNote NOTIFY choicesChanged)
+    //! The folder the application runs from; the executable's unless a test sets another.
+    Q_PROPERTY(QString bundlePath READ bundlePath WRITE setBundlePath NOTIFY stepsChanged)
+    Q_PROPERTY(bool isTranslocated READ isTranslocated NOTIFY stepsChanged)
 
 public:
     using Delays = QList<std::chrono::milliseconds>;
@@ -119,6 +136,43 @@ public:
     [[nodiscard]] bool canContinue() const { return m_page != 2 || canContinueFromPermissions(); }
     //! The ready page's module rows: title, systemImage and indented, in summary order.
     [[nodiscard]] QVariantList summaryRows() const;
+
+    // The current step's page.
+    //! The current step's last state read; not requested while none was read or there is no step.
+    [[nodiscard]] PermissionState currentStepState() const;
+    [[nodiscard]] QString currentStepStateName() const { return rawValue(currentStepState()); }
+    [[nodiscard]] QString currentStepMessage() const;
+    [[nodiscard]] bool currentStepMessageIsRelaunchHint() const;
+    //! "Needed for: " and the capability titles, or empty when no capability needs the step.
+    [[nodiscard]] QString neededFor() const;
+    [[nodiscard]] bool showsDiagnostic() const;
+    [[nodiscard]] QString buildSummary() const;
+    //! The actions row and its note: only while the step is open.
+    [[nodiscard]] bool showsActions() const;
+    [[nodiscard]] QString primaryButtonTitle() const;
+    [[nodiscard]] bool primaryButtonEnabled() const;
+    [[nodiscard]] bool showsCheckAgain() const;
+    [[nodiscard]] bool showsRevealButton() const;
+    //! One dot per step: kind and colour role (Onboarding::stepDotRole).
+    [[nodiscard]] QVariantList stepDots() const;
+    [[nodiscard]] bool showsClipboardNote() const;
+    [[nodiscard]] QString bundlePath() const { return m_bundlePath; }
+    void setBundlePath(const QString &path);
+    [[nodiscard]] bool isTranslocated() const;
+
+    // The current step's actions.
+    //! The primary button: the request while a prompt can show, else the settings.
+    Q_INVOKABLE void performPrimaryPermissionAction();
+    //! Opens the step's help, with an information banner, then re-checks.
+    Q_INVOKABLE void openSettingsForCurrentStep();
+    //! The second button: the step's help, nothing else.
+    Q_INVOKABLE void openSystemSettingsForCurrentStep();
+    //! "Check Again", as a task: the confirmations, a fresh reading, then the normal re-check.
+    Q_INVOKABLE void checkCurrentPermissionAgain();
+    //! "Show App in Finder".
+    Q_INVOKABLE void revealRunningApp();
+    //! "Skip for now", as a task.
+    Q_INVOKABLE void skipPermissionStep();
 
     // The footer.
     Q_INVOKABLE void goBack();
@@ -192,4 +246,5 @@ private:
     bool m_isRequestingPermission = false;
     std::shared_ptr<Recheck> m_recheck;
     QSet<PermissionKind> m_attemptedPermissions;
+    QString m_bundlePath;
 };

@@ -19,15 +19,22 @@ Item {
         spacing: 20
 
         TranslocationWarningBanner {
-            visible: TranslocationCheck.applies
+            visible: root.model.isTranslocated
         }
 
-        Item {
-            objectName: "permissionsContent"
+        OnboardingNoPermissionsCard {
+            visible: root.model.requiredPermissionSteps.length === 0
             Layout.fillWidth: true
             Layout.maximumWidth: 600
             Layout.alignment: Qt.AlignHCenter
-            implicitHeight: 0
+            showsClipboardNote: root.model.showsClipboardNote
+        }
+        OnboardingPermissionStepPage {
+            visible: root.model.currentPermissionStep.length > 0
+            Layout.fillWidth: true
+            Layout.maximumWidth: 600
+            Layout.alignment: Qt.AlignHCenter
+            model: root.model
         }
     }
 }

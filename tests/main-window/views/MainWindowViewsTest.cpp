@@ -345,6 +345,13 @@ Item {
         // The window grows to the new minimum.
         QCOMPARE(window.harness.window()->minimumSize(), QSize(1020, 680));
         QTRY_VERIFY(window.harness.window()->width() >= 1020 && window.harness.window()->height() >= 680);
+
+        // "Run Setup Again" clears the flag: a new setup starts on the welcome page.
+        window.environment().settings().setDidCompleteOnboarding(false);
+        window.fixture.scheduler.runPending();
+        QVERIFY(sidebar(window).isEmpty());
+        QVERIFY(window.find(QStringLiteral("Step 1 of 4")));
+        QVERIFY(!window.find(QStringLiteral("Back")));
     }
 
     void commandCentreShowsTheBlocksAndPanels_data() { addAppearanceRows(); }

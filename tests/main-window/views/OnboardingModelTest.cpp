@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 
 using States = QHash<PermissionKind, PermissionState>;
 Q_DECLARE_METATYPE(States)
+Q_DECLARE_METATYPE(PermissionKind)
+Q_DECLARE_METATYPE(PermissionState)
 Q_DECLARE_METATYPE(QList<PermissionKind>)
 
 // Setup's choices, pages and permission tracking over an environment of doubles: permissions
@@ -373,6 +375,219 @@ private Q_SLOTS:
         model.advancePermissionStep();
         setup.scheduler().runPending();
         QVERIFY(model.canShowPromptForCurrentStep());
+    }
+
+    void aSecondPressWhileRequestingDoesNothing_data()
+    {
+        QTest::addColumn<PermissionKind>("kind");
+        QTest::addColumn<QSet<ModuleID>>("modules");
+        QTest::newRow("accessibility") << PermissionKind::accessibility << moduleIDs({"windowManagement"});
+        QTest::newRow("calendar, while fronting") << PermissionKind::calendar << moduleIDs({"vesk", "calendar"});
+    }
+
+    void aSecondPressWhileRequestingDoesNothing()
+    {
+        QFETCH(PermissionKind, kind);
+        QFETCH(QSet<ModuleID>, modules);
+        Setup setup;
+        // Denied Accessibility is not asked for by itself; a prompt can still show.
+        setup.permissions.states.insert(PermissionKind::accessibility, PermissionState::denied);
+        setup.permissions.prompts.insert(kind, true);
+        OnboardingModel &model = setup.make();
+        setup.enterPermissions(modules);
+        QVERIFY(model.canShowPromptForCurrentStep());
+        QCOMPARE(model.primaryButtonTitle(), QStringLiteral("Request ") + permissionTitle(kind));
+        setup.permissions.holdCompletions = true;
+
+        model.performPrimaryPermissionAction();
+        QVERIFY(model.isRequestingPermission());
+        QVERIFY(!model.primaryButtonEnabled());
+        model.performPrimaryPermissionAction();
+        setup.scheduler().advance(2s);
+        model.performPrimaryPermissionAction();
+        QCOMPARE(setup.permissions.requests, QList<PermissionKind>{kind});
+
+        setup.permissions.completeRequest(PermissionState::denied, QStringLiteral("Not granted."));
+        while (!setup.permissions.heldConfirmations.isEmpty() || !setup.permissions.heldStates.isEmpty()) {
+            if (!setup.permissions.heldConfirmations.isEmpty())
+                setup.permissions.completeConfirmation(false);
+            setup.permissions.releaseAllStates();
+        }
+        QVERIFY(!model.isRequestingPermission());
+        QVERIFY(model.primaryButtonEnabled());
+        QVERIFY(model.attemptedPermissions().contains(kind));
+        QCOMPARE(setup.environment().state().banner()->message, QStringLiteral("Not granted."));
+        QVERIFY(model.isRechecking());
+    }
+
+    void firstCalendarRequestFrontsTheWindowFirst_data()
+    {
+        QTest::addColumn<bool>("hasWindow");
+        QTest::addColumn<int>("askedAfter");
+        // A window that becomes key ends the polling at once; without one it gives up after ten pauses.
+        QTest::newRow("main window fronted") << true << 250;
+        QTest::newRow("no window") << false << 750;
+    }
+
+    void firstCalendarRequestFrontsTheWindowFirst()
+    {
+        QFETCH(bool, hasWindow);
+        QFETCH(int, askedAfter);
+        Setup setup;
+        setup.permissions.prompts.insert(PermissionKind::calendar, true);
+        if (hasWindow)
+            setup.fixture.windows.add(QStringLiteral("main"));
+        OnboardingModel &model = setup.make();
+        setup.enterPermissions(moduleIDs({"vesk", "calendar"}));
+        // Calendar is never asked for by itself.
+        setup.scheduler().advance(1s);
+        QVERIFY(setup.permissions.requests.isEmpty());
+        QVERIFY(!model.showsCheckAgain());
+        setup.fixture.windows.log.clear();
+
+        model.performPrimaryPermissionAction();
+        QCOMPARE(setup.fixture.windows.log.value(0), QStringLiteral("activate"));
+        setup.scheduler().advance(std::chrono::milliseconds(askedAfter - 1));
+        QVERIFY(setup.permissions.requests.isEmpty());
+        setup.scheduler().advance(1ms);
+        QCOMPARE(setup.permissions.requests, QList<PermissionKind>{PermissionKind::calendar});
+        // Both confirmations ran, since neither confirmed access; the state stays not requested.
+        QCOMPARE(setup.permissions.confirmations.mid(0, 2), (QList<FakePermissionAccess::Confirmation>{
+            FakePermissionAccess::Confirmation::calendarQuickly, FakePermissionAccess::Confirmation::calendar}));
+        QVERIFY(!model.isRequestingPermission());
+        QCOMPARE(model.currentStepState(), PermissionState::notRequested);
+        // The request this run keeps "Check Again" and the Calendar hint.
+        QVERIFY(model.showsCheckAgain());
+        QVERIFY(model.currentStepMessage().startsWith(QStringLiteral("If you already allowed access, tap Check Again.")));
+    }
+
+    void translocatedWithAPromptDisablesOnlyTheRequest()
+    {
+        Setup setup;
+        setup.permissions.states.insert(PermissionKind::accessibility, PermissionState::denied);
+        setup.permissions.prompts.insert(PermissionKind::accessibility, true);
+        OnboardingModel &model = setup.make();
+        setup.enterPermissions(moduleIDs({"windowManagement"}));
+        QVERIFY(!model.isTranslocated());
+        QVERIFY(model.primaryButtonEnabled());
+        model.setBundlePath(QStringLiteral("/private/var/folders/x/apptranslocation/ABC/d"));
+        QVERIFY(model.isTranslocated());
+        QVERIFY(!model.primaryButtonEnabled());
+        QVERIFY(model.canShowPromptForCurrentStep());
+        model.openSystemSettingsForCurrentStep();
+        QCOMPARE(setup.permissions.openedSettings, QList<PermissionKind>{PermissionKind::accessibility});
+        // Without a prompt the button opens the settings, translocated or not.
+        setup.permissions.prompts.clear();
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        setup.scheduler().runPending();
+        QCOMPARE(model.primaryButtonTitle(), QStringLiteral("Open System Settings"));
+        QVERIFY(model.primaryButtonEnabled());
+    }
+
+    void stepPageFollowsTheState_data()
+    {
+        QTest::addColumn<QSet<ModuleID>>("modules");
+        QTest::addColumn<bool>("gestures");
+        QTest::addColumn<PermissionKind>("kind");
+        QTest::addColumn<PermissionState>("state");
+        QTest::addColumn<bool>("prompt");
+        // The actions row as buttons: empty when there is none.
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("diagnostic");
+        QTest::addColumn<bool>("hint");
+        using K = PermissionKind;
+        using S = PermissionState;
+        const QSet<ModuleID> windows = moduleIDs({"windowManagement"});
+        QTest::newRow("granted") << windows << false << K::accessibility << S::granted << false << QStringList() << false << false;
+        QTest::newRow("requires relaunch") << windows << true << K::inputMonitoring << S::requiresRelaunch << false << QStringList()
+                                           << true << true;
+        QTest::newRow("input monitoring denied, no prompt")
+            << windows << true << K::inputMonitoring << S::denied << false
+            << QStringList{"Open System Settings", "Check Again", "Show App in Finder", "Skip for now"} << true << false;
+        QTest::newRow("accessibility with a prompt")
+            << windows << false << K::accessibility << S::denied << true
+            << QStringList{"Request Accessibility", "Open System Settings", "Skip for now"} << true << false;
+        QTest::newRow("camera denied") << moduleIDs({"vesk", "cameraMirror"}) << false << K::camera << S::denied << false
+                                       << QStringList{"Open System Settings", "Check Again", "Skip for now"} << false << false;
+    }
+
+    void stepPageFollowsTheState()
+    {
+        QFETCH(QSet<ModuleID>, modules);
+        QFETCH(bool, gestures);
+        QFETCH(PermissionKind, kind);
+        QFETCH(PermissionState, state);
+        QFETCH(bool, prompt);
+        QFETCH(QStringList, actions);
+        QFETCH(bool, diagnostic);
+        QFETCH(bool, hint);
+        Setup setup;
+        setup.permissions.states.insert(PermissionKind::accessibility, PermissionState::granted);
+        setup.permissions.states.insert(kind, state);
+        setup.permissions.prompts.insert(kind, prompt);
+        setup.fixture.defaults.setBoolean(SettingsKeys::gestureEnabled, gestures);
+        OnboardingModel &model = setup.make();
+        setup.enterPermissions(modules, gestures);
+        QCOMPARE(model.currentPermissionStep(), std::optional<PermissionKind>(kind));
+
+        QStringList shown;
+        if (model.showsActions()) {
+            shown << model.primaryButtonTitle();
+            if (model.canShowPromptForCurrentStep())
+                shown << QStringLiteral("Open System Settings");
+            if (model.showsCheckAgain())
+                shown << QStringLiteral("Check Again");
+            if (model.showsRevealButton())
+                shown << QStringLiteral("Show App in Finder");
+            shown << QStringLiteral("Skip for now");
+        }
+        QCOMPARE(shown, actions);
+        QCOMPARE(model.showsDiagnostic(), diagnostic);
+        QCOMPARE(model.buildSummary().isEmpty(), !diagnostic);
+        QCOMPARE(model.currentStepMessageIsRelaunchHint(), hint);
+        QCOMPARE(model.currentStepMessage().isEmpty(), state == PermissionState::granted);
+    }
+
+    void aMissingStateReadsNotRequested()
+    {
+        Setup setup;
+        setup.permissions.holdCompletions = true;
+        OnboardingModel &model = setup.make();
+        setup.enterPermissions(moduleIDs({"windowManagement"}));
+        QVERIFY(!model.permissionStates().contains(PermissionKind::accessibility));
+        QCOMPARE(model.currentStepStateName(), QStringLiteral("notRequested"));
+        QVERIFY(model.currentStepMessage().isEmpty());
+        QCOMPARE(model.neededFor(), QStringLiteral("Needed for: ") + capabilityTitle(AppCapability::windowControl));
+        // The only step is the last: "Continue" is enabled whatever its state.
+        QVERIFY(model.canContinue());
+    }
+
+    void openingTheSettingsShowsABannerAndRechecks()
+    {
+        Setup setup;
+        setup.permissions.states.insert(PermissionKind::accessibility, PermissionState::granted);
+        setup.permissions.states.insert(PermissionKind::inputMonitoring, PermissionState::denied);
+        OnboardingModel &model = setup.make();
+        setup.enterPermissions(moduleIDs({"windowManagement"}), true);
+        QCOMPARE(model.currentPermissionStep(), std::optional(PermissionKind::inputMonitoring));
+        model.performPrimaryPermissionAction();
+        QCOMPARE(setup.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
+        QCOMPARE(setup.environment().state().banner()->message, QStringLiteral("Opened System Settings for Input Monitoring."));
+        QVERIFY(model.isRechecking());
+        QVERIFY(setup.permissions.requests.isEmpty());
+
+        // "Check Again" confirms first, reads, and starts the normal re-check afresh.
+        setup.permissions.confirmations.clear();
+        setup.permissions.states.insert(PermissionKind::inputMonitoring, PermissionState::granted);
+        model.checkCurrentPermissionAgain();
+        setup.scheduler().runPending();
+        QCOMPARE(setup.permissions.confirmations, QList<FakePermissionAccess::Confirmation>{FakePermissionAccess::Confirmation::inputMonitoring});
+        QCOMPARE(model.currentStepState(), PermissionState::granted);
+        QVERIFY(!model.showsActions());
+        QVERIFY(model.isRechecking());
+
+        model.revealRunningApp();
+        QCOMPARE(setup.permissions.reveals, 1);
     }
 
     void finishingStoresTheChoices_data()

@@ -11,8 +11,12 @@
 #include "QmlTesting.h"
 
 #include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickWindow>
 #include <QTest>
+
+using States = QHash<PermissionKind, PermissionState>;
+Q_DECLARE_METATYPE(States)
 
 // Setup as drawn, over an environment of doubles: the four pages, the footer and its keys.
 class OnboardingViewTest : public QObject
@@ -122,6 +126,91 @@ private Q_SLOTS:
         QVERIFY(view.find(QStringLiteral("Opens at login")));
         QVERIFY(view.find(QStringLiteral("Clipboard payloads use AES-GCM with a device-only Keychain key")));
         view.harness.grabAndSave(QStringLiteral("OnboardingReady"));
+    }
+
+    void permissionPageAsDrawn_data()
+    {
+        QTest::addColumn<AppearancePreference>("preference");
+        QTest::addColumn<QSet<ModuleID>>("modules");
+        QTest::addColumn<bool>("gestures");
+        QTest::addColumn<States>("states");
+        // Visible items by objectName, and those that must not show.
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QString>("pill");
+        using K = PermissionKind;
+        using S = PermissionState;
+        for (const auto &[name, preference] : {std::pair("light", AppearancePreference::light), std::pair("dark", AppearancePreference::dark)}) {
+            const auto row = [&](const char *what) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(what), QLatin1String(name)))); };
+            row("OnboardingNoStepsClipboard") << preference << moduleIDs({"clipboardHistory", "shelf"}) << false << States{}
+                                              << QStringList{"noPermissionsNeeded", "clipboardNote"} << QStringList{"permissionStep"} << QString();
+            row("OnboardingNoSteps") << preference << moduleIDs({"shelf"}) << false << States{}
+                                     << QStringList{"noPermissionsNeeded"} << QStringList{"clipboardNote", "permissionStep"} << QString();
+            row("OnboardingStepGranted") << preference << moduleIDs({"windowManagement"}) << false << States{{K::accessibility, S::granted}}
+                                         << QStringList{"permissionStep", "stepPurpose", "stepNeededFor"}
+                                         << QStringList{"stepActions", "stepMessage", "stepDiagnostic", "noPermissionsNeeded"} << "Granted";
+            row("OnboardingStepInputMonitoringDenied")
+                << preference << moduleIDs({"windowManagement"}) << true
+                << States{{K::accessibility, S::granted}, {K::inputMonitoring, S::denied}}
+                << QStringList{"stepActions", "stepMessage", "stepDiagnostic"} << QStringList() << "Denied";
+            row("OnboardingStepRequiresRelaunch") << preference << moduleIDs({"windowManagement"}) << false
+                                                  << States{{K::accessibility, S::requiresRelaunch}}
+                                                  << QStringList{"stepMessage", "stepDiagnostic"} << QStringList{"stepActions"} << "Enabled — reopen";
+            row("OnboardingThreeSteps") << preference << moduleIDs({"windowSwitcher", "vesk", "calendar"}) << false
+                                        << States{{K::accessibility, S::granted}, {K::screenRecording, S::denied}}
+                                        << QStringList{"stepDot-accessibility", "stepDot-screenRecording", "stepDot-calendar", "stepActions"}
+                                        << QStringList() << "Denied";
+        }
+    }
+
+    void permissionPageAsDrawn()
+    {
+        QFETCH(AppearancePreference, preference);
+        QFETCH(QSet<ModuleID>, modules);
+        QFETCH(bool, gestures);
+        QFETCH(States, states);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        QFETCH(QString, pill);
+        View view;
+        view.permissions.states = states;
+        view.fixture.defaults.setBoolean(QStringLiteral("windowGestures.enabled.v1"), gestures);
+        QVERIFY(view.load(preference));
+        view.model().setSelectedModules(modules);
+        view.model().goForward();
+        view.model().goForward();
+        view.fixture.scheduler.runPending();
+        QCOMPARE(view.model().page(), 2);
+        for (const QString &name : std::as_const(shown))
+            QVERIFY2(view.item(name), qPrintable(name));
+        for (const QString &name : std::as_const(hidden))
+            QVERIFY2(!view.item(name), qPrintable(name));
+        if (!pill.isEmpty())
+            QCOMPARE(view.item(QStringLiteral("stepState"))->property("title").toString(), pill);
+        view.harness.grabAndSave(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char('-'), 0, 0));
+    }
+
+    void threeStepDotsShowProgress()
+    {
+        View view;
+        view.permissions.states = {{PermissionKind::accessibility, PermissionState::granted}, {PermissionKind::screenRecording, PermissionState::denied}};
+        QVERIFY(view.load());
+        view.model().setSelectedModules(moduleIDs({"windowSwitcher", "vesk", "calendar"}));
+        view.model().goForward();
+        view.model().goForward();
+        view.fixture.scheduler.runPending();
+        QCOMPARE(view.stepLabel(), QStringLiteral("Permission 2 of 3"));
+        const auto dot = [&](const char *kind) {
+            return view.item(QStringLiteral("stepDot-") + QLatin1String(kind))->property("color").value<QColor>();
+        };
+        QQuickItem *first = view.item(QStringLiteral("stepDot-accessibility"));
+        const auto colour = [&](const char *expression) {
+            return QQmlExpression(qmlContext(first), first, QLatin1String(expression)).evaluate().value<QColor>();
+        };
+        // Granted, current, after the current one.
+        QCOMPARE(dot("accessibility"), colour("TColor.permissionAccent"));
+        QCOMPARE(dot("screenRecording"), colour("HueEnvironment.hue.fill"));
+        QVERIFY(qAbs(dot("calendar").alphaF() - colour("TToken.textSecondary").alphaF() * 0.35) < 0.01);
     }
 
     void readyPageSumsUpTheChoices_data()

@@ -7,41 +7,45 @@ import Tavikly
 // One permission card of the permission centre: what the permission is for, which enabled
 // capabilities use it, its state, what grants it on this desktop, and its actions. Everything it
 // shows and does is its PermissionRowModel's; the card reads the state once it is shown.
-FeatureCard {
+TPanel {
     id: root
 
     required property PermissionRowModel row
 
     objectName: "permission-card-" + row.usage + "-" + row.kind
-    title: row.title
-    systemImage: row.symbolName
-    tint: TColor.permissionAccent
+    raised: false
+    padding: 16
+    radius: 14
+    fillsHeight: false
     Layout.fillWidth: true
     Accessible.role: Accessible.Grouping
     Accessible.name: row.title
 
     Component.onCompleted: row.refresh()
 
-    // A symbol and a wrapping line of text beside it.
-    component SymbolLine: RowLayout {
+    // A symbol and a line of text beside it that wraps to the width it is given.
+    component SymbolLine: Item {
         id: line
         property string systemImage
         property string text
         property font font: TFont.caption
         property color color: TToken.textSecondary
-        Layout.fillWidth: true
-        spacing: 6
+        width: parent ? parent.width : 0
+        implicitHeight: Math.max(symbol.height, label.implicitHeight)
         Accessible.role: Accessible.StaticText
         Accessible.name: text
 
         SymbolImage {
-            Layout.alignment: Qt.AlignTop
+            id: symbol
+            y: 1
             systemImage: line.systemImage
             size: line.font.pixelSize
             color: line.color
         }
         Text {
-            Layout.fillWidth: true
+            id: label
+            x: symbol.width + 6
+            width: Math.max(0, line.width - x)
             text: line.text
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -50,21 +54,46 @@ FeatureCard {
         }
     }
 
-    ColumnLayout {
-        Layout.fillWidth: true
+    // The feature card's look (its title and tinted symbol above the content), drawn with
+    // positioners throughout: a wrapping text's height follows its width, which positioners take
+    // in at once, where nested layouts made by a Repeater were left unarranged.
+    Column {
+        id: body
+        width: root.contentWidth
         spacing: 10
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 16
+        Row {
+            objectName: "featureCardHeader"
+            spacing: 6
+            bottomPadding: 4
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
+            SymbolImage {
+                anchors.verticalCenter: parent.verticalCenter
+                systemImage: root.row.symbolName
+                size: TFont.headline.pixelSize
+                color: TColor.permissionAccent
+            }
+            Text {
+                objectName: "featureCardTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.row.title
+                textFormat: Text.PlainText
+                font: TFont.headline
+                color: TToken.textPrimary
+            }
+        }
+
+        Item {
+            width: body.width
+            height: Math.max(header.height, pill.height)
+
+            Column {
+                id: header
+                width: Math.max(0, parent.width - pill.width - 16)
                 spacing: 6
 
                 Text {
-                    Layout.fillWidth: true
+                    width: header.width
                     text: root.row.purpose
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
@@ -82,16 +111,19 @@ FeatureCard {
                 }
                 Text {
                     objectName: "noCapability"
+                    width: header.width
                     visible: root.row.requirements.length === 0
                     text: "No enabled capability currently uses this permission."
                     textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
                     font: TFont.caption
                     color: TColor.textTertiary
                 }
             }
             StatusPill {
+                id: pill
                 objectName: "permission-status-" + root.row.kind
-                Layout.alignment: Qt.AlignTop
+                anchors.right: parent.right
                 title: root.row.stateLabel
                 tone: root.row.stateTone
                 Accessible.name: "permission-status-" + root.row.kind
@@ -105,24 +137,27 @@ FeatureCard {
             text: root.row.helpText
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        Column {
+            width: body.width
             spacing: 4
 
-            TButton {
+            Text {
                 id: details
                 objectName: "technicalDetails"
                 property bool expanded: false
-                buttonStyle: "plain"
-                leftPadding: 0
                 text: (expanded ? "▾ " : "▸ ") + "Technical details"
+                textFormat: Text.PlainText
+                font: TFont.footnote
+                color: TToken.textSecondary
+                Accessible.role: Accessible.Button
                 Accessible.name: "Technical details"
-                hue: THue.graphite
-                onClicked: expanded = !expanded
+                Accessible.onPressAction: expanded = !expanded
+
+                TapHandler { onTapped: details.expanded = !details.expanded }
             }
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: 4
+            Column {
+                width: body.width
+                topPadding: 4
                 spacing: 4
                 visible: details.expanded
 
@@ -150,27 +185,34 @@ FeatureCard {
             text: root.row.relaunchMessage
             color: THue.blue.text
         }
-        SymbolLine {
-            objectName: "stateMessage"
-            visible: root.row.stateMessage.length > 0
-            systemImage: root.row.stateMessageSymbol
-            text: root.row.stateMessage
-            color: TColor.caution
+        // Made only while there is a message, so its symbol is never an empty name.
+        Loader {
+            width: body.width
+            active: root.row.stateMessage.length > 0
+            visible: active
+            sourceComponent: SymbolLine {
+                objectName: "stateMessage"
+                systemImage: root.row.stateMessageSymbol
+                text: root.row.stateMessage
+                color: TColor.caution
+            }
         }
-        RowLayout {
-            Layout.fillWidth: true
+        Item {
+            width: body.width
+            height: buildSummary.height
             visible: root.row.showsBuildSummary
-            spacing: 6
 
             SymbolImage {
-                Layout.alignment: Qt.AlignTop
+                y: 1
                 systemImage: "app.badge.checkmark"
                 size: SystemTextStyle.caption.pixelSize
                 color: TColor.textTertiary
             }
             TextEdit {
+                id: buildSummary
                 objectName: "buildSummary"
-                Layout.fillWidth: true
+                x: SystemTextStyle.caption.pixelSize + 6
+                width: Math.max(0, parent.width - x)
                 readOnly: true
                 selectByMouse: true
                 text: root.row.buildSummary
@@ -184,7 +226,7 @@ FeatureCard {
         }
 
         Flow {
-            Layout.fillWidth: true
+            width: body.width
             spacing: 8
             HueEnvironment.hue: THue.graphite
 

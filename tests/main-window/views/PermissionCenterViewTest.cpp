@@ -6,6 +6,8 @@
 #include "FakePermissionAccess.h"
 #include "ModuleCatalog.h"
 #include "ModuleIDs.h"
+#include "OpenWindowAction.h"
+#include "PermissionService.h"
 #include "QmlTesting.h"
 
 #include <QQmlContext>
@@ -168,6 +170,34 @@ private Q_SLOTS:
         page.click(page.item(QStringLiteral("primaryAction"), card));
         QCOMPARE(page.access.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
         QCOMPARE(page.fixture.environment->state().banner()->message, QStringLiteral("Opened System Settings for Input Monitoring."));
+    }
+
+    void paneLinksOpenThisPageInTheMainWindow()
+    {
+        // The road a user takes from any "Open System Settings": the real permission service
+        // over a scripted desktop, the main window past setup on its dashboard.
+        EnvironmentFixture fixture;
+        fixture.completeOnboardingBeforeStart();
+        fixture.permissionSystem.calendarStatus = PermissionStatusCode::calendarDenied;
+        AppEnvironment &environment = fixture.make();
+        environment.settings().setEnabledModules(moduleIDs({"vesk", "calendar"}));
+        QStringList opened;
+        OpenWindowAction openWindow([&opened](const QString &id) { opened << id; });
+        QmlHarness harness;
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), &environment);
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("testOpenWindow"), &openWindow);
+        QVERIFY(harness.load(QStringLiteral("ContentView { environment: testEnvironment; openWindow: testOpenWindow }"), QSize(1100, 1400)));
+        QVERIFY(!findItem(harness.window()->contentItem(), QStringLiteral("permission-card-required-calendar")));
+
+        environment.permissions().openSystemSettings(PermissionKind::calendar);
+        QTRY_VERIFY(findItem(harness.window()->contentItem(), QStringLiteral("permission-card-required-calendar")));
+        QQuickItem *card = findItem(harness.window()->contentItem(), QStringLiteral("permission-card-required-calendar"));
+        QCOMPARE(findItem(card, QStringLiteral("permission-status-calendar"))->property("title").toString(), QStringLiteral("Denied"));
+        // The consent was declined: the card offers the way back.
+        QQuickItem *askAgain = findItem(card, QStringLiteral("askAgain"));
+        QVERIFY(askAgain && askAgain->isVisible());
+        QCOMPARE(findItem(card, QStringLiteral("helpText"))->property("text").toString(),
+                 PermissionService::whatGrantsItHere(PermissionKind::calendar));
     }
 
     void technicalDetailsShowTheDiagnosticAndTheTime()

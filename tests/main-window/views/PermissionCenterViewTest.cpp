@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppSection.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "AppearanceRows.h"
@@ -10,6 +11,8 @@
 #include "PermissionService.h"
 #include "QmlTesting.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTest>
@@ -198,6 +201,23 @@ private Q_SLOTS:
         QVERIFY(askAgain && askAgain->isVisible());
         QCOMPARE(findItem(card, QStringLiteral("helpText"))->property("text").toString(),
                  PermissionService::whatGrantsItHere(PermissionKind::calendar));
+    }
+
+    void paneLinksShowAMessageBoxWhileSetupShows()
+    {
+        EnvironmentFixture fixture;
+        AppEnvironment &environment = fixture.make();
+        QVERIFY(!environment.settings().didCompleteOnboarding());
+        environment.permissions().openSystemSettings(PermissionKind::screenRecording);
+        QMessageBox *box = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *candidate = qobject_cast<QMessageBox *>(widget); candidate && candidate->isVisible())
+                box = candidate;
+        }
+        QVERIFY(box);
+        QCOMPARE(box->text(), PermissionService::whatGrantsItHere(PermissionKind::screenRecording));
+        QVERIFY(environment.state().selectedSection() != AppSection::permissions);
+        box->close();
     }
 
     void technicalDetailsShowTheDiagnosticAndTheTime()

@@ -45,14 +45,18 @@ TPanel {
                 hue: root.hue
                 size: "regular"
             }
-            ColumnLayout {
+            // Placed by plain bindings rather than a layout: a width cap that changes while the
+            // row lays itself out is missed by a nested layout, which then cuts the pill short.
+            Item {
                 Layout.alignment: Qt.AlignTop
                 Layout.fillWidth: true
-                spacing: 5
+                implicitWidth: Math.max(tileTitle.implicitWidth, tileStatus.implicitWidth)
+                implicitHeight: tileStatus.y + tileStatus.height
 
                 Text {
+                    id: tileTitle
                     objectName: "moduleTileTitle"
-                    Layout.fillWidth: true
+                    width: parent.width
                     text: root.title
                     textFormat: Text.PlainText
                     font: TFont.headline
@@ -60,8 +64,10 @@ TPanel {
                     elide: Text.ElideRight
                 }
                 TStatusPill {
+                    id: tileStatus
                     objectName: "moduleTileStatus"
-                    Layout.maximumWidth: parent.width
+                    y: tileTitle.height + 5
+                    width: Math.min(implicitWidth, parent.width)
                     title: root.status
                     tone: root.statusTone
                 }

@@ -3,6 +3,8 @@
 
 #include "RawEnum.h"
 
+#include <QHashFunctions>
+
 //! Where a switcher session stands; `inactive` between sessions.
 enum class SwitcherSessionState { inactive, cycling, searching, committing };
 
@@ -15,3 +17,8 @@ struct RawEnumTraits<SwitcherSessionState> {
         {SwitcherSessionState::committing, "committing"},
     }};
 };
+
+inline size_t qHash(SwitcherSessionState state, size_t seed = 0) noexcept
+{
+    return qHash(rawValue(state), seed);
+}

@@ -252,8 +252,11 @@ private Q_SLOTS:
 
         // The links beyond sixteen were refused, each delivery with one line.
         QFile diagnostics(log);
+        // Opened afresh on every look: a file left open would never be read again.
         QVERIFY(X11Fixture::waitFor([&] {
-            return diagnostics.open(QIODevice::ReadOnly) && diagnostics.readAll().contains("Refused 1 of 1 links");
+            const bool found = diagnostics.open(QIODevice::ReadOnly) && diagnostics.readAll().contains("Refused 1 of 1 links");
+            diagnostics.close();
+            return found;
         }));
         diagnostics.close();
         QVERIFY(diagnostics.open(QIODevice::ReadOnly));

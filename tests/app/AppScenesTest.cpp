@@ -396,6 +396,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QQuickItem *toggle = findItem(window->contentItem(), QStringLiteral("allowExternalURLCommands"));
         QVERIFY(toggle);
+        // The switch sits below the window's first screenful: scrolled to, as a user would.
+        QQuickItem *scroll = findItem(window->contentItem(), QStringLiteral("settingsScroll"));
+        QVERIFY(scroll);
+        auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
+        QVERIFY(flickable);
+        flickable->setProperty("contentY", toggle->mapToItem(flickable->property("contentItem").value<QQuickItem *>(), QPointF()).y() - 100);
+        QTRY_VERIFY(toggle->mapToScene(QPointF()).y() > 0 && toggle->mapToScene(QPointF()).y() < window->height() - toggle->height());
         AppSettings &settings = scenes.environment().settings();
         QVERIFY(!settings.allowExternalURLCommands());
 
@@ -409,6 +416,23 @@ private Q_SLOTS:
         // "Always Allow" elsewhere shows here.
         settings.setAllowExternalURLCommands(true);
         QVERIFY(toggle->property("isOn").toBool());
+    }
+
+    void settingsWindowShowsTheBanner()
+    {
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        QVERIFY(scenes.app->settings().show());
+        QQuickWindow *window = scenes.app->settings().window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *banner = findItem(window->contentItem(), QStringLiteral("banner"));
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+
+        // What the form reports (a refused login item, an update check) is seen where it was asked.
+        scenes.environment().state().showBanner(QStringLiteral("Tavikly is up to date."), AppBanner::Style::information);
+        QTRY_VERIFY(banner->isVisible());
+        QTRY_COMPARE(banner->property("message").toString(), QStringLiteral("Tavikly is up to date."));
     }
 
     void settingsFeatureSwitchesGoThroughTheEnvironment()

@@ -3,6 +3,8 @@
 #include "X11Fixture.h"
 #include "PrivateXdgFolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,13 +43,37 @@ private Q_SLOTS:
         QVERIFY(dashboard.isValid() && settings.isValid());
         QVERIFY(atspi.isSelected(dashboard));
         QVERIFY(!atspi.isSelected(settings));
-        QVERIFY(!atspi.find(app, {}, QStringLiteral("Run Tavikly links without asking")).isValid());
+        QVERIFY(!atspi.find(app, {}, QStringLiteral("Launch Tavikly at login")).isValid());
 
         QVERIFY(atspi.click(settings));
         QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(settings); }));
         QVERIFY(!atspi.isSelected(dashboard));
         // The settings page, inside the main window.
-        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Run Tavikly links without asking")).isValid());
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Launch Tavikly at login")).isValid());
+    }
+
+    void launchAtLoginSwitchWritesAndRemovesTheAutostartEntry()
+    {
+        const QString entry = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("autostart/com.zelmor.Tavik.desktop"));
+        QFile::remove(entry);
+        X11Fixture x11;
+        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
+        QVERIFY(window != XCB_WINDOW_NONE);
+
+        AtspiDriver atspi;
+        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
+        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
+        QVERIFY(app.isValid());
+        const AtspiDriver::Element settings = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Settings"));
+        QVERIFY(atspi.click(settings));
+
+        const AtspiDriver::Element loginSwitch = atspi.waitFor(app, {}, QStringLiteral("Launch Tavikly at login"));
+        QVERIFY(loginSwitch.isValid());
+        QVERIFY(!QFile::exists(entry));
+        QVERIFY(atspi.click(loginSwitch));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return QFile::exists(entry); }), qPrintable(entry));
+        QVERIFY(atspi.click(loginSwitch));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return !QFile::exists(entry); }), qPrintable(entry));
     }
 };
 

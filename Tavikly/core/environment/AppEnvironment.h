@@ -181,6 +181,8 @@ public:
     [[nodiscard]] WindowRegistry &windowRegistry() const { return *m_windows; }
     [[nodiscard]] SystemWorkspace &systemWorkspace() const { return *m_workspace; }
     [[nodiscard]] const QStringList &arguments() const { return m_arguments; }
+    //! The installation this process runs from: identifier, versions, location.
+    [[nodiscard]] const InstallIdentity &installIdentity() const { return *m_identity; }
     //! Whether the onboarding presentation task is waiting for its next turn.
     [[nodiscard]] bool isOnboardingPresentationScheduled() const { return m_onboardingTaskScheduled; }
 

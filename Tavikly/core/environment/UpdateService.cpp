@@ -3,6 +3,8 @@
 
 #include "defaults/UserDefaults.h"
 
+#include <utility>
+
 UpdateService::UpdateService(UserDefaults &defaults, BannerHandler bannerHandler, QObject *parent)
     : UpdateService(Updater::makeConfigured(defaults), defaults, std::move(bannerHandler), QStringLiteral(TAVIK_BUILD_NUMBER),
                     parent)
@@ -19,6 +21,8 @@ UpdateService::UpdateService(std::unique_ptr<Updater> controller, UserDefaults &
 {
     // The connection ends with either side, so the updater never calls a service that is gone.
     connect(m_controller.get(), &Updater::foundValidUpdate, this, &UpdateService::updaterFoundValidUpdate);
+    connect(m_controller.get(), &Updater::updateNotFound, this, &UpdateService::updaterFoundNothing);
+    connect(m_controller.get(), &Updater::checkFailed, this, &UpdateService::updaterFailed);
 }
 
 UpdateService::~UpdateService() = default;
@@ -31,9 +35,45 @@ void UpdateService::checkForUpdatesAtLaunch()
     m_controller->checkForUpdatesInBackground();
 }
 
+void UpdateService::checkForUpdatesByUser()
+{
+    m_userCheckPending = true;
+    if (m_controller->isUpdateCycleInProgress()) {
+        // The updater drops a check asked for during a cycle: the running one answers.
+        m_userCheckJoinedBackground = true;
+        return;
+    }
+    m_userCheckJoinedBackground = false;
+    m_controller->checkForUpdates();
+}
+
 void UpdateService::updaterFoundValidUpdate(const UpdateItem &item)
 {
-    handleFoundUpdate(item.displayVersion, Updater::decimalBuild(item.versionString));
+    const qint64 build = Updater::decimalBuild(item.versionString);
+    const bool announceAgain = m_userCheckPending && m_userCheckJoinedBackground;
+    m_userCheckPending = false;
+    if (announceAgain && Updater::decimalBuild(m_currentBuild) < build) {
+        m_defaults.setInteger(lastNotifiedBuildKey, build);
+        announce(item.displayVersion, build);
+        return;
+    }
+    handleFoundUpdate(item.displayVersion, build);
+}
+
+void UpdateService::updaterFoundNothing()
+{
+    if (!std::exchange(m_userCheckPending, false))
+        return;
+    if (m_bannerHandler)
+        m_bannerHandler(upToDateMessage);
+}
+
+void UpdateService::updaterFailed(const QString &message)
+{
+    if (!std::exchange(m_userCheckPending, false))
+        return;
+    if (m_failureHandler)
+        m_failureHandler(message);
 }
 
 void UpdateService::handleFoundUpdate(const QString &displayVersion, qint64 build)
@@ -43,6 +83,11 @@ void UpdateService::handleFoundUpdate(const QString &displayVersion, qint64 buil
     if (!(currentBuild < build && build != lastAnnounced))
         return;
     m_defaults.setInteger(lastNotifiedBuildKey, build);
+    announce(displayVersion, build);
+}
+
+void UpdateService::announce(const QString &displayVersion, qint64 build)
+{
     if (m_bannerHandler)
         m_bannerHandler(QStringLiteral("Update available: %1 (build %2)").arg(displayVersion).arg(build));
 }

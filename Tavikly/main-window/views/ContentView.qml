@@ -48,37 +48,8 @@ Item {
         }
     }
 
-    // Not hit-testable: clicks reach the page under the banner.
-    Item {
-        objectName: "bannerLayer"
+    BannerLayer {
         anchors.fill: parent
-        enabled: false
-        clip: true
-
-        BannerView {
-            id: bannerView
-            objectName: "banner"
-
-            readonly property var current: root.environment.state.banner ?? null
-            // Kept while the banner leaves, so its text stays until it is gone.
-            property var lastShown: null
-
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, parent.width - 48)
-            y: current !== null ? 12 : -height
-            opacity: current !== null ? 1 : 0
-            visible: opacity > 0
-            banner: current ?? lastShown
-            onCurrentChanged: if (current !== null) lastShown = current
-
-            Behavior on y {
-                enabled: TMotion.enabled
-                TMotionAnimation { motion: "standard" }
-            }
-            Behavior on opacity {
-                enabled: TMotion.enabled
-                TMotionAnimation { motion: "standard" }
-            }
-        }
+        banner: root.environment.state.banner ?? null
     }
 }

@@ -1,23 +1,220 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tavikly
 
-// The home page of the main window. Its tiles, list of available modules and privacy card come
-// with the dashboard; for now it shows the wordmark on the page background.
+// The home page of the main window: the wordmark, one tile per running module, the modules that
+// are off with "Turn on", and the privacy card, in one scrolling column at most 1000 wide.
+// Everything it shows comes from its DashboardModel, made afresh with the page.
 Item {
     id: root
 
     required property AppEnvironment environment
+    // The window's navigation title while the page is shown.
+    readonly property string title: "Dashboard"
+    readonly property DashboardModel model: dashboard
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Dashboard"
 
-    TaviklyPageBackground {}
+    DashboardModel {
+        id: dashboard
+        environment: root.environment
+        // The permission states are read while the page is shown, and afresh each time it is.
+        active: root.visible
+    }
 
-    TaviklyWordmark {
-        x: 32
-        y: 32
-        size: "title"
+    TaviklyPageBackground {
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "dashboardScroll"
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: content.implicitHeight + 64
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+        ColumnLayout {
+            id: content
+            width: Math.min(1000, scroll.availableWidth - 64)
+            x: Math.max(32, (scroll.availableWidth - width) / 2)
+            y: 32
+            spacing: 24
+
+            ColumnLayout {
+                objectName: "dashboard-readiness"
+                Layout.fillWidth: true
+                spacing: 12
+                Accessible.role: Accessible.Grouping
+                Accessible.name: objectName
+                Accessible.description: dashboard.nothingRunning ? "Tavikly. Nothing is running" : "Tavikly"
+
+                TaviklyWordmark {
+                    size: "title"
+                    Accessible.ignored: true
+                }
+                Text {
+                    objectName: "dashboardNothingRunning"
+                    visible: dashboard.nothingRunning
+                    text: "Nothing is running"
+                    textFormat: Text.PlainText
+                    font: TFont.headline
+                    color: TToken.textPrimary
+                    Accessible.ignored: true
+                }
+            }
+
+            ColumnLayout {
+                objectName: "dashboardTiles"
+                Layout.fillWidth: true
+                visible: !dashboard.nothingRunning
+                spacing: 12
+
+                Repeater {
+                    model: dashboard
+
+                    DashboardModuleTile {
+                        Layout.fillWidth: true
+                        onSwitched: (isOn) => dashboard.setEnabled(moduleId, isOn)
+                        onButtonClicked: {
+                            if (button === "openPermissions")
+                                dashboard.reviewPermissions()
+                            else
+                                dashboard.runPrimaryAction(moduleId)
+                        }
+                        onPieceSwitched: (piece, isOn) => dashboard.setEnabled(piece, isOn)
+                        onSwapped: (piece) => dashboard.swap(piece)
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "dashboardAvailable"
+                Layout.fillWidth: true
+                visible: dashboard.available.length > 0
+                spacing: 12
+
+                TSectionHeader {
+                    title: "Available"
+                    subtitle: "Turned off. Switch one on when you need it."
+                }
+                TPanel {
+                    raised: false
+                    padding: 0
+                    radius: 14
+                    fillsHeight: false
+
+                    Column {
+                        width: parent.width
+
+                        Repeater {
+                            model: dashboard.available
+
+                            Item {
+                                id: row
+                                required property var modelData
+                                readonly property HueColors hueColors: THue.named(modelData.hue) ?? THue.graphite
+
+                                objectName: "dashboard-available-" + modelData.id
+                                width: parent.width
+                                implicitHeight: rowContent.implicitHeight + 24
+                                Accessible.role: Accessible.Grouping
+                                Accessible.name: objectName
+                                Accessible.description: modelData.title
+
+                                RowLayout {
+                                    id: rowContent
+                                    x: 16
+                                    y: 12
+                                    width: parent.width - 32
+                                    spacing: 12
+
+                                    TIconChip {
+                                        systemImage: row.modelData.systemImage
+                                        hue: row.hueColors
+                                        size: "small"
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 2
+
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: row.modelData.title
+                                            textFormat: Text.PlainText
+                                            font: TFont.bodyEmphasized
+                                            color: TToken.textPrimary
+                                            elide: Text.ElideRight
+                                        }
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: row.modelData.jobLine
+                                            textFormat: Text.PlainText
+                                            font: TFont.caption
+                                            color: TToken.textSecondary
+                                            elide: Text.ElideRight
+                                        }
+                                    }
+                                    Item {
+                                        Layout.minimumWidth: 12
+                                    }
+                                    TButton {
+                                        objectName: "dashboardTurnOn"
+                                        buttonStyle: "secondary"
+                                        text: "Turn on"
+                                        onClicked: dashboard.turnOn(row.modelData.id)
+                                    }
+                                }
+
+                                // Inset so that it starts under the text, not under the chip.
+                                Rectangle {
+                                    objectName: "dashboardAvailableDivider"
+                                    visible: row.modelData.divider
+                                    x: 68
+                                    width: parent.width - x
+                                    y: parent.height - height
+                                    height: 1
+                                    color: TToken.border
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            GridLayout {
+                id: cards
+                objectName: "dashboardCards"
+                readonly property int columnCount: dashboard.cardColumnCount(content.width)
+                readonly property real columnWidth: dashboard.cardColumnWidth(content.width)
+                // The columns take at most their maximum width, and the grid is centred.
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: columnCount * columnWidth + (columnCount - 1) * columnSpacing
+                columns: columnCount
+                columnSpacing: dashboard.cardSpacing
+                rowSpacing: dashboard.cardSpacing
+
+                TModuleTile {
+                    objectName: "dashboardPrivacy"
+                    Layout.preferredWidth: cards.columnWidth
+                    Layout.maximumWidth: cards.columnWidth
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    title: "Privacy"
+                    systemImage: "lock.shield"
+                    hue: THue.graphite
+                    status: "Local-only"
+                    statusTone: "positive"
+                    actionTitle: "Review Permissions"
+                    onAction: dashboard.reviewPermissions()
+
+                    Text {
+                        text: "Local storage · no telemetry"
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
     }
 }

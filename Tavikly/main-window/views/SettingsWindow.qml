@@ -2,7 +2,9 @@
 import QtQuick
 import Tavikly
 
-// The settings window: a fixed 720 by 680 showing TavikSettingsView. The scene shows it.
+// The settings window: a fixed 720 by 680 showing TavikSettingsView, and the current banner at
+// its top (clicks pass through), so what the form reports is seen where it was asked for. The
+// scene shows it.
 Window {
     id: root
 
@@ -23,5 +25,10 @@ Window {
         objectName: "settingsView"
         anchors.fill: parent
         environment: root.environment
+    }
+
+    BannerLayer {
+        anchors.fill: parent
+        banner: root.environment.state.banner ?? null
     }
 }

@@ -14,11 +14,13 @@ struct Fixture {
         updater = fake.get();
         service = std::make_unique<UpdateService>(std::move(fake), defaults,
                                                   [this](const QString &message) { banners.append(message); }, currentBuild);
+        service->setFailureHandler([this](const QString &message) { failures.append(message); });
     }
 
     MemoryDefaults defaults;
     FakeUpdater *updater = nullptr;
     QStringList banners;
+    QStringList failures;
     std::unique_ptr<UpdateService> service;
 };
 } // namespace
@@ -101,6 +103,61 @@ private Q_SLOTS:
         fixture.updater->find(QStringLiteral("46"), QStringLiteral("1.4.6"));
         QCOMPARE(fixture.banners, QStringList{QStringLiteral("Update available: 1.4.6 (build 46)")});
         QCOMPARE(fixture.defaults.integer(UpdateService::lastNotifiedBuildKey), std::optional<qint64>(46));
+    }
+
+    void userCheckAlwaysAnswersOnce_data()
+    {
+        QTest::addColumn<bool>("backgroundRunning");
+        QTest::addColumn<bool>("announcedBefore");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("userChecks");
+        QTest::addColumn<QStringList>("banners");
+        QTest::addColumn<QStringList>("failures");
+        const QString upToDate = UpdateService::upToDateMessage;
+        const QString b46 = QStringLiteral("Update available: 1.4.6 (build 46)");
+
+        QTest::newRow("up to date") << false << false << "not found" << 1 << QStringList{upToDate} << QStringList{};
+        QTest::newRow("failed") << false << false << "failed" << 1 << QStringList{} << QStringList{"offline"};
+        QTest::newRow("found") << false << false << "found" << 1 << QStringList{b46} << QStringList{};
+        // The updater opens the release page of its own user-initiated check.
+        QTest::newRow("found, announced before") << false << true << "found" << 1 << QStringList{} << QStringList{};
+        // The updater drops a check asked for during a cycle; the running cycle answers the user.
+        QTest::newRow("joins a background check: up to date") << true << false << "not found" << 0 << QStringList{upToDate}
+                                                             << QStringList{};
+        QTest::newRow("joins a background check: failed") << true << false << "failed" << 0 << QStringList{}
+                                                          << QStringList{"offline"};
+        QTest::newRow("joins a background check: found, announced before")
+            << true << true << "found" << 0 << QStringList{b46} << QStringList{};
+    }
+
+    void userCheckAlwaysAnswersOnce()
+    {
+        QFETCH(bool, backgroundRunning);
+        QFETCH(bool, announcedBefore);
+        QFETCH(QString, outcome);
+        QFETCH(int, userChecks);
+        QFETCH(QStringList, banners);
+        QFETCH(QStringList, failures);
+        Fixture fixture;
+        if (announcedBefore)
+            fixture.defaults.setInteger(UpdateService::lastNotifiedBuildKey, 46);
+        fixture.updater->cycleInProgress = backgroundRunning;
+
+        fixture.service->checkForUpdatesByUser();
+        QCOMPARE(fixture.updater->userChecks, userChecks);
+        QVERIFY(fixture.service->isUserCheckPending());
+        // The outcome twice: the second is a later background check's, which stays quiet.
+        for (int i = 0; i < 2; ++i) {
+            if (outcome == QLatin1String("found"))
+                fixture.updater->find(QStringLiteral("46"), QStringLiteral("1.4.6"));
+            else if (outcome == QLatin1String("not found"))
+                Q_EMIT fixture.updater->updateNotFound();
+            else
+                Q_EMIT fixture.updater->checkFailed(QStringLiteral("offline"));
+        }
+        QVERIFY(!fixture.service->isUserCheckPending());
+        QCOMPARE(fixture.banners, banners);
+        QCOMPARE(fixture.failures, failures);
     }
 };
 

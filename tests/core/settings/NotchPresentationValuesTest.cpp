@@ -2,38 +2,18 @@
 #include "NotchDragSession.h"
 #include "NotchDropTarget.h"
 #include "NotchlessRestingStyle.h"
+#include "RawEnumTesting.h"
 #include "VeskPresentationMode.h"
 #include "VeskPresentationState.h"
 #include "WindowPreviewKind.h"
 
 #include <QTest>
 
+using RawEnumTesting::checkRawValues;
+
 class NotchPresentationValuesTest : public QObject
 {
     Q_OBJECT
-
-private:
-    template<typename E>
-    static QStringList rawValues()
-    {
-        QStringList values;
-        for (const E value : allCases<E>())
-            values.append(rawValue(value));
-        return values;
-    }
-
-    // Every raw value reads back as its case; the same text in other letter case reads as nothing.
-    template<typename E>
-    static void checkRawValues(const QStringList &expected)
-    {
-        QCOMPARE(rawValues<E>(), expected);
-        for (const E value : allCases<E>()) {
-            QCOMPARE(fromRawValue<E>(rawValue(value)), std::optional(value));
-            QVERIFY(!fromRawValue<E>(rawValue(value).toUpper()));
-            QCOMPARE(qHash(value), qHash(rawValue(value)));
-        }
-        QVERIFY(!fromRawValue<E>(QString()));
-    }
 
 private Q_SLOTS:
     void rawValuesInCaseOrder()

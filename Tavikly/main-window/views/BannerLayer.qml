@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly
+
+// The current banner sliding in at the top of a window. Not hit-testable: clicks reach the page
+// under it.
+Item {
+    id: root
+
+    //! The banner to show; null hides it.
+    property var banner: null
+
+    objectName: "bannerLayer"
+    enabled: false
+    clip: true
+
+    BannerView {
+        objectName: "banner"
+
+        readonly property var current: root.banner
+        // Kept while the banner leaves, so its text stays until it is gone.
+        property var lastShown: null
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, parent.width - 48)
+        y: current !== null ? 12 : -height
+        opacity: current !== null ? 1 : 0
+        visible: opacity > 0
+        banner: current ?? lastShown
+        onCurrentChanged: if (current !== null) lastShown = current
+
+        Behavior on y {
+            enabled: TMotion.enabled
+            TMotionAnimation { motion: "standard" }
+        }
+        Behavior on opacity {
+            enabled: TMotion.enabled
+            TMotionAnimation { motion: "standard" }
+        }
+    }
+}

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AppEnvironment;
+class QWindow;
+
+/*!
+ * \brief What the settings view (the settings window and the main window's settings section)
+ * does: the launch-at-login mirror, the version text, the running modules' settings sections,
+ * running setup again and the user's update check.
+ *
+ * The mirror starts off and is read from the login item in a task posted each time the view
+ * comes on screen (complete, with its environment, its window shown and the view visible), and
+ * again after every change; a change the system refuses leaves the mirror at the real state and
+ * shows the reason as an error banner. Every other control binds to the settings directly. Main
+ * thread only.
+ */
+class SettingsViewModel : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_MOC_INCLUDE("AppEnvironment.h")
+    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
+    Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
+    Q_PROPERTY(QString versionText READ versionText NOTIFY environmentChanged)
+    Q_PROPERTY(QVariantList appearanceChoices READ appearanceChoices CONSTANT)
+    Q_PROPERTY(QVariantList moduleSections READ moduleSections NOTIFY moduleSectionsChanged)
+
+public:
+    explicit SettingsViewModel(QObject *parent = nullptr);
+    ~SettingsViewModel() override;
+
+    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
+    void setEnvironment(AppEnvironment *environment);
+    //! The settings view; from then on `shown` follows it and its window.
+    [[nodiscard]] QQuickItem *view() const { return m_view; }
+    void setView(QQuickItem *view);
+    [[nodiscard]] bool isShown() const { return m_shown; }
+
+    //! Whether the application opens at login, as last read from the login item.
+    [[nodiscard]] bool launchAtLogin() const { return m_launchAtLogin; }
+    //! The installation's version text (versionText(short, build)).
+    [[nodiscard]] QString versionText() const;
+    //! The appearance picker's segments in order: {"value": raw value, "title": shown text}.
+    [[nodiscard]] static QVariantList appearanceChoices();
+    /*!
+     * The running modules that have a settings section, in the registry's order, each as
+     * {"module": id, "source": the section's URL, "services": the module's view services}.
+     */
+    [[nodiscard]] QVariantList moduleSections() const { return m_moduleSections; }
+
+    /*!
+     * \brief \a shortVersion, else "1.0"; then " (" build ")" when \a build is known.
+     */
+    [[nodiscard]] static QString versionText(const std::optional<QString> &shortVersion, const std::optional<QString> &build);
+
+    /*!
+     * \brief Registers or removes the login item, then reads it back into the mirror whatever
+     * the outcome; a refusal becomes an error banner with the login item's text.
+     */
+    Q_INVOKABLE void setLaunchAtLogin(bool enabled);
+    //! Reads the login item into the mirror.
+    Q_INVOKABLE void refreshLaunchAtLogin();
+    //! Marks onboarding as not complete and presents it, without an open-window action.
+    Q_INVOKABLE void runSetupAgain();
+    //! The user's update check, through the update service.
+    Q_INVOKABLE void checkForUpdates();
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void environmentChanged();
+    void viewChanged();
+    void shownChanged();
+    void launchAtLoginChanged();
+    void moduleSectionsChanged();
+
+private:
+    void followWindow(QWindow *window);
+    void updateShown();
+    void appearIfReady();
+    void updateModuleSections();
+    void setMirror(bool enabled);
+
+    QPointer<AppEnvironment> m_environment;
+    QPointer<QQuickItem> m_view;
+    QPointer<QWindow> m_window;
+    QMetaObject::Connection m_registryConnection;
+    QList<QMetaObject::Connection> m_viewConnections;
+    QMetaObject::Connection m_windowVisibleConnection;
+    QVariantList m_moduleSections;
+    bool m_complete = false;
+    bool m_shown = false;
+    bool m_appeared = false;
+    bool m_launchAtLogin = false;
+};

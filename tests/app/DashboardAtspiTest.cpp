@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppSettings.h"
+#include "AtspiDriver.h"
+#include "PrivateXdgFolders.h"
+#include "X11Fixture.h"
+
+#include "defaults/JsonFileDefaults.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// The dashboard of the built application walked over AT-SPI: a module turned on from the list
+// of modules that are off becomes a tile, and its tile's switch turns it off again.
+class DashboardAtspiTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    //! The on/off switch named \a name at or below \a root, whatever role name the bridge gives it.
+    static AtspiDriver::Element findSwitch(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QString &name)
+    {
+        for (const char *role : {"check box", "toggle button", "switch"}) {
+            const AtspiDriver::Element found = atspi.find(root, QLatin1String(role), name);
+            if (found.isValid())
+                return found;
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("starts the application, so it runs only inside scripts/test-session");
+        QVERIFY(PrivateXdgFolders::use(m_home));
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        // Only window management on, so the shelf waits in the list of modules that are off.
+        JsonFileDefaults defaults;
+        defaults.setStringArray(SettingsKeys::enabledModules, {QStringLiteral("windowManagement")});
+        QVERIFY(defaults.synchronize());
+    }
+
+    void turnOnMakesATileAndItsSwitchTurnsItOff()
+    {
+        X11Fixture x11;
+        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
+        QVERIFY(window != XCB_WINDOW_NONE);
+
+        AtspiDriver atspi;
+        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
+        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
+        QVERIFY(app.isValid());
+
+        const AtspiDriver::Element row = atspi.waitFor(app, {}, QStringLiteral("dashboard-available-shelf"));
+        QVERIFY(row.isValid());
+        QVERIFY(!atspi.find(app, {}, QStringLiteral("dashboard-module-shelf")).isValid());
+        const AtspiDriver::Element turnOn = atspi.find(row, QStringLiteral("push button"), QStringLiteral("Turn on"));
+        QVERIFY(turnOn.isValid());
+        QVERIFY(atspi.click(turnOn));
+
+        const AtspiDriver::Element tile = atspi.waitFor(app, {}, QStringLiteral("dashboard-module-shelf"));
+        QVERIFY(tile.isValid());
+        QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app, {}, QStringLiteral("dashboard-available-shelf")).isValid(); }));
+        // The shelf's page joined the sidebar.
+        QVERIFY(atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Shelf")).isValid());
+
+        const AtspiDriver::Element toggle = findSwitch(atspi, tile, QStringLiteral("Tavikly Shelf"));
+        QVERIFY(toggle.isValid());
+        QVERIFY(atspi.click(toggle));
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("dashboard-available-shelf")).isValid());
+        QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app, {}, QStringLiteral("dashboard-module-shelf")).isValid(); }));
+    }
+};
+
+QTEST_GUILESS_MAIN(DashboardAtspiTest)
+#include "DashboardAtspiTest.moc"

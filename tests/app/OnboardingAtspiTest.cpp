@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(dashboard.isValid());
         const AtspiDriver::Element settings = atspi.find(app, QStringLiteral("list item"), QStringLiteral("Settings"));
         QVERIFY(atspi.click(settings));
-        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Run Tavikly links without asking")).isValid());
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Launch Tavikly at login")).isValid());
 
         const QString defaultsPath = configPath(QStringLiteral("com.zelmor.Tavik/defaults.json"));
         QVERIFY(X11Fixture::waitFor([&] {

@@ -1,10 +1,106 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardCryptoService.h"
 
+#include "BinaryPropertyList.h"
 #include "TavikError.h"
 
-ClipboardCryptoService::ClipboardCryptoService()
+#include "crypto/AesGcm.h"
+#include "crypto/CryptoError.h"
+#include "crypto/Digests.h"
+#include "keychain/LibsecretStore.h"
+
+namespace
 {
-    throw TavikError::encryptionUnavailable(
-        QStringLiteral("this version of Tavikly cannot load or create the clipboard key yet."));
+const QByteArray fingerprintInfo = QByteArrayLiteral("com.zelmor.Tavik.clipboard.fingerprint");
+
+std::unique_ptr<HmacSha256> fingerprintCodeFor(const QByteArray &key)
+{
+    // No salt: the key is already uniformly random; the info keeps this subkey apart from any other.
+    return std::make_unique<HmacSha256>(Digests::hkdfSha256(key, QByteArray(), fingerprintInfo, Digests::sha256Length));
+}
+
+QByteArray keyFromKeyring()
+{
+    LibsecretStore store;
+    return ClipboardCryptoService::loadOrCreateKey(store);
+}
+} // namespace
+
+ClipboardCryptoService::ClipboardCryptoService()
+    : ClipboardCryptoService(keyFromKeyring())
+{
+}
+
+ClipboardCryptoService::ClipboardCryptoService(SecretStore &store)
+    : ClipboardCryptoService(loadOrCreateKey(store))
+{
+}
+
+ClipboardCryptoService::ClipboardCryptoService(const QByteArray &keyData)
+    : m_key(keyData)
+    , m_fingerprintCode(fingerprintCodeFor(keyData))
+{
+}
+
+ClipboardCryptoService::~ClipboardCryptoService() = default;
+
+QByteArray ClipboardCryptoService::loadOrCreateKey(SecretStore &store)
+{
+    const SecretStore::Lookup lookup = store.find(keyService, keyAccount);
+    switch (lookup.status) {
+    case SecretStore::Lookup::Status::found:
+        return lookup.secret;
+    case SecretStore::Lookup::Status::error:
+        throw TavikError::encryptionUnavailable(lookup.message);
+    case SecretStore::Lookup::Status::notFound:
+        break;
+    }
+    QByteArray key;
+    try {
+        key = Digests::randomBytes(generatedKeyLength);
+    } catch (const CryptoError &error) {
+        throw TavikError::encryptionUnavailable(error.description());
+    }
+    if (const std::optional<QString> error = store.add(keyService, keyAccount, keyLabel, key))
+        throw TavikError::encryptionUnavailable(*error);
+    return key;
+}
+
+QByteArray ClipboardCryptoService::encode(const ClipboardPayload &payload)
+{
+    return BinaryPropertyList::write(payload.encode());
+}
+
+std::optional<ClipboardPayload> ClipboardCryptoService::decode(const QByteArray &plaintext)
+{
+    const std::optional<QVariant> root = BinaryPropertyList::read(plaintext);
+    if (!root || root->metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return ClipboardPayload::decode(root->toMap());
+}
+
+QByteArray ClipboardCryptoService::seal(const ClipboardPayload &payload) const
+{
+    const QByteArray plaintext = encode(payload);
+    QByteArray box = AesGcm::seal(m_key, plaintext);
+    if (box.size() != plaintext.size() + AesGcm::overhead)
+        throw TavikError::encryptionUnavailable(QStringLiteral("AES-GCM did not produce a combined payload."));
+    return box;
+}
+
+ClipboardPayload ClipboardCryptoService::open(const QByteArray &box) const
+{
+    // Why a box does not open (short, changed, another key, undecodable) is not told apart.
+    const std::optional<QByteArray> plaintext = AesGcm::open(m_key, box);
+    if (!plaintext)
+        throw TavikError::corruptedClipboardItem();
+    std::optional<ClipboardPayload> payload = decode(*plaintext);
+    if (!payload)
+        throw TavikError::corruptedClipboardItem();
+    return std::move(*payload);
+}
+
+QString ClipboardCryptoService::fingerprint(const ClipboardPayload &payload) const
+{
+    return QString::fromLatin1(Digests::lowercaseHex(m_fingerprintCode->code(encode(payload))));
 }

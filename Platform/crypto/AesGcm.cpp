@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AesGcm.h"
+
+#include "CryptoError.h"
+#include "Digests.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+// Fetched once: an implicit fetch on every seal would look the algorithm up again each time.
+const EVP_CIPHER *fetched(const char *name)
+{
+    return EVP_CIPHER_fetch(nullptr, name, nullptr);
+}
+
+//! The cipher a key of \a length bytes selects, or none when AES does not take that length.
+const EVP_CIPHER *cipherFor(qsizetype length)
+{
+    static const EVP_CIPHER *const aes128 = fetched("AES-128-GCM");
+    static const EVP_CIPHER *const aes192 = fetched("AES-192-GCM");
+    static const EVP_CIPHER *const aes256 = fetched("AES-256-GCM");
+    switch (length) {
+    case 16:
+        return aes128;
+    case 24:
+        return aes192;
+    case 32:
+        return aes256;
+    default:
+        return nullptr;
+    }
+}
+
+const auto *bytes(const QByteArray &array)
+{
+    return reinterpret_cast<const unsigned char *>(array.constData());
+}
+
+// EVP's update takes an int length: longer inputs go through in pieces.
+constexpr qsizetype pieceLength = 1 << 30;
+
+template<typename Update>
+bool updateInPieces(Update update, const unsigned char *in, unsigned char *out, qsizetype length)
+{
+    for (qsizetype done = 0; done < length; done += pieceLength) {
+        const int piece = int(std::min(pieceLength, length - done));
+        int written = 0;
+        if (update(out + done, &written, in + done, piece) != 1 || written != piece)
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void failed(const char *step)
+{
+    throw CryptoError(QStringLiteral("AES-GCM: %1 failed").arg(QLatin1String(step)));
+}
+} // namespace
+
+QByteArray AesGcm::seal(const QByteArray &key, const QByteArray &plaintext)
+{
+    return sealWithNonce(key, plaintext, Digests::randomBytes(nonceLength));
+}
+
+QByteArray AesGcm::sealWithNonce(const QByteArray &key, const QByteArray &plaintext, const QByteArray &nonce)
+{
+    const EVP_CIPHER *cipher = cipherFor(key.size());
+    if (!cipher)
+        throw CryptoError(QStringLiteral("AES-GCM: invalid key length (%1 bytes)").arg(key.size()));
+    if (nonce.size() != nonceLength)
+        throw CryptoError(QStringLiteral("AES-GCM: invalid nonce length (%1 bytes)").arg(nonce.size()));
+
+    const qsizetype length = plaintext.size();
+    QByteArray box(nonceLength + length + tagLength, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(box.data());
+    std::memcpy(out, nonce.constData(), nonceLength);
+
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context || EVP_EncryptInit_ex2(context.get(), cipher, bytes(key), bytes(nonce), nullptr) != 1)
+        failed("initialisation");
+    const auto update = [&](unsigned char *o, int *written, const unsigned char *i, int n) {
+        return EVP_EncryptUpdate(context.get(), o, written, i, n);
+    };
+    if (!updateInPieces(update, bytes(plaintext), out + nonceLength, length))
+        failed("encryption");
+    int finalLength = 0;
+    if (EVP_EncryptFinal_ex(context.get(), out + nonceLength + length, &finalLength) != 1 || finalLength != 0)
+        failed("encryption");
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(tagLength), out + nonceLength + length) != 1)
+        failed("reading the tag");
+    return box;
+}
+
+std::optional<QByteArray> AesGcm::open(const QByteArray &key, const QByteArray &box)
+{
+    if (box.size() < overhead)
+        return std::nullopt;
+    const EVP_CIPHER *cipher = cipherFor(key.size());
+    if (!cipher)
+        return std::nullopt;
+
+    const qsizetype length = box.size() - overhead;
+    const unsigned char *in = bytes(box);
+    unsigned char tag[tagLength];
+    std::memcpy(tag, in + nonceLength + length, tagLength);
+
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context || EVP_DecryptInit_ex2(context.get(), cipher, bytes(key), in, nullptr) != 1)
+        return std::nullopt;
+    QByteArray plaintext(length, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(plaintext.data());
+    const auto update = [&](unsigned char *o, int *written, const unsigned char *i, int n) {
+        return EVP_DecryptUpdate(context.get(), o, written, i, n);
+    };
+    if (!updateInPieces(update, in + nonceLength, out, length))
+        return std::nullopt;
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(tagLength), tag) != 1)
+        return std::nullopt;
+    // The tag is checked here: anything but 1 is a box that was changed or sealed under another key.
+    int finalLength = 0;
+    if (EVP_DecryptFinal_ex(context.get(), out + length, &finalLength) != 1)
+        return std::nullopt;
+    return plaintext;
+}

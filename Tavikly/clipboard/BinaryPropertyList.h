@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+/*!
+ * \brief The subset of the binary property list format ("bplist00") that clipboard payloads use.
+ *
+ * Values: dictionaries with string keys (QVariantMap), strings (QString; a QUrl is written as
+ * its absolute string), data (QByteArray) and arrays (QVariantList, QStringList). Nothing else:
+ * no numbers, dates, Booleans or shared objects.
+ *
+ * The writer is deterministic, so equal values give equal bytes: keys in sorted order, objects
+ * numbered depth first (a dictionary, its keys, then its values), a string in ASCII when every
+ * character is, else in UTF-16 big-endian, every size in the fewest bytes. The reader checks
+ * every count, offset and reference against the input before it reads or allocates, so a
+ * damaged list is an error, never a crash or an allocation larger than the input.
+ */
+namespace BinaryPropertyList
+{
+/*!
+ * \brief \a root as a binary property list.
+ * \throws std::invalid_argument for a value of a type outside the subset, or a dictionary key
+ * that is not a string.
+ */
+[[nodiscard]] QByteArray write(const QVariant &root);
+/*!
+ * \brief The value held by \a bytes (dictionaries as QVariantMap, arrays as QVariantList), or
+ * nothing when they are not a well-formed list of the subset; \a error, when given, says why.
+ */
+[[nodiscard]] std::optional<QVariant> read(const QByteArray &bytes, QString *error = nullptr);
+} // namespace BinaryPropertyList

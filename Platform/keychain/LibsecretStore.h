@@ -15,8 +15,12 @@
  * find() searches for every matching item, locked or not, and asks the service to unlock a
  * locked one (the service may prompt). notFound means that no item exists at all; an item
  * that stays locked (the prompt dismissed) is an error, never "not found", because storing
- * replaces a matching item and would destroy the secret it holds. Every call gives up after
- * the time-out, so a service that hangs cannot hold the caller forever.
+ * replaces a matching item and would destroy the secret it holds.
+ *
+ * Every call answers within the time-out: the call runs on a thread of its own, and a caller
+ * that waited long enough gets an error while the call ends on its own. So neither a service
+ * that hangs nor an unlock prompt nobody answers holds start-up; such a prompt stays up, and
+ * unlocking there serves the next start.
  */
 class LibsecretStore final : public SecretStore
 {

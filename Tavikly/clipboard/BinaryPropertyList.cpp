@@ -4,6 +4,9 @@
 #include <QUrl>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,83 +41,91 @@ int widthFor(quint64 value)
     return 8;
 }
 
-void appendBigEndian(QByteArray &out, quint64 value, int width)
+//! The bytes a marker takes with its count: one, or one plus an integer object.
+qsizetype markerLength(quint64 count)
 {
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
-        out.append(char((value >> shift) & 0xFF));
+    return count < 15 ? 1 : 2 + widthFor(count);
 }
 
-void appendMarker(QByteArray &out, unsigned char marker, quint64 count)
+// Long texts (a copied document) are checked and narrowed many characters at a time: one
+// character a step would cost more than sealing them.
+bool isAscii(QStringView text)
 {
-    if (count < 15) {
-        out.append(char(marker | count));
-        return;
+    const char16_t *characters = text.utf16();
+    const qsizetype length = text.size();
+    qsizetype i = 0;
+    char16_t seen = 0;
+#if defined(__SSE2__)
+    __m128i vectorSeen = _mm_setzero_si128();
+    for (; i + 8 <= length; i += 8)
+        vectorSeen = _mm_or_si128(vectorSeen, _mm_loadu_si128(reinterpret_cast<const __m128i *>(characters + i)));
+    alignas(16) char16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), vectorSeen);
+    for (const char16_t lane : lanes)
+        seen |= lane;
+#endif
+    for (; i < length; ++i)
+        seen |= characters[i];
+    return seen < 0x80;
+}
+
+//! Writes ASCII \a text as one byte per character at \a out; returns the end.
+unsigned char *narrowed(QStringView text, unsigned char *out)
+{
+    const char16_t *characters = text.utf16();
+    const qsizetype length = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= length; i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(characters + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(characters + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
     }
-    out.append(char(marker | 0x0F));
-    const int width = widthFor(count);
-    const int exponent = width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
-    out.append(char(intMarker | exponent));
-    appendBigEndian(out, count, width);
+#endif
+    for (; i < length; ++i)
+        out[i] = static_cast<unsigned char>(characters[i]);
+    return out + length;
 }
 
-bool isAscii(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
+/*!
+ * Writes values depth first into a buffer sized exactly beforehand: large payloads (pictures,
+ * long texts) are copied once, straight into place.
+ */
 class Writer
 {
 public:
     QByteArray write(const QVariant &root)
     {
+        m_objects.reserve(8);
         add(root);
         const quint64 count = m_objects.size();
-        const int referenceWidth = widthFor(count - 1);
+        m_referenceWidth = widthFor(count - 1);
 
-        QByteArray out(magic, magicLength);
+        qsizetype objectsEnd = magicLength;
+        for (const Object &object : m_objects)
+            objectsEnd += length(object);
+        const int offsetWidth = widthFor(quint64(objectsEnd));
+        QByteArray out(objectsEnd + qsizetype(count) * offsetWidth + trailerLength, Qt::Uninitialized);
+        m_out = reinterpret_cast<unsigned char *>(out.data());
+        std::memcpy(m_out, magic, magicLength);
+        m_cursor = m_out + magicLength;
+
         std::vector<quint64> offsets;
         offsets.reserve(m_objects.size());
         for (const Object &object : m_objects) {
-            offsets.push_back(quint64(out.size()));
-            switch (object.marker) {
-            case dataMarker:
-                appendMarker(out, dataMarker, quint64(object.bytes.size()));
-                out.append(object.bytes);
-                break;
-            case asciiMarker:
-                appendMarker(out, asciiMarker, quint64(object.text.size()));
-                out.append(object.text.toLatin1());
-                break;
-            case utf16Marker:
-                appendMarker(out, utf16Marker, quint64(object.text.size()));
-                for (const QChar c : object.text)
-                    appendBigEndian(out, c.unicode(), 2);
-                break;
-            default: {
-                // A dictionary's references are its keys, then its values.
-                const quint64 entries = object.marker == dictionaryMarker ? object.references.size() / 2
-                                                                          : object.references.size();
-                appendMarker(out, object.marker, entries);
-                for (const quint64 reference : object.references)
-                    appendBigEndian(out, reference, referenceWidth);
-            }
-            }
+            offsets.push_back(quint64(m_cursor - m_out));
+            put(object);
         }
-
-        const quint64 tableOffset = quint64(out.size());
-        const int offsetWidth = widthFor(offsets.back());
         for (const quint64 offset : offsets)
-            appendBigEndian(out, offset, offsetWidth);
-        out.append(QByteArray(6, '\0')); // unused bytes and the sort version
-        out.append(char(offsetWidth));
-        out.append(char(referenceWidth));
-        appendBigEndian(out, count, 8);
-        appendBigEndian(out, 0, 8); // the root is the first object
-        appendBigEndian(out, tableOffset, 8);
+            putBigEndian(offset, offsetWidth);
+        std::memset(m_cursor, 0, 6); // unused bytes and the sort version
+        m_cursor += 6;
+        *m_cursor++ = offsetWidth;
+        *m_cursor++ = m_referenceWidth;
+        putBigEndian(count, 8);
+        putBigEndian(0, 8); // the root is the first object
+        putBigEndian(quint64(objectsEnd), 8);
+        Q_ASSERT(m_cursor == m_out + out.size());
         return out;
     }
 
@@ -125,6 +136,69 @@ private:
         QByteArray bytes;
         std::vector<quint64> references;
     };
+
+    [[nodiscard]] qsizetype length(const Object &object) const
+    {
+        switch (object.marker) {
+        case dataMarker:
+            return markerLength(object.bytes.size()) + object.bytes.size();
+        case asciiMarker:
+            return markerLength(object.text.size()) + object.text.size();
+        case utf16Marker:
+            return markerLength(object.text.size()) + 2 * object.text.size();
+        case dictionaryMarker:
+            return markerLength(object.references.size() / 2) + qsizetype(object.references.size()) * m_referenceWidth;
+        default:
+            return markerLength(object.references.size()) + qsizetype(object.references.size()) * m_referenceWidth;
+        }
+    }
+
+    void putBigEndian(quint64 value, int width)
+    {
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+            *m_cursor++ = (value >> shift) & 0xFF;
+    }
+
+    void putMarker(unsigned char marker, quint64 count)
+    {
+        if (count < 15) {
+            *m_cursor++ = marker | count;
+            return;
+        }
+        *m_cursor++ = marker | 0x0F;
+        const int width = widthFor(count);
+        *m_cursor++ = intMarker | (width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3);
+        putBigEndian(count, width);
+    }
+
+    void put(const Object &object)
+    {
+        switch (object.marker) {
+        case dataMarker:
+            putMarker(dataMarker, object.bytes.size());
+            std::memcpy(m_cursor, object.bytes.constData(), object.bytes.size());
+            m_cursor += object.bytes.size();
+            break;
+        case asciiMarker: {
+            putMarker(asciiMarker, object.text.size());
+            m_cursor = narrowed(object.text, m_cursor);
+            break;
+        }
+        case utf16Marker:
+            putMarker(utf16Marker, object.text.size());
+            for (const QChar c : object.text) {
+                *m_cursor++ = c.unicode() >> 8;
+                *m_cursor++ = c.unicode() & 0xFF;
+            }
+            break;
+        default:
+            // A dictionary's references are its keys, then its values.
+            putMarker(object.marker,
+                      object.marker == dictionaryMarker ? object.references.size() / 2 : object.references.size());
+            for (const quint64 reference : object.references)
+                putBigEndian(reference, m_referenceWidth);
+        }
+    }
 
     quint64 addString(const QString &text)
     {
@@ -142,7 +216,14 @@ private:
         case QMetaType::QByteArray:
             m_objects.push_back({dataMarker, {}, value.toByteArray(), {}});
             return m_objects.size() - 1;
-        case QMetaType::QStringList:
+        case QMetaType::QStringList: {
+            const quint64 index = reserve(arrayMarker);
+            std::vector<quint64> references;
+            for (const QString &element : value.toStringList())
+                references.push_back(addString(element));
+            m_objects[index].references = std::move(references);
+            return index;
+        }
         case QMetaType::QVariantList: {
             const quint64 index = reserve(arrayMarker);
             std::vector<quint64> references;
@@ -156,6 +237,7 @@ private:
             const QVariantMap map = value.toMap();
             const quint64 index = reserve(dictionaryMarker);
             std::vector<quint64> references;
+            references.reserve(2 * map.size());
             for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
                 references.push_back(addString(entry.key()));
             for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
@@ -176,6 +258,9 @@ private:
     }
 
     std::vector<Object> m_objects;
+    int m_referenceWidth = 1;
+    unsigned char *m_out = nullptr;
+    unsigned char *m_cursor = nullptr;
 };
 
 class Reader

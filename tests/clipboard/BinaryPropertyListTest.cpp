@@ -60,6 +60,14 @@ private Q_SLOTS:
             << QVariant(QVariantList{QString(14, 'a'), QString(15, 'b'), QString(300, 'c'), QString(70000, QChar(0x00e9)),
                                      QByteArray(14, 'd'), QByteArray(15, 'e'), QByteArray(256, 'f'),
                                      QByteArray(70000, 'g'), QByteArray()});
+        // One character above 127 at every place of a text long enough to be checked in blocks.
+        QVariantList oneWide;
+        for (int at = 0; at < 40; ++at) {
+            QString text(40, QLatin1Char('x'));
+            text[at] = QChar(at % 2 ? 0x0080 : 0x4e00);
+            oneWide.append(text);
+        }
+        QTest::newRow("one character above 127 anywhere") << QVariant(oneWide);
         QVariantList many;
         for (int i = 0; i < 300; ++i)
             many.append(QString::number(i));
@@ -78,6 +86,19 @@ private Q_SLOTS:
         QVERIFY2(read, qPrintable(error));
         QCOMPARE(*read, value);
         QCOMPARE(BinaryPropertyList::write(*read), bytes);
+    }
+
+    void stringsAreWrittenAsASCIIOnlyWhenEveryCharacterIs()
+    {
+        for (const int length : {1, 7, 8, 15, 16, 17, 33}) {
+            const QString ascii(length, QLatin1Char('a'));
+            // marker, length (one byte when the count needs an integer object), then one byte per character
+            const QByteArray written = BinaryPropertyList::write(ascii);
+            QCOMPARE(written.size(), 8 + (length < 15 ? 1 : 3) + length + 1 + 32);
+            QString wide = ascii;
+            wide[length - 1] = QChar(0x00e9);
+            QCOMPARE(BinaryPropertyList::write(wide).size(), 8 + (length < 15 ? 1 : 3) + 2 * length + 1 + 32);
+        }
     }
 
     void urlsAndStringListsAreWrittenAsStringsAndArrays()

@@ -67,38 +67,73 @@ bool updateInPieces(Update update, const unsigned char *in, unsigned char *out, 
 }
 } // namespace
 
-QByteArray AesGcm::seal(const QByteArray &key, const QByteArray &plaintext)
+struct AesGcm::Sealer::State {
+    CipherContext context{EVP_CIPHER_CTX_new()};
+    QByteArray box;
+    qsizetype length = 0;
+    qsizetype written = 0;
+};
+
+AesGcm::Sealer::Sealer(const QByteArray &key, qsizetype plaintextLength)
+    : Sealer(key, plaintextLength, Digests::randomBytes(nonceLength))
 {
-    return sealWithNonce(key, plaintext, Digests::randomBytes(nonceLength));
 }
 
-QByteArray AesGcm::sealWithNonce(const QByteArray &key, const QByteArray &plaintext, const QByteArray &nonce)
+AesGcm::Sealer::Sealer(const QByteArray &key, qsizetype plaintextLength, const QByteArray &nonce)
+    : d(std::make_unique<State>())
 {
     const EVP_CIPHER *cipher = cipherFor(key.size());
     if (!cipher)
         throw CryptoError(QStringLiteral("AES-GCM: invalid key length (%1 bytes)").arg(key.size()));
     if (nonce.size() != nonceLength)
         throw CryptoError(QStringLiteral("AES-GCM: invalid nonce length (%1 bytes)").arg(nonce.size()));
-
-    const qsizetype length = plaintext.size();
-    QByteArray box(nonceLength + length + tagLength, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(box.data());
-    std::memcpy(out, nonce.constData(), nonceLength);
-
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_EncryptInit_ex2(context.get(), cipher, bytes(key), bytes(nonce), nullptr) != 1)
+    d->length = plaintextLength;
+    d->box = QByteArray(nonceLength + plaintextLength + tagLength, Qt::Uninitialized);
+    std::memcpy(d->box.data(), nonce.constData(), nonceLength);
+    if (!d->context || EVP_EncryptInit_ex2(d->context.get(), cipher, bytes(key), bytes(nonce), nullptr) != 1)
         failed("initialisation");
-    const auto update = [&](unsigned char *o, int *written, const unsigned char *i, int n) {
-        return EVP_EncryptUpdate(context.get(), o, written, i, n);
+}
+
+AesGcm::Sealer::~Sealer() = default;
+
+void AesGcm::Sealer::update(const char *data, qsizetype size)
+{
+    if (size > d->length - d->written)
+        failed("sealing more than announced");
+    auto *out = reinterpret_cast<unsigned char *>(d->box.data()) + nonceLength + d->written;
+    const auto encrypt = [&](unsigned char *o, int *written, const unsigned char *i, int n) {
+        return EVP_EncryptUpdate(d->context.get(), o, written, i, n);
     };
-    if (!updateInPieces(update, bytes(plaintext), out + nonceLength, length))
+    if (!updateInPieces(encrypt, reinterpret_cast<const unsigned char *>(data), out, size))
         failed("encryption");
+    d->written += size;
+}
+
+QByteArray AesGcm::Sealer::finish()
+{
+    if (d->written != d->length)
+        failed("sealing less than announced");
+    auto *end = reinterpret_cast<unsigned char *>(d->box.data()) + nonceLength + d->length;
     int finalLength = 0;
-    if (EVP_EncryptFinal_ex(context.get(), out + nonceLength + length, &finalLength) != 1 || finalLength != 0)
+    if (EVP_EncryptFinal_ex(d->context.get(), end, &finalLength) != 1 || finalLength != 0)
         failed("encryption");
-    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(tagLength), out + nonceLength + length) != 1)
+    if (EVP_CIPHER_CTX_ctrl(d->context.get(), EVP_CTRL_GCM_GET_TAG, int(tagLength), end) != 1)
         failed("reading the tag");
-    return box;
+    return std::move(d->box);
+}
+
+QByteArray AesGcm::seal(const QByteArray &key, const QByteArray &plaintext)
+{
+    Sealer sealer(key, plaintext.size());
+    sealer.update(plaintext.constData(), plaintext.size());
+    return sealer.finish();
+}
+
+QByteArray AesGcm::sealWithNonce(const QByteArray &key, const QByteArray &plaintext, const QByteArray &nonce)
+{
+    Sealer sealer(key, plaintext.size(), nonce);
+    sealer.update(plaintext.constData(), plaintext.size());
+    return sealer.finish();
 }
 
 std::optional<QByteArray> AesGcm::open(const QByteArray &key, const QByteArray &box)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <optional>
 
 /*!
@@ -34,4 +35,29 @@ inline constexpr qsizetype overhead = nonceLength + tagLength;
  * tag mismatch (any changed bit, another key), or a key AES does not take.
  */
 [[nodiscard]] std::optional<QByteArray> open(const QByteArray &key, const QByteArray &box);
+
+/*!
+ * \brief Seals a plaintext that arrives in pieces, straight into its box: no copy of the whole
+ * plaintext is ever made. The plaintext's length is given first, so the box is sized once.
+ */
+class Sealer
+{
+public:
+    //! \throws CryptoError as seal().
+    Sealer(const QByteArray &key, qsizetype plaintextLength);
+    //! With the given nonce; for known-answer tests. \throws CryptoError as sealWithNonce().
+    Sealer(const QByteArray &key, qsizetype plaintextLength, const QByteArray &nonce);
+    ~Sealer();
+    Sealer(const Sealer &) = delete;
+    Sealer &operator=(const Sealer &) = delete;
+
+    //! Encrypts the next \a size bytes of plaintext. \throws CryptoError past the announced length.
+    void update(const char *data, qsizetype size);
+    //! The box. \throws CryptoError when fewer bytes came than announced.
+    [[nodiscard]] QByteArray finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 } // namespace AesGcm

@@ -108,12 +108,37 @@ HmacSha256::~HmacSha256() = default;
 
 QByteArray HmacSha256::code(const QByteArray &data) const
 {
+    Message message(*this);
+    message.update(data.constData(), data.size());
+    return message.finish();
+}
+
+struct HmacSha256::Message::State {
+    MacContext context;
+};
+
+HmacSha256::Message::Message(const HmacSha256 &key)
+    : d(std::make_unique<State>())
+{
     // A copy of the keyed state: the key's pads are not hashed again for every message.
-    MacContext context(EVP_MAC_CTX_dup(d->keyed.get()));
+    d->context.reset(EVP_MAC_CTX_dup(key.d->keyed.get()));
+    if (!d->context)
+        failed("HMAC-SHA-256");
+}
+
+HmacSha256::Message::~Message() = default;
+
+void HmacSha256::Message::update(const char *data, qsizetype size)
+{
+    if (size > 0 && EVP_MAC_update(d->context.get(), reinterpret_cast<const unsigned char *>(data), size_t(size)) != 1)
+        failed("HMAC-SHA-256");
+}
+
+QByteArray HmacSha256::Message::finish()
+{
     QByteArray result(Digests::sha256Length, Qt::Uninitialized);
     size_t length = 0;
-    if (!context || EVP_MAC_update(context.get(), bytes(data), size_t(data.size())) != 1
-        || EVP_MAC_final(context.get(), reinterpret_cast<unsigned char *>(result.data()), &length, size_t(result.size()))
+    if (EVP_MAC_final(d->context.get(), reinterpret_cast<unsigned char *>(result.data()), &length, size_t(result.size()))
             != 1
         || length != size_t(Digests::sha256Length))
         failed("HMAC-SHA-256");

@@ -47,6 +47,25 @@ public:
     //! The 32-byte code of \a data. \throws CryptoError when libcrypto fails.
     [[nodiscard]] QByteArray code(const QByteArray &data) const;
 
+    //! The code of a message that arrives in pieces.
+    class Message
+    {
+    public:
+        //! \throws CryptoError when libcrypto fails.
+        explicit Message(const HmacSha256 &key);
+        ~Message();
+        Message(const Message &) = delete;
+        Message &operator=(const Message &) = delete;
+
+        void update(const char *data, qsizetype size);
+        //! The 32-byte code of everything given so far.
+        [[nodiscard]] QByteArray finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> d;
+    };
+
 private:
     struct State;
     std::unique_ptr<State> d;

@@ -3,6 +3,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -87,124 +88,18 @@ unsigned char *narrowed(QStringView text, unsigned char *out)
     return out + length;
 }
 
-/*!
- * Writes values depth first into a buffer sized exactly beforehand: large payloads (pictures,
- * long texts) are copied once, straight into place.
- */
-class Writer
+struct Object {
+    unsigned char marker = 0;
+    QString text;
+    QByteArray bytes;
+    std::vector<quint64> references;
+};
+
+//! Collects the objects of a value depth first: a dictionary, its keys, then its values.
+class Collector
 {
 public:
-    QByteArray write(const QVariant &root)
-    {
-        m_objects.reserve(8);
-        add(root);
-        const quint64 count = m_objects.size();
-        m_referenceWidth = widthFor(count - 1);
-
-        qsizetype objectsEnd = magicLength;
-        for (const Object &object : m_objects)
-            objectsEnd += length(object);
-        const int offsetWidth = widthFor(quint64(objectsEnd));
-        QByteArray out(objectsEnd + qsizetype(count) * offsetWidth + trailerLength, Qt::Uninitialized);
-        m_out = reinterpret_cast<unsigned char *>(out.data());
-        std::memcpy(m_out, magic, magicLength);
-        m_cursor = m_out + magicLength;
-
-        std::vector<quint64> offsets;
-        offsets.reserve(m_objects.size());
-        for (const Object &object : m_objects) {
-            offsets.push_back(quint64(m_cursor - m_out));
-            put(object);
-        }
-        for (const quint64 offset : offsets)
-            putBigEndian(offset, offsetWidth);
-        std::memset(m_cursor, 0, 6); // unused bytes and the sort version
-        m_cursor += 6;
-        *m_cursor++ = offsetWidth;
-        *m_cursor++ = m_referenceWidth;
-        putBigEndian(count, 8);
-        putBigEndian(0, 8); // the root is the first object
-        putBigEndian(quint64(objectsEnd), 8);
-        Q_ASSERT(m_cursor == m_out + out.size());
-        return out;
-    }
-
-private:
-    struct Object {
-        unsigned char marker = 0;
-        QString text;
-        QByteArray bytes;
-        std::vector<quint64> references;
-    };
-
-    [[nodiscard]] qsizetype length(const Object &object) const
-    {
-        switch (object.marker) {
-        case dataMarker:
-            return markerLength(object.bytes.size()) + object.bytes.size();
-        case asciiMarker:
-            return markerLength(object.text.size()) + object.text.size();
-        case utf16Marker:
-            return markerLength(object.text.size()) + 2 * object.text.size();
-        case dictionaryMarker:
-            return markerLength(object.references.size() / 2) + qsizetype(object.references.size()) * m_referenceWidth;
-        default:
-            return markerLength(object.references.size()) + qsizetype(object.references.size()) * m_referenceWidth;
-        }
-    }
-
-    void putBigEndian(quint64 value, int width)
-    {
-        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
-            *m_cursor++ = (value >> shift) & 0xFF;
-    }
-
-    void putMarker(unsigned char marker, quint64 count)
-    {
-        if (count < 15) {
-            *m_cursor++ = marker | count;
-            return;
-        }
-        *m_cursor++ = marker | 0x0F;
-        const int width = widthFor(count);
-        *m_cursor++ = intMarker | (width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3);
-        putBigEndian(count, width);
-    }
-
-    void put(const Object &object)
-    {
-        switch (object.marker) {
-        case dataMarker:
-            putMarker(dataMarker, object.bytes.size());
-            std::memcpy(m_cursor, object.bytes.constData(), object.bytes.size());
-            m_cursor += object.bytes.size();
-            break;
-        case asciiMarker: {
-            putMarker(asciiMarker, object.text.size());
-            m_cursor = narrowed(object.text, m_cursor);
-            break;
-        }
-        case utf16Marker:
-            putMarker(utf16Marker, object.text.size());
-            for (const QChar c : object.text) {
-                *m_cursor++ = c.unicode() >> 8;
-                *m_cursor++ = c.unicode() & 0xFF;
-            }
-            break;
-        default:
-            // A dictionary's references are its keys, then its values.
-            putMarker(object.marker,
-                      object.marker == dictionaryMarker ? object.references.size() / 2 : object.references.size());
-            for (const quint64 reference : object.references)
-                putBigEndian(reference, m_referenceWidth);
-        }
-    }
-
-    quint64 addString(const QString &text)
-    {
-        m_objects.push_back({isAscii(text) ? asciiMarker : utf16Marker, text, {}, {}});
-        return m_objects.size() - 1;
-    }
+    std::vector<Object> objects;
 
     quint64 add(const QVariant &value)
     {
@@ -214,14 +109,14 @@ private:
         case QMetaType::QUrl:
             return addString(value.toUrl().toString(QUrl::FullyEncoded));
         case QMetaType::QByteArray:
-            m_objects.push_back({dataMarker, {}, value.toByteArray(), {}});
-            return m_objects.size() - 1;
+            objects.push_back({dataMarker, {}, value.toByteArray(), {}});
+            return objects.size() - 1;
         case QMetaType::QStringList: {
             const quint64 index = reserve(arrayMarker);
             std::vector<quint64> references;
             for (const QString &element : value.toStringList())
                 references.push_back(addString(element));
-            m_objects[index].references = std::move(references);
+            objects[index].references = std::move(references);
             return index;
         }
         case QMetaType::QVariantList: {
@@ -229,7 +124,7 @@ private:
             std::vector<quint64> references;
             for (const QVariant &element : value.toList())
                 references.push_back(add(element));
-            m_objects[index].references = std::move(references);
+            objects[index].references = std::move(references);
             return index;
         }
         case QMetaType::QVariantMap: {
@@ -242,7 +137,7 @@ private:
                 references.push_back(addString(entry.key()));
             for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
                 references.push_back(add(entry.value()));
-            m_objects[index].references = std::move(references);
+            objects[index].references = std::move(references);
             return index;
         }
         default:
@@ -251,18 +146,219 @@ private:
         }
     }
 
-    quint64 reserve(unsigned char marker)
+private:
+    quint64 addString(const QString &text)
     {
-        m_objects.push_back({marker, {}, {}, {}});
-        return m_objects.size() - 1;
+        objects.push_back({isAscii(text) ? asciiMarker : utf16Marker, text, {}, {}});
+        return objects.size() - 1;
     }
 
-    std::vector<Object> m_objects;
-    int m_referenceWidth = 1;
-    unsigned char *m_out = nullptr;
-    unsigned char *m_cursor = nullptr;
+    quint64 reserve(unsigned char marker)
+    {
+        objects.push_back({marker, {}, {}, {}});
+        return objects.size() - 1;
+    }
 };
 
+/*!
+ * Hands bytes to a sink through a small buffer: markers, references and offsets are gathered,
+ * data of some size goes straight through, and text is narrowed (or turned big-endian) a block
+ * at a time, so a long text or a picture is never copied whole.
+ */
+class Emitter
+{
+public:
+    explicit Emitter(BinaryPropertyList::Sink &sink)
+        : m_sink(sink)
+    {
+    }
+
+    void put(unsigned char byte)
+    {
+        if (m_used == capacity)
+            flush();
+        m_buffer[m_used++] = char(byte);
+    }
+
+    void putBigEndian(quint64 value, int width)
+    {
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+            put((value >> shift) & 0xFF);
+    }
+
+    void putMarker(unsigned char marker, quint64 count)
+    {
+        if (count < 15) {
+            put(marker | count);
+            return;
+        }
+        put(marker | 0x0F);
+        const int width = widthFor(count);
+        put(intMarker | (width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3));
+        putBigEndian(count, width);
+    }
+
+    void putBytes(const char *data, qsizetype size)
+    {
+        if (size <= capacity - m_used) {
+            std::memcpy(m_buffer + m_used, data, size);
+            m_used += size;
+            return;
+        }
+        flush();
+        m_sink.append(data, size);
+    }
+
+    void putAscii(QStringView text)
+    {
+        for (qsizetype done = 0; done < text.size();) {
+            if (m_used == capacity)
+                flush();
+            const qsizetype piece = std::min(capacity - m_used, text.size() - done);
+            narrowed(text.mid(done, piece), reinterpret_cast<unsigned char *>(m_buffer + m_used));
+            m_used += piece;
+            done += piece;
+        }
+    }
+
+    void putUtf16(QStringView text)
+    {
+        for (const QChar c : text) {
+            put(c.unicode() >> 8);
+            put(c.unicode() & 0xFF);
+        }
+    }
+
+    void flush()
+    {
+        if (m_used > 0)
+            m_sink.append(m_buffer, m_used);
+        m_used = 0;
+    }
+
+private:
+    static constexpr qsizetype capacity = 4096;
+    BinaryPropertyList::Sink &m_sink;
+    char m_buffer[capacity];
+    qsizetype m_used = 0;
+};
+
+class ArraySink final : public BinaryPropertyList::Sink
+{
+public:
+    explicit ArraySink(qsizetype size)
+        : bytes(size, Qt::Uninitialized)
+    {
+    }
+    void append(const char *data, qsizetype size) override
+    {
+        std::memcpy(bytes.data() + m_written, data, size);
+        m_written += size;
+    }
+    QByteArray bytes;
+
+private:
+    qsizetype m_written = 0;
+};
+} // namespace
+
+struct BinaryPropertyList::Encoding::Layout {
+    std::vector<Object> objects;
+    int referenceWidth = 1;
+    int offsetWidth = 1;
+    qsizetype objectsEnd = magicLength;
+    qsizetype size = 0;
+
+    [[nodiscard]] qsizetype length(const Object &object) const
+    {
+        switch (object.marker) {
+        case dataMarker:
+            return markerLength(object.bytes.size()) + object.bytes.size();
+        case asciiMarker:
+            return markerLength(object.text.size()) + object.text.size();
+        case utf16Marker:
+            return markerLength(object.text.size()) + 2 * object.text.size();
+        case dictionaryMarker:
+            return markerLength(object.references.size() / 2) + qsizetype(object.references.size()) * referenceWidth;
+        default:
+            return markerLength(object.references.size()) + qsizetype(object.references.size()) * referenceWidth;
+        }
+    }
+};
+
+BinaryPropertyList::Encoding::Encoding(const QVariant &root)
+    : d(std::make_unique<Layout>())
+{
+    Collector collector;
+    collector.objects.reserve(8);
+    collector.add(root);
+    d->objects = std::move(collector.objects);
+    const quint64 count = d->objects.size();
+    d->referenceWidth = widthFor(count - 1);
+    for (const Object &object : d->objects)
+        d->objectsEnd += d->length(object);
+    d->offsetWidth = widthFor(quint64(d->objectsEnd));
+    d->size = d->objectsEnd + qsizetype(count) * d->offsetWidth + trailerLength;
+}
+
+BinaryPropertyList::Encoding::~Encoding() = default;
+
+qsizetype BinaryPropertyList::Encoding::size() const
+{
+    return d->size;
+}
+
+void BinaryPropertyList::Encoding::writeTo(Sink &sink) const
+{
+    Emitter out(sink);
+    out.putBytes(magic, magicLength);
+    for (const Object &object : d->objects) {
+        switch (object.marker) {
+        case dataMarker:
+            out.putMarker(dataMarker, object.bytes.size());
+            out.putBytes(object.bytes.constData(), object.bytes.size());
+            break;
+        case asciiMarker:
+            out.putMarker(asciiMarker, object.text.size());
+            out.putAscii(object.text);
+            break;
+        case utf16Marker:
+            out.putMarker(utf16Marker, object.text.size());
+            out.putUtf16(object.text);
+            break;
+        default:
+            // A dictionary's references are its keys, then its values.
+            out.putMarker(object.marker,
+                          object.marker == dictionaryMarker ? object.references.size() / 2 : object.references.size());
+            for (const quint64 reference : object.references)
+                out.putBigEndian(reference, d->referenceWidth);
+        }
+    }
+    // Offsets follow from the lengths, as the objects were written in order.
+    quint64 offset = magicLength;
+    for (const Object &object : d->objects) {
+        out.putBigEndian(offset, d->offsetWidth);
+        offset += d->length(object);
+    }
+    for (int i = 0; i < 6; ++i)
+        out.put(0); // unused bytes and the sort version
+    out.put(d->offsetWidth);
+    out.put(d->referenceWidth);
+    out.putBigEndian(d->objects.size(), 8);
+    out.putBigEndian(0, 8); // the root is the first object
+    out.putBigEndian(quint64(d->objectsEnd), 8);
+    out.flush();
+}
+
+QByteArray BinaryPropertyList::Encoding::bytes() const
+{
+    ArraySink sink(d->size);
+    writeTo(sink);
+    return std::move(sink.bytes);
+}
+
+namespace
+{
 class Reader
 {
 public:
@@ -447,7 +543,7 @@ private:
 
 QByteArray BinaryPropertyList::write(const QVariant &root)
 {
-    return Writer().write(root);
+    return Encoding(root).bytes();
 }
 
 std::optional<QVariant> BinaryPropertyList::read(const QByteArray &bytes, QString *error)

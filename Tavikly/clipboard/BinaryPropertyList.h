@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 /*!
@@ -22,6 +23,38 @@
  */
 namespace BinaryPropertyList
 {
+//! Takes written bytes piece by piece (a buffer, a MAC, a cipher).
+class Sink
+{
+public:
+    virtual ~Sink() = default;
+    virtual void append(const char *data, qsizetype size) = 0;
+};
+
+/*!
+ * \brief A value laid out as a binary property list, written on demand: into one array, or piece
+ * by piece into a sink, so that a sealed or authenticated copy needs no plaintext copy first.
+ * The layout shares the value's strings and bytes; it holds no copy of them.
+ */
+class Encoding
+{
+public:
+    //! \throws std::invalid_argument for a value outside the subset, or a key that is not a string.
+    explicit Encoding(const QVariant &root);
+    ~Encoding();
+    Encoding(const Encoding &) = delete;
+    Encoding &operator=(const Encoding &) = delete;
+
+    //! The number of bytes written.
+    [[nodiscard]] qsizetype size() const;
+    void writeTo(Sink &sink) const;
+    [[nodiscard]] QByteArray bytes() const;
+
+private:
+    struct Layout;
+    std::unique_ptr<Layout> d;
+};
+
 /*!
  * \brief \a root as a binary property list.
  * \throws std::invalid_argument for a value of a type outside the subset, or a dictionary key

@@ -19,6 +19,34 @@ std::unique_ptr<HmacSha256> fingerprintCodeFor(const QByteArray &key)
     return std::make_unique<HmacSha256>(Digests::hkdfSha256(key, QByteArray(), fingerprintInfo, Digests::sha256Length));
 }
 
+//! Feeds written plaintext to the cipher, piece by piece.
+class SealingSink final : public BinaryPropertyList::Sink
+{
+public:
+    explicit SealingSink(AesGcm::Sealer &sealer)
+        : m_sealer(sealer)
+    {
+    }
+    void append(const char *data, qsizetype size) override { m_sealer.update(data, size); }
+
+private:
+    AesGcm::Sealer &m_sealer;
+};
+
+//! Feeds written plaintext to the fingerprint's MAC, piece by piece.
+class CodingSink final : public BinaryPropertyList::Sink
+{
+public:
+    explicit CodingSink(HmacSha256::Message &message)
+        : m_message(message)
+    {
+    }
+    void append(const char *data, qsizetype size) override { m_message.update(data, size); }
+
+private:
+    HmacSha256::Message &m_message;
+};
+
 QByteArray keyFromKeyring()
 {
     LibsecretStore store;
@@ -81,8 +109,13 @@ std::optional<ClipboardPayload> ClipboardCryptoService::decode(const QByteArray 
 
 QByteArray ClipboardCryptoService::seal(const ClipboardPayload &payload) const
 {
-    const QByteArray plaintext = encode(payload);
-    QByteArray box = AesGcm::seal(m_key, plaintext);
+    // The plaintext goes straight from the payload into the cipher: no copy of it is made, so
+    // none is left behind in freed memory either.
+    const BinaryPropertyList::Encoding plaintext(payload.encode());
+    AesGcm::Sealer sealer(m_key, plaintext.size());
+    SealingSink sink(sealer);
+    plaintext.writeTo(sink);
+    QByteArray box = sealer.finish();
     if (box.size() != plaintext.size() + AesGcm::overhead)
         throw TavikError::encryptionUnavailable(QStringLiteral("AES-GCM did not produce a combined payload."));
     return box;
@@ -102,5 +135,8 @@ ClipboardPayload ClipboardCryptoService::open(const QByteArray &box) const
 
 QString ClipboardCryptoService::fingerprint(const ClipboardPayload &payload) const
 {
-    return QString::fromLatin1(Digests::lowercaseHex(m_fingerprintCode->code(encode(payload))));
+    HmacSha256::Message message(*m_fingerprintCode);
+    CodingSink sink(message);
+    BinaryPropertyList::Encoding(payload.encode()).writeTo(sink);
+    return QString::fromLatin1(Digests::lowercaseHex(message.finish()));
 }

@@ -101,6 +101,24 @@ private Q_SLOTS:
         }
     }
 
+    void writtenInPiecesAsInOne()
+    {
+        struct Pieces final : BinaryPropertyList::Sink {
+            void append(const char *data, qsizetype size) override { bytes.append(data, size); }
+            QByteArray bytes;
+        };
+        const QVariantMap value{{"text", QString(10000, QLatin1Char('t'))},
+                                {"wide", QString(5000, QChar(0x4e00))},
+                                {"data", QByteArray(9000, 'd')},
+                                {"list", QVariantList{QByteArray(10, 'x'), QString()}}};
+        const BinaryPropertyList::Encoding encoding(value);
+        Pieces pieces;
+        encoding.writeTo(pieces);
+        QCOMPARE(pieces.bytes.size(), encoding.size());
+        QCOMPARE(pieces.bytes, encoding.bytes());
+        QCOMPARE(BinaryPropertyList::read(pieces.bytes), std::optional<QVariant>(value));
+    }
+
     void urlsAndStringListsAreWrittenAsStringsAndArrays()
     {
         const QUrl url(QStringLiteral("https://example.org/a b?q=ü"));

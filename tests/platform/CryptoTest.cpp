@@ -150,6 +150,21 @@ private Q_SLOTS:
         }
     }
 
+    void sealedInPiecesAsInOne()
+    {
+        AesGcm::Sealer sealer(gcmKey, gcmPlaintext.size(), gcmNonce);
+        sealer.update(gcmPlaintext.constData(), 5);
+        sealer.update(gcmPlaintext.constData() + 5, 0);
+        sealer.update(gcmPlaintext.constData() + 5, gcmPlaintext.size() - 5);
+        QCOMPARE(sealer.finish(), AesGcm::sealWithNonce(gcmKey, gcmPlaintext, gcmNonce));
+
+        AesGcm::Sealer tooMuch(gcmKey, 4);
+        QVERIFY_THROWS_EXCEPTION(CryptoError, tooMuch.update("12345", 5));
+        AesGcm::Sealer tooLittle(gcmKey, 4);
+        tooLittle.update("123", 3);
+        QVERIFY_THROWS_EXCEPTION(CryptoError, (void)tooLittle.finish());
+    }
+
     void digests_data()
     {
         QTest::addColumn<QByteArray>("computed");
@@ -189,6 +204,10 @@ private Q_SLOTS:
                  QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
         QCOMPARE(code.code("what do ya want for nothing?"), Digests::hmacSha256("Jefe", "what do ya want for nothing?"));
         QCOMPARE(code.code("other"), Digests::hmacSha256("Jefe", "other"));
+        HmacSha256::Message pieces(code);
+        pieces.update("what do ya ", 11);
+        pieces.update("want for nothing?", 17);
+        QCOMPARE(pieces.finish(), code.code("what do ya want for nothing?"));
     }
 
     void randomBytes()

@@ -5,6 +5,7 @@
 #include "Digests.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cstring>
@@ -74,24 +75,40 @@ struct AesGcm::Sealer::State {
     qsizetype written = 0;
 };
 
-AesGcm::Sealer::Sealer(const QByteArray &key, qsizetype plaintextLength)
-    : Sealer(key, plaintextLength, Digests::randomBytes(nonceLength))
+namespace
 {
+//! Sizes the box and starts the cipher; without \a nonce a fresh random one is drawn straight into the box.
+void start(EVP_CIPHER_CTX *context, QByteArray &box, const QByteArray &key, qsizetype plaintextLength,
+           const QByteArray *nonce)
+{
+    const EVP_CIPHER *cipher = cipherFor(key.size());
+    if (!cipher)
+        throw CryptoError(QStringLiteral("AES-GCM: invalid key length (%1 bytes)").arg(key.size()));
+    if (nonce && nonce->size() != AesGcm::nonceLength)
+        throw CryptoError(QStringLiteral("AES-GCM: invalid nonce length (%1 bytes)").arg(nonce->size()));
+    box = QByteArray(AesGcm::nonceLength + plaintextLength + AesGcm::tagLength, Qt::Uninitialized);
+    auto *boxNonce = reinterpret_cast<unsigned char *>(box.data());
+    if (nonce)
+        std::memcpy(boxNonce, nonce->constData(), AesGcm::nonceLength);
+    else if (RAND_bytes(boxNonce, int(AesGcm::nonceLength)) != 1)
+        throw CryptoError(QStringLiteral("The system's secure random source failed."));
+    if (!context || EVP_EncryptInit_ex2(context, cipher, bytes(key), boxNonce, nullptr) != 1)
+        failed("initialisation");
+}
+} // namespace
+
+AesGcm::Sealer::Sealer(const QByteArray &key, qsizetype plaintextLength)
+    : d(std::make_unique<State>())
+{
+    d->length = plaintextLength;
+    start(d->context.get(), d->box, key, plaintextLength, nullptr);
 }
 
 AesGcm::Sealer::Sealer(const QByteArray &key, qsizetype plaintextLength, const QByteArray &nonce)
     : d(std::make_unique<State>())
 {
-    const EVP_CIPHER *cipher = cipherFor(key.size());
-    if (!cipher)
-        throw CryptoError(QStringLiteral("AES-GCM: invalid key length (%1 bytes)").arg(key.size()));
-    if (nonce.size() != nonceLength)
-        throw CryptoError(QStringLiteral("AES-GCM: invalid nonce length (%1 bytes)").arg(nonce.size()));
     d->length = plaintextLength;
-    d->box = QByteArray(nonceLength + plaintextLength + tagLength, Qt::Uninitialized);
-    std::memcpy(d->box.data(), nonce.constData(), nonceLength);
-    if (!d->context || EVP_EncryptInit_ex2(d->context.get(), cipher, bytes(key), bytes(nonce), nullptr) != 1)
-        failed("initialisation");
+    start(d->context.get(), d->box, key, plaintextLength, &nonce);
 }
 
 AesGcm::Sealer::~Sealer() = default;

@@ -146,6 +146,36 @@ public:
         }
     }
 
+    quint64 addDictionary(const std::vector<BinaryPropertyList::Encoding::Entry> &entries)
+    {
+        for (size_t i = 1; i < entries.size(); ++i) {
+            if (!(entries[i - 1].key < entries[i].key))
+                throw std::invalid_argument("Dictionary entries must come in strictly ascending key order.");
+        }
+        const quint64 index = reserve(dictionaryMarker);
+        std::vector<quint64> references;
+        references.reserve(2 * entries.size());
+        for (const auto &entry : entries)
+            references.push_back(addString(entry.key));
+        for (const auto &entry : entries) {
+            if (const auto *text = std::get_if<QString>(&entry.value)) {
+                references.push_back(addString(*text));
+            } else if (const auto *bytes = std::get_if<QByteArray>(&entry.value)) {
+                objects.push_back({dataMarker, {}, *bytes, {}});
+                references.push_back(objects.size() - 1);
+            } else {
+                const quint64 array = reserve(arrayMarker);
+                std::vector<quint64> elements;
+                for (const QString &element : std::get<QStringList>(entry.value))
+                    elements.push_back(addString(element));
+                objects[array].references = std::move(elements);
+                references.push_back(array);
+            }
+        }
+        objects[index].references = std::move(references);
+        return index;
+    }
+
 private:
     quint64 addString(const QString &text)
     {
@@ -269,6 +299,17 @@ struct BinaryPropertyList::Encoding::Layout {
     qsizetype objectsEnd = magicLength;
     qsizetype size = 0;
 
+    void complete(std::vector<Object> collected)
+    {
+        objects = std::move(collected);
+        const quint64 count = objects.size();
+        referenceWidth = widthFor(count - 1);
+        for (const Object &object : objects)
+            objectsEnd += length(object);
+        offsetWidth = widthFor(quint64(objectsEnd));
+        size = objectsEnd + qsizetype(count) * offsetWidth + trailerLength;
+    }
+
     [[nodiscard]] qsizetype length(const Object &object) const
     {
         switch (object.marker) {
@@ -292,13 +333,16 @@ BinaryPropertyList::Encoding::Encoding(const QVariant &root)
     Collector collector;
     collector.objects.reserve(8);
     collector.add(root);
-    d->objects = std::move(collector.objects);
-    const quint64 count = d->objects.size();
-    d->referenceWidth = widthFor(count - 1);
-    for (const Object &object : d->objects)
-        d->objectsEnd += d->length(object);
-    d->offsetWidth = widthFor(quint64(d->objectsEnd));
-    d->size = d->objectsEnd + qsizetype(count) * d->offsetWidth + trailerLength;
+    d->complete(std::move(collector.objects));
+}
+
+BinaryPropertyList::Encoding::Encoding(const std::vector<Entry> &entries)
+    : d(std::make_unique<Layout>())
+{
+    Collector collector;
+    collector.objects.reserve(2 * entries.size() + 2);
+    collector.addDictionary(entries);
+    d->complete(std::move(collector.objects));
 }
 
 BinaryPropertyList::Encoding::~Encoding() = default;

@@ -3,10 +3,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
+#include <variant>
+#include <vector>
 
 /*!
  * \brief The subset of the binary property list format ("bplist00") that clipboard payloads use.
@@ -39,8 +42,20 @@ public:
 class Encoding
 {
 public:
+    //! One entry of a dictionary laid out directly (see the constructor that takes entries).
+    struct Entry {
+        QString key;
+        std::variant<QString, QByteArray, QStringList> value;
+    };
+
     //! \throws std::invalid_argument for a value outside the subset, or a key that is not a string.
     explicit Encoding(const QVariant &root);
+    /*!
+     * \brief The dictionary of \a entries, laid out without a QVariant in between (for callers
+     * that write one on every copy); the same bytes as the QVariantMap of the same entries.
+     * \throws std::invalid_argument when the keys are not in strictly ascending order.
+     */
+    explicit Encoding(const std::vector<Entry> &entries);
     ~Encoding();
     Encoding(const Encoding &) = delete;
     Encoding &operator=(const Encoding &) = delete;

@@ -47,6 +47,28 @@ private:
     HmacSha256::Message &m_message;
 };
 
+/*!
+ * The payload's dictionary, keys in sorted order, laid out directly: it is written twice for
+ * every copy (fingerprint, then seal). The same bytes as the property list of
+ * ClipboardPayload::encode(), which decoding reads back; a test holds the two together.
+ */
+BinaryPropertyList::Encoding plaintextOf(const ClipboardPayload &payload)
+{
+    std::vector<BinaryPropertyList::Encoding::Entry> entries;
+    entries.reserve(4);
+    if (payload.data)
+        entries.push_back({QStringLiteral("data"), *payload.data});
+    entries.push_back({QStringLiteral("kind"), rawValue(payload.kind)});
+    if (payload.plainText)
+        entries.push_back({QStringLiteral("plainText"), *payload.plainText});
+    QStringList urls;
+    urls.reserve(payload.urls.size());
+    for (const QUrl &url : payload.urls)
+        urls.append(url.toString(QUrl::FullyEncoded));
+    entries.push_back({QStringLiteral("urls"), urls});
+    return BinaryPropertyList::Encoding(entries);
+}
+
 QByteArray keyFromKeyring()
 {
     LibsecretStore store;
@@ -96,7 +118,7 @@ QByteArray ClipboardCryptoService::loadOrCreateKey(SecretStore &store)
 
 QByteArray ClipboardCryptoService::encode(const ClipboardPayload &payload)
 {
-    return BinaryPropertyList::write(payload.encode());
+    return plaintextOf(payload).bytes();
 }
 
 std::optional<ClipboardPayload> ClipboardCryptoService::decode(const QByteArray &plaintext)
@@ -111,7 +133,7 @@ QByteArray ClipboardCryptoService::seal(const ClipboardPayload &payload) const
 {
     // The plaintext goes straight from the payload into the cipher: no copy of it is made, so
     // none is left behind in freed memory either.
-    const BinaryPropertyList::Encoding plaintext(payload.encode());
+    const BinaryPropertyList::Encoding plaintext = plaintextOf(payload);
     AesGcm::Sealer sealer(m_key, plaintext.size());
     SealingSink sink(sealer);
     plaintext.writeTo(sink);
@@ -137,6 +159,15 @@ QString ClipboardCryptoService::fingerprint(const ClipboardPayload &payload) con
 {
     HmacSha256::Message message(*m_fingerprintCode);
     CodingSink sink(message);
-    BinaryPropertyList::Encoding(payload.encode()).writeTo(sink);
-    return QString::fromLatin1(Digests::lowercaseHex(message.finish()));
+    plaintextOf(payload).writeTo(sink);
+    const QByteArray code = message.finish();
+    // Written straight into the text: two lowercase hexadecimal digits per byte.
+    static constexpr char digits[] = "0123456789abcdef";
+    QString text(2 * code.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : code) {
+        *out++ = QLatin1Char(digits[(uchar(byte) >> 4) & 0xF]);
+        *out++ = QLatin1Char(digits[uchar(byte) & 0xF]);
+    }
+    return text;
 }

@@ -136,6 +136,17 @@ private Q_SLOTS:
         QCOMPARE(BinaryPropertyList::write(map), smallList);
     }
 
+    void entriesOutOfOrderAreRefused()
+    {
+        using Entry = BinaryPropertyList::Encoding::Entry;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 BinaryPropertyList::Encoding(std::vector<Entry>{{"urls", QStringList()}, {"kind", QString()}}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 BinaryPropertyList::Encoding(std::vector<Entry>{{"kind", QString()}, {"kind", QString()}}));
+        QCOMPARE(BinaryPropertyList::Encoding(std::vector<Entry>{{"kind", QStringLiteral("text")}, {"urls", QStringList()}}).bytes(),
+                 smallList);
+    }
+
     void valuesOutsideTheSubsetAreRefused()
     {
         for (const QVariant &value : {QVariant(42), QVariant(true), QVariant(1.5), QVariant(),

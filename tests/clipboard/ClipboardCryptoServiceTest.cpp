@@ -75,6 +75,8 @@ private Q_SLOTS:
                                     QList<QUrl>(payload.urls.cbegin(), payload.urls.cend())};
         const QByteArray plaintext = ClipboardCryptoService::encode(payload);
         QCOMPARE(ClipboardCryptoService::encode(copy), plaintext);
+        // The directly laid out plaintext is the property list of the payload's keyed values.
+        QCOMPARE(plaintext, BinaryPropertyList::write(payload.encode()));
         QCOMPARE(ClipboardCryptoService::decode(plaintext), std::optional(payload));
 
         const QByteArray first = crypto.seal(payload);

@@ -82,11 +82,6 @@ QByteArray Digests::randomBytes(qsizetype count)
     return result;
 }
 
-QByteArray Digests::lowercaseHex(const QByteArray &bytes)
-{
-    return bytes.toHex();
-}
-
 struct HmacSha256::State {
     MacContext keyed;
 };

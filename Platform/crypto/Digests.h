@@ -25,8 +25,6 @@ inline constexpr qsizetype sha256Length = 32;
                                     qsizetype length);
 //! \a count bytes from the system's secure random source.
 [[nodiscard]] QByteArray randomBytes(qsizetype count);
-//! \a bytes as lowercase hexadecimal digits, two per byte, no separators.
-[[nodiscard]] QByteArray lowercaseHex(const QByteArray &bytes);
 } // namespace Digests
 
 /*!

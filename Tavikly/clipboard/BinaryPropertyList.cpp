@@ -2,12 +2,14 @@
 #include "BinaryPropertyList.h"
 
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,9 +59,15 @@ bool isAscii(QStringView text)
     qsizetype i = 0;
     char16_t seen = 0;
 #if defined(__SSE2__)
+    const auto load = [characters](qsizetype at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(characters + at));
+    };
     __m128i vectorSeen = _mm_setzero_si128();
+    for (; i + 32 <= length; i += 32)
+        vectorSeen = _mm_or_si128(vectorSeen, _mm_or_si128(_mm_or_si128(load(i), load(i + 8)),
+                                                           _mm_or_si128(load(i + 16), load(i + 24))));
     for (; i + 8 <= length; i += 8)
-        vectorSeen = _mm_or_si128(vectorSeen, _mm_loadu_si128(reinterpret_cast<const __m128i *>(characters + i)));
+        vectorSeen = _mm_or_si128(vectorSeen, load(i));
     alignas(16) char16_t lanes[8];
     _mm_store_si128(reinterpret_cast<__m128i *>(lanes), vectorSeen);
     for (const char16_t lane : lanes)
@@ -92,14 +100,28 @@ struct Object {
     unsigned char marker = 0;
     QString text;
     QByteArray bytes;
-    std::vector<quint64> references;
+    //! A container's references: a run of Collection::references.
+    qsizetype firstReference = 0;
+    qsizetype referenceCount = 0;
+};
+
+//! The objects of a value, and every container's references in one list; a clipboard
+//! payload's fit in place, so laying one out allocates nothing more.
+struct Collection {
+    QVarLengthArray<Object, 8> objects;
+    QVarLengthArray<quint64, 16> references;
 };
 
 //! Collects the objects of a value depth first: a dictionary, its keys, then its values.
 class Collector
 {
 public:
-    std::vector<Object> objects;
+    explicit Collector(Collection &into)
+        : collected(into)
+    {
+    }
+
+    Collection &collected;
 
     quint64 add(const QVariant &value)
     {
@@ -109,35 +131,25 @@ public:
         case QMetaType::QUrl:
             return addString(value.toUrl().toString(QUrl::FullyEncoded));
         case QMetaType::QByteArray:
-            objects.push_back({dataMarker, {}, value.toByteArray(), {}});
-            return objects.size() - 1;
-        case QMetaType::QStringList: {
-            const quint64 index = reserve(arrayMarker);
-            std::vector<quint64> references;
-            for (const QString &element : value.toStringList())
-                references.push_back(addString(element));
-            objects[index].references = std::move(references);
-            return index;
-        }
+            return addData(value.toByteArray());
+        case QMetaType::QStringList:
+            return addStrings(value.toStringList());
         case QMetaType::QVariantList: {
-            const quint64 index = reserve(arrayMarker);
-            std::vector<quint64> references;
-            for (const QVariant &element : value.toList())
-                references.push_back(add(element));
-            objects[index].references = std::move(references);
+            const QVariantList list = value.toList();
+            const auto [index, first] = addContainer(arrayMarker, list.size());
+            for (qsizetype i = 0; i < list.size(); ++i)
+                collected.references[first + i] = add(list.at(i));
             return index;
         }
         case QMetaType::QVariantMap: {
             // QVariantMap iterates in sorted key order already.
             const QVariantMap map = value.toMap();
-            const quint64 index = reserve(dictionaryMarker);
-            std::vector<quint64> references;
-            references.reserve(2 * map.size());
-            for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
-                references.push_back(addString(entry.key()));
-            for (auto entry = map.cbegin(); entry != map.cend(); ++entry)
-                references.push_back(add(entry.value()));
-            objects[index].references = std::move(references);
+            const auto [index, first] = addContainer(dictionaryMarker, 2 * map.size());
+            qsizetype i = 0;
+            for (auto entry = map.cbegin(); entry != map.cend(); ++entry, ++i)
+                collected.references[first + i] = addString(entry.key());
+            for (auto entry = map.cbegin(); entry != map.cend(); ++entry, ++i)
+                collected.references[first + i] = add(entry.value());
             return index;
         }
         default:
@@ -146,47 +158,58 @@ public:
         }
     }
 
-    quint64 addDictionary(const std::vector<BinaryPropertyList::Encoding::Entry> &entries)
+    quint64 addDictionary(std::span<const BinaryPropertyList::Encoding::Entry> entries)
     {
         for (size_t i = 1; i < entries.size(); ++i) {
             if (!(entries[i - 1].key < entries[i].key))
                 throw std::invalid_argument("Dictionary entries must come in strictly ascending key order.");
         }
-        const quint64 index = reserve(dictionaryMarker);
-        std::vector<quint64> references;
-        references.reserve(2 * entries.size());
-        for (const auto &entry : entries)
-            references.push_back(addString(entry.key));
-        for (const auto &entry : entries) {
-            if (const auto *text = std::get_if<QString>(&entry.value)) {
-                references.push_back(addString(*text));
-            } else if (const auto *bytes = std::get_if<QByteArray>(&entry.value)) {
-                objects.push_back({dataMarker, {}, *bytes, {}});
-                references.push_back(objects.size() - 1);
-            } else {
-                const quint64 array = reserve(arrayMarker);
-                std::vector<quint64> elements;
-                for (const QString &element : std::get<QStringList>(entry.value))
-                    elements.push_back(addString(element));
-                objects[array].references = std::move(elements);
-                references.push_back(array);
-            }
+        const qsizetype count = qsizetype(entries.size());
+        const auto [index, first] = addContainer(dictionaryMarker, 2 * count);
+        for (qsizetype i = 0; i < count; ++i)
+            collected.references[first + i] = addString(entries[i].key);
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto &value = entries[i].value;
+            quint64 reference = 0;
+            if (const auto *text = std::get_if<QString>(&value))
+                reference = addString(*text);
+            else if (const auto *bytes = std::get_if<QByteArray>(&value))
+                reference = addData(*bytes);
+            else
+                reference = addStrings(std::get<QStringList>(value));
+            collected.references[first + count + i] = reference;
         }
-        objects[index].references = std::move(references);
         return index;
     }
 
 private:
     quint64 addString(const QString &text)
     {
-        objects.push_back({isAscii(text) ? asciiMarker : utf16Marker, text, {}, {}});
-        return objects.size() - 1;
+        collected.objects.push_back({isAscii(text) ? asciiMarker : utf16Marker, text, {}, 0, 0});
+        return collected.objects.size() - 1;
     }
 
-    quint64 reserve(unsigned char marker)
+    quint64 addData(const QByteArray &bytes)
     {
-        objects.push_back({marker, {}, {}, {}});
-        return objects.size() - 1;
+        collected.objects.push_back({dataMarker, {}, bytes, 0, 0});
+        return collected.objects.size() - 1;
+    }
+
+    quint64 addStrings(const QStringList &strings)
+    {
+        const auto [index, first] = addContainer(arrayMarker, strings.size());
+        for (qsizetype i = 0; i < strings.size(); ++i)
+            collected.references[first + i] = addString(strings.at(i));
+        return index;
+    }
+
+    //! A container with room for \a referenceCount references, filled in as its children are added.
+    std::pair<quint64, qsizetype> addContainer(unsigned char marker, qsizetype referenceCount)
+    {
+        const qsizetype first = qsizetype(collected.references.size());
+        collected.references.resize(collected.references.size() + referenceCount);
+        collected.objects.push_back({marker, {}, {}, first, referenceCount});
+        return {collected.objects.size() - 1, first};
     }
 };
 
@@ -293,18 +316,17 @@ private:
 } // namespace
 
 struct BinaryPropertyList::Encoding::Layout {
-    std::vector<Object> objects;
+    Collection collected;
     int referenceWidth = 1;
     int offsetWidth = 1;
     qsizetype objectsEnd = magicLength;
     qsizetype size = 0;
 
-    void complete(std::vector<Object> collected)
+    void complete()
     {
-        objects = std::move(collected);
-        const quint64 count = objects.size();
+        const quint64 count = collected.objects.size();
         referenceWidth = widthFor(count - 1);
-        for (const Object &object : objects)
+        for (const Object &object : collected.objects)
             objectsEnd += length(object);
         offsetWidth = widthFor(quint64(objectsEnd));
         size = objectsEnd + qsizetype(count) * offsetWidth + trailerLength;
@@ -320,9 +342,9 @@ struct BinaryPropertyList::Encoding::Layout {
         case utf16Marker:
             return markerLength(object.text.size()) + 2 * object.text.size();
         case dictionaryMarker:
-            return markerLength(object.references.size() / 2) + qsizetype(object.references.size()) * referenceWidth;
+            return markerLength(object.referenceCount / 2) + object.referenceCount * referenceWidth;
         default:
-            return markerLength(object.references.size()) + qsizetype(object.references.size()) * referenceWidth;
+            return markerLength(object.referenceCount) + object.referenceCount * referenceWidth;
         }
     }
 };
@@ -330,19 +352,17 @@ struct BinaryPropertyList::Encoding::Layout {
 BinaryPropertyList::Encoding::Encoding(const QVariant &root)
     : d(std::make_unique<Layout>())
 {
-    Collector collector;
-    collector.objects.reserve(8);
+    Collector collector(d->collected);
     collector.add(root);
-    d->complete(std::move(collector.objects));
+    d->complete();
 }
 
-BinaryPropertyList::Encoding::Encoding(const std::vector<Entry> &entries)
+BinaryPropertyList::Encoding::Encoding(std::span<const Entry> entries)
     : d(std::make_unique<Layout>())
 {
-    Collector collector;
-    collector.objects.reserve(2 * entries.size() + 2);
+    Collector collector(d->collected);
     collector.addDictionary(entries);
-    d->complete(std::move(collector.objects));
+    d->complete();
 }
 
 BinaryPropertyList::Encoding::~Encoding() = default;
@@ -356,7 +376,7 @@ void BinaryPropertyList::Encoding::writeTo(Sink &sink) const
 {
     Emitter out(sink);
     out.putBytes(magic, magicLength);
-    for (const Object &object : d->objects) {
+    for (const Object &object : d->collected.objects) {
         switch (object.marker) {
         case dataMarker:
             out.putMarker(dataMarker, object.bytes.size());
@@ -373,14 +393,14 @@ void BinaryPropertyList::Encoding::writeTo(Sink &sink) const
         default:
             // A dictionary's references are its keys, then its values.
             out.putMarker(object.marker,
-                          object.marker == dictionaryMarker ? object.references.size() / 2 : object.references.size());
-            for (const quint64 reference : object.references)
-                out.putBigEndian(reference, d->referenceWidth);
+                          quint64(object.marker == dictionaryMarker ? object.referenceCount / 2 : object.referenceCount));
+            for (qsizetype i = 0; i < object.referenceCount; ++i)
+                out.putBigEndian(d->collected.references[object.firstReference + i], d->referenceWidth);
         }
     }
     // Offsets follow from the lengths, as the objects were written in order.
     quint64 offset = magicLength;
-    for (const Object &object : d->objects) {
+    for (const Object &object : d->collected.objects) {
         out.putBigEndian(offset, d->offsetWidth);
         offset += d->length(object);
     }
@@ -388,7 +408,7 @@ void BinaryPropertyList::Encoding::writeTo(Sink &sink) const
         out.put(0); // unused bytes and the sort version
     out.put(d->offsetWidth);
     out.put(d->referenceWidth);
-    out.putBigEndian(d->objects.size(), 8);
+    out.putBigEndian(d->collected.objects.size(), 8);
     out.putBigEndian(0, 8); // the root is the first object
     out.putBigEndian(quint64(d->objectsEnd), 8);
     out.flush();

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -55,7 +56,7 @@ public:
      * that write one on every copy); the same bytes as the QVariantMap of the same entries.
      * \throws std::invalid_argument when the keys are not in strictly ascending order.
      */
-    explicit Encoding(const std::vector<Entry> &entries);
+    explicit Encoding(std::span<const Entry> entries);
     ~Encoding();
     Encoding(const Encoding &) = delete;
     Encoding &operator=(const Encoding &) = delete;

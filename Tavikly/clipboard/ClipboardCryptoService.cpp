@@ -9,6 +9,8 @@
 #include "crypto/Digests.h"
 #include "keychain/LibsecretStore.h"
 
+#include <array>
+
 namespace
 {
 const QByteArray fingerprintInfo = QByteArrayLiteral("com.zelmor.Tavik.clipboard.fingerprint");
@@ -47,6 +49,18 @@ private:
     HmacSha256::Message &m_message;
 };
 
+//! The kind's raw value, made once per kind.
+const QString &kindText(ClipboardKind kind)
+{
+    static const auto texts = [] {
+        std::array<QString, RawEnumTraits<ClipboardKind>::cases.size()> made;
+        for (const auto &[value, name] : RawEnumTraits<ClipboardKind>::cases)
+            made[size_t(value)] = QString::fromLatin1(name);
+        return made;
+    }();
+    return texts[size_t(kind)];
+}
+
 /*!
  * The payload's dictionary, keys in sorted order, laid out directly: it is written twice for
  * every copy (fingerprint, then seal). The same bytes as the property list of
@@ -54,19 +68,20 @@ private:
  */
 BinaryPropertyList::Encoding plaintextOf(const ClipboardPayload &payload)
 {
-    std::vector<BinaryPropertyList::Encoding::Entry> entries;
-    entries.reserve(4);
-    if (payload.data)
-        entries.push_back({QStringLiteral("data"), *payload.data});
-    entries.push_back({QStringLiteral("kind"), rawValue(payload.kind)});
-    if (payload.plainText)
-        entries.push_back({QStringLiteral("plainText"), *payload.plainText});
+    using Entry = BinaryPropertyList::Encoding::Entry;
     QStringList urls;
     urls.reserve(payload.urls.size());
     for (const QUrl &url : payload.urls)
         urls.append(url.toString(QUrl::FullyEncoded));
-    entries.push_back({QStringLiteral("urls"), urls});
-    return BinaryPropertyList::Encoding(entries);
+    std::array<Entry, 4> entries;
+    size_t count = 0;
+    if (payload.data)
+        entries[count++] = {QStringLiteral("data"), *payload.data};
+    entries[count++] = {QStringLiteral("kind"), kindText(payload.kind)};
+    if (payload.plainText)
+        entries[count++] = {QStringLiteral("plainText"), *payload.plainText};
+    entries[count++] = {QStringLiteral("urls"), std::move(urls)};
+    return BinaryPropertyList::Encoding(std::span<const Entry>(entries.data(), count));
 }
 
 QByteArray keyFromKeyring()

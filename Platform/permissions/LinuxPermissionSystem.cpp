@@ -30,6 +30,13 @@ std::optional<bool> storedConsent(UserDefaults *defaults, ConsentSubject subject
     return defaults ? defaults->boolean(PermissionConsentKeys::forSubject(subject)) : std::nullopt;
 }
 
+void forgetConsent(UserDefaults *defaults, ConsentSubject subject)
+{
+    // Removing what is not there would still rewrite the defaults file.
+    if (defaults && defaults->contains(PermissionConsentKeys::forSubject(subject)))
+        defaults->remove(PermissionConsentKeys::forSubject(subject));
+}
+
 std::function<void(PermissionSystemCalls::BoolCompletion)> consentRequester(const LinuxPermissionSystem::Options &options,
                                                                           ConsentSubject subject)
 {
@@ -143,6 +150,10 @@ PermissionSystemCalls LinuxPermissionSystem::calls(const Options &options)
         return cameraStatus(consent, cameraDeviceAccess(consent.value_or(false)));
     };
     calls.cameraAccessRequester = consentRequester(options, ConsentSubject::camera);
+    calls.calendarConsentDeclined = [defaults] { return storedConsent(defaults, ConsentSubject::calendar) == false; };
+    calls.forgetCalendarConsent = [defaults] { forgetConsent(defaults, ConsentSubject::calendar); };
+    calls.cameraConsentDeclined = [defaults] { return storedConsent(defaults, ConsentSubject::camera) == false; };
+    calls.forgetCameraConsent = [defaults] { forgetConsent(defaults, ConsentSubject::camera); };
 
     // Gesture events are open to every client once the server speaks XInput 2.4.
     calls.inputMonitoringAccessChecker = [probe] { return probe->gesturesAvailable() ? inputAccessGranted : unavailable; };

@@ -79,6 +79,16 @@ struct PermissionSystemCalls {
     std::function<QString()> accessibilityShortfall;
     std::function<QString()> screenCaptureShortfall;
 
+    /*!
+     * Set where the desktop keeps the user's own consent in place of a system prompt (calendar,
+     * camera): whether the stored answer is "no", and forgetting the stored answer, so the next
+     * request asks again. Empty where no consent is kept.
+     */
+    std::function<bool()> calendarConsentDeclined;
+    std::function<void()> forgetCalendarConsent;
+    std::function<bool()> cameraConsentDeclined;
+    std::function<void()> forgetCameraConsent;
+
     //! Probe of the diagnostics: true when the focused application can be identified.
     std::function<bool()> focusedApplicationProbe;
     //! Probe of the diagnostics: how many windows screen capture can see.

@@ -8,13 +8,16 @@ QtObject {
     readonly property string family: "Inter"
     readonly property string monospaceFamily: "DejaVu Sans Mono"
 
+    readonly property font largeTitleBold: Qt.font({ family: family, pixelSize: 26, weight: Font.Bold })
     readonly property font title2: Qt.font({ family: family, pixelSize: 17, weight: Font.Normal })
+    readonly property font title3: Qt.font({ family: family, pixelSize: 15, weight: Font.Normal })
     readonly property font headline: Qt.font({ family: family, pixelSize: 13, weight: Font.Bold })
     readonly property font body: Qt.font({ family: family, pixelSize: 13, weight: Font.Normal })
     readonly property font bodySemibold: Qt.font({ family: family, pixelSize: 13, weight: Font.DemiBold })
     readonly property font callout: Qt.font({ family: family, pixelSize: 12, weight: Font.Normal })
     readonly property font subheadline: Qt.font({ family: family, pixelSize: 11, weight: Font.Normal })
     readonly property font subheadlineMedium: Qt.font({ family: family, pixelSize: 11, weight: Font.Medium })
+    readonly property font subheadlineSemibold: Qt.font({ family: family, pixelSize: 11, weight: Font.DemiBold })
     readonly property font caption: Qt.font({ family: family, pixelSize: 10, weight: Font.Normal })
     readonly property font captionMonospaced: Qt.font({ family: monospaceFamily, pixelSize: 10, weight: Font.Normal })
 }

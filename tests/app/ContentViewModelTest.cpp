@@ -149,37 +149,6 @@ private Q_SLOTS:
         QCOMPARE(s_mediaMessages.size(), mediaRefreshes);
     }
 
-    void startUsingCompletesOnboardingWithTheStoredChoice_data()
-    {
-        QTest::addColumn<QStringList>("stored");
-        QTest::addColumn<QSet<ModuleID>>("enabled");
-        QTest::newRow("nothing stored: the onboarding selection") << QStringList() << ModuleCatalog::onboardingSelection();
-        QTest::newRow("a stored choice") << QStringList{"clipboardHistory", "workspaces"}
-                                         << moduleIDs({"clipboardHistory", "workspaces"});
-    }
-
-    void startUsingCompletesOnboardingWithTheStoredChoice()
-    {
-        QFETCH(QStringList, stored);
-        QFETCH(QSet<ModuleID>, enabled);
-        EnvironmentFixture fixture;
-        if (!stored.isEmpty())
-            fixture.defaults.setStringArray(QStringLiteral("enabledModules.v2"), stored);
-        AppEnvironment &environment = fixture.make();
-        View view;
-        view.appear(environment);
-        QSignalSpy minimum(&view.model, &ContentViewModel::minimumSizeChanged);
-
-        view.model.finishOnboarding();
-        QVERIFY(environment.settings().didCompleteOnboarding());
-        QCOMPARE(environment.settings().enabledModules(), enabled);
-        QCOMPARE(environment.modules().running(), enabled);
-        // No page has offered the login item yet, so it is left alone.
-        QCOMPARE(fixture.loginItem.registerCalls, 0);
-        QVERIFY(view.model.isOnboardingComplete());
-        QCOMPARE(minimum.count(), 1);
-    }
-
     void onboardingIsPresentedWithTheViewsOpenWindowAction_data()
     {
         QTest::addColumn<bool>("onboardingComplete");

@@ -19,6 +19,7 @@
 #include "FakeScreens.h"
 #include "FakeWindowControlling.h"
 #include "ManualScheduler.h"
+#include "MemorySecretStore.h"
 #include "TavikErrorTesting.h"
 
 #include "ClipboardService.h"
@@ -165,11 +166,15 @@ void ServicesAtStartTest::retentionPolicyHoldsTheFourLimits()
 
 void ServicesAtStartTest::clipboardKeyIsRefusedAsEncryptionUnavailable()
 {
-    const auto error = errorOf([] { ClipboardCryptoService crypto; });
+    // A keyring that cannot answer: the encryptor is refused with the keyring's own text.
+    MemorySecretStore keyring;
+    keyring.findError = QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY");
+    const auto error = errorOf([&] { ClipboardCryptoService crypto(keyring); });
     QVERIFY(error.has_value());
     QCOMPARE(error->errorCase(), TavikError::Case::encryptionUnavailable);
-    QVERIFY(error->message().startsWith(QStringLiteral("Encrypted clipboard storage is unavailable: ")));
-    QVERIFY(!error->text().isEmpty());
+    QCOMPARE(error->message(), QStringLiteral("Encrypted clipboard storage is unavailable: "
+                                              "Cannot autolaunch D-Bus without X11 $DISPLAY"));
+    QCOMPARE(keyring.addCalls, 0);
 }
 
 void ServicesAtStartTest::shelfAddsNothingAndSaysSoByAnEmptyAnswer()

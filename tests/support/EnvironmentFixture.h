@@ -29,8 +29,9 @@
  *
  * Set what a test needs (arguments, defaults, the permission system, the store and key
  * factories) before make(); the fixture owns every double and outlives the environment.
- * The clipboard key cannot be made yet on any machine, so by default the environment gets no
- * encryptor and no banner for it; a test of that failure sets makeClipboardEncryptor.
+ * By default the environment gets no clipboard encryptor and no banner for it, and the keyring
+ * is never touched; a test that needs one sets makeClipboardEncryptor (over a MemorySecretStore,
+ * or empty for the session's real keyring).
  */
 struct EnvironmentFixture {
     ManualScheduler scheduler;

@@ -4,6 +4,7 @@
 #include "PermissionAccess.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 
 /*!
@@ -50,6 +51,10 @@ public:
     QList<PermissionKind> diagnosed;
     QList<Confirmation> confirmations;
     int reveals = 0;
+    //! The kinds whose stored consent is a "no" (canAskAgain); forgetConsent() takes a kind out
+    //! and leaves it not requested.
+    QSet<PermissionKind> declinedConsents;
+    QList<PermissionKind> forgottenConsents;
 
     QList<HeldState> heldStates;
     QList<HeldRequest> heldRequests;
@@ -101,6 +106,14 @@ public:
         confirm(Confirmation::inputMonitoringQuickly, std::move(done));
     }
     void confirmInputMonitoringAccess(BoolCompletion done) override { confirm(Confirmation::inputMonitoring, std::move(done)); }
+
+    bool canAskAgain(PermissionKind kind) override { return declinedConsents.contains(kind); }
+    void forgetConsent(PermissionKind kind) override
+    {
+        forgottenConsents.append(kind);
+        if (declinedConsents.remove(kind))
+            states.insert(kind, PermissionState::notRequested);
+    }
 
     //! Answers the held state read at \a index with the kind's current state.
     void releaseState(qsizetype index = 0)

@@ -41,7 +41,8 @@ public:
     std::optional<QString> screenCaptureShortfall;
 
     //! Every acting call in order: "activate", "accessibilityPrompt", "screenRequest",
-    //! "calendarRequest", "cameraRequest", "listenRequest", "hidRequest", "reveal", "open:<url>".
+    //! "calendarRequest", "cameraRequest", "listenRequest", "hidRequest", "reveal", "open:<url>",
+    //! "forgetCalendarConsent", "forgetCameraConsent".
     QStringList log;
     QList<QUrl> openedURLs;
 
@@ -107,6 +108,18 @@ public:
             c.accessibilityShortfall = [this] { return trusted ? QString() : *accessibilityShortfall; };
         if (screenCaptureShortfall)
             c.screenCaptureShortfall = [this] { return screenPreflight ? QString() : *screenCaptureShortfall; };
+        // The stored consent is the scripted status: denied is a stored no; forgetting it leaves
+        // the question unasked.
+        c.calendarConsentDeclined = [this] { return calendarStatus == PermissionStatusCode::calendarDenied; };
+        c.forgetCalendarConsent = [this] {
+            log << QStringLiteral("forgetCalendarConsent");
+            calendarStatus = PermissionStatusCode::calendarNotDetermined;
+        };
+        c.cameraConsentDeclined = [this] { return cameraStatus == PermissionStatusCode::cameraDenied; };
+        c.forgetCameraConsent = [this] {
+            log << QStringLiteral("forgetCameraConsent");
+            cameraStatus = PermissionStatusCode::cameraNotDetermined;
+        };
         c.focusedApplicationProbe = [this] { return focusedApplication; };
         c.capturableWindowCount = [this] { return windows; };
         c.openURL = [this](const QUrl &url) {

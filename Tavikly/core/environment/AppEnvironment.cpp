@@ -115,12 +115,15 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_settingsPresenter = std::make_unique<SettingsPresenter>(*m_windows);
 
     // 10. Permissions. There are no privacy panes here: whatever the calls, a pane link opens
-    // the main window's permission section.
+    // the main window's permission section (a message box while setup fills the window).
     QPointer<AppEnvironment> self(this);
-    PermissionService::PermissionHelpHandler help = PermissionService::permissionHelpInMainWindow(*m_state, [self] {
-        if (self)
-            self->mainWindowPresenter().showMainWindow({});
-    });
+    PermissionService::PermissionHelpHandler help = PermissionService::permissionHelp(
+        *m_state, *m_settings,
+        [self] {
+            if (self)
+                self->mainWindowPresenter().showMainWindow({});
+        },
+        [self]() -> PermissionService * { return self ? self->m_permissions.get() : nullptr; });
     PermissionSystemCalls calls;
     if (m_system.permissionCalls) {
         calls = *m_system.permissionCalls;

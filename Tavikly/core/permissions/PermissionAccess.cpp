@@ -85,3 +85,13 @@ void PermissionServiceAccess::confirmInputMonitoringAccess(BoolCompletion done)
 {
     m_service.confirmInputMonitoringAccess(std::move(done));
 }
+
+bool PermissionServiceAccess::canAskAgain(PermissionKind kind)
+{
+    return m_service.canAskAgain(kind);
+}
+
+void PermissionServiceAccess::forgetConsent(PermissionKind kind)
+{
+    m_service.forgetConsent(kind);
+}

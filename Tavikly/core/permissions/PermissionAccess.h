@@ -47,6 +47,10 @@ public:
     virtual void confirmCalendarAccess(BoolCompletion done) = 0;
     virtual void confirmInputMonitoringAccessQuickly(BoolCompletion done) = 0;
     virtual void confirmInputMonitoringAccess(BoolCompletion done) = 0;
+    //! Whether \a kind rests on a consent the user declined, which forgetConsent() can undo.
+    [[nodiscard]] virtual bool canAskAgain(PermissionKind) { return false; }
+    //! Forgets the stored consent answer of \a kind, so the next request asks again.
+    virtual void forgetConsent(PermissionKind) {}
 
 Q_SIGNALS:
     //! The state of \a kind may have changed; views showing it read it again.
@@ -76,6 +80,8 @@ public:
     void confirmCalendarAccess(BoolCompletion done) override;
     void confirmInputMonitoringAccessQuickly(BoolCompletion done) override;
     void confirmInputMonitoringAccess(BoolCompletion done) override;
+    [[nodiscard]] bool canAskAgain(PermissionKind kind) override;
+    void forgetConsent(PermissionKind kind) override;
 
 private:
     PermissionService &m_service;

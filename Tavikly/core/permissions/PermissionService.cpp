@@ -191,6 +191,34 @@ bool PermissionService::canPrompt(PermissionKind kind)
     return false;
 }
 
+bool PermissionService::canAskAgain(PermissionKind kind)
+{
+    if (isAppTranslocated())
+        return false;
+    const std::function<bool()> &declined = kind == PermissionKind::calendar ? m_calls.calendarConsentDeclined
+        : kind == PermissionKind::camera                                     ? m_calls.cameraConsentDeclined
+                                                                             : std::function<bool()>();
+    return declined && declined();
+}
+
+void PermissionService::forgetConsent(PermissionKind kind)
+{
+    const std::function<void()> &forget = kind == PermissionKind::calendar ? m_calls.forgetCalendarConsent
+        : kind == PermissionKind::camera                                   ? m_calls.forgetCameraConsent
+                                                                           : std::function<void()>();
+    if (!forget)
+        return;
+    forget();
+    removeRequestMark(kind);
+    if (kind == PermissionKind::calendar) {
+        // Otherwise the unasked question would read as a request that needs review, and the
+        // next request would only re-check instead of asking.
+        m_calendarRequestAttemptedThisSession = false;
+        m_calendarAccessConfirmedByRequest = false;
+        cancelCalendarWatcher();
+    }
+}
+
 // --- Delayed confirmations ---
 
 void PermissionService::confirm(std::chrono::milliseconds first, std::chrono::milliseconds second,

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class AppSettings;
 class AppState;
 class UserDefaults;
 
@@ -95,8 +96,26 @@ public:
                                                                                   std::function<void(const QUrl &)> openOther);
     //! Help in the main window: calls \a raiseMainWindow, then selects the permissions section of \a state.
     [[nodiscard]] static PermissionHelpHandler permissionHelpInMainWindow(AppState &state, std::function<void()> raiseMainWindow);
+    /*!
+     * \brief The application's permission help: the main window's permissions section once setup
+     * is complete (permissionHelpInMainWindow()); while setup is shown there instead, the help
+     * line in a modal message box (showHelpMessageBox()) of the service \a service gives, whose
+     * "Ask Again" answer shows its banner in \a state and renews the refresh token.
+     */
+    [[nodiscard]] static PermissionHelpHandler permissionHelp(AppState &state, const AppSettings &settings,
+                                                              std::function<void()> raiseMainWindow,
+                                                              std::function<PermissionService *()> service);
     //! The consent question as a modal message box in plain text.
     static void showConsentMessageBox(ConsentSubject subject, std::function<void(bool)> answer);
+    //! One line on what grants \a kind on this desktop.
+    [[nodiscard]] static QString whatGrantsItHere(PermissionKind kind);
+    /*!
+     * \brief whatGrantsItHere() in a modal plain-text message box, shown without a nested loop.
+     *
+     * Where canAskAgain() holds, the box offers "Ask Again": the stored answer is forgotten and
+     * \a kind requested again, answering through \a askedAgain.
+     */
+    void showHelpMessageBox(PermissionKind kind, RequestCompletion askedAgain);
 
     // --- Request marks and translocation ---
     [[nodiscard]] static QString requestMarkKey(PermissionKind kind);
@@ -111,6 +130,14 @@ public:
     [[nodiscard]] PermissionState inputMonitoringState();
     //! Whether a request can still bring up a prompt.
     [[nodiscard]] bool canPrompt(PermissionKind kind);
+    //! Whether \a kind rests on a consent the user declined, which forgetConsent() can undo.
+    [[nodiscard]] bool canAskAgain(PermissionKind kind);
+    /*!
+     * \brief Forgets the stored consent answer of \a kind (calendar, camera; nothing for the
+     * others), so the next request asks again; the request mark and this session's calendar
+     * request go with it.
+     */
+    void forgetConsent(PermissionKind kind);
 
     //! Calendar granted after 0.3 s, else after 1 s more.
     void confirmCalendarAccessQuickly(BoolCompletion done);

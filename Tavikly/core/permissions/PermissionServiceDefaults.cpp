@@ -4,6 +4,7 @@
 #include "PermissionService.h"
 
 #include "AppSection.h"
+#include "AppSettings.h"
 #include "AppState.h"
 
 #include <QDesktopServices>
@@ -49,6 +50,73 @@ PermissionService::PermissionHelpHandler PermissionService::permissionHelpInMain
         if (target)
             target->setSelectedSection(AppSection::permissions);
     };
+}
+
+PermissionService::PermissionHelpHandler PermissionService::permissionHelp(AppState &state, const AppSettings &settings,
+                                                                           std::function<void()> raiseMainWindow,
+                                                                           std::function<PermissionService *()> service)
+{
+    QPointer<AppState> target(&state);
+    QPointer<const AppSettings> setup(&settings);
+    PermissionHelpHandler inMainWindow = permissionHelpInMainWindow(state, std::move(raiseMainWindow));
+    return [target, setup, inMainWindow, service](PermissionKind kind) {
+        if (!setup || setup->didCompleteOnboarding()) {
+            inMainWindow(kind);
+            return;
+        }
+        // Setup fills the main window until it is complete, so the permissions page is not
+        // there to show: the help comes as a message box over it.
+        PermissionService *permissions = service ? service() : nullptr;
+        if (!permissions)
+            return;
+        permissions->showHelpMessageBox(kind, [target](const PermissionRequestResult &result) {
+            if (!target)
+                return;
+            target->showBanner(result.message, result.style);
+            target->renewPermissionRefreshToken();
+        });
+    };
+}
+
+QString PermissionService::whatGrantsItHere(PermissionKind kind)
+{
+    switch (kind) {
+    case PermissionKind::accessibility:
+        return QStringLiteral("On this desktop, Accessibility is granted when an EWMH window manager runs and publishes the "
+                              "active window.");
+    case PermissionKind::screenRecording:
+        return QStringLiteral("On this desktop, Screen Recording is granted when the X server offers the Composite extension.");
+    case PermissionKind::calendar:
+        return QStringLiteral("On this desktop, Calendar is granted by your consent in Tavikly plus the Evolution Data "
+                              "Server's calendar service.");
+    case PermissionKind::camera:
+        return QStringLiteral("On this desktop, Camera is granted by your consent in Tavikly plus a camera device that opens.");
+    case PermissionKind::inputMonitoring:
+        return QStringLiteral("On this desktop, Input Monitoring is granted when the X server offers XInput 2.4 touchpad "
+                              "gestures.");
+    }
+    return {};
+}
+
+void PermissionService::showHelpMessageBox(PermissionKind kind, RequestCompletion askedAgain)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, permissionTitle(kind), whatGrantsItHere(kind), QMessageBox::NoButton);
+    box->setObjectName(QStringLiteral("permission-help-") + rawValue(kind));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    QPushButton *ok = box->addButton(QMessageBox::Ok);
+    QPushButton *askAgain = canAskAgain(kind) ? box->addButton(QStringLiteral("Ask Again"), QMessageBox::ActionRole) : nullptr;
+    box->setDefaultButton(ok);
+    box->setEscapeButton(ok);
+    QPointer<PermissionService> self(this);
+    QObject::connect(box, &QMessageBox::finished, box, [box, askAgain, self, kind, askedAgain] {
+        if (!askAgain || box->clickedButton() != askAgain || !self)
+            return;
+        self->forgetConsent(kind);
+        self->request(kind, askedAgain);
+    });
+    box->show();
 }
 
 void PermissionService::showConsentMessageBox(ConsentSubject subject, std::function<void(bool)> answer)

@@ -44,7 +44,7 @@ Item {
     Component {
         id: onboardingView
         OnboardingView {
-            onStartUsing: model.finishOnboarding()
+            environment: root.environment
         }
     }
 

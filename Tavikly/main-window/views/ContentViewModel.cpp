@@ -7,7 +7,6 @@
 #include "AppearanceController.h"
 #include "LaunchOptionRunner.h"
 #include "MainWindowPresenter.h"
-#include "ModuleCatalog.h"
 #include "OpenWindowAction.h"
 #include "PermissionService.h"
 
@@ -156,15 +155,6 @@ void ContentViewModel::applicationBecameActive()
         return;
     m_environment->state().renewPermissionRefreshToken();
     m_environment->refreshMediaIfNeeded();
-}
-
-void ContentViewModel::finishOnboarding()
-{
-    if (!m_environment)
-        return;
-    const AppSettings &settings = m_environment->settings();
-    m_environment->completeOnboarding(settings.hasStoredModuleChoice() ? settings.enabledModules() : ModuleCatalog::onboardingSelection(),
-                                      false);
 }
 
 #include "moc_ContentViewModel.cpp"

@@ -61,12 +61,6 @@ public:
     [[nodiscard]] QSizeF minimumSize() const;
     [[nodiscard]] bool isOnboardingComplete() const;
 
-    /*!
-     * \brief What setup's "Start Using Tavikly" does until the whole flow exists: completes
-     * onboarding with the stored module choice (the onboarding selection when none was
-     * stored) and without registering the login item, which no page has offered yet.
-     */
-    Q_INVOKABLE void finishOnboarding();
     //! The activation work: a fresh permission-refresh token, then now-playing media if set up and running.
     void applicationBecameActive();
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSettings.h"
 #include "AppState.h"
+#include "ClipboardCryptoService.h"
 #include "ClipboardService.h"
 #include "CommandRegistry.h"
 #include "EnvironmentFixture.h"
 #include "HotKeyCoordinator.h"
 #include "InstallFingerprint.h"
 #include "MemoryLogSink.h"
+#include "MemorySecretStore.h"
 #include "ModuleCatalog.h"
 #include "ModuleRegistry.h"
 #include "PermissionService.h"
@@ -296,16 +298,18 @@ private Q_SLOTS:
 
     void clipboardKeyFailureLeavesTheClipboardWithoutEncryptor()
     {
-        // The key cannot be loaded or created by this build: the real path, not a stand-in.
+        // The keyring holds a key but it stays locked; the real start with a working keyring
+        // is walked by the keyring tests.
         MemoryLogSink log;
+        MemorySecretStore keyring;
+        keyring.findError = QStringLiteral("The keyring that holds the item is locked.");
         EnvironmentFixture f;
         f.completeOnboardingBeforeStart();
-        f.makeClipboardEncryptor = {};
+        f.makeClipboardEncryptor = [&keyring] { return std::make_shared<ClipboardCryptoService>(keyring); };
         AppEnvironment &environment = f.make();
 
-        const QString description = TavikError::encryptionUnavailable(
-                                        QStringLiteral("this version of Tavikly cannot load or create the clipboard key yet."))
-                                        .message();
+        const QString description =
+            TavikError::encryptionUnavailable(QStringLiteral("The keyring that holds the item is locked.")).message();
         QCOMPARE(messages(log, QStringLiteral("clipboard")),
                  QStringList{QStringLiteral("Clipboard encryption initialization failed: ") + description});
         QVERIFY(!environment.clipboard().encryptor());

@@ -332,6 +332,12 @@ Item {
         QVERIFY(sidebar(window).isEmpty());
         window.harness.grabAndSave(QStringLiteral("MainWindowSetup"));
 
+        // The last page's button comes after the three others.
+        QVERIFY(!window.find(QStringLiteral("Start Using Tavikly")));
+        for (int page = 0; page < 3; ++page) {
+            window.click(window.find(QStringLiteral("Continue")));
+            window.fixture.scheduler.runPending();
+        }
         window.click(window.find(QStringLiteral("Start Using Tavikly")));
         QVERIFY(window.environment().settings().didCompleteOnboarding());
         QCOMPARE(sidebar(window).first(), QStringLiteral("Dashboard (selected)"));
@@ -339,6 +345,13 @@ Item {
         // The window grows to the new minimum.
         QCOMPARE(window.harness.window()->minimumSize(), QSize(1020, 680));
         QTRY_VERIFY(window.harness.window()->width() >= 1020 && window.harness.window()->height() >= 680);
+
+        // "Run Setup Again" clears the flag: a new setup starts on the welcome page.
+        window.environment().settings().setDidCompleteOnboarding(false);
+        window.fixture.scheduler.runPending();
+        QVERIFY(sidebar(window).isEmpty());
+        QVERIFY(window.find(QStringLiteral("Step 1 of 4")));
+        QVERIFY(!window.find(QStringLiteral("Back")));
     }
 
     void commandCentreShowsTheBlocksAndPanels_data() { addAppearanceRows(); }

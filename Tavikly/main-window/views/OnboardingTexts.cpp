@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "OnboardingTexts.h"
+
+#include "ModuleCatalog.h"
+#include "PermissionRequirement.h"
+
+namespace Onboarding
+{
+QList<const ModuleDescriptor *> summaryModules(const QSet<ModuleID> &selection)
+{
+    const QSet<ModuleID> resolved = ModuleCatalog::resolveEnabledModules(selection);
+    QList<const ModuleDescriptor *> modules;
+    for (const ModuleDescriptor *root : ModuleCatalog::rootDescriptors()) {
+        QList<const ModuleDescriptor *> family{root};
+        family += ModuleCatalog::dependents(root->id);
+        for (const ModuleDescriptor *descriptor : std::as_const(family)) {
+            if (resolved.contains(descriptor->id))
+                modules.append(descriptor);
+        }
+    }
+    return modules;
+}
+
+QString relaunchHint(PermissionKind kind)
+{
+    return QStringLiteral("Access is enabled in System Settings. Quit and reopen ") + QStringLiteral("Tavikly")
+        + QStringLiteral(" after setup to finish applying ") + permissionTitle(kind).toLower() + QLatin1Char('.');
+}
+
+std::optional<StepMessage> stepMessage(PermissionState state, PermissionKind kind, bool attempted)
+{
+    const auto caution = [](const QString &text) { return std::optional<StepMessage>(StepMessage{text, false}); };
+    switch (state) {
+    case PermissionState::denied:
+        switch (kind) {
+        case PermissionKind::inputMonitoring:
+            return caution(QStringLiteral("macOS won't show the Input Monitoring dialog again. In System Settings, click + if "
+                                          "Tavikly isn't listed, then choose the app highlighted in Finder."));
+        case PermissionKind::camera:
+            return caution(QStringLiteral("macOS remembers an earlier Camera decision for Tavikly on this Mac — even after "
+                                          "reinstalling. Enable Tavikly in System Settings → Privacy & Security → Camera, then "
+                                          "tap Check Again."));
+        case PermissionKind::calendar:
+            return caution(QStringLiteral("macOS remembers an earlier Calendar decision for Tavikly on this Mac — even after "
+                                          "deleting and reinstalling the app. Enable Tavikly in System Settings → Privacy & "
+                                          "Security → Calendars (full access), then tap Check Again."));
+        case PermissionKind::accessibility:
+        case PermissionKind::screenRecording:
+            return caution(QStringLiteral("If the system prompt doesn't appear, enable the Tavikly entry that matches this path "
+                                          "in System Settings."));
+        }
+        break;
+    case PermissionState::needsReview:
+        switch (kind) {
+        case PermissionKind::calendar:
+            return caution(QStringLiteral("Calendar access not confirmed for this build — enable the matching Tavikly entry in "
+                                          "System Settings, then tap Check Again."));
+        case PermissionKind::inputMonitoring:
+            return caution(QStringLiteral("Permission not confirmed yet — enable the app in System Settings, then tap Check Again."));
+        case PermissionKind::accessibility:
+        case PermissionKind::screenRecording:
+        case PermissionKind::camera:
+            return caution(permissionTitle(kind) + QStringLiteral(" needs review in System Settings for this build."));
+        }
+        break;
+    case PermissionState::requiresRelaunch:
+        return StepMessage{relaunchHint(kind), true};
+    case PermissionState::notRequested:
+    case PermissionState::restricted:
+    case PermissionState::unavailable:
+        if (kind == PermissionKind::calendar && attempted)
+            return caution(QStringLiteral("If you already allowed access, tap Check Again. In System Settings → Calendars, enable "
+                                          "the Tavikly entry matching the path below."));
+        break;
+    case PermissionState::granted:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool canCheckAgain(PermissionKind kind, PermissionState state, bool canPrompt, bool attempted)
+{
+    switch (kind) {
+    case PermissionKind::inputMonitoring:
+        return !canPrompt;
+    case PermissionKind::camera:
+        return state == PermissionState::denied;
+    case PermissionKind::calendar:
+        return attempted || state == PermissionState::denied;
+    case PermissionKind::accessibility:
+    case PermissionKind::screenRecording:
+        return false;
+    }
+    return false;
+}
+
+QString stepDotRole(bool satisfied, qsizetype index, qsizetype currentIndex)
+{
+    if (satisfied)
+        return QStringLiteral("permissionAccent");
+    if (index == currentIndex)
+        return QStringLiteral("accent");
+    return index < currentIndex ? QStringLiteral("secondary") : QStringLiteral("secondaryFaint");
+}
+} // namespace Onboarding

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "PermissionRequirement.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class AppEnvironment;
+class PermissionRowModel;
+
+/*!
+ * \brief The permission centre: the five permissions grouped by how the enabled modules use
+ * them, one card (PermissionRowModel) per listed permission and group.
+ *
+ * The groups follow the enabled modules, the switcher's preview kind and the gesture switch as
+ * they change. A card that stays in its group keeps its state and takes the group's new
+ * requirements; a permission that moves to another group gets a new card there, and the old one
+ * is deleted on a later turn of the loop. Main thread only.
+ */
+class PermissionCenterModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("AppEnvironment.h")
+    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    //! [{usage, title, systemImage, rows: [PermissionRowModel]}], only groups that list something.
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
+    Q_PROPERTY(bool isTranslocated READ isTranslocated NOTIFY environmentChanged)
+
+public:
+    //! The kinds listed under \a usage, in kind order: required and optional list a kind some
+    //! requirement names with exactly that usage; inactive lists the kinds no requirement names.
+    [[nodiscard]] static QList<PermissionKind> permissions(PermissionUsage usage, const QList<PermissionRequirement> &requirements);
+    //! "Required now", "Optional upgrades", "Not currently used".
+    [[nodiscard]] static QString heading(PermissionUsage usage);
+    [[nodiscard]] static QString headingSymbol(PermissionUsage usage);
+
+    explicit PermissionCenterModel(QObject *parent = nullptr);
+    ~PermissionCenterModel() override;
+
+    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
+    void setEnvironment(AppEnvironment *environment);
+
+    [[nodiscard]] QVariantList groups() const;
+    [[nodiscard]] bool isTranslocated() const;
+    //! The cards of \a usage's group, in order.
+    [[nodiscard]] QList<PermissionRowModel *> rows(PermissionUsage usage) const;
+    //! Every card, group by group.
+    [[nodiscard]] QList<PermissionRowModel *> allRows() const;
+
+Q_SIGNALS:
+    void environmentChanged();
+    void groupsChanged();
+
+private:
+    void regroup();
+
+    QPointer<AppEnvironment> m_environment;
+    QList<QMetaObject::Connection> m_connections;
+    //! The cards per usage, in the order of the usages.
+    QList<QList<PermissionRowModel *>> m_rows{{}, {}, {}};
+};

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AtspiDriver.h"
+#include "PrivateXdgFolders.h"
+#include "X11Fixture.h"
+#include "XTestKeyboard.h"
+
+#include "defaults/JsonFileDefaults.h"
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/keysym.h>
+
+// A first start of the built application walked as a user with an assistive technology would:
+// setup's four pages, "Start Using Tavikly" by Return, then the main navigation, and what the
+// choices left in the user's folders.
+class OnboardingAtspiTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Empty folders for every start: each test is a first start.
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    [[nodiscard]] QString configPath(const QString &relative) const
+    {
+        return m_home->filePath(QStringLiteral("xdg_config_home/") + relative);
+    }
+
+    //! Clicks "Continue" and waits for the footer to read \a next.
+    static bool proceed(const AtspiDriver &atspi, const AtspiDriver::Element &app, const QString &next)
+    {
+        const AtspiDriver::Element button = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Continue"));
+        return atspi.click(button) && atspi.waitFor(app, {}, next).isValid();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("starts the application, so it runs only inside scripts/test-session");
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(PrivateXdgFolders::use(*m_home));
+    }
+
+    void firstStartWalksThroughSetup()
+    {
+        X11Fixture x11;
+        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {});
+        QVERIFY(window != XCB_WINDOW_NONE);
+
+        AtspiDriver atspi;
+        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
+        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
+        QVERIFY(app.isValid());
+
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Step 1 of 4")).isValid());
+        QVERIFY(!atspi.find(app, {}, QStringLiteral("Back")).isValid());
+        QVERIFY(proceed(atspi, app, QStringLiteral("Step 2 of 4")));
+        QVERIFY(proceed(atspi, app, QStringLiteral("Permission 1 of 1")));
+        // The session's window manager gives Accessibility: granted, nothing to do.
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Accessibility")).isValid());
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Granted")).isValid());
+        QVERIFY(!atspi.find(app, {}, QStringLiteral("Skip for now")).isValid());
+        QVERIFY(proceed(atspi, app, QStringLiteral("Step 4 of 4")));
+        QVERIFY(atspi.find(app, {}, QStringLiteral("Start Using Tavikly")).isValid());
+
+        // Return is the last page's default action.
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        keyboard.tap({}, keyboard.keycode(XK_Return));
+
+        const AtspiDriver::Element dashboard = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Dashboard"));
+        QVERIFY(dashboard.isValid());
+        const AtspiDriver::Element settings = atspi.find(app, QStringLiteral("list item"), QStringLiteral("Settings"));
+        QVERIFY(atspi.click(settings));
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Launch Tavikly at login")).isValid());
+
+        const QString defaultsPath = configPath(QStringLiteral("com.zelmor.Tavik/defaults.json"));
+        QVERIFY(X11Fixture::waitFor([&] {
+            JsonFileDefaults stored(defaultsPath, JsonFileDefaults::Access::readOnly);
+            return stored.boolean(QStringLiteral("didCompleteOnboarding")).value_or(false);
+        }));
+        JsonFileDefaults stored(defaultsPath, JsonFileDefaults::Access::readOnly);
+        QStringList modules = stored.stringArray(QStringLiteral("enabledModules.v2")).value_or(QStringList());
+        modules.sort();
+        QCOMPARE(modules, (QStringList{"clipboardHistory", "media", "shelf", "vesk", "windowManagement"}));
+        QVERIFY(QFile::exists(configPath(QStringLiteral("autostart/com.zelmor.Tavik.desktop"))));
+
+        const std::optional<X11Fixture::NormalHints> hints = x11.normalHints(window);
+        QVERIFY(hints && hints->minSize);
+        QCOMPARE(*hints->minSize, QSize(1020, 680));
+    }
+
+    void calendarRequestAsksInTheConsentBox()
+    {
+        // A calendar source on the session bus, as the desktop's calendar service would own it;
+        // without one Calendar reads "Unavailable" and there is nothing to ask for.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString source = QStringLiteral("org.gnome.evolution.dataserver.Calendar8");
+        QVERIFY(bus.registerService(source));
+        const auto releaseSource = qScopeGuard([&] { bus.unregisterService(source); });
+
+        // Calendar chosen before, as after a run of setup whose choice was kept: setup starts from it.
+        {
+            JsonFileDefaults stored(configPath(QStringLiteral("com.zelmor.Tavik/defaults.json")));
+            stored.setStringArray(QStringLiteral("enabledModules.v2"), {QStringLiteral("calendar"), QStringLiteral("vesk")});
+        }
+        X11Fixture x11;
+        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {});
+        QVERIFY(window != XCB_WINDOW_NONE);
+        AtspiDriver atspi;
+        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
+        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
+        QVERIFY(app.isValid());
+
+        QVERIFY(proceed(atspi, app, QStringLiteral("Step 2 of 4")));
+        // Calendar is never asked for by itself.
+        QVERIFY(proceed(atspi, app, QStringLiteral("Permission 1 of 1")));
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Not requested")).isValid());
+        const AtspiDriver::Element request = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Request Calendar"));
+        QVERIFY(request.isValid());
+        QVERIFY(atspi.click(request));
+
+        // The consent box: a second window of the application with its title.
+        xcb_window_t box = XCB_WINDOW_NONE;
+        QVERIFY(X11Fixture::waitFor([&] {
+            for (xcb_window_t client : x11.clientList()) {
+                if (client != window && x11.title(client) == QStringLiteral("Tavikly") && x11.isViewable(client))
+                    box = client;
+            }
+            return box != XCB_WINDOW_NONE;
+        }));
+        QVERIFY(atspi.click(atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Allow"))));
+        QVERIFY(X11Fixture::waitFor([&] { return !x11.isViewable(box); }));
+
+        // The pill shows what the service reads now: allowed, with a source there.
+        QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app, {}, QStringLiteral("Not requested")).isValid(); }));
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Granted")).isValid());
+        QVERIFY(!atspi.find(app, QStringLiteral("push button"), QStringLiteral("Skip for now")).isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(OnboardingAtspiTest)
+#include "OnboardingAtspiTest.moc"

@@ -29,8 +29,7 @@ ContentViewModel::ContentViewModel(QObject *parent)
 
 ContentViewModel::~ContentViewModel()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
+    m_connections.clear();
     disconnect(m_viewWindowConnection);
     disconnect(m_windowVisibleConnection);
 }
@@ -105,8 +104,6 @@ void ContentViewModel::componentComplete()
 
 void ContentViewModel::watch()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     if (!m_environment)
         return;

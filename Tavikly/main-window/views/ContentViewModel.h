@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ConnectionList.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -83,7 +85,7 @@ private:
 
     QPointer<AppEnvironment> m_environment;
     QPointer<OpenWindowAction> m_openWindow;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionList m_connections;
     QPointer<QQuickItem> m_view;
     QMetaObject::Connection m_viewWindowConnection;
     QMetaObject::Connection m_windowVisibleConnection;

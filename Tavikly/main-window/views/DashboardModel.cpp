@@ -62,16 +62,13 @@ DashboardModel::DashboardModel(QObject *parent)
 
 DashboardModel::~DashboardModel()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
+    m_connections.clear();
 }
 
 void DashboardModel::setEnvironment(AppEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_environment = environment;
     m_permissionStates.clear();

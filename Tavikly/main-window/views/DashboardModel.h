@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ConnectionList.h"
 #include "ModuleID.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
@@ -147,7 +148,7 @@ private:
 
     QPointer<AppEnvironment> m_environment;
     bool m_active = true;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionList m_connections;
     QList<Tile> m_tiles;
     QVariantList m_available;
     QHash<PermissionKind, PermissionState> m_permissionStates;

@@ -48,16 +48,13 @@ MenuBarContentModel::MenuBarContentModel(QObject *parent)
 
 MenuBarContentModel::~MenuBarContentModel()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
+    m_connections.clear();
 }
 
 void MenuBarContentModel::setEnvironment(AppEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_environment = environment;
     if (m_environment)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppSection.h"
+#include "ConnectionList.h"
 #include "ModuleDescriptor.h"
 
 #include <QList>
@@ -117,7 +118,7 @@ private:
 
     QPointer<AppEnvironment> m_environment;
     QPointer<OpenWindowAction> m_openWindow;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionList m_connections;
     QVariantList m_blocks;
     std::optional<std::pair<ModuleID, QString>> m_route;
     QUrl m_panelSource;

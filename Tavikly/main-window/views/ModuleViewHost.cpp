@@ -56,8 +56,6 @@ void ModuleViewHost::geometryChange(const QRectF &newGeometry, const QRectF &old
 
 void ModuleViewHost::release()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     if (!m_item)
         return;

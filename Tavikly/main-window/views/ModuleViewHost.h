@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ConnectionList.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
@@ -57,5 +59,5 @@ private:
     QUrl m_source;
     QPointer<QObject> m_services;
     QPointer<QQuickItem> m_item;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionList m_connections;
 };

@@ -47,16 +47,13 @@ NavigationModel::NavigationModel(QObject *parent)
 
 NavigationModel::~NavigationModel()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
+    m_connections.clear();
 }
 
 void NavigationModel::setEnvironment(AppEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_environment = environment;
     if (m_environment) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppSection.h"
+#include "ConnectionList.h"
 #include "ModuleCatalog.h"
 
 #include <QAbstractListModel>
@@ -86,7 +87,7 @@ private:
     void updateDetail();
 
     QPointer<AppEnvironment> m_environment;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionList m_connections;
     QList<AppSection> m_sections;
     int m_currentIndex = -1;
     QString m_detailPage = QStringLiteral("dashboard");

@@ -61,8 +61,6 @@ void PermissionCenterModel::setEnvironment(AppEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_environment = environment;
     // Cards of another environment read and act through its services: none of them stays.
@@ -73,11 +71,9 @@ void PermissionCenterModel::setEnvironment(AppEnvironment *environment)
     }
     if (environment) {
         AppSettings &settings = environment->settings();
-        m_connections = {
-            connect(&settings, &AppSettings::enabledModulesChanged, this, &PermissionCenterModel::regroup),
-            connect(&settings, &AppSettings::windowPreviewKindChanged, this, &PermissionCenterModel::regroup),
-            connect(&settings, &AppSettings::gestureEnabledChanged, this, &PermissionCenterModel::regroup),
-        };
+        m_connections << connect(&settings, &AppSettings::enabledModulesChanged, this, &PermissionCenterModel::regroup)
+                      << connect(&settings, &AppSettings::windowPreviewKindChanged, this, &PermissionCenterModel::regroup)
+                      << connect(&settings, &AppSettings::gestureEnabledChanged, this, &PermissionCenterModel::regroup);
     }
     regroup();
     Q_EMIT environmentChanged();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ConnectionList.h"
 #include "PermissionRequirement.h"
 
 #include <QList>
@@ -61,7 +62,7 @@ private:
     void regroup();
 
     QPointer<AppEnvironment> m_environment;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionList m_connections;
     //! The cards per usage, in the order of the usages.
     QList<QList<PermissionRowModel *>> m_rows{{}, {}, {}};
 };

@@ -26,8 +26,7 @@ SettingsViewModel::SettingsViewModel(QObject *parent)
 SettingsViewModel::~SettingsViewModel()
 {
     disconnect(m_registryConnection);
-    for (const QMetaObject::Connection &connection : std::as_const(m_viewConnections))
-        disconnect(connection);
+    m_viewConnections.clear();
     disconnect(m_windowVisibleConnection);
 }
 
@@ -49,8 +48,6 @@ void SettingsViewModel::setView(QQuickItem *view)
 {
     if (m_view == view)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_viewConnections))
-        disconnect(connection);
     m_viewConnections.clear();
     m_view = view;
     if (m_view) {

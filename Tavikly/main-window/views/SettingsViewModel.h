@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ConnectionList.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -101,7 +103,7 @@ private:
     QPointer<QQuickItem> m_view;
     QPointer<QWindow> m_window;
     QMetaObject::Connection m_registryConnection;
-    QList<QMetaObject::Connection> m_viewConnections;
+    ConnectionList m_viewConnections;
     QMetaObject::Connection m_windowVisibleConnection;
     QVariantList m_moduleSections;
     bool m_complete = false;

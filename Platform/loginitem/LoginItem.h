@@ -1,28 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
+#include "errors/DescribedError.h"
+
 #include <QString>
 
-#include <exception>
-
 //! A failed registration or removal of the login item, with a text to show the user.
-class LoginItemError : public std::exception
+class LoginItemError : public DescribedError
 {
 public:
-    explicit LoginItemError(QString description)
-        : m_description(std::move(description))
-        , m_what(m_description.toUtf8())
-    {
-    }
+    using DescribedError::DescribedError;
 
     //! The message the caller shows, for example in an error banner.
-    [[nodiscard]] QString localizedDescription() const { return m_description; }
-    [[nodiscard]] const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_description;
-    QByteArray m_what;
+    [[nodiscard]] QString localizedDescription() const { return description(); }
 };
 
 /*!

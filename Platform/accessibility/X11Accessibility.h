@@ -33,6 +33,15 @@
  *   A window's first read asks for all of these at once. A frame's place is always read, a
  *   frame read after a write reads all of the frame afresh, and a frame's size is kept from the
  *   last read until the window is configured.
+ * - Window actions: "AXMain"/"AXFocused" set to true ask for _NET_ACTIVE_WINDOW, "AXRaise" for
+ *   _NET_RESTACK_WINDOW; both succeed only once the active window or the stacking shows the
+ *   window in front within the time-out, since a client message alone proves nothing.
+ *   "AXCloseButton" is a button (there unless _NET_WM_ALLOWED_ACTIONS leaves closing out) whose
+ *   "AXPress" sends _NET_CLOSE_WINDOW, as terminateApplication does for every window of a
+ *   process; nothing is ever killed.
+ * - Window-list entries are on screen when WM_STATE is normal, the window is not hidden and it
+ *   is on the current desktop (or on all). Icons: the desktop entry's, else _NET_WM_ICON, kept
+ *   per process while its class stays.
  * - The process is trusted when an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK, with
  *   _NET_ACTIVE_WINDOW among _NET_SUPPORTED).
  */
@@ -55,6 +64,10 @@ public:
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(qint32 processIdentifier) override;
     std::optional<QList<WindowListEntry>> windowList() override;
+    QList<RunningApplication> runningApplications() override;
+    int performAction(const AXElement &element, const QString &action) override;
+    std::optional<QImage> applicationIcon(qint32 processIdentifier) override;
+    bool terminateApplication(qint32 processIdentifier) override;
 
 private:
     struct Private;

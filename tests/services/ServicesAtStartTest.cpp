@@ -54,8 +54,8 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
     FakeWindowControlling windowManager;
 
     QSet<QString> ignored;
-    WindowCatalogService catalog(windowManager, tracker, [&] { return ignored; });
-    QVERIFY(catalog.itemIDs().isEmpty());
+    WindowCatalogService catalog(ax, screens, windowManager, tracker, [&] { return ignored; });
+    QVERIFY(catalog.items().isEmpty());
     QVERIFY(catalog.recentWindowIDs().isEmpty());
     QCOMPARE(&catalog.windowManager(), static_cast<WindowControlling *>(&windowManager));
     // A provider, not a copy: a later change of the setting is seen.

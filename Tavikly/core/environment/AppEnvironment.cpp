@@ -175,7 +175,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     // 18–23.
     m_workspaces = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(m_modelContainer), *m_windowManager);
     m_workspaces->reload();
-    m_windowCatalog = std::make_unique<WindowCatalogService>(*m_windowManager, *m_windowInteractionTracker,
+    m_windowCatalog = std::make_unique<WindowCatalogService>(*m_accessibility, *m_screens, *m_windowManager, *m_windowInteractionTracker,
                                                              [settings] { return settings->ignoredWindowSwitcherApps(); });
     m_windowPreviews = std::make_unique<WindowPreviewService>();
     m_windowActivity = std::make_unique<WindowActivityService>();

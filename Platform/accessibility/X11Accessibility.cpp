@@ -206,8 +206,8 @@ struct X11Accessibility::Private {
     // read would have returned. A window whose owner process has quit is read again. Whether a
     // window manager runs is kept only until control returns to the loop: the trust check that
     // starts every snap reads it afresh, and its round trip brings in every event the server
-    // sent before it. Window positions are never kept; a window's size only until it is
-    // configured.
+    // sent before it. Window positions are kept only from a window list until the turn ends
+    // (turnFrames); a window's size only until it is configured.
 
     struct WindowFacts {
         unsigned int sequence = 0; // of the earliest request whose answer is held
@@ -285,7 +285,43 @@ struct X11Accessibility::Private {
         return &it->second;
     }
 
-    void forget(xcb_window_t window) { kept.windows.erase(window); }
+    void forget(xcb_window_t window)
+    {
+        kept.windows.erase(window);
+        turnFrames.erase(window);
+    }
+
+    /*!
+     * Frames the window list read, kept until control returns to the loop: a caller that lists
+     * the windows and then reads each one's frame (the switcher's catalogue) asks the server
+     * once. A configure notification (the window manager tells a client of every move), an
+     * unmap or destruction, new frame extents, a change of monitors or a write drops them.
+     */
+    struct TurnFrame {
+        QRect outer;
+        QPoint primaryOrigin;
+        unsigned int sequence = 0;
+    };
+    std::map<xcb_window_t, TurnFrame> turnFrames;
+    bool turnFramesQueued = false;
+
+    void keepFrameForThisTurn(xcb_window_t window, const QRect &outer, QPoint origin, unsigned int sequence)
+    {
+        turnFrames[window] = TurnFrame{outer, origin, sequence};
+        if (turnFramesQueued)
+            return;
+        turnFramesQueued = true;
+        QTimer::singleShot(0, q, [this] {
+            turnFramesQueued = false;
+            turnFrames.clear();
+        });
+    }
+
+    void dropTurnFrame(xcb_window_t window, unsigned int eventSequence)
+    {
+        if (const auto it = turnFrames.find(window); it != turnFrames.end() && sentSince(eventSequence, it->second.sequence))
+            turnFrames.erase(it);
+    }
 
     /*!
      * A write moves and sizes the frame and changes nothing else that is kept of the window: what
@@ -295,6 +331,7 @@ struct X11Accessibility::Private {
      */
     void dropKeptSize(xcb_window_t window)
     {
+        turnFrames.erase(window);
         if (const auto it = kept.windows.find(window); it != kept.windows.end())
             it->second.outerSize.reset();
     }
@@ -334,6 +371,7 @@ struct X11Accessibility::Private {
 
     void dropOrigin(unsigned int eventSequence)
     {
+        turnFrames.clear();
         if (kept.primaryOrigin && sentSince(eventSequence, kept.originSequence))
             kept.primaryOrigin.reset();
     }
@@ -366,6 +404,7 @@ struct X11Accessibility::Private {
                     expectation.lastConfigure = Clock::now();
                 }
             }
+            dropTurnFrame(configure->window, sequence);
             if (configure->window == root)
                 dropOrigin(sequence); // monitors changed
             else if (const auto it = kept.windows.find(configure->window);
@@ -375,6 +414,7 @@ struct X11Accessibility::Private {
             const xcb_window_t window = type == XCB_DESTROY_NOTIFY ? reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window
                                                                    : reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window;
             dropWindow(window, sequence);
+            dropTurnFrame(window, sequence);
             if (window == kept.wmCheck)
                 dropTrust(sequence);
             if (type == XCB_DESTROY_NOTIFY) {
@@ -397,6 +437,8 @@ struct X11Accessibility::Private {
             } else {
                 if (isKeptProperty(property->atom))
                     dropWindow(property->window, sequence);
+                if (property->atom == atom(netFrameExtents) || property->atom == atom(gtkFrameExtents))
+                    dropTurnFrame(property->window, sequence);
                 if (property->window == kept.wmCheck && property->atom == atom(netSupportingWmCheck))
                     dropTrust(sequence);
             }
@@ -1240,6 +1282,17 @@ struct X11Accessibility::Private {
     {
         const auto deadline = deadlineFor(element);
         const auto window = xcb_window_t(element.window);
+        if ((attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize")) && !expectations.count(window)) {
+            drainEvents();
+            if (const auto it = turnFrames.find(window); it != turnFrames.end()) {
+                const TurnFrame &frame = it->second;
+                if (attribute == QLatin1String("AXPosition"))
+                    value = Point{double(frame.outer.x() - frame.primaryOrigin.x()), double(frame.outer.y() - frame.primaryOrigin.y())};
+                else
+                    value = Size{double(frame.outer.width()), double(frame.outer.height())};
+                return AXError::success;
+            }
+        }
         if (attribute == QLatin1String("AXSize") && !expectations.count(window)) {
             if (const auto size = keptOuterSize(window)) {
                 value = Size{double(size->width()), double(size->height())};
@@ -1462,6 +1515,9 @@ struct X11Accessibility::Private {
 
     std::optional<QImage> iconOf(qint32 pid)
     {
+        // An icon stays the same while its process runs.
+        if (const auto it = icons.constFind(pid); it != icons.constEnd() && processExists(pid))
+            return it->image;
         const auto deadline = defaultDeadline();
         const std::vector<xcb_window_t> own = clientsOf(pid, deadline);
         if (own.empty()) {
@@ -1479,9 +1535,6 @@ struct X11Accessibility::Private {
                 break;
             }
         }
-        // An icon stays the same while its process runs under the same class.
-        if (const auto it = icons.constFind(pid); it != icons.constEnd() && it->wmClass == wmClass)
-            return it->image;
         std::optional<QImage> image = ApplicationIcon::fromDesktopEntry(QString::fromUtf8(wmClass));
         if (!image) {
             // At most 1 MiB of pictures: a 256 × 256 icon and its smaller sizes fit.
@@ -1814,8 +1867,10 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
             entry.layer = 3;
         if (pids[i] > 0)
             entry.ownerPID = pids[i];
-        if (const auto &frame = frames[i])
+        if (const auto &frame = frames[i]) {
             entry.bounds = Rect(frame->outer.x() - origin.x(), frame->outer.y() - origin.y(), frame->outer.width(), frame->outer.height());
+            d->keepFrameForThisTurn((*all)[i], frame->outer, origin, frameRequests[i].sequence);
+        }
         entry.number = qint64((*all)[i]);
         entry.name = p.title;
         entry.alpha = p.opacity;

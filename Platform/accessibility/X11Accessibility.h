@@ -30,9 +30,13 @@
  *   arrives as events), a failed read of a window drops what is kept of it and its selection
  *   (a later window may take its id), a window whose owner process has quit is read again, and
  *   events are handled before anything kept is given out.
- *   A window's first read asks for all of these at once. A frame's place is always read, a
- *   frame read after a write reads all of the frame afresh, and a frame's size is kept from the
- *   last read until the window is configured.
+ *   A window's first read asks for all of these at once. A frame's place is always read (but
+ *   see the window list below), a frame read after a write reads all of the frame afresh, and a
+ *   frame's size is kept from the last read until the window is configured.
+ * - The frames the window list read are kept until control returns to the loop, unless the
+ *   window is configured (the window manager tells a client of every move), unmapped, destroyed,
+ *   written to, its frame extents change or the monitors do: listing the windows and then
+ *   reading each one's frame, as the switcher's catalogue does at every chord, asks once.
  * - Window actions: "AXMain"/"AXFocused" set to true ask for _NET_ACTIVE_WINDOW, "AXRaise" for
  *   _NET_RESTACK_WINDOW; both succeed only once the active window or the stacking shows the
  *   window in front within the time-out, since a client message alone proves nothing.

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -143,7 +144,7 @@ std::optional<Rect> WindowCatalogService::axFrame(const AXElement &element)
     const auto size = AccessibilityReaders::copySizeAttribute(m_accessibility, element, QStringLiteral("AXSize"));
     if (!size)
         return std::nullopt;
-    return AccessibilityCoordinates::toGlobal(*position, *size, m_windowManager.primaryScreenMaxY());
+    return AccessibilityCoordinates::toGlobal(*position, *size, m_loadScreenTop.value_or(m_windowManager.primaryScreenMaxY()));
 }
 
 QList<WindowCatalogService::CGMetadata> WindowCatalogService::loadCGWindows()
@@ -151,7 +152,7 @@ QList<WindowCatalogService::CGMetadata> WindowCatalogService::loadCGWindows()
     const auto list = m_accessibility.windowList();
     if (!list)
         return {};
-    const double top = m_windowManager.primaryScreenMaxY();
+    const double top = m_loadScreenTop.value_or(m_windowManager.primaryScreenMaxY());
     QList<CGMetadata> entries;
     for (qsizetype i = 0; i < list->size(); ++i) {
         if (auto entry = cgMetadata(list->at(i), qint64(i), top))
@@ -163,6 +164,9 @@ QList<WindowCatalogService::CGMetadata> WindowCatalogService::loadCGWindows()
 QList<WindowCatalogItem> WindowCatalogService::loadItems()
 {
     const QSet<QString> ignored = m_ignoredBundleIdentifiersProvider ? m_ignoredBundleIdentifiersProvider() : QSet<QString>();
+    // The displays cannot change within one synchronous pass.
+    m_loadScreenTop = m_windowManager.primaryScreenMaxY();
+    const auto forgetTop = qScopeGuard([this] { m_loadScreenTop.reset(); });
     const QList<CGMetadata> entries = loadCGWindows();
     const QList<DisplayGeometry> displays = m_windowManager.currentDisplays();
     QSet<qint64> claimed;

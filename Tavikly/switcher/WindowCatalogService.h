@@ -167,6 +167,8 @@ private:
     WindowInteractionTracker &m_interactionTracker;
     IgnoredBundleIdentifiersProvider m_ignoredBundleIdentifiersProvider;
     qint32 m_ownProcessIdentifier;
+    //! The primary display's top while a load runs: read once for all its frames.
+    std::optional<double> m_loadScreenTop;
     QList<WindowCatalogItem> m_items;
     QStringList m_recentWindowIDs;
 };

@@ -12,6 +12,7 @@
 #include "WindowCatalogService.h"
 #include "WindowInteractionTracker.h"
 #include "WindowPreviewService.h"
+#include "FakeWindowCapture.h"
 #include "WindowSwitcherController.h"
 
 #include "FakeAccessibility.h"
@@ -62,7 +63,8 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
     ignored.insert(QStringLiteral("org.example.Mail"));
     QCOMPARE(catalog.ignoredBundleIdentifiersProvider()(), ignored);
 
-    WindowPreviewService previews;
+    FakeWindowCapture capture;
+    WindowPreviewService previews(capture, scheduler, [] { return 1080.0; });
     QCOMPARE(previews.cacheLifetime(), 4.0);
     QCOMPARE(previews.maximumConcurrentCaptures(), 4);
     QCOMPARE(previews.cachedThumbnailCount(), 0);

@@ -34,8 +34,8 @@ struct CaptureWindow {
 /*!
  * \brief Still pictures of single windows.
  *
- * Main thread only; completions are delivered on the main thread, always after the call that
- * asked returned, and exactly once.
+ * Main thread only; completions are delivered on the main thread exactly once (a backend may
+ * deliver before the call that asked returns; the X11 one never does).
  */
 class WindowCapture : public QObject
 {
@@ -54,6 +54,7 @@ public:
     };
 
     using Completion = std::function<void(const std::optional<QImage> &image, int error)>;
+    using ContentCompletion = std::function<void(const std::optional<QList<CaptureWindow>> &windows)>;
 
     explicit WindowCapture(QObject *parent = nullptr)
         : QObject(parent)
@@ -64,7 +65,7 @@ public:
     //! Whether windows can be captured at all (on X11: Composite 0.2 or later).
     [[nodiscard]] virtual bool preflight() = 0;
     //! Every managed top-level window, mapped or not; nothing when the list cannot be read.
-    [[nodiscard]] virtual std::optional<QList<CaptureWindow>> shareableContent() = 0;
+    virtual void shareableContent(ContentCompletion completion) = 0;
     //! Pictures \a window scaled to fit \a width × \a height (centred, transparent around it, no cursor).
     virtual void capture(const CaptureWindow &window, int width, int height, Completion completion) = 0;
 };

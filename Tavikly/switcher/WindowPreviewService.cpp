@@ -120,10 +120,21 @@ void WindowPreviewService::thumbnails(const QList<WindowCatalogItem> &items, Bat
         giveUp();
         return;
     }
-    const auto content = m_capture.shareableContent();
+    QPointer<WindowPreviewService> self(this);
+    m_capture.shareableContent([self, batch](const std::optional<QList<CaptureWindow>> &content) {
+        if (self)
+            self->takeContent(batch, content);
+    });
+}
+
+void WindowPreviewService::takeContent(const std::shared_ptr<Batch> &batch, const std::optional<QList<CaptureWindow>> &content)
+{
     if (!content) {
         m_screenCaptureDeclined = true;
-        giveUp();
+        for (const WindowCatalogItem &item : std::as_const(batch->pending))
+            m_capturesInFlight.remove(item.identity.windowNumber);
+        batch->pending.clear();
+        finish(batch);
         return;
     }
     batch->windows = *content;

@@ -117,6 +117,7 @@ private:
     struct Batch;
 
     [[nodiscard]] std::optional<QImage> freshImage(const WindowCatalogItem &item) const;
+    void takeContent(const std::shared_ptr<Batch> &batch, const std::optional<QList<CaptureWindow>> &content);
     void startNextGroup(const std::shared_ptr<Batch> &batch);
     //! Records \a image for \a slot of the running group (none: only checks); applies the group once all of it is in.
     void finishGroupItem(const std::shared_ptr<Batch> &batch, qsizetype slot, const std::optional<QImage> &image);

@@ -36,10 +36,11 @@ public:
 
     bool preflight() override { return permitted; }
 
-    std::optional<QList<CaptureWindow>> shareableContent() override
+    //! Delivered at once.
+    void shareableContent(ContentCompletion completion) override
     {
         ++contentReads;
-        return windows;
+        completion(windows);
     }
 
     void capture(const CaptureWindow &window, int width, int height, Completion completion) override

@@ -38,14 +38,19 @@ Clock::time_point after(Clock::duration span)
 //! \a source scaled to fit \a width × \a height, centred on a transparent picture of that size.
 QImage fitted(const QImage &source, int width, int height)
 {
-    const QImage scaled = source.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // The usual case: the size asked for has the window's own aspect, and nothing is around it.
-    if (scaled.size() == QSize(width, height))
-        return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize size = source.size().scaled(width, height, Qt::KeepAspectRatio);
+    const QRect target(QPoint((width - size.width()) / 2, (height - size.height()) / 2), size);
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    painter.drawImage((width - scaled.width()) / 2, (height - scaled.height()) / 2, scaled);
+    if (size.width() * 2 >= source.width() && size.height() * 2 >= source.height()) {
+        // Down to half the size, bilinear filtering is smooth, and it costs half an area average.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, source);
+    } else {
+        // Further down it would skip pixels: an area average does the scaling.
+        painter.drawImage(target.topLeft(), source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     return result;
 }
 

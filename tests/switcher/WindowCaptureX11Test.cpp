@@ -97,6 +97,8 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("fill");
         QTest::newRow("primary") << QPoint(100, 100) << QSize(400, 300) << red;
         QTest::newRow("secondary") << QPoint(2100, 200) << QSize(900, 500) << blue;
+        // Scaled to less than half: the area-averaging road.
+        QTest::newRow("large, primary") << QPoint(10, 10) << QSize(1800, 1000) << blue;
     }
 
     void capturesKnownColoursOnBothMonitors()

@@ -1507,17 +1507,16 @@ struct X11Accessibility::Private {
         return own;
     }
 
-    struct KeptIcon {
-        QByteArray wmClass;
-        std::optional<QImage> image;
-    };
-    QHash<qint32, KeptIcon> icons;
+    //! Icons by process, kept while it runs (found missing too: the search is not cheap).
+    QHash<qint32, std::optional<QImage>> icons;
+    static constexpr qsizetype iconsBeforePruning = 64;
 
     std::optional<QImage> iconOf(qint32 pid)
     {
-        // An icon stays the same while its process runs.
         if (const auto it = icons.constFind(pid); it != icons.constEnd() && processExists(pid))
-            return it->image;
+            return *it;
+        if (icons.size() >= iconsBeforePruning)
+            icons.removeIf([](const auto &entry) { return !processExists(entry.key()); });
         const auto deadline = defaultDeadline();
         const std::vector<xcb_window_t> own = clientsOf(pid, deadline);
         if (own.empty()) {
@@ -1543,7 +1542,7 @@ struct X11Accessibility::Private {
             if (const auto values = Xcb::cardinals(reply.get(), XCB_ATOM_CARDINAL))
                 image = ApplicationIcon::fromNetWmIcon(*values);
         }
-        icons.insert(pid, KeptIcon{wmClass, image});
+        icons.insert(pid, image);
         return image;
     }
 };

@@ -139,6 +139,12 @@ private Q_SLOTS:
         const xcb_window_t terminal = m_x11->startXterm({QStringLiteral("-T"), QStringLiteral("Terminal")});
         QVERIFY(left && right && dock && utility && ignored && terminal);
         QVERIFY(QTest::qWaitForWindowExposed(&own));
+        // An icon as a client sets it: 16 × 16 pictures, opaque green.
+        std::vector<uint32_t> icon{16, 16};
+        icon.insert(icon.end(), 256, 0xff20a040);
+        xcb_change_property(m_x11->connection(), XCB_PROP_MODE_REPLACE, left, m_x11->atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                            uint32_t(icon.size()), icon.data());
+        m_x11->sync();
 
         m_catalog->refresh();
         const QList<WindowCatalogItem> items = m_catalog->items();
@@ -157,6 +163,11 @@ private Q_SLOTS:
         QCOMPARE(leftItem->displayID, displays[0].id);
         QCOMPARE(rightItem->displayID, displays[1].id);
         QVERIFY(!leftItem->isMinimized && !leftItem->isFullScreen && !leftItem->isHidden);
+        QVERIFY(leftItem->icon);
+        QCOMPARE(leftItem->icon->size(), QSize(64, 64));
+        QCOMPARE(QColor(leftItem->icon->pixel(32, 32)), QColor(0x20, 0xa0, 0x40));
+        // openbox gives a window without an icon a picture of its own.
+        QVERIFY(!rightItem->icon || QColor(rightItem->icon->pixel(32, 32)) != QColor(0x20, 0xa0, 0x40));
         // The latest window is in front.
         const auto position = [&](xcb_window_t window) {
             return std::find_if(items.begin(), items.end(), [&](const WindowCatalogItem &i) { return i.identity.windowNumber == qint64(window); }) - items.begin();

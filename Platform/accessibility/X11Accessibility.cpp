@@ -1383,8 +1383,10 @@ struct X11Accessibility::Private {
             // Only making a window the active one has a meaning here.
             if (!flag || !*flag)
                 return AXError::illegalArgument;
+            const auto deadline = deadlineFor(element);
+            showDesktopOf(window, deadline);
             sendToRoot(window, atom(netActiveWindow), {sourcePagerValue, XCB_CURRENT_TIME, 0, 0, 0});
-            return awaitActive(window, deadlineFor(element));
+            return awaitActive(window, deadline);
         }
         if (attribute == QLatin1String("AXMinimized")) {
             if (!flag)
@@ -1404,6 +1406,12 @@ struct X11Accessibility::Private {
         return AXError::attributeUnsupported;
     }
 
+    //! Whether a window with \a props shows on the desktop in view (a window on every desktop does).
+    static bool isOnCurrentDesktop(const ClientProps &props, const Desktop &current)
+    {
+        return !props.desktop || !current.currentDesktop || *props.desktop == 0xffffffffu || *props.desktop == *current.currentDesktop;
+    }
+
     // Actions ------------------------------------------------------------------------------
     //
     // A request to the window manager is a client message, which the server always takes: it
@@ -1412,6 +1420,19 @@ struct X11Accessibility::Private {
     // the element's time-out; a window manager that refuses gives cannotComplete.
 
     static constexpr uint32_t sourcePagerValue = 2;
+
+    /*!
+     * Switches to the desktop of \a window when it is on another one: window managers do not
+     * activate a window of another desktop on request (openbox marks it urgent instead).
+     */
+    void showDesktopOf(xcb_window_t window, Clock::time_point deadline)
+    {
+        const Desktop current = desktop(deadline);
+        const ClientProps props = factsOf({{window, everyFact}}, deadline).front().props;
+        if (!props.valid || isOnCurrentDesktop(props, current))
+            return;
+        sendToRoot(root, atom(netCurrentDesktop), {*props.desktop, XCB_CURRENT_TIME, 0, 0, 0});
+    }
 
     //! Waits until _NET_ACTIVE_WINDOW names \a window.
     int awaitActive(xcb_window_t window, Clock::time_point deadline)
@@ -1434,10 +1455,13 @@ struct X11Accessibility::Private {
         const Desktop current = desktop(deadline);
         if (!current.clients)
             return false;
-        const auto facts = factsOf(desktopWants(current, partType | partState), deadline);
+        const auto facts = factsOf(desktopWants(current, partType | partState | partDesktop), deadline);
         for (size_t i = 0; i < current.clients->size(); ++i) {
-            if ((*current.clients)[i] == window)
-                return true;
+            if ((*current.clients)[i] == window) {
+                // First in the stacking, but not shown (minimised, on another desktop), is not in front.
+                const ClientProps &own = facts[i].props;
+                return own.valid && !own.has(atom(stateHidden)) && isOnCurrentDesktop(own, current);
+            }
             const ClientProps &p = facts[i].props;
             if (p.valid && (p.kind == WindowKind::normal || p.kind == WindowKind::dialog) && !p.has(atom(stateAbove)) && !p.has(atom(stateHidden)))
                 return false;
@@ -1875,8 +1899,7 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
         entry.alpha = p.opacity;
         // A window on another desktop is unmapped like a minimised one, and the catalogue lists
         // it as minimised too.
-        const bool onCurrentDesktop = !p.desktop || !current.currentDesktop || *p.desktop == 0xffffffffu || *p.desktop == *current.currentDesktop;
-        entry.isOnscreen = p.normalState && !p.has(d->atom(stateHidden)) && onCurrentDesktop;
+        entry.isOnscreen = p.normalState && !p.has(d->atom(stateHidden)) && Private::isOnCurrentDesktop(p, current);
         entries.append(entry);
     }
     return entries;

@@ -186,6 +186,16 @@ QList<WindowCatalogItem> WindowCatalogService::loadItems()
     };
     const auto nameOf = [](const RunningApplication &app) { return app.localizedName.value_or(*app.bundleIdentifier); };
 
+    // The other desktop's accessibility layer reports no windows of other spaces; here it
+    // reports those of other desktops too. A window the list shows off screen that is not
+    // minimised is on another desktop, and is left to the window-list pass, which lists it as
+    // minimised.
+    QSet<qint64> offscreenNumbers;
+    for (const CGMetadata &entry : entries) {
+        if (!entry.isOnscreen)
+            offscreenNumbers.insert(entry.windowNumber);
+    }
+
     // Accessibility pass: the standard windows each application reports.
     if (m_accessibility.isProcessTrusted()) {
         for (const RunningApplication &app : m_accessibility.runningApplications()) {
@@ -207,6 +217,9 @@ QList<WindowCatalogItem> WindowCatalogService::loadItems()
                     subrole && *subrole != QLatin1String("AXStandardWindow"))
                     continue;
                 if (!isEligible(axStringAttribute(m_accessibility, window, titleAttribute).value_or(QString()), *frame))
+                    continue;
+                const bool minimized = axBoolAttribute(m_accessibility, window, minimizedAttribute) == true;
+                if (!minimized && offscreenNumbers.contains(qint64(window.window)))
                     continue;
                 const QString trimmed = axStringAttribute(m_accessibility, window, titleAttribute).value_or(QString()).trimmed();
                 const QString title = trimmed.isEmpty() ? nameOf(app) + QStringLiteral(" Window") : trimmed;
@@ -230,7 +243,7 @@ QList<WindowCatalogItem> WindowCatalogService::loadItems()
                 item.title = title;
                 item.frame = *frame;
                 item.displayID = displayOf(*frame);
-                item.isMinimized = axBoolAttribute(m_accessibility, window, minimizedAttribute) == true;
+                item.isMinimized = minimized;
                 // The desktop cannot hide an application as a whole.
                 item.isHidden = false;
                 item.isFullScreen = axBoolAttribute(m_accessibility, window, fullScreenAttribute) == true;

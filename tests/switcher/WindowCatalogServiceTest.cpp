@@ -44,6 +44,7 @@ private Q_SLOTS:
     void unlistedDuplicateIsDropped();
     void unlistedWindowsNumberedByCollectionCount();
     void windowListPassFillsTheRest();
+    void windowOnAnotherDesktopIsListedMinimised();
     void ownAndIgnoredWindowsNeverAppear();
     void untrustedListsOnlyTheWindowList();
     void orderIsRecencyThenStackingThenTitle();
@@ -218,6 +219,29 @@ void WindowCatalogServiceTest::windowListPassFillsTheRest()
     QCOMPARE(elsewhere->applicationName, QStringLiteral("Viewer"));
     QVERIFY(itemTitled(items, QStringLiteral("Big"))->isFullScreen);
     QVERIFY(!items[0].isMinimized);
+}
+
+void WindowCatalogServiceTest::windowOnAnotherDesktopIsListedMinimised()
+{
+    CatalogFixture f;
+    f.ax.addApplication(10, QStringLiteral("Editor"));
+    // Reported by the accessibility side, off screen in the list, not minimised: another desktop.
+    auto &away = f.ax.addWindow(7, 10, QStringLiteral("Away"), frameA);
+    away.onscreen = false;
+    away.listedName = QStringLiteral("Away ");
+    auto &down = f.ax.addWindow(8, 10, QStringLiteral("Down"), frameB);
+    down.minimized = true;
+    WindowCatalogService &catalog = f.load();
+    const WindowCatalogItem *awayItem = itemTitled(catalog.items(), QStringLiteral("Away "));
+    QVERIFY(awayItem);
+    // From the window-list pass: the listed title as it is, minimised.
+    QVERIFY(awayItem->isMinimized);
+    QCOMPARE(awayItem->identity.windowNumber, 7);
+    QVERIFY(itemTitled(catalog.items(), QStringLiteral("Down"))->isMinimized);
+    QCOMPARE(catalog.items().size(), 2);
+    // Still focusable: its window is found by title prefix and frame.
+    QVERIFY(catalog.perform(WindowCatalogAction::focus, *awayItem));
+    QCOMPARE(f.ax.writes.first().element.window, 7u);
 }
 
 void WindowCatalogServiceTest::ownAndIgnoredWindowsNeverAppear()

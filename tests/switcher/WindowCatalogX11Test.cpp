@@ -10,6 +10,7 @@
 #include "accessibility/X11Accessibility.h"
 #include "screens/X11Screens.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -92,6 +93,18 @@ class WindowCatalogX11Test : public QObject
             std::free(reply);
         }
         return found;
+    }
+
+    std::optional<uint32_t> rootCardinal(const char *property) const
+    {
+        auto *reply = xcb_get_property_reply(m_x11->connection(),
+                                             xcb_get_property(m_x11->connection(), 0, m_x11->root(), m_x11->atom(property), XCB_ATOM_CARDINAL, 0, 1),
+                                             nullptr);
+        std::optional<uint32_t> value;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            value = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        std::free(reply);
+        return value;
     }
 
     bool isListed(xcb_window_t window) const
@@ -222,6 +235,34 @@ private Q_SLOTS:
         QVERIFY(item && item->isFullScreen);
         QVERIFY(m_catalog->perform(WindowCatalogAction::toggleFullScreen, *item));
         QVERIFY(X11Fixture::waitFor([&] { return !stateHas(window, "_NET_WM_STATE_FULLSCREEN"); }));
+    }
+
+    void windowOnAnotherDesktopListsAsMinimised()
+    {
+        // The session has one desktop: a second one for this test, taken away again whatever happens.
+        m_x11->sendToRoot(m_x11->root(), "_NET_NUMBER_OF_DESKTOPS", {2, 0, 0, 0, 0});
+        const auto oneDesktopAgain = qScopeGuard([this] {
+            m_x11->sendToRoot(m_x11->root(), "_NET_CURRENT_DESKTOP", {0, 0, 0, 0, 0});
+            m_x11->sendToRoot(m_x11->root(), "_NET_NUMBER_OF_DESKTOPS", {1, 0, 0, 0, 0});
+            X11Fixture::waitFor([&] { return rootCardinal("_NET_NUMBER_OF_DESKTOPS") == 1u; });
+        });
+        QVERIFY(X11Fixture::waitFor([&] { return rootCardinal("_NET_NUMBER_OF_DESKTOPS") == 2u; }));
+        const xcb_window_t here = start(QStringLiteral("Here"), QPoint(100, 100));
+        const xcb_window_t away = start(QStringLiteral("Away"), QPoint(600, 100));
+        QVERIFY(here && away);
+        m_x11->sendToRoot(away, "_NET_WM_DESKTOP", {1, 2, 0, 0, 0});
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(away); }));
+
+        m_catalog->refresh();
+        const auto item = itemOf(m_catalog->items(), away);
+        QVERIFY(item);
+        QVERIFY(item->isMinimized);
+        QCOMPARE(item->title, QStringLiteral("Away"));
+        QVERIFY(!itemOf(m_catalog->items(), here)->isMinimized);
+        // Focusing it takes the user to its desktop.
+        QVERIFY(m_catalog->perform(WindowCatalogAction::focus, *item));
+        QCOMPARE(m_x11->activeWindow(), away);
+        QCOMPARE(rootCardinal("_NET_CURRENT_DESKTOP"), std::optional<uint32_t>(1));
     }
 
     void closeAndQuit()

@@ -240,3 +240,5 @@ WindowPreviewMatching::Candidate WindowPreviewService::candidate(const CaptureWi
     return WindowPreviewMatching::Candidate{window.windowID, window.bundleIdentifier, window.processIdentifier, window.title,
                                             useFlipped ? flipped : window.frame};
 }
+
+#include "moc_WindowPreviewService.cpp"

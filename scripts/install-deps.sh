@@ -16,7 +16,7 @@ packages=(
     # X11 through xcb
     libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-xtest0-dev
     libxcb-composite0-dev libxcb-image0-dev libxcb-randr0-dev libxcb-xinput-dev
-    libxcb-xfixes0-dev libxcb-res0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libxcb-xfixes0-dev libxcb-res0-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     # crypto, keyring, journal
     libssl-dev libsecret-1-dev libsystemd-dev
     # the object store's statements (Qt's SQLite driver uses the same system library)

@@ -5,6 +5,7 @@
 #include "geometry/Rect.h"
 #include "geometry/Size.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -33,7 +34,9 @@ inline constexpr int noValue = -25212;
  * with AXError::invalidUIElement.
  */
 struct AXElement {
-    enum class Kind { none, application, window };
+    //! A button stands for one of a window's title-bar buttons ("AXCloseButton"); its window is
+    //! the window it belongs to.
+    enum class Kind { none, application, window, button };
     Kind kind = Kind::none;
     qint32 processIdentifier = 0;
     //! The window's own id (on X11 the client window); 0 for an application.
@@ -72,6 +75,8 @@ struct WindowListEntry {
     std::optional<qint64> number;
     std::optional<QString> name;
     std::optional<double> alpha;
+    //! Shown on screen now: mapped, not minimised, and on the current desktop (or on all).
+    std::optional<bool> isOnscreen;
 
     bool operator==(const WindowListEntry &) const = default;
 };
@@ -117,6 +122,34 @@ public:
     [[nodiscard]] virtual std::optional<RunningApplication> runningApplication(qint32 processIdentifier) = 0;
     //! Every window, front-most first; nothing when the list cannot be read.
     [[nodiscard]] virtual std::optional<QList<WindowListEntry>> windowList() = 0;
+
+    //! Every running application with windows, in process-number order.
+    [[nodiscard]] virtual QList<RunningApplication> runningApplications() { return {}; }
+    /*!
+     * Performs \a action ("AXRaise" on a window, "AXPress" on a button) on \a element; the code
+     * tells whether the desktop carried it out.
+     */
+    virtual int performAction(const AXElement &element, const QString &action)
+    {
+        Q_UNUSED(element);
+        Q_UNUSED(action);
+        return AXError::attributeUnsupported;
+    }
+    //! The icon of the application with \a processIdentifier; nothing when it has none.
+    [[nodiscard]] virtual std::optional<QImage> applicationIcon(qint32 processIdentifier)
+    {
+        Q_UNUSED(processIdentifier);
+        return std::nullopt;
+    }
+    /*!
+     * Asks the application with \a processIdentifier to quit by asking each of its windows to
+     * close (it may ask to save first); never a signal. True when a request was delivered.
+     */
+    virtual bool terminateApplication(qint32 processIdentifier)
+    {
+        Q_UNUSED(processIdentifier);
+        return false;
+    }
 
 Q_SIGNALS:
     //! Another application (or this one) became the active one.

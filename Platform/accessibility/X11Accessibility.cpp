@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility/X11Accessibility.h"
 
+#include "accessibility/ApplicationIcon.h"
 #include "accessibility/XcbSupport_p.h"
 
 #include <QHash>
@@ -63,6 +64,13 @@ enum Atom {
     netWmWindowOpacity,
     wmState,
     wmChangeState,
+    netWmDesktop,
+    netCurrentDesktop,
+    netRestackWindow,
+    netCloseWindow,
+    netWmIcon,
+    netWmAllowedActions,
+    actionClose,
     atomCount
 };
 
@@ -73,6 +81,8 @@ const std::vector<const char *> atomNames = {
     "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
     "_NET_FRAME_EXTENTS", "_GTK_FRAME_EXTENTS", "_NET_MOVERESIZE_WINDOW", "_NET_WM_WINDOW_OPACITY", "WM_STATE", "WM_CHANGE_STATE",
+    "_NET_WM_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_RESTACK_WINDOW", "_NET_CLOSE_WINDOW", "_NET_WM_ICON", "_NET_WM_ALLOWED_ACTIONS",
+    "_NET_WM_ACTION_CLOSE",
 };
 
 // _NET_MOVERESIZE_WINDOW: north-west gravity, which fields are given, and "from a pager" as source.
@@ -91,6 +101,10 @@ struct ClientProps {
     std::optional<QString> title;
     std::optional<double> opacity;
     bool iconic = false;
+    //! WM_STATE is NormalState: the window manager shows it (on its desktop).
+    bool normalState = false;
+    //! _NET_WM_DESKTOP; 0xFFFFFFFF for every desktop.
+    std::optional<uint32_t> desktop;
     //! Every part asked for was answered (a read cut short by the time-out is not).
     bool complete = false;
 
@@ -192,8 +206,8 @@ struct X11Accessibility::Private {
     // read would have returned. A window whose owner process has quit is read again. Whether a
     // window manager runs is kept only until control returns to the loop: the trust check that
     // starts every snap reads it afresh, and its round trip brings in every event the server
-    // sent before it. Window positions are never kept; a window's size only until it is
-    // configured.
+    // sent before it. Window positions are kept only from a window list until the turn ends
+    // (turnFrames); a window's size only until it is configured.
 
     struct WindowFacts {
         unsigned int sequence = 0; // of the earliest request whose answer is held
@@ -271,7 +285,43 @@ struct X11Accessibility::Private {
         return &it->second;
     }
 
-    void forget(xcb_window_t window) { kept.windows.erase(window); }
+    void forget(xcb_window_t window)
+    {
+        kept.windows.erase(window);
+        turnFrames.erase(window);
+    }
+
+    /*!
+     * Frames the window list read, kept until control returns to the loop: a caller that lists
+     * the windows and then reads each one's frame (the switcher's catalogue) asks the server
+     * once. A configure notification (the window manager tells a client of every move), an
+     * unmap or destruction, new frame extents, a change of monitors or a write drops them.
+     */
+    struct TurnFrame {
+        QRect outer;
+        QPoint primaryOrigin;
+        unsigned int sequence = 0;
+    };
+    std::map<xcb_window_t, TurnFrame> turnFrames;
+    bool turnFramesQueued = false;
+
+    void keepFrameForThisTurn(xcb_window_t window, const QRect &outer, QPoint origin, unsigned int sequence)
+    {
+        turnFrames[window] = TurnFrame{outer, origin, sequence};
+        if (turnFramesQueued)
+            return;
+        turnFramesQueued = true;
+        QTimer::singleShot(0, q, [this] {
+            turnFramesQueued = false;
+            turnFrames.clear();
+        });
+    }
+
+    void dropTurnFrame(xcb_window_t window, unsigned int eventSequence)
+    {
+        if (const auto it = turnFrames.find(window); it != turnFrames.end() && sentSince(eventSequence, it->second.sequence))
+            turnFrames.erase(it);
+    }
 
     /*!
      * A write moves and sizes the frame and changes nothing else that is kept of the window: what
@@ -281,6 +331,7 @@ struct X11Accessibility::Private {
      */
     void dropKeptSize(xcb_window_t window)
     {
+        turnFrames.erase(window);
         if (const auto it = kept.windows.find(window); it != kept.windows.end())
             it->second.outerSize.reset();
     }
@@ -298,7 +349,7 @@ struct X11Accessibility::Private {
 
     [[nodiscard]] bool isKeptProperty(xcb_atom_t property) const
     {
-        for (const Atom a : {netWmWindowType, netWmState, netWmName, netWmWindowOpacity, wmState, netFrameExtents, gtkFrameExtents, netWmPid}) {
+        for (const Atom a : {netWmWindowType, netWmState, netWmName, netWmWindowOpacity, wmState, netFrameExtents, gtkFrameExtents, netWmPid, netWmDesktop}) {
             if (property == atom(a))
                 return true;
         }
@@ -320,6 +371,7 @@ struct X11Accessibility::Private {
 
     void dropOrigin(unsigned int eventSequence)
     {
+        turnFrames.clear();
         if (kept.primaryOrigin && sentSince(eventSequence, kept.originSequence))
             kept.primaryOrigin.reset();
     }
@@ -352,6 +404,7 @@ struct X11Accessibility::Private {
                     expectation.lastConfigure = Clock::now();
                 }
             }
+            dropTurnFrame(configure->window, sequence);
             if (configure->window == root)
                 dropOrigin(sequence); // monitors changed
             else if (const auto it = kept.windows.find(configure->window);
@@ -361,6 +414,7 @@ struct X11Accessibility::Private {
             const xcb_window_t window = type == XCB_DESTROY_NOTIFY ? reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window
                                                                    : reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window;
             dropWindow(window, sequence);
+            dropTurnFrame(window, sequence);
             if (window == kept.wmCheck)
                 dropTrust(sequence);
             if (type == XCB_DESTROY_NOTIFY) {
@@ -373,7 +427,8 @@ struct X11Accessibility::Private {
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
             if (property->window == root) {
-                if (property->atom == atom(netActiveWindow) || property->atom == atom(netClientList) || property->atom == atom(netClientListStacking)) {
+                if (property->atom == atom(netActiveWindow) || property->atom == atom(netClientList) || property->atom == atom(netClientListStacking)
+                    || property->atom == atom(netCurrentDesktop)) {
                     if (kept.desktop && sentSince(sequence, kept.desktopSequence))
                         kept.desktop.reset();
                 } else if (property->atom == atom(netSupportingWmCheck) || property->atom == atom(netSupported)) {
@@ -382,6 +437,8 @@ struct X11Accessibility::Private {
             } else {
                 if (isKeptProperty(property->atom))
                     dropWindow(property->window, sequence);
+                if (property->atom == atom(netFrameExtents) || property->atom == atom(gtkFrameExtents))
+                    dropTurnFrame(property->window, sequence);
                 if (property->window == kept.wmCheck && property->atom == atom(netSupportingWmCheck))
                     dropTrust(sequence);
             }
@@ -423,17 +480,19 @@ struct X11Accessibility::Private {
     struct Desktop {
         std::optional<std::vector<xcb_window_t>> clients;
         xcb_window_t active = XCB_WINDOW_NONE;
+        std::optional<uint32_t> currentDesktop;
     };
 
     struct DesktopCookies {
-        xcb_get_property_cookie_t active, stacking, list;
+        xcb_get_property_cookie_t active, stacking, list, current;
     };
 
     DesktopCookies requestDesktop()
     {
         return {Xcb::getProperty(connection, root, atom(netActiveWindow), XCB_ATOM_WINDOW, 1),
                 Xcb::getProperty(connection, root, atom(netClientListStacking), XCB_ATOM_WINDOW, 4096),
-                Xcb::getProperty(connection, root, atom(netClientList), XCB_ATOM_WINDOW, 4096)};
+                Xcb::getProperty(connection, root, atom(netClientList), XCB_ATOM_WINDOW, 4096),
+                Xcb::getProperty(connection, root, atom(netCurrentDesktop), XCB_ATOM_CARDINAL, 1)};
     }
 
     Desktop collectDesktop(const DesktopCookies &c, Clock::time_point deadline)
@@ -441,7 +500,10 @@ struct X11Accessibility::Private {
         auto activeReply = Xcb::await<xcb_get_property_reply_t>(connection, c.active, deadline);
         auto stacking = Xcb::await<xcb_get_property_reply_t>(connection, c.stacking, deadline);
         auto list = Xcb::await<xcb_get_property_reply_t>(connection, c.list, deadline);
+        auto current = Xcb::await<xcb_get_property_reply_t>(connection, c.current, deadline);
         Desktop result;
+        if (const auto value = Xcb::cardinals(current.get(), XCB_ATOM_CARDINAL); value && !value->empty())
+            result.currentDesktop = value->front();
         if (const auto value = Xcb::cardinals(activeReply.get(), XCB_ATOM_WINDOW); value && !value->empty())
             result.active = value->front();
         auto values = Xcb::cardinals(stacking.get(), XCB_ATOM_WINDOW);
@@ -526,12 +588,12 @@ struct X11Accessibility::Private {
     }
 
     // Window properties, only the parts a read needs.
-    enum PropPart { partType = 1, partState = 2, partClass = 4, partTitle = 8, partOpacity = 16, partIconic = 32, partAll = 63 };
+    enum PropPart { partType = 1, partState = 2, partClass = 4, partTitle = 8, partOpacity = 16, partIconic = 32, partDesktop = 512, partAll = 63 | 512 };
     //! Parts of a window's facts beyond its properties.
     static constexpr int factPid = 64, factHints = 128, factExtents = 256;
 
     struct PropCookies {
-        std::optional<xcb_get_property_cookie_t> type, transient, state, wmClass, netName, name, opacity, iconic;
+        std::optional<xcb_get_property_cookie_t> type, transient, state, wmClass, netName, name, opacity, iconic, desktop;
     };
 
     std::vector<PropCookies> requestProps(const std::vector<xcb_window_t> &windows, int parts)
@@ -555,6 +617,8 @@ struct X11Accessibility::Private {
                 c.opacity = Xcb::getProperty(connection, w, atom(netWmWindowOpacity), XCB_ATOM_CARDINAL, 1);
             if (parts & partIconic)
                 c.iconic = Xcb::getProperty(connection, w, atom(wmState), atom(wmState), 2);
+            if (parts & partDesktop)
+                c.desktop = Xcb::getProperty(connection, w, atom(netWmDesktop), XCB_ATOM_CARDINAL, 1);
             requests.push_back(c);
         }
         return requests;
@@ -576,10 +640,12 @@ struct X11Accessibility::Private {
             auto name = take(c.name);
             auto opacity = take(c.opacity);
             auto iconic = take(c.iconic);
+            auto desktop = take(c.desktop);
             // Any reply means the window still exists (a gone window answers with an error).
-            props.valid = type || state || wmClass || netName || name || opacity || iconic;
+            props.valid = type || state || wmClass || netName || name || opacity || iconic || desktop;
             props.complete = (!c.type || type) && (!c.transient || transient) && (!c.state || state) && (!c.wmClass || wmClass)
-                && (!c.netName || netName) && (!c.name || name) && (!c.opacity || opacity) && (!c.iconic || iconic);
+                && (!c.netName || netName) && (!c.name || name) && (!c.opacity || opacity) && (!c.iconic || iconic)
+                && (!c.desktop || desktop);
             if (!props.valid) {
                 result.push_back(props);
                 continue;
@@ -618,8 +684,12 @@ struct X11Accessibility::Private {
                                                              : QString::fromLatin1(*Xcb::bytes(name.get(), name->type));
             if (const auto value = Xcb::cardinals(opacity.get(), XCB_ATOM_CARDINAL); value && !value->empty())
                 props.opacity = double(value->front()) / double(0xffffffffu);
-            if (const auto value = Xcb::cardinals(iconic.get(), atom(wmState)); value && !value->empty())
+            if (const auto value = Xcb::cardinals(iconic.get(), atom(wmState)); value && !value->empty()) {
                 props.iconic = value->front() == XCB_ICCCM_WM_STATE_ICONIC;
+                props.normalState = value->front() == XCB_ICCCM_WM_STATE_NORMAL;
+            }
+            if (const auto value = Xcb::cardinals(desktop.get(), XCB_ATOM_CARDINAL); value && !value->empty())
+                props.desktop = value->front();
             result.push_back(props);
         }
         return result;
@@ -712,8 +782,12 @@ struct X11Accessibility::Private {
                 props.title = fresh.title;
             if (request.asked & partOpacity)
                 props.opacity = fresh.opacity;
-            if (request.asked & partIconic)
+            if (request.asked & partIconic) {
                 props.iconic = fresh.iconic;
+                props.normalState = fresh.normalState;
+            }
+            if (request.asked & partDesktop)
+                props.desktop = fresh.desktop;
             props.valid = fresh.valid;
         } else {
             facts.props.valid = complete;
@@ -1208,6 +1282,17 @@ struct X11Accessibility::Private {
     {
         const auto deadline = deadlineFor(element);
         const auto window = xcb_window_t(element.window);
+        if ((attribute == QLatin1String("AXPosition") || attribute == QLatin1String("AXSize")) && !expectations.count(window)) {
+            drainEvents();
+            if (const auto it = turnFrames.find(window); it != turnFrames.end()) {
+                const TurnFrame &frame = it->second;
+                if (attribute == QLatin1String("AXPosition"))
+                    value = Point{double(frame.outer.x() - frame.primaryOrigin.x()), double(frame.outer.y() - frame.primaryOrigin.y())};
+                else
+                    value = Size{double(frame.outer.width()), double(frame.outer.height())};
+                return AXError::success;
+            }
+        }
         if (attribute == QLatin1String("AXSize") && !expectations.count(window)) {
             if (const auto size = keptOuterSize(window)) {
                 value = Size{double(size->width()), double(size->height())};
@@ -1229,6 +1314,8 @@ struct X11Accessibility::Private {
             value = activeWindow(deadline) == window;
             return AXError::success;
         }
+        if (attribute == QLatin1String("AXCloseButton"))
+            return closeButton(element, value);
         if (attribute == QLatin1String("AXEnhancedUserInterface"))
             return AXError::attributeUnsupported;
         int parts = 0;
@@ -1292,6 +1379,15 @@ struct X11Accessibility::Private {
         forget(window);
         const auto *flag = std::get_if<bool>(&value);
         kept.desktop.reset(); // these writes can change the active window
+        if (attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused")) {
+            // Only making a window the active one has a meaning here.
+            if (!flag || !*flag)
+                return AXError::illegalArgument;
+            const auto deadline = deadlineFor(element);
+            showDesktopOf(window, deadline);
+            sendToRoot(window, atom(netActiveWindow), {sourcePagerValue, XCB_CURRENT_TIME, 0, 0, 0});
+            return awaitActive(window, deadline);
+        }
         if (attribute == QLatin1String("AXMinimized")) {
             if (!flag)
                 return AXError::illegalArgument;
@@ -1308,6 +1404,170 @@ struct X11Accessibility::Private {
             return AXError::success;
         }
         return AXError::attributeUnsupported;
+    }
+
+    //! Whether a window with \a props shows on the desktop in view (a window on every desktop does).
+    static bool isOnCurrentDesktop(const ClientProps &props, const Desktop &current)
+    {
+        return !props.desktop || !current.currentDesktop || *props.desktop == 0xffffffffu || *props.desktop == *current.currentDesktop;
+    }
+
+    // Actions ------------------------------------------------------------------------------
+    //
+    // A request to the window manager is a client message, which the server always takes: it
+    // says nothing of whether the window manager acted on it. So focusing and raising report
+    // success only once the desktop shows the result (the active window, the stacking), within
+    // the element's time-out; a window manager that refuses gives cannotComplete.
+
+    static constexpr uint32_t sourcePagerValue = 2;
+
+    /*!
+     * Switches to the desktop of \a window when it is on another one: window managers do not
+     * activate a window of another desktop on request (openbox marks it urgent instead).
+     */
+    void showDesktopOf(xcb_window_t window, Clock::time_point deadline)
+    {
+        const Desktop current = desktop(deadline);
+        const ClientProps props = factsOf({{window, everyFact}}, deadline).front().props;
+        if (!props.valid || isOnCurrentDesktop(props, current))
+            return;
+        sendToRoot(root, atom(netCurrentDesktop), {*props.desktop, XCB_CURRENT_TIME, 0, 0, 0});
+    }
+
+    //! Waits until _NET_ACTIVE_WINDOW names \a window.
+    int awaitActive(xcb_window_t window, Clock::time_point deadline)
+    {
+        for (;;) {
+            if (desktop(deadline).active == window)
+                return AXError::success;
+            if (Clock::now() >= deadline)
+                return AXError::cannotComplete;
+            Xcb::waitReadable(connection, deadline);
+        }
+    }
+
+    /*!
+     * Whether no ordinary window (normal or dialog, not kept above, not minimised) of the desktop
+     * lies over \a window.
+     */
+    bool isFrontMost(xcb_window_t window, Clock::time_point deadline)
+    {
+        const Desktop current = desktop(deadline);
+        if (!current.clients)
+            return false;
+        const auto facts = factsOf(desktopWants(current, partType | partState | partDesktop), deadline);
+        for (size_t i = 0; i < current.clients->size(); ++i) {
+            if ((*current.clients)[i] == window) {
+                // First in the stacking, but not shown (minimised, on another desktop), is not in front.
+                const ClientProps &own = facts[i].props;
+                return own.valid && !own.has(atom(stateHidden)) && isOnCurrentDesktop(own, current);
+            }
+            const ClientProps &p = facts[i].props;
+            if (p.valid && (p.kind == WindowKind::normal || p.kind == WindowKind::dialog) && !p.has(atom(stateAbove)) && !p.has(atom(stateHidden)))
+                return false;
+        }
+        return false;
+    }
+
+    int raise(const AXElement &element)
+    {
+        const auto window = xcb_window_t(element.window);
+        const auto deadline = deadlineFor(element);
+        flushWrites();
+        sendToRoot(window, atom(netRestackWindow), {sourcePagerValue, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        for (;;) {
+            if (isFrontMost(window, deadline))
+                return AXError::success;
+            if (Clock::now() >= deadline)
+                return AXError::cannotComplete;
+            Xcb::waitReadable(connection, deadline);
+        }
+    }
+
+    //! Whether \a window still exists; a close request for a gone one would reach nobody.
+    bool exists(xcb_window_t window, Clock::time_point deadline)
+    {
+        return Xcb::await<xcb_get_window_attributes_reply_t>(connection, xcb_get_window_attributes(connection, window), deadline) != nullptr;
+    }
+
+    //! Asks the window manager to close \a window (it sends WM_DELETE_WINDOW); never KillClient.
+    int close(xcb_window_t window, Clock::time_point deadline)
+    {
+        if (!exists(window, deadline))
+            return readFailure(deadline);
+        sendToRoot(window, atom(netCloseWindow), {XCB_CURRENT_TIME, sourcePagerValue, 0, 0, 0});
+        return AXError::success;
+    }
+
+    //! The close button of \a window, there when the window manager allows closing it.
+    int closeButton(const AXElement &element, AXValue &value)
+    {
+        const auto deadline = deadlineFor(element);
+        const auto window = xcb_window_t(element.window);
+        auto reply = Xcb::await<xcb_get_property_reply_t>(
+            connection, Xcb::getProperty(connection, window, atom(netWmAllowedActions), XCB_ATOM_ATOM, 64), deadline);
+        if (!reply)
+            return readFailure(deadline);
+        // Without the property the window manager says nothing against it.
+        if (const auto actions = Xcb::cardinals(reply.get(), XCB_ATOM_ATOM);
+            actions && std::find(actions->begin(), actions->end(), atom(actionClose)) == actions->end())
+            return AXError::noValue;
+        value = AXElement{AXElement::Kind::button, element.processIdentifier, element.window};
+        return AXError::success;
+    }
+
+    //! The clients owned by \a pid, front-most first.
+    std::vector<xcb_window_t> clientsOf(qint32 pid, Clock::time_point deadline)
+    {
+        const Desktop current = desktop(deadline);
+        std::vector<xcb_window_t> own;
+        if (!current.clients || pid <= 0)
+            return own;
+        const auto facts = factsOf(desktopWants(current, factPid), deadline);
+        for (size_t i = 0; i < current.clients->size(); ++i) {
+            if (facts[i].pid == pid)
+                own.push_back((*current.clients)[i]);
+        }
+        return own;
+    }
+
+    //! Icons by process, kept while it runs (found missing too: the search is not cheap).
+    QHash<qint32, std::optional<QImage>> icons;
+    static constexpr qsizetype iconsBeforePruning = 64;
+
+    std::optional<QImage> iconOf(qint32 pid)
+    {
+        if (const auto it = icons.constFind(pid); it != icons.constEnd() && processExists(pid))
+            return *it;
+        if (icons.size() >= iconsBeforePruning)
+            icons.removeIf([](const auto &entry) { return !processExists(entry.key()); });
+        const auto deadline = defaultDeadline();
+        const std::vector<xcb_window_t> own = clientsOf(pid, deadline);
+        if (own.empty()) {
+            icons.remove(pid);
+            return std::nullopt;
+        }
+        // The first normal window speaks for the application.
+        xcb_window_t chosen = own.front();
+        QByteArray wmClass;
+        const auto props = propsOf(own, deadline, partType | partClass);
+        for (size_t i = 0; i < own.size(); ++i) {
+            if (props[i].valid && props[i].kind == WindowKind::normal) {
+                chosen = own[i];
+                wmClass = props[i].wmClass;
+                break;
+            }
+        }
+        std::optional<QImage> image = ApplicationIcon::fromDesktopEntry(QString::fromUtf8(wmClass));
+        if (!image) {
+            // At most 1 MiB of pictures: a 256 × 256 icon and its smaller sizes fit.
+            auto reply = Xcb::await<xcb_get_property_reply_t>(
+                connection, Xcb::getProperty(connection, chosen, atom(netWmIcon), XCB_ATOM_CARDINAL, 256 * 1024), deadline);
+            if (const auto values = Xcb::cardinals(reply.get(), XCB_ATOM_CARDINAL))
+                image = ApplicationIcon::fromNetWmIcon(*values);
+        }
+        icons.insert(pid, image);
+        return image;
     }
 };
 
@@ -1467,6 +1727,11 @@ int X11Accessibility::copyAttributeValue(const AXElement &element, const QString
         return d->copyApplicationAttribute(element, attribute, value);
     case AXElement::Kind::window:
         return d->copyWindowAttribute(element, attribute, value);
+    case AXElement::Kind::button:
+        if (attribute != QLatin1String("AXRole"))
+            return AXError::attributeUnsupported;
+        value = QStringLiteral("AXButton");
+        return AXError::success;
     case AXElement::Kind::none:
         break;
     }
@@ -1479,9 +1744,71 @@ int X11Accessibility::setAttributeValue(const AXElement &element, const QString 
         return AXError::cannotComplete;
     if (element.kind == AXElement::Kind::window)
         return d->setWindowAttribute(element, attribute, value);
-    if (element.kind == AXElement::Kind::application)
+    if (element.kind == AXElement::Kind::application || element.kind == AXElement::Kind::button)
         return AXError::attributeUnsupported;
     return AXError::invalidUIElement;
+}
+
+int X11Accessibility::performAction(const AXElement &element, const QString &action)
+{
+    if (!isConnected())
+        return AXError::cannotComplete;
+    if (element.kind == AXElement::Kind::window && action == QLatin1String("AXRaise"))
+        return d->raise(element);
+    if (element.kind == AXElement::Kind::button && action == QLatin1String("AXPress")) {
+        d->flushWrites();
+        return d->close(xcb_window_t(element.window), d->deadlineFor(element));
+    }
+    return element.isValid() ? AXError::attributeUnsupported : AXError::invalidUIElement;
+}
+
+QList<RunningApplication> X11Accessibility::runningApplications()
+{
+    if (!isConnected())
+        return {};
+    d->flushWrites();
+    const auto deadline = Private::defaultDeadline();
+    const Private::Desktop current = d->desktop(deadline);
+    if (!current.clients)
+        return {};
+    std::vector<qint32> pids;
+    std::vector<ClientProps> props;
+    for (const auto &facts : d->factsOf(Private::desktopWants(current, Private::factPid | Private::partType | Private::partState | Private::partClass), deadline)) {
+        pids.push_back(facts.pid);
+        props.push_back(facts.props);
+    }
+    std::vector<qint32> owners;
+    for (const qint32 pid : pids) {
+        if (pid > 0 && std::find(owners.begin(), owners.end(), pid) == owners.end())
+            owners.push_back(pid);
+    }
+    std::sort(owners.begin(), owners.end());
+    QList<RunningApplication> applications;
+    for (const qint32 pid : owners) {
+        if (auto application = Private::applicationAmong(pid, pids, props, d->atom(stateSkipTaskbar)))
+            applications.append(*application);
+    }
+    return applications;
+}
+
+std::optional<QImage> X11Accessibility::applicationIcon(qint32 processIdentifier)
+{
+    if (!isConnected())
+        return std::nullopt;
+    d->flushWrites();
+    return d->iconOf(processIdentifier);
+}
+
+bool X11Accessibility::terminateApplication(qint32 processIdentifier)
+{
+    if (!isConnected())
+        return false;
+    d->flushWrites();
+    const auto deadline = d->deadlineFor(createApplication(processIdentifier));
+    bool delivered = false;
+    for (const xcb_window_t window : d->clientsOf(processIdentifier, deadline))
+        delivered = d->close(window, deadline) == AXError::success || delivered;
+    return delivered;
 }
 
 Size X11Accessibility::sizeIncrement(const AXElement &window)
@@ -1515,12 +1842,14 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
         return std::nullopt;
     d->flushWrites();
     const auto deadline = Private::defaultDeadline();
-    const auto all = d->clients(deadline);
+    const Private::Desktop current = d->desktop(deadline);
+    const auto &all = current.clients;
     if (!all)
         return std::nullopt;
     // Everything about every window in one round trip at most: the frames' places, and of
-    // their owners, kinds, states, titles and opacities what is not kept.
-    constexpr int listedFacts = Private::factPid | Private::partType | Private::partState | Private::partTitle | Private::partOpacity;
+    // their owners, kinds, states, titles, opacities, window states and desktops what is not kept.
+    constexpr int listedFacts = Private::factPid | Private::partType | Private::partState | Private::partTitle | Private::partOpacity
+        | Private::partIconic | Private::partDesktop;
     std::vector<Private::FrameCookies> frameRequests;
     for (const xcb_window_t window : *all)
         frameRequests.push_back(d->requestFrame(window, 0, listedFacts));
@@ -1561,11 +1890,16 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
             entry.layer = 3;
         if (pids[i] > 0)
             entry.ownerPID = pids[i];
-        if (const auto &frame = frames[i])
+        if (const auto &frame = frames[i]) {
             entry.bounds = Rect(frame->outer.x() - origin.x(), frame->outer.y() - origin.y(), frame->outer.width(), frame->outer.height());
+            d->keepFrameForThisTurn((*all)[i], frame->outer, origin, frameRequests[i].sequence);
+        }
         entry.number = qint64((*all)[i]);
         entry.name = p.title;
         entry.alpha = p.opacity;
+        // A window on another desktop is unmapped like a minimised one, and the catalogue lists
+        // it as minimised too.
+        entry.isOnscreen = p.normalState && !p.has(d->atom(stateHidden)) && Private::isOnCurrentDesktop(p, current);
         entries.append(entry);
     }
     return entries;

@@ -30,9 +30,24 @@
  *   arrives as events), a failed read of a window drops what is kept of it and its selection
  *   (a later window may take its id), a window whose owner process has quit is read again, and
  *   events are handled before anything kept is given out.
- *   A window's first read asks for all of these at once. A frame's place is always read, a
- *   frame read after a write reads all of the frame afresh, and a frame's size is kept from the
- *   last read until the window is configured.
+ *   A window's first read asks for all of these at once. A frame's place is always read (but
+ *   see the window list below), a frame read after a write reads all of the frame afresh, and a
+ *   frame's size is kept from the last read until the window is configured.
+ * - The frames the window list read are kept until control returns to the loop, unless the
+ *   window is configured (the window manager tells a client of every move), unmapped, destroyed,
+ *   written to, its frame extents change or the monitors do: listing the windows and then
+ *   reading each one's frame, as the switcher's catalogue does at every chord, asks once.
+ * - Window actions: "AXMain"/"AXFocused" set to true ask for _NET_ACTIVE_WINDOW, "AXRaise" for
+ *   _NET_RESTACK_WINDOW; both succeed only once the active window or the stacking shows the
+ *   window in front within the time-out, since a client message alone proves nothing. A window
+ *   on another desktop is activated after switching to its desktop (window managers do not
+ *   activate it there on request); "AXRaise" never counts a window that is not shown.
+ *   "AXCloseButton" is a button (there unless _NET_WM_ALLOWED_ACTIONS leaves closing out) whose
+ *   "AXPress" sends _NET_CLOSE_WINDOW, as terminateApplication does for every window of a
+ *   process; nothing is ever killed.
+ * - Window-list entries are on screen when WM_STATE is normal, the window is not hidden and it
+ *   is on the current desktop (or on all). Icons: the desktop entry's, else _NET_WM_ICON, kept
+ *   per process while its class stays.
  * - The process is trusted when an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK, with
  *   _NET_ACTIVE_WINDOW among _NET_SUPPORTED).
  */
@@ -55,6 +70,10 @@ public:
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(qint32 processIdentifier) override;
     std::optional<QList<WindowListEntry>> windowList() override;
+    QList<RunningApplication> runningApplications() override;
+    int performAction(const AXElement &element, const QString &action) override;
+    std::optional<QImage> applicationIcon(qint32 processIdentifier) override;
+    bool terminateApplication(qint32 processIdentifier) override;
 
 private:
     struct Private;

@@ -108,6 +108,7 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
     entry.noDisplay = boolean(file.get(), G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY);
     entry.startupWMClass = takeString(g_key_file_get_string(file.get(), G_KEY_FILE_DESKTOP_GROUP,
                                                             G_KEY_FILE_DESKTOP_KEY_STARTUP_WM_CLASS, nullptr));
+    entry.icon = takeString(g_key_file_get_string(file.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ICON, nullptr));
     return entry;
 }
 

@@ -20,6 +20,8 @@ struct DesktopEntry {
     //! Name in the current locale; none when absent or empty.
     std::optional<QString> name;
     std::optional<QString> startupWMClass;
+    //! Icon: a theme icon name or an absolute path; none when absent or empty.
+    std::optional<QString> icon;
     //! Hidden=true: the entry is deleted at this level.
     bool deleted = false;
     //! NoDisplay=true: an application kept out of application lists.

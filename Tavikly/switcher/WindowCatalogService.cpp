@@ -1,29 +1,359 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowCatalogService.h"
 
-WindowCatalogService::WindowCatalogService(WindowControlling &windowManager, WindowInteractionTracker &interactionTracker,
+#include "AccessibilityReaders.h"
+#include "DisplayGeometry.h"
+#include "WindowControlling.h"
+#include "WindowInteractionTracker.h"
+
+#include "screens/Screens.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+const QString roleAttribute = QStringLiteral("AXRole");
+const QString subroleAttribute = QStringLiteral("AXSubrole");
+const QString titleAttribute = QStringLiteral("AXTitle");
+const QString identifierAttribute = QStringLiteral("AXIdentifier");
+const QString minimizedAttribute = QStringLiteral("AXMinimized");
+const QString fullScreenAttribute = QStringLiteral("AXFullScreen");
+const QString windowsAttribute = QStringLiteral("AXWindows");
+
+constexpr qint64 unlistedZOrder = std::numeric_limits<qint64>::max();
+
+//! The title order: Unicode scalar values of the canonically composed forms, one by one.
+bool titleLess(const QString &a, const QString &b)
+{
+    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+}
+} // namespace
+
+WindowCatalogService::WindowCatalogService(Accessibility &accessibility, Screens &screens, WindowControlling &windowManager,
+                                           WindowInteractionTracker &interactionTracker,
                                            IgnoredBundleIdentifiersProvider ignoredBundleIdentifiersProvider, QObject *parent)
     : QObject(parent)
+    , m_accessibility(accessibility)
+    , m_screens(screens)
     , m_windowManager(windowManager)
     , m_interactionTracker(interactionTracker)
     , m_ignoredBundleIdentifiersProvider(std::move(ignoredBundleIdentifiersProvider))
+    , m_ownProcessIdentifier(qint32(QCoreApplication::applicationPid()))
 {
-    m_itemIDs = loadItems();
+    m_items = loadItems();
 }
 
-QStringList WindowCatalogService::loadItems() const
+// Values ----------------------------------------------------------------------------------
+
+bool WindowCatalogService::isEligible(const QString &title, const Rect &frame)
 {
-    // Window listing arrives with the switcher's catalogue; until then nothing is listed.
-    return {};
+    return frame.width() >= 80 && frame.height() >= 60 && !title.trimmed().isEmpty();
+}
+
+double WindowCatalogService::frameDistance(const Rect &a, const Rect &b)
+{
+    return std::abs(a.minX() - b.minX()) + std::abs(a.minY() - b.minY()) + std::abs(a.width() - b.width()) + std::abs(a.height() - b.height());
+}
+
+std::optional<WindowCatalogService::CGMetadata> WindowCatalogService::cgMetadata(const WindowListEntry &entry, qint64 zOrder,
+                                                                                 double primaryScreenMaxY)
+{
+    if (entry.layer != 0 || !entry.ownerPID || *entry.ownerPID < std::numeric_limits<qint32>::min()
+        || *entry.ownerPID > std::numeric_limits<qint32>::max() || !entry.bounds || !entry.number || *entry.number <= 0)
+        return std::nullopt;
+    const QString title = entry.name.value_or(QString());
+    const Rect frame = AccessibilityCoordinates::toGlobal(*entry.bounds, primaryScreenMaxY);
+    if (entry.alpha && !(*entry.alpha > 0.1))
+        return std::nullopt;
+    if (!isEligible(title, frame))
+        return std::nullopt;
+    return CGMetadata{qint32(*entry.ownerPID), *entry.number, title, frame, zOrder, entry.isOnscreen.value_or(false)};
+}
+
+std::optional<WindowCatalogService::CGMetadata> WindowCatalogService::matchCGWindow(qint32 processIdentifier, const QString &title,
+                                                                                    const QList<CGMetadata> &entries,
+                                                                                    const QSet<qint64> &claimedNumbers,
+                                                                                    bool allowsFrameOnlyMatch, const Rect &frame)
+{
+    const QString wanted = title.trimmed();
+    QList<const CGMetadata *> sameFrame;
+    for (const CGMetadata &entry : entries) {
+        if (claimedNumbers.contains(entry.windowNumber) || entry.processIdentifier != processIdentifier
+            || frameDistance(entry.frame, frame) > sameFrameDistance)
+            continue;
+        if (!wanted.isEmpty() && entry.title.trimmed() == wanted)
+            return entry;
+        sameFrame.append(&entry);
+    }
+    if (allowsFrameOnlyMatch && sameFrame.size() == 1)
+        return *sameFrame.front();
+    return std::nullopt;
+}
+
+std::optional<quint32> WindowCatalogService::bestDisplayID(const Rect &frame, const QList<DisplayGeometry> &displays)
+{
+    if (displays.isEmpty())
+        return std::nullopt;
+    const auto area = [&](const DisplayGeometry &display) {
+        const Rect common = display.frame.intersection(frame);
+        return common.isNull() ? 0.0 : common.width() * common.height();
+    };
+    const DisplayGeometry *best = &displays.front();
+    double bestArea = area(*best);
+    for (qsizetype i = 1; i < displays.size(); ++i) {
+        const double candidate = area(displays.at(i));
+        if (candidate > bestArea) {
+            best = &displays.at(i);
+            bestArea = candidate;
+        }
+    }
+    return best->id;
+}
+
+bool WindowCatalogService::compareItems(const WindowCatalogItem &a, const WindowCatalogItem &b) const
+{
+    const auto position = [&](const WindowCatalogItem &item) {
+        const qsizetype index = m_recentWindowIDs.indexOf(item.id());
+        return index < 0 ? std::numeric_limits<qint64>::max() : qint64(index);
+    };
+    const qint64 ia = position(a);
+    const qint64 ib = position(b);
+    if (ia != ib)
+        return ia < ib;
+    if (a.identity.zOrder != b.identity.zOrder)
+        return a.identity.zOrder < b.identity.zOrder;
+    return titleLess(a.title, b.title);
+}
+
+// Loading ---------------------------------------------------------------------------------
+
+std::optional<Rect> WindowCatalogService::axFrame(const AXElement &element)
+{
+    const auto position = AccessibilityReaders::copyPointAttribute(m_accessibility, element, QStringLiteral("AXPosition"));
+    if (!position)
+        return std::nullopt;
+    const auto size = AccessibilityReaders::copySizeAttribute(m_accessibility, element, QStringLiteral("AXSize"));
+    if (!size)
+        return std::nullopt;
+    return AccessibilityCoordinates::toGlobal(*position, *size, m_loadScreenTop.value_or(m_windowManager.primaryScreenMaxY()));
+}
+
+QList<WindowCatalogService::CGMetadata> WindowCatalogService::loadCGWindows()
+{
+    const auto list = m_accessibility.windowList();
+    if (!list)
+        return {};
+    const double top = m_loadScreenTop.value_or(m_windowManager.primaryScreenMaxY());
+    QList<CGMetadata> entries;
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        if (auto entry = cgMetadata(list->at(i), qint64(i), top))
+            entries.append(*entry);
+    }
+    return entries;
+}
+
+QList<WindowCatalogItem> WindowCatalogService::loadItems()
+{
+    const QSet<QString> ignored = m_ignoredBundleIdentifiersProvider ? m_ignoredBundleIdentifiersProvider() : QSet<QString>();
+    // The displays cannot change within one synchronous pass.
+    m_loadScreenTop = m_windowManager.primaryScreenMaxY();
+    const auto forgetTop = qScopeGuard([this] { m_loadScreenTop.reset(); });
+    const QList<CGMetadata> entries = loadCGWindows();
+    const QList<DisplayGeometry> displays = m_windowManager.currentDisplays();
+    QSet<qint64> claimed;
+    QList<WindowCatalogItem> items;
+
+    const auto displayOf = [&](const Rect &frame) { return bestDisplayID(frame, displays).value_or(m_screens.mainDisplayID()); };
+    QHash<qint32, std::optional<QImage>> icons;
+    const auto iconOf = [&](qint32 pid) {
+        auto it = icons.find(pid);
+        if (it == icons.end())
+            it = icons.insert(pid, m_accessibility.applicationIcon(pid));
+        return *it;
+    };
+    const auto usable = [&](const std::optional<RunningApplication> &app) {
+        return app && app->isRegular && app->processIdentifier != m_ownProcessIdentifier && app->bundleIdentifier
+            && !ignored.contains(*app->bundleIdentifier);
+    };
+    const auto nameOf = [](const RunningApplication &app) { return app.localizedName.value_or(*app.bundleIdentifier); };
+
+    // The other desktop's accessibility layer reports no windows of other spaces; here it
+    // reports those of other desktops too. A window the list shows off screen that is not
+    // minimised is on another desktop, and is left to the window-list pass, which lists it as
+    // minimised.
+    QSet<qint64> offscreenNumbers;
+    for (const CGMetadata &entry : entries) {
+        if (!entry.isOnscreen)
+            offscreenNumbers.insert(entry.windowNumber);
+    }
+
+    // Accessibility pass: the standard windows each application reports.
+    if (m_accessibility.isProcessTrusted()) {
+        for (const RunningApplication &app : m_accessibility.runningApplications()) {
+            if (!usable(app))
+                continue;
+            const qint32 pid = app.processIdentifier;
+            const AXElement appElement = m_accessibility.createApplication(pid);
+            m_accessibility.setMessagingTimeout(appElement, loadMessagingTimeout);
+            const auto windows = axElementsAttribute(m_accessibility, appElement, windowsAttribute);
+            if (!windows)
+                continue;
+            for (const AXElement &window : *windows) {
+                if (axStringAttribute(m_accessibility, window, roleAttribute) != QLatin1String("AXWindow"))
+                    continue;
+                const auto frame = axFrame(window);
+                if (!frame)
+                    continue;
+                if (const auto subrole = axStringAttribute(m_accessibility, window, subroleAttribute);
+                    subrole && *subrole != QLatin1String("AXStandardWindow"))
+                    continue;
+                if (!isEligible(axStringAttribute(m_accessibility, window, titleAttribute).value_or(QString()), *frame))
+                    continue;
+                const bool minimized = axBoolAttribute(m_accessibility, window, minimizedAttribute) == true;
+                if (!minimized && offscreenNumbers.contains(qint64(window.window)))
+                    continue;
+                const QString trimmed = axStringAttribute(m_accessibility, window, titleAttribute).value_or(QString()).trimmed();
+                const QString title = trimmed.isEmpty() ? nameOf(app) + QStringLiteral(" Window") : trimmed;
+
+                const bool allowsFrameOnlyMatch = std::none_of(items.cbegin(), items.cend(), [&](const WindowCatalogItem &collected) {
+                    return collected.identity.windowNumber > 0 && collected.identity.processIdentifier == pid
+                        && frameDistance(collected.frame, *frame) <= sameFrameDistance;
+                });
+                const auto match = matchCGWindow(pid, trimmed, entries, claimed, allowsFrameOnlyMatch, *frame);
+                const bool confirmed = match && !match->title.isEmpty() && match->title == title;
+
+                WindowCatalogItem item;
+                item.identity.processIdentifier = pid;
+                item.identity.windowNumber = match ? match->windowNumber : -1 - qint64(items.size());
+                item.identity.bundleIdentifier = *app.bundleIdentifier;
+                item.identity.title = title;
+                item.identity.accessibilityIdentifier = axStringAttribute(m_accessibility, window, identifierAttribute);
+                item.identity.zOrder = match ? match->zOrder : unlistedZOrder;
+                item.applicationName = nameOf(app);
+                item.bundleIdentifier = *app.bundleIdentifier;
+                item.title = title;
+                item.frame = *frame;
+                item.displayID = displayOf(*frame);
+                item.isMinimized = minimized;
+                // The desktop cannot hide an application as a whole.
+                item.isHidden = false;
+                item.isFullScreen = axBoolAttribute(m_accessibility, window, fullScreenAttribute) == true;
+                item.icon = iconOf(pid);
+
+                const auto duplicate = std::find_if(items.begin(), items.end(), [&](const WindowCatalogItem &collected) {
+                    if (collected.identity.processIdentifier != pid)
+                        return false;
+                    if (match && collected.identity.windowNumber >= 1)
+                        return collected.identity.windowNumber == match->windowNumber;
+                    return frameDistance(collected.frame, *frame) <= sameFrameDistance;
+                });
+                if (duplicate == items.end()) {
+                    if (match)
+                        claimed.insert(match->windowNumber);
+                    items.append(item);
+                    continue;
+                }
+                // The one already collected stays when the window list confirms it by its title.
+                const bool keptConfirmed = std::any_of(entries.cbegin(), entries.cend(), [&](const CGMetadata &entry) {
+                    return entry.windowNumber == duplicate->identity.windowNumber && !entry.title.isEmpty() && entry.title == duplicate->title;
+                });
+                if (!keptConfirmed && confirmed) {
+                    claimed.insert(match->windowNumber);
+                    *duplicate = item;
+                }
+            }
+        }
+    }
+
+    // Window-list pass: what no accessibility window claimed. A window on another desktop is
+    // unmapped there and so listed as off screen: it shows as minimised.
+    QHash<qint32, std::optional<RunningApplication>> applications;
+    for (const CGMetadata &entry : entries) {
+        if (claimed.contains(entry.windowNumber) || entry.processIdentifier == m_ownProcessIdentifier)
+            continue;
+        auto known = applications.find(entry.processIdentifier);
+        if (known == applications.end())
+            known = applications.insert(entry.processIdentifier, m_accessibility.runningApplication(entry.processIdentifier));
+        const std::optional<RunningApplication> &app = *known;
+        if (!usable(app))
+            continue;
+        const bool taken = std::any_of(items.cbegin(), items.cend(), [&](const WindowCatalogItem &collected) {
+            if (collected.identity.processIdentifier != entry.processIdentifier)
+                return false;
+            if (collected.identity.windowNumber >= 1)
+                return collected.identity.windowNumber == entry.windowNumber;
+            return frameDistance(collected.frame, entry.frame) <= sameFrameDistance;
+        });
+        if (taken)
+            continue;
+        WindowCatalogItem item;
+        item.identity.processIdentifier = entry.processIdentifier;
+        item.identity.windowNumber = entry.windowNumber;
+        item.identity.bundleIdentifier = *app->bundleIdentifier;
+        item.identity.title = entry.title;
+        item.identity.zOrder = entry.zOrder;
+        item.applicationName = nameOf(*app);
+        item.bundleIdentifier = *app->bundleIdentifier;
+        item.title = entry.title;
+        item.frame = entry.frame;
+        item.displayID = displayOf(entry.frame);
+        item.isMinimized = !entry.isOnscreen;
+        item.icon = iconOf(entry.processIdentifier);
+        items.append(item);
+    }
+
+    std::stable_sort(items.begin(), items.end(), [this](const WindowCatalogItem &a, const WindowCatalogItem &b) { return compareItems(a, b); });
+    return items;
 }
 
 void WindowCatalogService::refresh()
 {
-    const QStringList items = loadItems();
-    if (items == m_itemIDs)
-        return;
-    m_itemIDs = items;
+    setItems(loadItems());
+}
+
+void WindowCatalogService::setItems(QList<WindowCatalogItem> items)
+{
+    m_items = std::move(items);
     Q_EMIT itemsChanged();
+}
+
+void WindowCatalogService::updateThumbnail(const std::optional<QImage> &image, const QString &itemID)
+{
+    for (WindowCatalogItem &item : m_items) {
+        if (item.id() == itemID) {
+            item.thumbnail = image;
+            Q_EMIT itemsChanged();
+            return;
+        }
+    }
+}
+
+void WindowCatalogService::noteRecentWindow(const WindowCatalogItem &item)
+{
+    QStringList ids = m_recentWindowIDs;
+    const QString id = item.id();
+    ids.removeAll(id);
+    ids.prepend(id);
+    if (ids.size() > maximumRecentWindows)
+        ids.resize(maximumRecentWindows);
+    setRecentWindowIDs(ids);
+}
+
+void WindowCatalogService::setRecentWindowIDs(const QStringList &ids)
+{
+    if (ids == m_recentWindowIDs)
+        return;
+    m_recentWindowIDs = ids;
+    Q_EMIT recentWindowIDsChanged();
 }
 
 #include "moc_WindowCatalogService.cpp"

@@ -12,6 +12,7 @@
 #include "WindowCatalogService.h"
 #include "WindowInteractionTracker.h"
 #include "WindowPreviewService.h"
+#include "FakeWindowCapture.h"
 #include "WindowSwitcherController.h"
 
 #include "FakeAccessibility.h"
@@ -55,15 +56,16 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
     FakeWindowControlling windowManager;
 
     QSet<QString> ignored;
-    WindowCatalogService catalog(windowManager, tracker, [&] { return ignored; });
-    QVERIFY(catalog.itemIDs().isEmpty());
+    WindowCatalogService catalog(ax, screens, windowManager, tracker, [&] { return ignored; });
+    QVERIFY(catalog.items().isEmpty());
     QVERIFY(catalog.recentWindowIDs().isEmpty());
     QCOMPARE(&catalog.windowManager(), static_cast<WindowControlling *>(&windowManager));
     // A provider, not a copy: a later change of the setting is seen.
     ignored.insert(QStringLiteral("org.example.Mail"));
     QCOMPARE(catalog.ignoredBundleIdentifiersProvider()(), ignored);
 
-    WindowPreviewService previews;
+    FakeWindowCapture capture;
+    WindowPreviewService previews(capture, scheduler, [] { return 1080.0; });
     QCOMPARE(previews.cacheLifetime(), 4.0);
     QCOMPARE(previews.maximumConcurrentCaptures(), 4);
     QCOMPARE(previews.cachedThumbnailCount(), 0);

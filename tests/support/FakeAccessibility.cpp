@@ -131,6 +131,17 @@ int FakeAccessibility::copyAttributeValue(const AXElement &element, const QStrin
         value = w->fullScreen;
     } else if (attribute == QLatin1String("AXMinimized")) {
         value = w->minimized;
+    } else if (attribute == QLatin1String("AXSubrole") && w->subrole) {
+        value = *w->subrole;
+    } else if (attribute == QLatin1String("AXIdentifier") && w->identifier) {
+        value = *w->identifier;
+    } else if (attribute == QLatin1String("AXCloseButton")) {
+        if (!w->closable)
+            return AXError::noValue;
+        value = AXElement{AXElement::Kind::button, w->processIdentifier, w->id};
+    } else if (attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused")) {
+        const Application *app = application(w->processIdentifier);
+        value = app && app->focusedWindow == w->id && frontmost == w->processIdentifier;
     } else {
         return AXError::attributeUnsupported;
     }
@@ -160,6 +171,17 @@ int FakeAccessibility::setAttributeValue(const AXElement &element, const QString
     }
     if (attribute == QLatin1String("AXMinimized")) {
         w->minimized = std::get<bool>(value);
+        return AXError::success;
+    }
+    if (attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused")) {
+        if (Application *app = application(w->processIdentifier)) {
+            app->focusedWindow = w->id;
+            frontmost = w->processIdentifier;
+        }
+        return AXError::success;
+    }
+    if (attribute == QLatin1String("AXFullScreen")) {
+        w->fullScreen = std::get<bool>(value);
         return AXError::success;
     }
     if (w->ignoresWrites)
@@ -211,9 +233,54 @@ std::optional<QList<WindowListEntry>> FakeAccessibility::windowList()
         if (!w.listed)
             continue;
         entries.append(WindowListEntry{w.layer, w.processIdentifier, w.listedBounds.value_or(w.frame), qint64(w.id),
-                                       w.listedName ? w.listedName : w.title, w.alpha});
+                                       w.listedName ? w.listedName : w.title, w.alpha, w.onscreen.value_or(!w.minimized)});
     }
     return entries;
+}
+
+QList<RunningApplication> FakeAccessibility::runningApplications()
+{
+    QList<RunningApplication> running;
+    for (const Application &app : applications)
+        running.append(app.info);
+    std::stable_sort(running.begin(), running.end(),
+                     [](const RunningApplication &a, const RunningApplication &b) { return a.processIdentifier < b.processIdentifier; });
+    return running;
+}
+
+int FakeAccessibility::performAction(const AXElement &element, const QString &action)
+{
+    actions.append(Action{element, action});
+    Window *w = window(element.window);
+    if (!w || element.kind == AXElement::Kind::application || element.kind == AXElement::Kind::none)
+        return AXError::invalidUIElement;
+    if (auto errors = w->actionErrors.find(action); errors != w->actionErrors.end() && !errors->isEmpty()) {
+        const int code = errors->takeFirst();
+        if (code != AXError::success)
+            return code;
+    }
+    if (element.kind == AXElement::Kind::window && action == QLatin1String("AXRaise")) {
+        const Window raised = *w;
+        windows.removeIf([&](const Window &other) { return other.id == raised.id; });
+        windows.prepend(raised);
+        return AXError::success;
+    }
+    if (element.kind == AXElement::Kind::button && action == QLatin1String("AXPress"))
+        return AXError::success;
+    return AXError::attributeUnsupported;
+}
+
+std::optional<QImage> FakeAccessibility::applicationIcon(qint32 processIdentifier)
+{
+    const Application *app = application(processIdentifier);
+    return app ? app->icon : std::nullopt;
+}
+
+bool FakeAccessibility::terminateApplication(qint32 processIdentifier)
+{
+    terminated.append(processIdentifier);
+    const Application *app = application(processIdentifier);
+    return app && app->quits;
 }
 
 #include "moc_FakeAccessibility.cpp"

@@ -46,6 +46,16 @@ public:
         //! What the window list shows, when it differs from the accessibility side.
         std::optional<Rect> listedBounds;
         std::optional<QString> listedName;
+        //! The list's on-screen flag; absent: on screen unless minimised.
+        std::optional<bool> onscreen;
+        //! "AXSubrole"; absent: it cannot be read.
+        std::optional<QString> subrole = QStringLiteral("AXStandardWindow");
+        //! "AXIdentifier"; absent: it cannot be read.
+        std::optional<QString> identifier;
+        //! Whether "AXCloseButton" gives a button.
+        bool closable = true;
+        //! Codes the next performances of an action ("AXRaise", "AXPress") return; success afterwards.
+        QHash<QString, QList<int>> actionErrors;
     };
 
     struct Application {
@@ -53,12 +63,21 @@ public:
         std::optional<quint64> focusedWindow;
         //! Absent: the attribute is not supported.
         std::optional<bool> enhancedUserInterface;
+        std::optional<QImage> icon;
+        //! What a request to quit answers.
+        bool quits = true;
     };
 
     struct Write {
         AXElement element;
         QString attribute;
         AXValue value;
+    };
+
+    struct Action {
+        AXElement element;
+        QString action;
+        bool operator==(const Action &) const = default;
     };
 
     using Accessibility::Accessibility;
@@ -72,6 +91,10 @@ public:
 
     // What the code under test did.
     QList<Write> writes;
+    //! Actions performed, refused ones included.
+    QList<Action> actions;
+    //! Processes asked to quit.
+    QList<qint32> terminated;
     int reads = 0;
     QHash<QString, double> timeouts; // "app:<pid>" or "window:<id>"
 
@@ -95,4 +118,9 @@ public:
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(qint32 processIdentifier) override;
     std::optional<QList<WindowListEntry>> windowList() override;
+    //! The scripted applications in process-number order.
+    QList<RunningApplication> runningApplications() override;
+    int performAction(const AXElement &element, const QString &action) override;
+    std::optional<QImage> applicationIcon(qint32 processIdentifier) override;
+    bool terminateApplication(qint32 processIdentifier) override;
 };

@@ -122,6 +122,8 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
         arguments << QStringLiteral("--base") << size(*options.baseSize);
     if (!options.type.isEmpty())
         arguments << QStringLiteral("--type") << options.type;
+    if (options.fill)
+        arguments << QStringLiteral("--fill") << QStringLiteral("%1").arg(*options.fill & 0xffffffu, 6, 16, QLatin1Char('0'));
     if (!options.setPid) {
         // Without _NET_WM_PID the window can only be found by its title.
         arguments << QStringLiteral("--no-pid");

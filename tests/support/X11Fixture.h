@@ -64,6 +64,8 @@ public:
         std::optional<QSize> baseSize;
         QString type; // normal, dialog, utility, dock, toolbar, menu, splash, desktop
         bool setPid = true;
+        //! The window's colour as 0xRRGGBB; the client's white when absent.
+        std::optional<quint32> fill;
     };
 
     X11Fixture();

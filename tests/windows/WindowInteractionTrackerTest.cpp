@@ -24,7 +24,7 @@ constexpr double screenTop = 900;
 WindowListEntry entry(qint64 pid, qint64 number, const Rect &bounds = Rect(100, 100, 400, 300),
                       std::optional<QString> name = QStringLiteral("Doc"), std::optional<double> alpha = std::nullopt)
 {
-    return WindowListEntry{0, pid, bounds, number, name, alpha};
+    return WindowListEntry{0, pid, bounds, number, name, alpha, std::nullopt};
 }
 
 struct Rig {

@@ -35,6 +35,7 @@
 #include "WindowInteractionTracker.h"
 #include "WindowManagerService.h"
 #include "WindowPreviewService.h"
+#include "capture/X11WindowCapture.h"
 #include "WindowSwitcherController.h"
 #include "WindowViewServices.h"
 #include "WorkspaceService.h"
@@ -88,6 +89,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_scheduler = givenOr(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });
     m_accessibility = givenOr(m_system.accessibility, m_ownedAccessibility, [] { return std::make_unique<X11Accessibility>(); });
     m_screens = givenOr(m_system.screens, m_ownedScreens, [] { return std::make_unique<X11Screens>(); });
+    m_windowCapture = givenOr(m_system.windowCapture, m_ownedWindowCapture, [] { return std::make_unique<X11WindowCapture>(); });
     m_eventMonitors = givenOr(m_system.eventMonitors, m_ownedEventMonitors, [] { return std::make_unique<X11EventMonitors>(); });
     m_windows = givenOr(m_system.windows, m_ownedWindows, [] { return std::make_unique<QtWindowRegistry>(); });
     m_workspace = givenOr(m_system.workspace, m_ownedWorkspace, [] { return std::make_unique<X11SystemWorkspace>(); });
@@ -180,9 +182,10 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_workspaces = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(m_modelContainer), *m_windowManager, *m_workspace,
                                                       *m_scheduler, [accessibility] { return accessibility->isProcessTrusted(); });
     m_workspaces->reload();
-    m_windowCatalog = std::make_unique<WindowCatalogService>(*m_windowManager, *m_windowInteractionTracker,
+    m_windowCatalog = std::make_unique<WindowCatalogService>(*m_accessibility, *m_screens, *m_windowManager, *m_windowInteractionTracker,
                                                              [settings] { return settings->ignoredWindowSwitcherApps(); });
-    m_windowPreviews = std::make_unique<WindowPreviewService>();
+    m_windowPreviews = std::make_unique<WindowPreviewService>(*m_windowCapture, *m_scheduler,
+                                                              [windowManager = m_windowManager.get()] { return windowManager->primaryScreenMaxY(); });
     m_windowActivity = std::make_unique<WindowActivityService>();
     m_profiles = std::make_unique<ProfileService>(*m_workspaces, *m_settings);
     m_shelf = std::make_unique<ShelfService>(defaults, *m_clipboard);

@@ -61,6 +61,7 @@ class WindowGestureMonitoring;
 class WindowInteractionTracker;
 class WindowManagerService;
 class WindowPreviewService;
+class WindowCapture;
 class WindowRegistry;
 class WindowSwitcherController;
 class PermissionAccess;
@@ -77,6 +78,7 @@ struct EnvironmentSystem {
     Scheduler *scheduler = nullptr;
     Accessibility *accessibility = nullptr;
     Screens *screens = nullptr;
+    WindowCapture *windowCapture = nullptr;
     EventMonitors *eventMonitors = nullptr;
     GestureEventSource *gestureEvents = nullptr;
     WindowRegistry *windows = nullptr;
@@ -286,6 +288,8 @@ private:
     // Made here when the system was not handed over.
     std::unique_ptr<Scheduler> m_ownedScheduler;
     std::unique_ptr<Accessibility> m_ownedAccessibility;
+    std::unique_ptr<WindowCapture> m_ownedWindowCapture;
+    WindowCapture *m_windowCapture = nullptr;
     std::unique_ptr<Screens> m_ownedScreens;
     std::unique_ptr<EventMonitors> m_ownedEventMonitors;
     std::unique_ptr<GestureEventSource> m_ownedGestureEvents;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// tavik-test-client: one plain X11 window whose title, class, size, position, size hints and
-// window type the tests choose, drawn by nobody. It maps the window and runs until it is killed
+// tavik-test-client: one plain X11 window whose title, class, size, position, size hints,
+// window type and colour the tests choose, drawn by the server (its background). It maps the window and runs until it is killed
 // or the window manager asks it to close (WM_DELETE_WINDOW).
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -35,6 +35,8 @@ struct Options {
     std::optional<Size> baseSize;
     std::string type = "normal";
     bool pid = true;
+    //! 0xRRGGBB; the screen's white when absent.
+    std::optional<uint32_t> fill;
 };
 
 [[noreturn]] void usage(const char *problem)
@@ -45,7 +47,7 @@ struct Options {
                  "         [--size WxH] [--position X,Y] [--min WxH] [--max WxH]\n"
                  "         [--increment WxH] [--base WxH]\n"
                  "         [--type normal|dialog|utility|dock|toolbar|menu|splash|desktop]\n"
-                 "         [--no-pid]\n",
+                 "         [--fill RRGGBB] [--no-pid]\n",
                  problem);
     std::exit(2);
 }
@@ -102,6 +104,12 @@ Options parse(int argc, char **argv)
             options.baseSize = parseSize(value);
         } else if (option == "--type") {
             options.type = value;
+        } else if (option == "--fill") {
+            unsigned int colour = 0;
+            char end = 0;
+            if (std::strlen(value) != 6 || std::sscanf(value, "%6x%c", &colour, &end) != 1)
+                usage("a fill colour is RRGGBB in hexadecimal");
+            options.fill = colour;
         } else {
             usage("unknown option");
         }
@@ -184,7 +192,9 @@ int main(int argc, char **argv)
     const xcb_atom_t wmDeleteWindow = internAtom(connection, "WM_DELETE_WINDOW");
 
     const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    // On a true-colour screen of depth 24 a pixel is 0xRRGGBB itself.
+    const uint32_t background = options.fill && screen->root_depth >= 24 ? *options.fill : screen->white_pixel;
+    const uint32_t values[] = {background, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     const int x = options.position ? options.position->first : 0;
     const int y = options.position ? options.position->second : 0;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, x, y,

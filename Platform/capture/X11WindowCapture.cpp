@@ -1,0 +1,436 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "capture/X11WindowCapture.h"
+
+#include "accessibility/XcbSupport_p.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/shm.h>
+#include <xcb/xcbext.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+
+namespace
+{
+using Clock = Xcb::Clock;
+
+constexpr auto contentTimeout = std::chrono::milliseconds(450);
+constexpr auto nameTimeout = std::chrono::milliseconds(450);
+// A whole frame of the largest size allowed takes a while to cross the socket.
+constexpr auto transferTimeout = std::chrono::seconds(2);
+
+Clock::time_point after(Clock::duration span)
+{
+    return Clock::now() + span;
+}
+
+//! \a source scaled to fit \a width × \a height, centred on a transparent picture of that size.
+QImage fitted(const QImage &source, int width, int height)
+{
+    const QSize size = source.size().scaled(width, height, Qt::KeepAspectRatio);
+    const QRect target(QPoint((width - size.width()) / 2, (height - size.height()) / 2), size);
+    QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    if (size.width() * 2 >= source.width() && size.height() * 2 >= source.height()) {
+        // Down to half the size, bilinear filtering is smooth, and it costs half an area average.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, source);
+    } else {
+        // Further down it would skip pixels: an area average does the scaling.
+        painter.drawImage(target.topLeft(), source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return result;
+}
+
+QPoint primaryOrigin(const xcb_randr_get_monitors_reply_t *reply)
+{
+    if (!reply)
+        return {};
+    std::optional<QPoint> first;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
+        if (it.data->primary)
+            return QPoint(it.data->x, it.data->y);
+        if (!first)
+            first = QPoint(it.data->x, it.data->y);
+    }
+    return first.value_or(QPoint());
+}
+
+/*!
+ * A worker thread's own connection to the server: what it waits for never holds up the main
+ * thread, and no two threads read one socket. Its shared-memory segment grows as needed.
+ */
+struct WorkerConnection {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    std::vector<xcb_atom_t> atoms; // _NET_CLIENT_LIST, _NET_WM_PID, _NET_WM_NAME, UTF8_STRING, _NET_FRAME_EXTENTS
+    bool hasRes = false;
+    bool hasRandr = false;
+    bool sharedMemory = false;
+    xcb_shm_seg_t segment = 0;
+    void *address = nullptr;
+    size_t size = 0;
+
+    WorkerConnection()
+    {
+        // Pictures are background work: the scheduler's idle class lets the main thread (which
+        // draws the panel meanwhile) run the moment it wakes, while the workers still get a small
+        // share of a busy machine.
+        const sched_param parameters{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
+        int screenNumber = 0;
+        connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection))
+            return;
+        root = Xcb::defaultRoot(connection, screenNumber);
+        atoms = Xcb::internAtoms(connection, {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS"});
+        const auto deadline = after(contentTimeout);
+        // Each extension answers a connection only after it said which version it speaks.
+        const xcb_query_extension_reply_t *res = xcb_get_extension_data(connection, &xcb_res_id);
+        const xcb_query_extension_reply_t *randr = xcb_get_extension_data(connection, &xcb_randr_id);
+        const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection, &xcb_shm_id);
+        std::optional<xcb_res_query_version_cookie_t> resCookie;
+        std::optional<xcb_randr_query_version_cookie_t> randrCookie;
+        std::optional<xcb_shm_query_version_cookie_t> shmCookie;
+        if (res && res->present)
+            resCookie = xcb_res_query_version(connection, 1, 2);
+        if (randr && randr->present)
+            randrCookie = xcb_randr_query_version(connection, 1, 5);
+        if (shm && shm->present)
+            shmCookie = xcb_shm_query_version(connection);
+        if (resCookie) {
+            auto version = Xcb::await<xcb_res_query_version_reply_t>(connection, *resCookie, deadline);
+            hasRes = version && (version->server_major > 1 || version->server_minor >= 2);
+        }
+        if (randrCookie) {
+            auto version = Xcb::await<xcb_randr_query_version_reply_t>(connection, *randrCookie, deadline);
+            hasRandr = version && (version->major_version > 1 || version->minor_version >= 5);
+        }
+        if (shmCookie)
+            sharedMemory = Xcb::await<xcb_shm_query_version_reply_t>(connection, *shmCookie, deadline) != nullptr;
+    }
+
+    ~WorkerConnection()
+    {
+        release();
+        xcb_disconnect(connection);
+    }
+
+    [[nodiscard]] bool isConnected() const { return !xcb_connection_has_error(connection) && root != XCB_WINDOW_NONE; }
+
+    //! Errors of requests nobody waits for arrive as events: they are dropped.
+    void dropQueuedErrors()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            std::free(event);
+    }
+
+    void release()
+    {
+        if (!address)
+            return;
+        xcb_shm_detach(connection, segment);
+        xcb_flush(connection);
+        shmdt(address);
+        address = nullptr;
+        size = 0;
+    }
+
+    //! A segment of at least \a bytes the server has attached; false when there is none.
+    bool reserve(size_t bytes)
+    {
+        if (address && size >= bytes)
+            return true;
+        release();
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0)
+            return false;
+        void *mapped = shmat(id, nullptr, 0);
+        if (mapped == reinterpret_cast<void *>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        segment = xcb_generate_id(connection);
+        auto *error = xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, uint32_t(id), 0));
+        // Marked for removal at once: it goes when both sides have let go, also after a crash.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            shmdt(mapped);
+            sharedMemory = false;
+            return false;
+        }
+        address = mapped;
+        size = bytes;
+        return true;
+    }
+
+    //! Every managed top-level, mapped or not; nothing once the connection is lost.
+    std::optional<QList<CaptureWindow>> content()
+    {
+        if (!isConnected())
+            return std::nullopt;
+        dropQueuedErrors();
+        const auto deadline = after(contentTimeout);
+        auto monitorsCookie = hasRandr ? std::optional(xcb_randr_get_monitors(connection, root, 1)) : std::nullopt;
+        auto list = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, root, atoms[0], XCB_ATOM_WINDOW, 4096), deadline);
+        const QPoint origin = monitorsCookie ? primaryOrigin(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *monitorsCookie, deadline).get())
+                                             : QPoint();
+        if (!list)
+            return isConnected() ? std::optional(QList<CaptureWindow>()) : std::nullopt;
+        const std::vector<xcb_window_t> clients = Xcb::cardinals(list.get(), XCB_ATOM_WINDOW).value_or(std::vector<xcb_window_t>{});
+
+        struct Cookies {
+            std::optional<xcb_res_query_client_ids_cookie_t> res;
+            xcb_get_property_cookie_t pid, wmClass, netName, name, extents;
+            xcb_get_geometry_cookie_t geometry;
+            xcb_translate_coordinates_cookie_t position;
+        };
+        std::vector<Cookies> cookies;
+        for (const xcb_window_t window : clients) {
+            Cookies c;
+            if (hasRes) {
+                xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                c.res = xcb_res_query_client_ids(connection, 1, &wanted);
+            }
+            c.pid = Xcb::getProperty(connection, window, atoms[1], XCB_ATOM_CARDINAL, 1);
+            c.wmClass = Xcb::getProperty(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+            // Titles are other clients' text: 1024 units of 4 bytes at most.
+            c.netName = Xcb::getProperty(connection, window, atoms[2], atoms[3], 1024);
+            c.name = Xcb::getProperty(connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 1024);
+            c.extents = Xcb::getProperty(connection, window, atoms[4], XCB_ATOM_CARDINAL, 4);
+            c.geometry = xcb_get_geometry(connection, window);
+            c.position = xcb_translate_coordinates(connection, window, root, 0, 0);
+            cookies.push_back(c);
+        }
+        QList<CaptureWindow> windows;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            const Cookies &c = cookies[i];
+            qint32 pid = 0;
+            if (c.res) {
+                if (auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *c.res, deadline)) {
+                    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+                        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
+                            pid = qint32(xcb_res_client_id_value_value(it.data)[0]);
+                    }
+                }
+            }
+            auto pidReply = Xcb::await<xcb_get_property_reply_t>(connection, c.pid, deadline);
+            if (pid <= 0) {
+                if (const auto value = Xcb::cardinals(pidReply.get(), XCB_ATOM_CARDINAL); value && !value->empty())
+                    pid = qint32(value->front());
+            }
+            auto wmClass = Xcb::await<xcb_get_property_reply_t>(connection, c.wmClass, deadline);
+            auto netName = Xcb::await<xcb_get_property_reply_t>(connection, c.netName, deadline);
+            auto name = Xcb::await<xcb_get_property_reply_t>(connection, c.name, deadline);
+            auto extents = Xcb::await<xcb_get_property_reply_t>(connection, c.extents, deadline);
+            auto geometry = Xcb::await<xcb_get_geometry_reply_t>(connection, c.geometry, deadline);
+            auto position = Xcb::await<xcb_translate_coordinates_reply_t>(connection, c.position, deadline);
+            if (!geometry || !position)
+                continue; // gone meanwhile
+            CaptureWindow window;
+            window.windowID = qint64(clients[i]);
+            window.processIdentifier = std::max(0, pid);
+            if (const auto classBytes = Xcb::bytes(wmClass.get(), XCB_ATOM_STRING)) {
+                const QList<QByteArray> parts = classBytes->split('\0');
+                const QByteArray className = parts.size() >= 2 ? parts.at(1) : parts.value(0);
+                if (!className.isEmpty())
+                    window.bundleIdentifier = QString::fromUtf8(className);
+            }
+            if (const auto text = Xcb::bytes(netName.get(), atoms[3]))
+                window.title = QString::fromUtf8(*text);
+            else if (const auto latin = Xcb::bytes(name.get(), XCB_ATOM_STRING))
+                window.title = QString::fromLatin1(*latin);
+            QRect outer(position->dst_x, position->dst_y, geometry->width, geometry->height);
+            if (const auto v = Xcb::cardinals(extents.get(), XCB_ATOM_CARDINAL); v && v->size() == 4)
+                outer = outer.marginsAdded(QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3])));
+            window.frame = Rect(outer.x() - origin.x(), outer.y() - origin.y(), outer.width(), outer.height());
+            windows.append(window);
+        }
+        return isConnected() ? std::optional(windows) : std::nullopt;
+    }
+
+    /*!
+     * The picture of \a client's frame (decorations included) fitted to \a width × \a height.
+     * The frame is named as a pixmap and checked first: a gone or unmapped window's pixmap does
+     * not exist (BadMatch, BadWindow), and one too large or of another depth is refused.
+     */
+    std::pair<std::optional<QImage>, int> capture(xcb_window_t client, int width, int height)
+    {
+        if (!isConnected())
+            return {std::nullopt, WindowCapture::transferFailed};
+        dropQueuedErrors();
+        const auto deadline = after(nameTimeout);
+        const xcb_window_t frame = Xcb::topLevels(connection, root, {client}, deadline).front();
+        if (frame == XCB_WINDOW_NONE)
+            return {std::nullopt, WindowCapture::windowUnavailable};
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+        const auto named = xcb_composite_name_window_pixmap_checked(connection, frame, pixmap);
+        // The geometry's answer also tells whether the name took: the name's error comes first.
+        auto geometry = Xcb::await<xcb_get_geometry_reply_t>(connection, xcb_get_geometry(connection, pixmap), deadline);
+        xcb_generic_error_t *nameError = nullptr;
+        void *unused = nullptr;
+        if (!xcb_poll_for_reply(connection, named.sequence, &unused, &nameError))
+            xcb_discard_reply(connection, named.sequence);
+        const bool nameFailed = nameError != nullptr;
+        std::free(nameError);
+        const auto done = [&](std::optional<QImage> image, int error) {
+            // A name that did not fail may have taken even when its answer came late.
+            if (!nameFailed) {
+                xcb_free_pixmap(connection, pixmap);
+                xcb_flush(connection);
+            }
+            return std::pair(std::move(image), error);
+        };
+        if (nameFailed || !geometry)
+            return done(std::nullopt, WindowCapture::windowUnavailable);
+        const int pixmapWidth = geometry->width;
+        const int pixmapHeight = geometry->height;
+        const int depth = geometry->depth;
+        if (pixmapWidth < 1 || pixmapHeight < 1 || pixmapWidth > X11WindowCapture::largestSide || pixmapHeight > X11WindowCapture::largestSide
+            || (depth != 24 && depth != 32))
+            return done(std::nullopt, WindowCapture::windowUnavailable);
+        const QImage source = read(pixmap, pixmapWidth, pixmapHeight, depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (source.isNull())
+            return done(std::nullopt, WindowCapture::transferFailed);
+        return done(fitted(source, width, height), WindowCapture::noError);
+    }
+
+    //! The pixmap's pixels, 32 bits each; a null image when the transfer failed.
+    QImage read(xcb_pixmap_t pixmap, int width, int height, QImage::Format format)
+    {
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        const auto deadline = after(transferTimeout);
+        if (sharedMemory && qint64(bytes) > X11WindowCapture::sharedMemoryThreshold && reserve(bytes)) {
+            auto reply = Xcb::await<xcb_shm_get_image_reply_t>(
+                connection, xcb_shm_get_image(connection, pixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                deadline);
+            if (!reply || reply->size < bytes)
+                return {};
+            // A view of the segment: the scaling that follows makes the picture that is kept.
+            return QImage(static_cast<const uchar *>(address), width, height, width * 4, format);
+        }
+        auto reply = Xcb::await<xcb_get_image_reply_t>(
+            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u), deadline);
+        if (!reply || size_t(xcb_get_image_data_length(reply.get())) < bytes)
+            return {};
+        return QImage(xcb_get_image_data(reply.get()), width, height, width * 4, format).copy();
+    }
+};
+
+WorkerConnection &workerConnection()
+{
+    thread_local WorkerConnection worker;
+    return worker;
+}
+} // namespace
+
+struct X11WindowCapture::Private {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    bool hasComposite = false;
+    bool redirected = false;
+    QThreadPool workers;
+
+    void redirectOnce()
+    {
+        if (redirected)
+            return;
+        redirected = true;
+        xcb_composite_redirect_subwindows(connection, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_flush(connection);
+    }
+
+    //! Runs \a work on a worker and hands its result to \a deliver on the main thread, unless \a owner has gone.
+    template<typename Work, typename Deliver>
+    void onWorker(X11WindowCapture *owner, Work work, Deliver deliver)
+    {
+        QPointer<X11WindowCapture> self(owner);
+        workers.start([self, work = std::move(work), deliver = std::move(deliver)] {
+            auto result = work(workerConnection());
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, result = std::move(result), deliver] {
+                    if (self)
+                        deliver(result);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+};
+
+X11WindowCapture::X11WindowCapture(QObject *parent)
+    : WindowCapture(parent)
+    , d(std::make_unique<Private>())
+{
+    d->workers.setMaxThreadCount(maximumWorkers);
+    // Workers keep their connections: a thread that ended would have to connect again.
+    d->workers.setExpiryTimeout(-1);
+    int screenNumber = 0;
+    d->connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(d->connection))
+        return;
+    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    const xcb_query_extension_reply_t *composite = xcb_get_extension_data(d->connection, &xcb_composite_id);
+    if (composite && composite->present) {
+        auto version = Xcb::await<xcb_composite_query_version_reply_t>(d->connection, xcb_composite_query_version(d->connection, 0, 4),
+                                                                       after(contentTimeout));
+        d->hasComposite = version && (version->major_version > 0 || version->minor_version >= 2);
+    }
+}
+
+X11WindowCapture::~X11WindowCapture()
+{
+    // Completions still queued for the main thread are dropped with this object.
+    d->workers.clear();
+    d->workers.waitForDone();
+    xcb_disconnect(d->connection);
+}
+
+bool X11WindowCapture::isConnected() const
+{
+    return !xcb_connection_has_error(d->connection) && d->root != XCB_WINDOW_NONE;
+}
+
+bool X11WindowCapture::preflight()
+{
+    return isConnected() && d->hasComposite;
+}
+
+void X11WindowCapture::shareableContent(ContentCompletion completion)
+{
+    if (!isConnected()) {
+        QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    d->onWorker(this, [](WorkerConnection &worker) { return worker.content(); }, std::move(completion));
+}
+
+void X11WindowCapture::capture(const CaptureWindow &window, int width, int height, Completion completion)
+{
+    if (!preflight() || width < 1 || height < 1) {
+        QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt, transferFailed); }, Qt::QueuedConnection);
+        return;
+    }
+    // Redirected from the main connection, which lives as long as this object: a redirection
+    // ends with the connection that asked for it.
+    d->redirectOnce();
+    const auto client = xcb_window_t(window.windowID);
+    d->onWorker(
+        this, [client, width, height](WorkerConnection &worker) { return worker.capture(client, width, height); },
+        [completion](const std::pair<std::optional<QImage>, int> &result) { completion(result.first, result.second); });
+}
+
+#include "moc_X11WindowCapture.cpp"

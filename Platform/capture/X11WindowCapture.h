@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "capture/WindowCapture.h"
+
+#include <memory>
+
+/*!
+ * \brief Window pictures through Composite, on xcb connections of its own.
+ *
+ * - preflight: Composite 0.2 or later (NameWindowPixmap).
+ * - shareableContent (read on a worker): every managed top-level (_NET_CLIENT_LIST), mapped or not, with its owner
+ *   (X-Resource client pid, else _NET_WM_PID), WM_CLASS class, title (capped at 4 KiB) and
+ *   outer frame relative to the primary monitor's top-left corner, y down; nothing once the
+ *   connection is lost.
+ * - capture: the subwindows of the root are redirected (automatic) once, before the first
+ *   capture; that coexists with a compositor's manual redirection, and the server fills the new
+ *   pixmaps from the screen. The picture is the window manager's frame around the client
+ *   (decorations included, no cursor), named as a pixmap and checked first:
+ *   a gone or unmapped window (minimised, on another desktop) answers with an error, and a
+ *   pixmap larger than 8192 × 8192 or of a depth other than 24 or 32 is refused; either gives no
+ *   picture. Naming, the transfer (MIT-SHM above 64 KiB) and the scaling (aspect kept: bilinear down to half the size, an area average below)
+ *   run on at most four worker threads in the scheduler's idle class, each with a
+ *   connection of its own, so the main thread never waits for the server while it is busy with
+ *   pictures; the completion comes back to the main thread. Every reply wait is bounded and no
+ *   error is fatal.
+ */
+class X11WindowCapture final : public WindowCapture
+{
+    Q_OBJECT
+
+public:
+    static constexpr int largestSide = 8192;
+    static constexpr int maximumWorkers = 4;
+    //! Transfers larger than this go through shared memory when the server offers it.
+    static constexpr qint64 sharedMemoryThreshold = 64 * 1024;
+
+    explicit X11WindowCapture(QObject *parent = nullptr);
+    ~X11WindowCapture() override;
+
+    [[nodiscard]] bool isConnected() const;
+
+    bool preflight() override;
+    void shareableContent(ContentCompletion completion) override;
+    void capture(const CaptureWindow &window, int width, int height, Completion completion) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ManualScheduler.h"
+#include "WindowPreviewService.h"
+#include "X11Fixture.h"
+
+#include "capture/X11WindowCapture.h"
+
+#include <QTest>
+
+namespace
+{
+constexpr quint32 red = 0xd02020;
+constexpr quint32 blue = 0x2040c0;
+
+struct Captured {
+    bool done = false;
+    std::optional<QImage> image;
+    int error = 0;
+};
+} // namespace
+
+// Captures of real windows under openbox on both monitors of the session, filled by the server
+// with known colours.
+class WindowCaptureX11Test : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<X11Fixture> m_x11;
+
+    xcb_window_t start(const QString &title, QPoint position, QSize size, quint32 fill)
+    {
+        X11Fixture::TestClientOptions options;
+        options.title = title;
+        options.position = position;
+        options.size = size;
+        options.fill = fill;
+        return m_x11->startTestClient(options);
+    }
+
+    //! The catalogue's view of \a window: its outer frame in global coordinates (primary top 1080).
+    WindowCatalogItem itemFor(xcb_window_t window, const QString &title) const
+    {
+        const QRect frame = *m_x11->frame(window);
+        WindowCatalogItem item;
+        item.identity.windowNumber = qint64(window);
+        item.title = item.identity.title = title;
+        item.bundleIdentifier = item.identity.bundleIdentifier = QStringLiteral("TavikTestClient");
+        item.frame = Rect(frame.x(), 1080 - frame.y() - frame.height(), frame.width(), frame.height());
+        return item;
+    }
+
+    static Captured captureNow(X11WindowCapture &capture, const CaptureWindow &window, QSize size)
+    {
+        Captured result;
+        capture.capture(window, size.width(), size.height(), [&](const std::optional<QImage> &image, int error) {
+            result = Captured{true, image, error};
+        });
+        X11Fixture::waitFor([&] { return result.done; });
+        return result;
+    }
+
+    static std::optional<QList<CaptureWindow>> contentOf(X11WindowCapture &capture)
+    {
+        bool done = false;
+        std::optional<QList<CaptureWindow>> content;
+        capture.shareableContent([&](const std::optional<QList<CaptureWindow>> &windows) {
+            content = windows;
+            done = true;
+        });
+        X11Fixture::waitFor([&] { return done; });
+        return content;
+    }
+
+    static std::optional<CaptureWindow> listed(const QList<CaptureWindow> &windows, xcb_window_t window)
+    {
+        for (const CaptureWindow &w : windows) {
+            if (w.windowID == qint64(window))
+                return w;
+        }
+        return std::nullopt;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("opens windows, so it runs only inside scripts/test-session");
+    }
+
+    void init() { m_x11 = std::make_unique<X11Fixture>(); }
+    void cleanup() { m_x11.reset(); }
+
+    void capturesKnownColoursOnBothMonitors_data()
+    {
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<quint32>("fill");
+        QTest::newRow("primary") << QPoint(100, 100) << QSize(400, 300) << red;
+        QTest::newRow("secondary") << QPoint(2100, 200) << QSize(900, 500) << blue;
+        // Scaled to less than half: the area-averaging road.
+        QTest::newRow("large, primary") << QPoint(10, 10) << QSize(1800, 1000) << blue;
+    }
+
+    void capturesKnownColoursOnBothMonitors()
+    {
+        QFETCH(QPoint, position);
+        QFETCH(QSize, size);
+        QFETCH(quint32, fill);
+        const xcb_window_t window = start(QStringLiteral("Filled"), position, size, fill);
+        QVERIFY(window);
+        X11WindowCapture capture;
+        QVERIFY(capture.preflight());
+        const auto content = contentOf(capture);
+        QVERIFY(content);
+        const auto offered = listed(*content, window);
+        QVERIFY(offered);
+        QCOMPARE(offered->title, QStringLiteral("Filled"));
+        QCOMPARE(offered->bundleIdentifier, std::optional(QStringLiteral("TavikTestClient")));
+        QVERIFY(offered->processIdentifier > 0);
+        const QRect frame = *m_x11->frame(window);
+        QCOMPARE(offered->frame, Rect(frame.x(), frame.y(), frame.width(), frame.height()));
+
+        const QSize output = WindowPreviewService::outputSize(itemFor(window, QStringLiteral("Filled")).frame);
+        const Captured captured = captureNow(capture, *offered, output);
+        QVERIFY(captured.done);
+        QCOMPARE(captured.error, int(WindowCapture::noError));
+        QVERIFY(captured.image);
+        QCOMPARE(captured.image->size(), output);
+        QCOMPARE(QColor(captured.image->pixel(output.width() / 2, output.height() / 2)), QColor(QRgb(fill)));
+    }
+
+    void iconifiedWindowGivesNone()
+    {
+        const xcb_window_t window = start(QStringLiteral("Iconified"), QPoint(200, 200), QSize(400, 300), red);
+        QVERIFY(window);
+        X11WindowCapture capture;
+        const auto offered = listed(*contentOf(capture), window);
+        QVERIFY(offered);
+        m_x11->sendToRoot(window, "WM_CHANGE_STATE", {3, 0, 0, 0, 0});
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(window); }));
+        // Still offered (mapped or not), but there is nothing to picture.
+        QVERIFY(listed(*contentOf(capture), window));
+        const Captured captured = captureNow(capture, *offered, QSize(320, 240));
+        QVERIFY(captured.done);
+        QVERIFY(!captured.image);
+        QCOMPARE(captured.error, int(WindowCapture::windowUnavailable));
+    }
+
+    void windowClosedDuringABatchGivesNone()
+    {
+        QList<xcb_window_t> windows;
+        for (int i = 0; i < 4; ++i) {
+            windows.append(start(QStringLiteral("Batch %1").arg(i), QPoint(50 + 60 * i, 50 + 40 * i), QSize(400, 300), i % 2 ? red : blue));
+            QVERIFY(windows.last());
+        }
+        // Apart from the others, with a title of its own: once gone, nothing else stands for it.
+        windows.append(start(QStringLiteral("Closing soon"), QPoint(2600, 600), QSize(400, 300), red));
+        QVERIFY(windows.last());
+        X11WindowCapture capture;
+        ManualScheduler scheduler;
+        WindowPreviewService previews(capture, scheduler, [] { return 1080.0; });
+        QList<WindowCatalogItem> items;
+        for (int i = 0; i < 5; ++i)
+            items.append(itemFor(windows[i], i < 4 ? QStringLiteral("Batch %1").arg(i) : QStringLiteral("Closing soon")));
+        std::optional<WindowPreviewBatch> batch;
+        previews.thumbnails(items, [&](const WindowPreviewBatch &result) { batch = result; });
+        // The fifth waits for the first group: it goes before its turn comes.
+        m_x11->destroyWindow(windows[4]);
+        QVERIFY(X11Fixture::waitFor([&] { return batch.has_value(); }));
+        QCOMPARE(batch->thumbnails.size(), 4);
+        QVERIFY(!batch->thumbnails.contains(qint64(windows[4])));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(batch->thumbnails.value(qint64(windows[i])).size(), WindowPreviewService::outputSize(items[i].frame));
+        QCOMPARE(previews.capturesInFlight(), 0);
+    }
+};
+
+QTEST_MAIN(WindowCaptureX11Test)
+#include "WindowCaptureX11Test.moc"

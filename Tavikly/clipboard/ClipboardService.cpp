@@ -10,6 +10,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace
 {
 Q_LOGGING_CATEGORY(lcClipboard, "tavikly.clipboard")
@@ -55,6 +57,11 @@ void ClipboardService::reload()
         qCWarning(lcClipboard) << "Clipboard records could not be read:" << error.description();
     }
     setRecords(QList<std::shared_ptr<ClipboardRecord>>(fetched.begin(), fetched.end()));
+    relist();
+}
+
+void ClipboardService::relist()
+{
     if (!m_encryptor) {
         setItems({});
         return;
@@ -62,11 +69,26 @@ void ClipboardService::reload()
     bool allReadable = true;
     QList<ClipboardItem> items;
     items.reserve(m_records.size());
+    QHash<QUuid, Opened> opened;
+    opened.reserve(m_records.size());
     for (const auto &record : std::as_const(m_records)) {
-        bool readable = true;
-        items.append(makeItem(*record, *m_encryptor, &readable));
-        allReadable = allReadable && readable;
+        const QByteArray box = record->encryptedPayload();
+        auto known = m_opened.constFind(record->id());
+        Opened entry;
+        if (known != m_opened.cend() && known->box == box) {
+            entry = *known;
+            // Only dates and the pin change on a stored record; take them afresh.
+            entry.item.createdAt = record->createdAt();
+            entry.item.isPinned = record->isPinned();
+        } else {
+            entry.box = box;
+            entry.item = makeItem(*record, *m_encryptor, &entry.readable);
+        }
+        items.append(entry.item);
+        allReadable = allReadable && entry.readable;
+        opened.insert(record->id(), std::move(entry));
     }
+    m_opened = std::move(opened);
     setHasUnreadableRecords(!allReadable);
     setItems(items);
 }
@@ -133,8 +155,14 @@ void ClipboardService::insert(const ClipboardPayload &payload, const std::option
         m_context->remove(record);
         throw;
     }
+    // The list as a reload would fetch it: this context holds every record, and a new one sorts
+    // before those of its time or older (ties go newest-stored first). Refetching every row on
+    // every copy would cost more than the durable commit itself.
+    auto position = std::find_if(m_records.begin(), m_records.end(), [&](const auto &r) { return r->createdAt() <= time; });
+    m_records.insert(position, record);
+    Q_EMIT recordsChanged();
     setStorageError(std::nullopt);
-    reload();
+    relist();
     applyRetention(now());
 }
 
@@ -152,7 +180,10 @@ void ClipboardService::applyRetention(const QDateTime &now)
             m_context->remove(record);
     }
     saveIgnoringFailure("retention");
-    reload();
+    // Deleted records leave fetches at once, saved or not: drop them here instead of refetching.
+    m_records.removeIf([&](const auto &record) { return expired.contains(record->id()); });
+    Q_EMIT recordsChanged();
+    relist();
 }
 
 void ClipboardService::togglePin(const QUuid &id)
@@ -189,6 +220,7 @@ void ClipboardService::clearHistory()
         throw;
     }
     m_records.clear();
+    m_opened.clear();
     Q_EMIT recordsChanged();
     m_itemModel->setItems({});
     Q_EMIT itemsChanged();
@@ -210,6 +242,7 @@ void ClipboardService::retryEncryptor()
     if (!encryptor)
         return;
     m_encryptor = std::move(encryptor);
+    m_opened.clear();
     setStorageError(std::nullopt);
 }
 

@@ -7,6 +7,7 @@
 #include "ClipboardRetentionPolicy.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -117,6 +118,8 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QDateTime now() const;
+    //! Rebuilds the items from records(), opening only records not opened before.
+    void relist();
     void setRecords(const QList<std::shared_ptr<ClipboardRecord>> &records);
     void setItems(const QList<ClipboardItem> &items);
     void setStorageError(const std::optional<QString> &error);
@@ -133,6 +136,14 @@ private:
     EncryptorFactory m_encryptorFactory;
     QList<std::shared_ptr<ClipboardRecord>> m_records;
     ClipboardItemListModel *m_itemModel;
+    //! What opening each listed record gave, by id, kept while its box stays the same: a reload
+    //! then opens only records it has not opened before.
+    struct Opened {
+        QByteArray box;
+        ClipboardItem item;
+        bool readable = false;
+    };
+    QHash<QUuid, Opened> m_opened;
     std::optional<QString> m_storageError;
     bool m_hasUnreadableRecords = false;
 };

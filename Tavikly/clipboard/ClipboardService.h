@@ -17,8 +17,11 @@
 #include <memory>
 #include <optional>
 
+#include "scheduler/Scheduler.h"
+
 class ClipboardItemListModel;
 class ModelContext;
+class Pasteboard;
 class PayloadEncrypting;
 
 /*!
@@ -65,7 +68,7 @@ public:
     //! One item per record, in the order of records().
     [[nodiscard]] const QList<ClipboardItem> &items() const;
     [[nodiscard]] ClipboardItemListModel *itemModel() const { return m_itemModel; }
-    [[nodiscard]] bool isMonitoring() const { return false; }
+    [[nodiscard]] bool isMonitoring() const { return m_isMonitoring; }
     [[nodiscard]] std::optional<QString> storageError() const { return m_storageError; }
     [[nodiscard]] QString storageErrorText() const { return m_storageError.value_or(QString()); }
     [[nodiscard]] bool hasUnreadableRecords() const { return m_hasUnreadableRecords; }
@@ -78,6 +81,42 @@ public:
      * itself. When it gives an encryptor, the storage error is cleared and monitoring can start.
      */
     void setEncryptorFactory(EncryptorFactory factory) { m_encryptorFactory = std::move(factory); }
+
+    //! A change seen whose content could not be read yet, and how many reads of it failed.
+    struct PendingChange {
+        qint64 changeCount = 0;
+        int attempt = 0;
+        bool operator==(const PendingChange &) const = default;
+    };
+    //! How long capture waits before reading a pending change again.
+    static constexpr Scheduler::Duration captureRetryDelay = std::chrono::milliseconds(500);
+    static constexpr int maximumCaptureAttempts = 19;
+
+    /*!
+     * rief The clipboard capture reads and copy-back writes, and the scheduler its passes and
+     * retries run on. Both outlive the service. Takes the current change count as handled.
+     */
+    void setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler);
+    //! The bundle identifier of the application last in front other than this one, if known.
+    void setLastExternalApplication(const std::optional<QString> &bundleIdentifier) { m_lastExternalApplication = bundleIdentifier; }
+    [[nodiscard]] qint64 lastChangeCount() const { return m_lastChangeCount; }
+    [[nodiscard]] std::optional<PendingChange> pendingChange() const { return m_pendingChange; }
+    /*!
+     * rief Captures every later copy: each change of the clipboard posts one capture pass.
+     * Nothing without an encryptor or a pasteboard, or while monitoring already.
+     */
+    void startMonitoring();
+    //! Stops capture: no pass runs after this, a pending change is dropped.
+    void stopMonitoring();
+    //! One capture pass: marker test, read (retried while the owner delivers nothing), insert.
+    void captureIfChanged();
+    /*!
+     * rief Puts the record  id back on the clipboard as its kind's types and marks it used;
+     * the write is taken as handled, so capture does not record it again.
+     * 	hrows TavikError (corruptedClipboardItem) when the record is gone or cannot be opened;
+     * the clipboard is then left as it was.
+     */
+    void copy(const QUuid &id);
 
     //! Follows which application comes to the front, for copy-back. Nothing to follow yet: logs so.
     void observeApplicationActivation();
@@ -128,6 +167,8 @@ private:
     //! Saves, ignoring a failure (logged with the store's description only).
     void saveIgnoringFailure(const char *what);
     void retryEncryptor();
+    void setMonitoring(bool monitoring);
+    void scheduleCapturePass();
 
     std::unique_ptr<ModelContext> m_context;
     std::shared_ptr<PayloadEncrypting> m_encryptor;
@@ -146,4 +187,14 @@ private:
     QHash<QUuid, Opened> m_opened;
     std::optional<QString> m_storageError;
     bool m_hasUnreadableRecords = false;
+
+    Pasteboard *m_pasteboard = nullptr;
+    Scheduler *m_scheduler = nullptr;
+    QMetaObject::Connection m_changedConnection;
+    Scheduler::Handle m_capturePass;
+    Scheduler::Handle m_captureRetry;
+    qint64 m_lastChangeCount = 0;
+    std::optional<PendingChange> m_pendingChange;
+    std::optional<QString> m_lastExternalApplication;
+    bool m_isMonitoring = false;
 };

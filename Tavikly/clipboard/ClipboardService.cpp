@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardService.h"
 
-#include "ClipboardCryptoService.h"
+#include "ClipboardItemListModel.h"
+#include "PayloadEncrypting.h"
 #include "TavikError.h"
 
 #include "objectstore/ModelContext.h"
@@ -9,23 +10,37 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace
 {
 Q_LOGGING_CATEGORY(lcClipboard, "tavikly.clipboard")
 }
 
-ClipboardService::ClipboardService(std::unique_ptr<ModelContext> context, std::shared_ptr<ClipboardCryptoService> encryptor,
-                                   const ClipboardRetentionPolicy &policy, QObject *parent)
+ClipboardService::ClipboardService(std::unique_ptr<ModelContext> context, std::shared_ptr<PayloadEncrypting> encryptor,
+                                   const ClipboardRetentionPolicy &policy, WallClock wallClock, QObject *parent)
     : QObject(parent)
     , m_context(std::move(context))
     , m_encryptor(std::move(encryptor))
     , m_policy(policy)
+    , m_wallClock(wallClock ? std::move(wallClock) : WallClock([] { return QDateTime::currentDateTimeUtc(); }))
+    , m_itemModel(new ClipboardItemListModel(this))
 {
     if (!m_encryptor)
         m_storageError = noEncryptorStorageError;
 }
 
 ClipboardService::~ClipboardService() = default;
+
+const QList<ClipboardItem> &ClipboardService::items() const
+{
+    return m_itemModel->items();
+}
+
+QDateTime ClipboardService::now() const
+{
+    return m_wallClock();
+}
 
 void ClipboardService::observeApplicationActivation()
 {
@@ -41,15 +56,154 @@ void ClipboardService::reload()
         // The history then reads as empty; the store itself is left as it is.
         qCWarning(lcClipboard) << "Clipboard records could not be read:" << error.description();
     }
-    const QList<std::shared_ptr<ClipboardRecord>> records(fetched.begin(), fetched.end());
-    if (records != m_records) {
-        m_records = records;
-        Q_EMIT recordsChanged();
+    setRecords(QList<std::shared_ptr<ClipboardRecord>>(fetched.begin(), fetched.end()));
+    relist();
+}
+
+void ClipboardService::relist()
+{
+    if (!m_encryptor) {
+        setItems({});
+        return;
     }
-    // Items are opened records; without an encryptor nothing can be opened. With one, opening
-    // arrives with encryption, and the constructor of the encryptor refuses until then.
-    m_items.clear();
-    Q_EMIT itemsChanged();
+    bool allReadable = true;
+    QList<ClipboardItem> items;
+    items.reserve(m_records.size());
+    QHash<QUuid, Opened> opened;
+    opened.reserve(m_records.size());
+    for (const auto &record : std::as_const(m_records)) {
+        const QByteArray box = record->encryptedPayload();
+        auto known = m_opened.constFind(record->id());
+        Opened entry;
+        if (known != m_opened.cend() && known->box == box) {
+            entry = *known;
+            // Only dates and the pin change on a stored record; take them afresh.
+            entry.item.createdAt = record->createdAt();
+            entry.item.isPinned = record->isPinned();
+        } else {
+            entry.box = box;
+            entry.item = makeItem(*record, *m_encryptor, &entry.readable);
+        }
+        items.append(entry.item);
+        allReadable = allReadable && entry.readable;
+        opened.insert(record->id(), std::move(entry));
+    }
+    m_opened = std::move(opened);
+    setHasUnreadableRecords(!allReadable);
+    setItems(items);
+}
+
+ClipboardItem ClipboardService::makeItem(const ClipboardRecord &record, const PayloadEncrypting &encryptor, bool *readable)
+{
+    ClipboardItem item{record.id(), record.createdAt(), record.kind(), record.sourceBundleIdentifier(), record.isPinned(), {}, {}};
+    try {
+        const ClipboardPayload payload = encryptor.open(record.encryptedPayload());
+        item.preview = payload.preview();
+        if (payload.kind == ClipboardKind::image)
+            item.imageData = payload.data;
+        if (readable)
+            *readable = true;
+    } catch (const std::exception &) {
+        item.preview = unreadablePreview;
+        if (readable)
+            *readable = false;
+    }
+    return item;
+}
+
+void ClipboardService::insert(const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier)
+{
+    if (!m_encryptor)
+        throw TavikError::encryptionUnavailable(QStringLiteral("The device key is unavailable."));
+    const QString fingerprint = m_encryptor->fingerprint(payload);
+
+    // A repeated copy refreshes the newest record: it keeps its id, source, pin and box.
+    if (!m_records.isEmpty() && m_records.constFirst()->fingerprint() == fingerprint) {
+        const auto &newest = m_records.constFirst();
+        const QDateTime createdAt = newest->createdAt();
+        const QDateTime lastUsedAt = newest->lastUsedAt();
+        const QDateTime time = now();
+        newest->setCreatedAt(time);
+        newest->setLastUsedAt(time);
+        try {
+            m_context->save();
+        } catch (const StoreError &) {
+            // Shown as stored, so the record goes on saying what the store holds.
+            newest->setCreatedAt(createdAt);
+            newest->setLastUsedAt(lastUsedAt);
+            throw;
+        }
+        reload();
+        return;
+    }
+
+    const QByteArray box = m_encryptor->seal(payload);
+    qint64 total = box.size();
+    for (const auto &record : std::as_const(m_records))
+        total += record->byteCount();
+    if (total > m_policy.hardMaximumBytes)
+        throw TavikError::clipboardLimitReached();
+
+    const QDateTime time = now();
+    auto record = std::make_shared<ClipboardRecord>(QUuid::createUuid(), time, time, rawValue(payload.kind), sourceBundleIdentifier, false,
+                                                    box, fingerprint, box.size());
+    m_context->insert(record);
+    try {
+        m_context->save();
+    } catch (const StoreError &) {
+        // Reported as not stored, so a later save must not store it after all.
+        m_context->remove(record);
+        throw;
+    }
+    // The list as a reload would fetch it: this context holds every record, and a new one sorts
+    // before those of its time or older (ties go newest-stored first). Refetching every row on
+    // every copy would cost more than the durable commit itself.
+    auto position = std::find_if(m_records.begin(), m_records.end(), [&](const auto &r) { return r->createdAt() <= time; });
+    m_records.insert(position, record);
+    Q_EMIT recordsChanged();
+    setStorageError(std::nullopt);
+    relist();
+    applyRetention(now());
+}
+
+void ClipboardService::applyRetention(const QDateTime &now)
+{
+    QList<ClipboardRetentionCandidate> candidates;
+    candidates.reserve(m_records.size());
+    for (const auto &record : std::as_const(m_records))
+        candidates.append({record->id(), record->createdAt(), record->isPinned(), record->byteCount()});
+    const QSet<QUuid> expired = m_policy.expiredIdentifiers(candidates, now);
+    if (expired.isEmpty())
+        return;
+    for (const auto &record : std::as_const(m_records)) {
+        if (expired.contains(record->id()))
+            m_context->remove(record);
+    }
+    saveIgnoringFailure("retention");
+    // Deleted records leave fetches at once, saved or not: drop them here instead of refetching.
+    m_records.removeIf([&](const auto &record) { return expired.contains(record->id()); });
+    Q_EMIT recordsChanged();
+    relist();
+}
+
+void ClipboardService::togglePin(const QUuid &id)
+{
+    const auto record = recordWithId(id);
+    if (!record)
+        return;
+    record->setIsPinned(!record->isPinned());
+    saveIgnoringFailure("a pin");
+    reload();
+}
+
+void ClipboardService::deleteRecord(const QUuid &id)
+{
+    const auto record = recordWithId(id);
+    if (!record)
+        return;
+    m_context->remove(record);
+    saveIgnoringFailure("a deletion");
+    reload();
 }
 
 void ClipboardService::clearHistory()
@@ -59,22 +213,100 @@ void ClipboardService::clearHistory()
     try {
         m_context->save();
     } catch (const StoreError &error) {
+        // The records are still stored and would return at the next start: say so, show them.
         qCWarning(lcClipboard) << "Clearing the clipboard history could not be saved:" << error.description();
+        m_context->rollback();
+        reload();
+        throw;
     }
     m_records.clear();
-    m_items.clear();
-    m_hasUnreadableRecords = false;
+    m_opened.clear();
     Q_EMIT recordsChanged();
+    m_itemModel->setItems({});
+    Q_EMIT itemsChanged();
+    setHasUnreadableRecords(false);
+    if (!m_encryptor)
+        retryEncryptor();
+}
+
+void ClipboardService::retryEncryptor()
+{
+    if (!m_encryptorFactory)
+        return;
+    std::shared_ptr<PayloadEncrypting> encryptor;
+    try {
+        encryptor = m_encryptorFactory();
+    } catch (const std::exception &) {
+        // The factory reports its own failure; the history stays without an encryptor.
+    }
+    if (!encryptor)
+        return;
+    m_encryptor = std::move(encryptor);
+    m_opened.clear();
+    setStorageError(std::nullopt);
+}
+
+QList<ClipboardItem> ClipboardService::filteredItems(const QString &query) const
+{
+    const QString needle = query.trimmed();
+    if (needle.isEmpty())
+        return items();
+    QList<ClipboardItem> matches;
+    for (const ClipboardItem &item : items()) {
+        if (item.preview.contains(needle, Qt::CaseInsensitive) || clipboardKindTitle(item.kind).contains(needle, Qt::CaseInsensitive)
+            || (item.sourceBundleIdentifier && item.sourceBundleIdentifier->contains(needle, Qt::CaseInsensitive)))
+            matches.append(item);
+    }
+    return matches;
+}
+
+std::shared_ptr<ClipboardRecord> ClipboardService::recordWithId(const QUuid &id) const
+{
+    for (const auto &record : m_records) {
+        if (record->id() == id)
+            return record;
+    }
+    return nullptr;
+}
+
+void ClipboardService::saveIgnoringFailure(const char *what)
+{
+    try {
+        m_context->save();
+    } catch (const StoreError &error) {
+        qCWarning(lcClipboard) << "Saving" << what << "in the clipboard history failed:" << error.description();
+    }
+}
+
+void ClipboardService::setRecords(const QList<std::shared_ptr<ClipboardRecord>> &records)
+{
+    if (records == m_records)
+        return;
+    m_records = records;
+    Q_EMIT recordsChanged();
+}
+
+void ClipboardService::setItems(const QList<ClipboardItem> &items)
+{
+    // Every reload notifies, whether or not the items differ.
+    m_itemModel->setItems(items);
     Q_EMIT itemsChanged();
 }
 
-void ClipboardService::insert(const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier)
+void ClipboardService::setStorageError(const std::optional<QString> &error)
 {
-    Q_UNUSED(payload)
-    Q_UNUSED(sourceBundleIdentifier)
-    if (!m_encryptor)
-        throw TavikError::encryptionUnavailable(QStringLiteral("The device key is unavailable."));
-    throw TavikError::encryptionUnavailable(QStringLiteral("this version of Tavikly cannot seal clipboard items yet."));
+    if (error == m_storageError)
+        return;
+    m_storageError = error;
+    Q_EMIT storageErrorChanged();
+}
+
+void ClipboardService::setHasUnreadableRecords(bool value)
+{
+    if (value == m_hasUnreadableRecords)
+        return;
+    m_hasUnreadableRecords = value;
+    Q_EMIT hasUnreadableRecordsChanged();
 }
 
 #include "moc_ClipboardService.cpp"

@@ -6,78 +6,195 @@
 #include "ClipboardRecord.h"
 #include "ClipboardRetentionPolicy.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class ClipboardCryptoService;
+#include "scheduler/Scheduler.h"
+
+class ClipboardItemListModel;
 class ModelContext;
+class Pasteboard;
+class PayloadEncrypting;
 
 /*!
  * \brief The clipboard history: the stored, encrypted records and the items the views show.
  *
- * Made with a model context of its own on the object store, the encryptor or none, and the
- * retention policy. It starts with no records and no items, not monitoring; without an
- * encryptor its storage error says that monitoring is paused until the history is reset.
+ * Made with a model context of its own on the object store, the encryptor or none, the
+ * retention policy and a wall clock (the system's UTC clock unless a test gives one). It starts
+ * with no records and no items, not monitoring; without an encryptor its storage error says
+ * that monitoring is paused until the history is reset.
  *
- * Built now: reload() (records newest first; no items without an encryptor) and
- * clearHistory(). Inserting needs the encryptor and always throws for now. Capture from the
- * clipboard, copy-back, retention, pinning, deleting, search and opening records into items
- * join this class with the clipboard history. Main thread only.
+ * Every change is saved at once and the lists are rebuilt by a reload. Failed saves of pin,
+ * delete and retention are ignored (their changes stay pending in the context and go with the
+ * next save that succeeds); a failed save of an insert or a clear throws the store's error and
+ * leaves the history as it was stored. Nothing of the content is ever logged. Main thread only.
  */
 class ClipboardService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString storageError READ storageErrorText NOTIFY storageErrorChanged)
+    Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
+    Q_PROPERTY(bool hasUnreadableRecords READ hasUnreadableRecords NOTIFY hasUnreadableRecordsChanged)
+    //! Clearing is possible whenever records are stored, readable or not.
+    Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY recordsChanged)
+    Q_PROPERTY(ClipboardItemListModel *itemModel READ itemModel CONSTANT)
 
 public:
+    using WallClock = std::function<QDateTime()>;
+    using EncryptorFactory = std::function<std::shared_ptr<PayloadEncrypting>()>;
+
     static inline const QString noEncryptorStorageError =
         QStringLiteral("The Keychain encryption key is unavailable. Monitoring is paused until history is reset.");
+    static inline const QString unreadablePreview = QStringLiteral("Encrypted item unavailable");
 
-    ClipboardService(std::unique_ptr<ModelContext> context, std::shared_ptr<ClipboardCryptoService> encryptor,
-                     const ClipboardRetentionPolicy &policy, QObject *parent = nullptr);
+    ClipboardService(std::unique_ptr<ModelContext> context, std::shared_ptr<PayloadEncrypting> encryptor,
+                     const ClipboardRetentionPolicy &policy, WallClock wallClock = {}, QObject *parent = nullptr);
     ~ClipboardService() override;
 
     [[nodiscard]] ModelContext &context() const { return *m_context; }
-    [[nodiscard]] const std::shared_ptr<ClipboardCryptoService> &encryptor() const { return m_encryptor; }
+    [[nodiscard]] const std::shared_ptr<PayloadEncrypting> &encryptor() const { return m_encryptor; }
     [[nodiscard]] const ClipboardRetentionPolicy &policy() const { return m_policy; }
 
     //! Every stored record, newest first, as of the last reload.
     [[nodiscard]] const QList<std::shared_ptr<ClipboardRecord>> &records() const { return m_records; }
     //! One item per record, in the order of records().
-    [[nodiscard]] const QList<ClipboardItem> &items() const { return m_items; }
-    [[nodiscard]] bool isMonitoring() const { return false; }
+    [[nodiscard]] const QList<ClipboardItem> &items() const;
+    [[nodiscard]] ClipboardItemListModel *itemModel() const { return m_itemModel; }
+    [[nodiscard]] bool isMonitoring() const { return m_isMonitoring; }
     [[nodiscard]] std::optional<QString> storageError() const { return m_storageError; }
     [[nodiscard]] QString storageErrorText() const { return m_storageError.value_or(QString()); }
     [[nodiscard]] bool hasUnreadableRecords() const { return m_hasUnreadableRecords; }
+    [[nodiscard]] bool canClearHistory() const { return !m_records.isEmpty(); }
+
+    /*!
+     * \brief How to try the encryptor again after a clear made without one.
+     *
+     * The factory answers null (or throws) when the key is still unavailable; it reports that
+     * itself. When it gives an encryptor, the storage error is cleared and monitoring can start.
+     */
+    void setEncryptorFactory(EncryptorFactory factory) { m_encryptorFactory = std::move(factory); }
+
+    //! A change seen whose content could not be read yet, and how many reads of it failed.
+    struct PendingChange {
+        qint64 changeCount = 0;
+        int attempt = 0;
+        bool operator==(const PendingChange &) const = default;
+    };
+    //! How long capture waits before reading a pending change again.
+    static constexpr Scheduler::Duration captureRetryDelay = std::chrono::milliseconds(500);
+    static constexpr int maximumCaptureAttempts = 19;
+
+    /*!
+     * rief The clipboard capture reads and copy-back writes, and the scheduler its passes and
+     * retries run on. Both outlive the service. Takes the current change count as handled.
+     */
+    void setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler);
+    //! The bundle identifier of the application last in front other than this one, if known.
+    void setLastExternalApplication(const std::optional<QString> &bundleIdentifier) { m_lastExternalApplication = bundleIdentifier; }
+    [[nodiscard]] qint64 lastChangeCount() const { return m_lastChangeCount; }
+    [[nodiscard]] std::optional<PendingChange> pendingChange() const { return m_pendingChange; }
+    /*!
+     * rief Captures every later copy: each change of the clipboard posts one capture pass.
+     * Nothing without an encryptor or a pasteboard, or while monitoring already.
+     */
+    void startMonitoring();
+    //! Stops capture: no pass runs after this, a pending change is dropped.
+    void stopMonitoring();
+    //! One capture pass: marker test, read (retried while the owner delivers nothing), insert.
+    void captureIfChanged();
+    /*!
+     * rief Puts the record  id back on the clipboard as its kind's types and marks it used;
+     * the write is taken as handled, so capture does not record it again.
+     * 	hrows TavikError (corruptedClipboardItem) when the record is gone or cannot be opened;
+     * the clipboard is then left as it was.
+     */
+    void copy(const QUuid &id);
 
     //! Follows which application comes to the front, for copy-back. Nothing to follow yet: logs so.
     void observeApplicationActivation();
     //! Refetches the records, newest first (a failed fetch gives none), and rebuilds the items.
     void reload();
-    //! Deletes every listed record, pinned ones too, saves (a failed save is ignored) and empties both lists.
-    void clearHistory();
     /*!
-     * \brief Stores \a payload as a new record.
-     * \throws TavikError (encryptionUnavailable): "The device key is unavailable." without an
-     * encryptor; with one, sealing is not built yet and it throws as well.
+     * \brief Stores \a payload as a new record, or refreshes the newest record when it holds
+     * the same content; then drops what retention expires.
+     * \throws TavikError (encryptionUnavailable) "The device key is unavailable." without an
+     * encryptor, (clipboardLimitReached) when all records plus the new box would pass the hard
+     * cap; the encryptor's errors; StoreError when the save fails (nothing is then stored).
      */
     void insert(const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier);
+    //! Drops the unpinned records the policy expires at \a now; a failed save is ignored.
+    void applyRetention(const QDateTime &now);
+    //! Flips the pin of the record \a id; an unknown id changes nothing.
+    void togglePin(const QUuid &id);
+    //! Deletes the record \a id; an unknown id changes nothing.
+    void deleteRecord(const QUuid &id);
+    /*!
+     * \brief Deletes every record, pinned ones too, and empties both lists.
+     *
+     * Without an encryptor the encryptor is then tried once more (setEncryptorFactory).
+     * \throws StoreError when the deletion cannot be saved: the records stay, as stored.
+     */
+    void clearHistory();
+    //! The items whose preview, kind title or source contains the trimmed \a query, ignoring case.
+    [[nodiscard]] QList<ClipboardItem> filteredItems(const QString &query) const;
+    //! The item of \a record: opened by \a encryptor, or the placeholder when it cannot be.
+    [[nodiscard]] static ClipboardItem makeItem(const ClipboardRecord &record, const PayloadEncrypting &encryptor, bool *readable = nullptr);
 
 Q_SIGNALS:
     void recordsChanged();
     void itemsChanged();
     void storageErrorChanged();
+    void isMonitoringChanged();
+    void hasUnreadableRecordsChanged();
 
 private:
+    [[nodiscard]] QDateTime now() const;
+    //! Rebuilds the items from records(), opening only records not opened before.
+    void relist();
+    void setRecords(const QList<std::shared_ptr<ClipboardRecord>> &records);
+    void setItems(const QList<ClipboardItem> &items);
+    void setStorageError(const std::optional<QString> &error);
+    void setHasUnreadableRecords(bool value);
+    [[nodiscard]] std::shared_ptr<ClipboardRecord> recordWithId(const QUuid &id) const;
+    //! Saves, ignoring a failure (logged with the store's description only).
+    void saveIgnoringFailure(const char *what);
+    void retryEncryptor();
+    void setMonitoring(bool monitoring);
+    void scheduleCapturePass();
+
     std::unique_ptr<ModelContext> m_context;
-    std::shared_ptr<ClipboardCryptoService> m_encryptor;
+    std::shared_ptr<PayloadEncrypting> m_encryptor;
     ClipboardRetentionPolicy m_policy;
+    WallClock m_wallClock;
+    EncryptorFactory m_encryptorFactory;
     QList<std::shared_ptr<ClipboardRecord>> m_records;
-    QList<ClipboardItem> m_items;
+    ClipboardItemListModel *m_itemModel;
+    //! What opening each listed record gave, by id, kept while its box stays the same: a reload
+    //! then opens only records it has not opened before.
+    struct Opened {
+        QByteArray box;
+        ClipboardItem item;
+        bool readable = false;
+    };
+    QHash<QUuid, Opened> m_opened;
     std::optional<QString> m_storageError;
     bool m_hasUnreadableRecords = false;
+
+    Pasteboard *m_pasteboard = nullptr;
+    Scheduler *m_scheduler = nullptr;
+    QMetaObject::Connection m_changedConnection;
+    Scheduler::Handle m_capturePass;
+    Scheduler::Handle m_captureRetry;
+    qint64 m_lastChangeCount = 0;
+    std::optional<PendingChange> m_pendingChange;
+    std::optional<QString> m_lastExternalApplication;
+    bool m_isMonitoring = false;
 };

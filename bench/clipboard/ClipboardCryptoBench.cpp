@@ -9,12 +9,16 @@
 // sample lasts some milliseconds) and reports the time of one; a warm-up round of both first,
 // then the samples with the order of the two sides alternating. It prints median and 95th
 // percentile of both and their ratio beside the target (median at most 1.3).
-// Usage: tavik-clipboard-bench [--samples N]   (default 15)
+// The store's figures follow (ClipboardStoreBench.cpp).
+// Usage: tavik-clipboard-bench [--samples N] [--dir FOLDER]   (default 15 samples, files under the temporary folder)
 #include "../BenchStatistics.h"
 #include "ClipboardCryptoService.h"
+#include "ClipboardStoreBench.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -177,13 +181,16 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     int samples = 15;
+    QString parent = QDir::tempPath();
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         bool ok = false;
         if (arguments.at(i) == QLatin1String("--samples") && i + 1 < arguments.size())
             samples = arguments.at(++i).toInt(&ok);
+        else if (arguments.at(i) == QLatin1String("--dir") && i + 1 < arguments.size())
+            ok = !(parent = arguments.at(++i)).isEmpty();
         if (!ok || samples < 1) {
-            std::fprintf(stderr, "usage: tavik-clipboard-bench [--samples N]\n");
+            std::fprintf(stderr, "usage: tavik-clipboard-bench [--samples N] [--dir FOLDER]\n");
             return 2;
         }
     }
@@ -220,5 +227,10 @@ int main(int argc, char *argv[])
                 OpenSSL_version(OPENSSL_VERSION), samples);
     for (const Case &c : cases)
         run(c, samples, service, peer);
+
+    QTemporaryDir dir(QDir(parent).filePath(QStringLiteral("tavik-clipboard-bench-XXXXXX")));
+    if (!dir.isValid())
+        fail("making a folder for the store's files");
+    runClipboardStoreFigures(samples, dir.path());
     return 0;
 }

@@ -211,7 +211,7 @@ private Q_SLOTS:
         f.makeClipboardEncryptor = {}; // the application's own: the session's keyring
         AppEnvironment &environment = f.make();
 
-        const std::shared_ptr<ClipboardCryptoService> encryptor = environment.clipboard().encryptor();
+        const std::shared_ptr<PayloadEncrypting> encryptor = environment.clipboard().encryptor();
         QVERIFY(encryptor);
         QVERIFY(!environment.clipboard().storageError());
         QVERIFY(!environment.state().banner());

@@ -167,6 +167,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     std::shared_ptr<ClipboardCryptoService> encryptor = openClipboardEncryptor();
     m_clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_modelContainer), encryptor,
                                                      ClipboardRetentionPolicy::standard());
+    // Clearing a history whose key was unavailable is the reset that lets it try the key again.
+    m_clipboard->setEncryptorFactory([this]() -> std::shared_ptr<PayloadEncrypting> { return openClipboardEncryptor(); });
     m_clipboard->observeApplicationActivation();
     m_clipboard->reload();
 

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ClipboardItem.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+/*!
+ * \brief The clipboard items as QML reads them: one row per item, one role per field.
+ *
+ * Roles: "id" (UUID text without braces), "createdAt" (date), "kind" (raw value),
+ * "sourceBundleIdentifier" (text, empty when none), "isPinned", "preview" (plain text, never
+ * rich text) and "imageData" (bytes, empty when none). Owned by the clipboard service, which
+ * sets the items after every reload; the same rows in the same order only report changed data.
+ */
+class ClipboardItemListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        CreatedAtRole,
+        KindRole,
+        SourceBundleIdentifierRole,
+        IsPinnedRole,
+        PreviewRole,
+        ImageDataRole,
+    };
+    Q_ENUM(Role)
+
+    explicit ClipboardItemListModel(QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] const QList<ClipboardItem> &items() const { return m_items; }
+    void setItems(const QList<ClipboardItem> &items);
+
+private:
+    QList<ClipboardItem> m_items;
+};

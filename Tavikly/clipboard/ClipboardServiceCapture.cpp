@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Capture from the clipboard and copy-back: the clipboard service's pasteboard side.
+#include "ClipboardService.h"
+
+#include "PasteboardPayloads.h"
+#include "PayloadEncrypting.h"
+#include "TavikError.h"
+
+#include "log/Log.h"
+#include "objectstore/ModelContext.h"
+#include "objectstore/StoreError.h"
+#include "pasteboard/Pasteboard.h"
+
+#include <QPointer>
+
+void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler)
+{
+    stopMonitoring();
+    m_pasteboard = pasteboard;
+    m_scheduler = scheduler;
+    m_lastChangeCount = m_pasteboard ? m_pasteboard->changeCount() : 0;
+}
+
+void ClipboardService::startMonitoring()
+{
+    if (!m_encryptor || !m_pasteboard || !m_scheduler || m_isMonitoring)
+        return;
+    setMonitoring(true);
+    // Whatever is on the clipboard now was copied before monitoring: it is not captured.
+    m_lastChangeCount = m_pasteboard->changeCount();
+    // The clipboard reports its changes, so an idle clipboard costs nothing: no polling.
+    m_changedConnection = connect(m_pasteboard, &Pasteboard::changed, this, &ClipboardService::scheduleCapturePass);
+}
+
+void ClipboardService::stopMonitoring()
+{
+    QObject::disconnect(m_changedConnection);
+    // A pass already posted or a retry waiting would capture after the user paused: cancel both.
+    m_capturePass.cancel();
+    m_captureRetry.cancel();
+    m_pendingChange.reset();
+    setMonitoring(false);
+}
+
+void ClipboardService::scheduleCapturePass()
+{
+    if (m_capturePass.isPending())
+        return;
+    // A newer change replaces a pending one at once; its own retries follow if it needs them.
+    m_captureRetry.cancel();
+    QPointer<ClipboardService> self(this);
+    m_capturePass = m_scheduler->post([self] {
+        if (self && self->m_isMonitoring)
+            self->captureIfChanged();
+    });
+}
+
+void ClipboardService::captureIfChanged()
+{
+    if (!m_pasteboard)
+        return;
+    const qint64 changeCount = m_pasteboard->changeCount();
+    if (changeCount == m_lastChangeCount)
+        return;
+    if (PasteboardPayloads::hasSensitiveMarker(m_pasteboard->types())) {
+        m_lastChangeCount = changeCount;
+        m_pendingChange.reset();
+        Logger::write(LogMessages::skippedClipboardChange);
+        return;
+    }
+    const std::optional<ClipboardPayload> payload = PasteboardPayloads::read(*m_pasteboard);
+    if (!payload) {
+        const int attempt = m_pendingChange && m_pendingChange->changeCount == changeCount ? m_pendingChange->attempt + 1 : 1;
+        if (attempt > maximumCaptureAttempts) {
+            m_lastChangeCount = changeCount;
+            m_pendingChange.reset();
+            Logger::write(LogMessages::clipboardPayloadDidNotMaterialize, {changeCount});
+            return;
+        }
+        m_pendingChange = PendingChange{changeCount, attempt};
+        QPointer<ClipboardService> self(this);
+        m_captureRetry.cancel();
+        m_captureRetry = m_scheduler->after(captureRetryDelay, [self] {
+            if (self && self->m_isMonitoring)
+                self->captureIfChanged();
+        });
+        return;
+    }
+
+    m_lastChangeCount = changeCount;
+    m_pendingChange.reset();
+    try {
+        insert(*payload, m_lastExternalApplication);
+        Logger::write(LogMessages::capturedClipboardPayload, {rawValue(payload->kind)});
+    } catch (const TavikError &error) {
+        setStorageError(error.message());
+        if (error.errorCase() == TavikError::Case::encryptionUnavailable) {
+            Logger::write(LogMessages::clipboardCapturePaused, {error.message()});
+            stopMonitoring();
+        } else {
+            Logger::write(LogMessages::clipboardItemSkipped, {error.message()});
+        }
+    } catch (const StoreError &error) {
+        setStorageError(error.description());
+        Logger::write(LogMessages::clipboardItemSkipped, {error.description()});
+    } catch (const std::exception &error) {
+        const QString description = QString::fromUtf8(error.what());
+        setStorageError(description);
+        Logger::write(LogMessages::clipboardItemSkipped, {description});
+    }
+}
+
+void ClipboardService::copy(const QUuid &id)
+{
+    const auto record = recordWithId(id);
+    if (!record || !m_encryptor)
+        throw TavikError::corruptedClipboardItem();
+    const ClipboardPayload payload = m_encryptor->open(record->encryptedPayload());
+    if (m_pasteboard) {
+        m_pasteboard->write(PasteboardPayloads::items(payload));
+        // Our own write: taken as handled, so capture never records it as a new copy.
+        m_lastChangeCount = m_pasteboard->changeCount();
+    }
+    record->setLastUsedAt(now());
+    saveIgnoringFailure("the last use");
+    reload();
+}
+
+void ClipboardService::setMonitoring(bool monitoring)
+{
+    if (monitoring == m_isMonitoring)
+        return;
+    m_isMonitoring = monitoring;
+    Q_EMIT isMonitoringChanged();
+}

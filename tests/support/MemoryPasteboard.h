@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "pasteboard/Pasteboard.h"
+
+#include <QHash>
+
+/*!
+ * \brief A clipboard in memory: a test offers content as another application would, and may
+ * hold its data back (a slow owner) while its types are already listed.
+ */
+class MemoryPasteboard final : public Pasteboard
+{
+public:
+    //! Another application copies \a items: the count moves and changed() is emitted.
+    void offer(const QList<Item> &items, bool deliversData = true)
+    {
+        m_items = items;
+        m_deliversData = deliversData;
+        ++m_changeCount;
+        Q_EMIT changed();
+    }
+    //! The owner starts delivering its data.
+    void deliver() { m_deliversData = true; }
+
+    [[nodiscard]] qint64 changeCount() const override { return m_changeCount; }
+    [[nodiscard]] QStringList types() const override
+    {
+        QStringList names;
+        for (const Item &item : m_items)
+            names.append(item.first);
+        return names;
+    }
+    [[nodiscard]] std::optional<QByteArray> data(const QString &type) const override
+    {
+        ++m_reads;
+        if (!m_deliversData)
+            return std::nullopt;
+        for (const Item &item : m_items) {
+            if (item.first == type)
+                return item.second;
+        }
+        return std::nullopt;
+    }
+    void write(const QList<Item> &items) override
+    {
+        m_items = items;
+        m_deliversData = true;
+        m_writes.append(items);
+        ++m_changeCount;
+        Q_EMIT changed();
+    }
+
+    [[nodiscard]] const QList<Item> &items() const { return m_items; }
+    [[nodiscard]] const QList<QList<Item>> &writes() const { return m_writes; }
+    //! How many data reads were asked for so far.
+    [[nodiscard]] int reads() const { return m_reads; }
+
+private:
+    QList<Item> m_items;
+    QList<QList<Item>> m_writes;
+    qint64 m_changeCount = 0;
+    bool m_deliversData = true;
+    mutable int m_reads = 0;
+};

@@ -139,7 +139,13 @@ private Q_SLOTS:
             }
             return box != XCB_WINDOW_NONE;
         }));
-        QVERIFY(atspi.click(atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Allow"))));
+        // A new window reaches the accessibility tree later than the screen, the more so on a busy
+        // machine: the box gets a longer wait than the pages.
+        const AtspiDriver::Element allow =
+            atspi.waitFor(atspi.application(QStringLiteral("Tavikly")), QStringLiteral("push button"), QStringLiteral("Allow"),
+                          std::chrono::seconds(30));
+        QVERIFY(allow.isValid());
+        QVERIFY(atspi.click(allow));
         QVERIFY(X11Fixture::waitFor([&] { return !x11.isViewable(box); }));
 
         // The pill shows what the service reads now: allowed, with a source there.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspacesModule.h"
 
+#include "AppEnvironment.h"
 #include "TToken.h"
 
 const ModuleDescriptor &WorkspacesModule::staticDescriptor()
@@ -19,4 +20,22 @@ const ModuleDescriptor &WorkspacesModule::staticDescriptor()
     },
     };
     return descriptor;
+}
+
+namespace
+{
+QUrl viewURL(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/workspaces/views/") + QLatin1String(file));
+}
+} // namespace
+
+std::optional<QUrl> WorkspacesModule::pageView() const
+{
+    return viewURL("WorkspacesView.qml");
+}
+
+QObject *WorkspacesModule::viewServices(AppEnvironment &environment)
+{
+    return &environment;
 }

@@ -185,6 +185,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_windowPreviews = std::make_unique<WindowPreviewService>();
     m_windowActivity = std::make_unique<WindowActivityService>();
     m_profiles = std::make_unique<ProfileService>(*m_workspaces, *m_settings);
+    m_profiles->refresh();
     m_shelf = std::make_unique<ShelfService>(defaults, *m_clipboard);
 
     // 24.

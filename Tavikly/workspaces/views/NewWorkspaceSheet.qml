@@ -12,7 +12,9 @@ Popup {
 
     required property WorkspacesPageModel model
 
-    objectName: "newWorkspaceSheet"
+    // The overlay is outside the page: the owner hands its hue on.
+    property HueColors hue: THue.blue
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 470
@@ -31,7 +33,10 @@ Popup {
         border.color: TToken.border
     }
 
+    // Named here: tests and assistive technology meet the dialog through its items.
     contentItem: ColumnLayout {
+        HueEnvironment.hue: root.hue
+        objectName: "newWorkspaceSheet"
         spacing: 18
 
         Text {

@@ -11,7 +11,9 @@ Popup {
 
     required property WorkspaceDetailModel model
 
-    objectName: "deleteConfirmation"
+    // The overlay is outside the page: the owner hands its hue on.
+    property HueColors hue: THue.blue
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 380
@@ -29,7 +31,10 @@ Popup {
         border.color: TToken.border
     }
 
+    // Named here: tests and assistive technology meet the dialog through its items.
     contentItem: ColumnLayout {
+        HueEnvironment.hue: root.hue
+        objectName: "deleteConfirmation"
         spacing: 12
 
         Text {

@@ -171,8 +171,10 @@ Item {
 
     WorkspaceWebsiteSheet {
         model: detailModel
+        hue: root.HueEnvironment.hue
     }
     WorkspaceDeleteConfirmation {
         model: detailModel
+        hue: root.HueEnvironment.hue
     }
 }

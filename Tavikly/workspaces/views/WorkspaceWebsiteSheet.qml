@@ -11,7 +11,9 @@ Popup {
 
     required property WorkspaceDetailModel model
 
-    objectName: "websiteSheet"
+    // The overlay is outside the page: the owner hands its hue on.
+    property HueColors hue: THue.blue
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 430
@@ -30,7 +32,10 @@ Popup {
         border.color: TToken.border
     }
 
+    // Named here: tests and assistive technology meet the dialog through its items.
     contentItem: ColumnLayout {
+        HueEnvironment.hue: root.hue
+        objectName: "websiteSheet"
         spacing: 16
 
         Text {

@@ -190,5 +190,6 @@ Item {
 
     NewWorkspaceSheet {
         model: pageModel
+        hue: root.HueEnvironment.hue
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceRows.h"
+#include "AppState.h"
 #include "EnvironmentFixture.h"
 #include "QmlTesting.h"
 #include "WorkspaceService.h"
@@ -7,6 +8,7 @@
 
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace
@@ -43,6 +45,26 @@ private:
         }
 
         WorkspaceService &service() const { return fixture.environment->workspaces(); }
+
+        bool loadView(const QString &view, QSize size)
+        {
+            harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), fixture.environment.get());
+            return harness.load(QStringLiteral("Rectangle { color: TToken.surface\n%1 { x: 12; y: 12; width: parent.width - 24; services: testEnvironment } }").arg(view),
+                                size)
+                != nullptr;
+        }
+
+        //! The names on the rows named \a prefix and 0, 1, …, as shown.
+        QStringList rowNames(const QString &prefix)
+        {
+            QStringList names;
+            for (int i = 0;; ++i) {
+                QQuickItem *row = find(prefix + QString::number(i));
+                if (!row || !row->isVisible())
+                    return names;
+                names << find(QStringLiteral("workspaceMenuRowName"), row)->property("text").toString();
+            }
+        }
 
         bool load()
         {
@@ -99,6 +121,13 @@ private Q_SLOTS:
     void newWorkspaceSheet();
     void deleteConfirmation_data() { addAppearanceRows(); }
     void deleteConfirmation();
+    void pageThroughTheModule();
+    void menuBlock_data() { addAppearanceRows(); }
+    void menuBlock();
+    void menuPanel_data() { addAppearanceRows(); }
+    void menuPanel();
+    void menuPanelEmpty_data() { addAppearanceRows(); }
+    void menuPanelEmpty();
 };
 
 void WorkspaceViewsTest::emptyPage()
@@ -257,6 +286,77 @@ void WorkspaceViewsTest::deleteConfirmation()
     QVERIFY(page.service().workspaces().isEmpty());
     QVERIFY(page.shows(QStringLiteral("workspacesEmpty")));
     QCOMPARE(page.model().selectedID(), QString());
+}
+
+void WorkspaceViewsTest::pageThroughTheModule()
+{
+    // The module's page URL in a view host, as the main window shows it.
+    Page page(AppearancePreference::light);
+    page.harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), page.fixture.environment.get());
+    QVERIFY(page.harness.load(QStringLiteral("ModuleViewHost { anchors.fill: parent; services: testEnvironment\n"
+                                             "source: \"qrc:/qt/qml/Tavikly/workspaces/views/WorkspacesView.qml\" }"),
+                              QSize(1000, 720)));
+    QQuickItem *view = page.harness.root()->property("item").value<QQuickItem *>();
+    QVERIFY(view);
+    QCOMPARE(view->property("title").toString(), QStringLiteral("Workspaces"));
+    QVERIFY(page.shows(QStringLiteral("workspacesEmpty")));
+}
+
+void WorkspaceViewsTest::menuBlock()
+{
+    QFETCH(AppearancePreference, preference);
+    Page page(preference);
+    for (const char *name : {"One", "Two", "Three", "Four", "Five"})
+        page.service().create(QString::fromLatin1(name), {}, {});
+    QVERIFY(page.loadView(QStringLiteral("WorkspacesMenuRecent"), QSize(300, 140)));
+    QCOMPARE(page.rowNames(QStringLiteral("workspaces-recent-")), (QStringList{"Five", "Four", "Three"}));
+    page.harness.grabAndSave(QStringLiteral("WorkspacesMenuRecent"));
+
+    // A row launches its workspace, with the banner.
+    page.click(QStringLiteral("workspaces-recent-1"));
+    QCOMPARE(page.fixture.environment->state().banner()->message, QStringLiteral("Launched Four"));
+}
+
+void WorkspaceViewsTest::menuPanel()
+{
+    QFETCH(AppearancePreference, preference);
+    Page page(preference);
+    for (const char *name : {"One", "Two", "Three", "Four", "Five"})
+        page.service().create(QString::fromLatin1(name), {}, {});
+    QVERIFY(page.loadView(QStringLiteral("WorkspacesMenuPanel"), QSize(300, 420)));
+    QQuickItem *panel = page.harness.root()->childItems().constFirst();
+    QCOMPARE(page.rowNames(QStringLiteral("workspaces-panel-")), (QStringList{"Five", "Four", "Three", "Two", "One"}));
+    QVERIFY(!page.shows(QStringLiteral("workspacesPanelEmpty")));
+    QQuickItem *scroll = page.find(QStringLiteral("workspacesPanelScroll"));
+    QVERIFY(scroll->height() < 280);
+    page.harness.grabAndSave(QStringLiteral("WorkspacesMenuPanel"));
+
+    // "Open Workspaces" and back go out through the panel's signals.
+    QSignalSpy open(panel, SIGNAL(openSection(QString)));
+    QSignalSpy back(panel, SIGNAL(back()));
+    page.click(QStringLiteral("workspacesPanelOpen"));
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open.constFirst().constFirst().toString(), QStringLiteral("workspaces"));
+    page.click(QStringLiteral("panelBackButton"));
+    QCOMPARE(back.size(), 1);
+
+    // Past 280 the list scrolls.
+    for (int i = 0; i < 10; ++i)
+        page.service().create(QStringLiteral("More %1").arg(i), {}, {});
+    QTRY_COMPARE(scroll->height(), 280.0);
+    QVERIFY(scroll->property("contentHeight").toReal() > 280);
+    page.harness.grabAndSave(QStringLiteral("WorkspacesMenuPanelScrolling"));
+}
+
+void WorkspaceViewsTest::menuPanelEmpty()
+{
+    QFETCH(AppearancePreference, preference);
+    Page page(preference);
+    QVERIFY(page.loadView(QStringLiteral("WorkspacesMenuPanel"), QSize(300, 200)));
+    QVERIFY(page.shows(QStringLiteral("workspacesPanelEmpty")));
+    QVERIFY(!page.shows(QStringLiteral("workspacesPanelScroll")));
+    QVERIFY(page.shows(QStringLiteral("workspacesPanelOpen")));
+    page.harness.grabAndSave(QStringLiteral("WorkspacesMenuPanelEmpty"));
 }
 
 QTEST_MAIN(WorkspaceViewsTest)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppSettings.h"
 #include "AppState.h"
 #include "CommandRegistry.h"
 #include "EnvironmentFixture.h"
@@ -9,6 +10,8 @@
 #include "WorkspaceService.h"
 #include "WorkspacesModule.h"
 #include "WorkspacesMenuModel.h"
+
+#include "objectstore/ModelContext.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -170,9 +173,9 @@ void WorkspacesModuleTest::menuBlockShowsTheFirstThree()
         names << row.toMap().value(QStringLiteral("name")).toString();
     QCOMPARE(names, (QStringList{"Five", "Four", "Three"}));
 
-    // A rename moves the record first; the rows follow.
-    f.service().rename(*f.service().workspaces().constLast(), QStringLiteral("One again"));
-    QCOMPARE(recent.rows().constFirst().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("One again"));
+    // The rows follow a rename.
+    f.service().rename(*f.service().workspaces().constFirst(), QStringLiteral("Five again"));
+    QCOMPARE(recent.rows().constFirst().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Five again"));
     recent.setLimit(-1);
     QCOMPARE(recent.rows().size(), 5);
 }

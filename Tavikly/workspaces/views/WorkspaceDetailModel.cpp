@@ -180,7 +180,7 @@ QVariantList WorkspaceDetailModel::entries() const
                                 {QStringLiteral("kind"), rawValue(entry.kind)},
                                 {QStringLiteral("displayName"), entry.displayName},
                                 {QStringLiteral("kindTitle"), kindTitle(entry.kind)},
-                                {QStringLiteral("symbol"), kindSymbol(entry.kind)},
+                                {QStringLiteral("icon"), kindSymbol(entry.kind)},
                                 {QStringLiteral("hasDivider"), i + 1 < entries.size()}});
     }
     return rows;

@@ -68,7 +68,7 @@ public:
 
     /*!
      * \brief One map per entry, in order: "id", "kind" (raw value), "displayName", "kindTitle",
-     * "symbol" and "hasDivider" (every row but the last).
+     * "icon" (the kind's picture) and "hasDivider" (every row but the last).
      */
     [[nodiscard]] QVariantList entries() const;
     //! "<n> saved window position", with "s" unless n is 1.

@@ -8,7 +8,7 @@ import Tavikly
 ColumnLayout {
     id: root
 
-    // A map of the detail model's entries: id, displayName, kindTitle, symbol, hasDivider.
+    // A map of the detail model's entries: id, displayName, kindTitle, icon, hasDivider.
     required property var entry
 
     signal remove()
@@ -23,7 +23,7 @@ ColumnLayout {
 
         SymbolImage {
             Layout.preferredWidth: 22
-            systemImage: root.entry.symbol
+            systemImage: root.entry.icon
             size: 15
             color: TToken.textSecondary
         }

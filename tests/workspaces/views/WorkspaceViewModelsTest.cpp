@@ -206,7 +206,7 @@ void WorkspaceViewModelsTest::entryRowsAndDividers()
     for (const QVariant &row : p.detail.entries()) {
         const QVariantMap map = row.toMap();
         rows << QStringLiteral("%1 %2 %3").arg(map.value("displayName").toString(), map.value("kindTitle").toString(),
-                                               map.value("symbol").toString());
+                                               map.value("icon").toString());
     }
     QCOMPARE(rows, (QStringList{"Editor Application app", "example.com Website globe", "notes.txt File doc", "Projects Folder folder"}));
 }

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspacesModule.h"
 
+#include "AppEnvironment.h"
+#include "AppState.h"
+#include "ProfileService.h"
 #include "TToken.h"
+#include "WorkspaceLaunchFeedback.h"
+#include "WorkspaceService.h"
+
+#include <QPointer>
 
 const ModuleDescriptor &WorkspacesModule::staticDescriptor()
 {
@@ -19,4 +26,94 @@ const ModuleDescriptor &WorkspacesModule::staticDescriptor()
     },
     };
     return descriptor;
+}
+
+namespace
+{
+QUrl viewURL(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/workspaces/views/") + QLatin1String(file));
+}
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+} // namespace
+
+QList<CommandDescriptor> WorkspacesModule::commands(AppEnvironment &environment)
+{
+    ProfileService &profiles = environment.profiles();
+    profiles.refresh();
+    const QPointer<AppEnvironment> weak(&environment);
+    QList<CommandDescriptor> commands;
+    for (const std::shared_ptr<WorkspaceRecord> &workspace : environment.workspaces().workspaces()) {
+        const QList<WorkspaceEntry> entries = workspace->entries();
+        QStringList keywords;
+        for (const WorkspaceEntry &entry : entries)
+            keywords.append(entry.displayName);
+        commands.append(CommandDescriptor(
+            QStringLiteral("workspace.") + uuidText(workspace->id()), QStringLiteral("Launch ") + workspace->name(),
+            QString::number(entries.size()) + QStringLiteral(" items"), CommandCategory::workspace, keywords,
+            QStringLiteral("square.stack.3d.up"),
+            {CommandSurface::menuBar, CommandSurface::dashboard, CommandSurface::vesk, CommandSurface::url}, [] { return true; },
+            [weak, workspace] {
+                if (weak)
+                    WorkspaceLaunchFeedback::launchWorkspace(*weak, workspace);
+            }));
+    }
+    for (const TavikProfile &profile : profiles.profiles()) {
+        commands.append(CommandDescriptor(
+            QStringLiteral("profile.") + uuidText(profile.id), QStringLiteral("Launch Profile: ") + profile.name, rawValue(profile.trigger),
+            CommandCategory::workspace, {QStringLiteral("profile"), profile.name}, QStringLiteral("person.crop.rectangle.stack"),
+            {CommandSurface::vesk, CommandSurface::url}, [] { return true; },
+            [weak, profile] {
+                if (weak)
+                    WorkspaceLaunchFeedback::launchProfile(*weak, profile);
+            }));
+    }
+    return commands;
+}
+
+ModuleStatus WorkspacesModule::status(AppEnvironment &environment)
+{
+    return {QString::number(environment.workspaces().workspaces().size()) + QStringLiteral(" saved"), StatusPillTone::positive};
+}
+
+std::optional<QUrl> WorkspacesModule::dashboardAccessory(AppEnvironment &)
+{
+    return viewURL("WorkspacesDashboardView.qml");
+}
+
+std::optional<ModulePrimaryAction> WorkspacesModule::primaryAction(AppEnvironment &environment)
+{
+    return ModulePrimaryAction{QStringLiteral("Open Workspaces"), [state = QPointer<AppState>(&environment.state())] {
+                                   if (state)
+                                       state->setSelectedSection(AppSection::workspaces);
+                               }};
+}
+
+std::optional<QUrl> WorkspacesModule::pageView() const
+{
+    return viewURL("WorkspacesView.qml");
+}
+
+QList<ModuleMenuSection> WorkspacesModule::menuSections(AppEnvironment &environment, const MenuBarActions &)
+{
+    if (environment.workspaces().workspaces().isEmpty())
+        return {};
+    return {{QStringLiteral("workspaces.recent"), 30, QStringLiteral("Workspaces"), false,
+             std::pair(staticDescriptor().id, QStringLiteral("list")), viewURL("WorkspacesMenuRecent.qml")}};
+}
+
+std::optional<QUrl> WorkspacesModule::menuPanel(const QString &key, AppEnvironment &, const MenuBarActions &)
+{
+    if (key != QLatin1String("list"))
+        return std::nullopt;
+    return viewURL("WorkspacesMenuPanel.qml");
+}
+
+QObject *WorkspacesModule::viewServices(AppEnvironment &environment)
+{
+    return &environment;
 }

@@ -190,6 +190,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                                                               [windowManager = m_windowManager.get()] { return windowManager->primaryScreenMaxY(); });
     m_windowActivity = std::make_unique<WindowActivityService>();
     m_profiles = std::make_unique<ProfileService>(*m_workspaces, *m_settings);
+    m_profiles->refresh();
     m_shelf = std::make_unique<ShelfService>(defaults, *m_clipboard);
 
     // 24.

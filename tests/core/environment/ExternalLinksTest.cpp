@@ -233,9 +233,9 @@ private Q_SLOTS:
         links.open(QStringLiteral("tavikly://workspace/") + lower);
         links.runTasks();
         QCOMPARE(links.asked, QStringList{QStringLiteral("launch one of your workspaces")});
-        // The command is looked up by the upper-case id, so the link finds the workspace once
-        // the workspaces module lists its commands; until then the link is not supported.
-        QCOMPARE(links.banners, listed ? QStringList() : QStringList{unsupported});
+        // The command is looked up by the upper-case id, so the link finds the workspace and
+        // launches it while the workspaces module lists its commands; else it is not supported.
+        QCOMPARE(links.banners, listed ? QStringList{QStringLiteral("Launched Morning")} : QStringList{unsupported});
     }
 
     void linksArrivingWhileAskingWaitTheirTurn()

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AppBanner.h"
+#include "WorkspaceLaunchResult.h"
+
+#include <QString>
+
+#include <memory>
+
+class AppEnvironment;
+class WorkspaceRecord;
+struct TavikProfile;
+
+/*!
+ * \brief The one rule by which a launch the user starts reports its outcome: an error banner
+ * with the issues joined by one space when there are any, else "Launched " and the name.
+ *
+ * The counts are never shown. Main thread only.
+ */
+class WorkspaceLaunchFeedback
+{
+public:
+    struct Banner {
+        QString message;
+        AppBanner::Style style = AppBanner::Style::success;
+
+        bool operator==(const Banner &) const = default;
+    };
+
+    [[nodiscard]] static Banner banner(const WorkspaceLaunchResult &result, const QString &name);
+
+    /*!
+     * \brief Launches \a workspace with the environment's workspace service and shows the banner
+     * on its state, with the record's name as it is when the launch ends.
+     *
+     * The environment is held weakly: once it is gone nothing is shown.
+     */
+    static void launchWorkspace(AppEnvironment &environment, const std::shared_ptr<WorkspaceRecord> &workspace);
+    //! The same through the environment's profile service, with the profile's name.
+    static void launchProfile(AppEnvironment &environment, const TavikProfile &profile);
+};

@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WorkspaceDetailModel.h"
+
+#include "AppEnvironment.h"
+#include "AppState.h"
+#include "TavikError.h"
+#include "WorkspaceLaunchFeedback.h"
+#include "WorkspaceService.h"
+
+#include "objectstore/ModelContext.h"
+#include "objectstore/StoreError.h"
+#include "workspace/SystemWorkspace.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QQmlEngine>
+
+namespace
+{
+QString kindTitle(WorkspaceEntryKind kind)
+{
+    switch (kind) {
+    case WorkspaceEntryKind::application:
+        return QStringLiteral("Application");
+    case WorkspaceEntryKind::website:
+        return QStringLiteral("Website");
+    case WorkspaceEntryKind::file:
+        return QStringLiteral("File");
+    case WorkspaceEntryKind::folder:
+        return QStringLiteral("Folder");
+    }
+    return {};
+}
+
+QString kindSymbol(WorkspaceEntryKind kind)
+{
+    switch (kind) {
+    case WorkspaceEntryKind::application:
+        return QStringLiteral("app");
+    case WorkspaceEntryKind::website:
+        return QStringLiteral("globe");
+    case WorkspaceEntryKind::file:
+        return QStringLiteral("doc");
+    case WorkspaceEntryKind::folder:
+        return QStringLiteral("folder");
+    }
+    return {};
+}
+
+//! A file dialog whose accept button takes a folder as it takes a file; double-clicking a
+//! folder still opens it.
+class FileOrFolderDialog final : public QFileDialog
+{
+public:
+    FileOrFolderDialog()
+    {
+        setFileMode(QFileDialog::ExistingFile);
+        // The platform's own dialog cannot be told to accept a folder.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setWindowTitle(QStringLiteral("Choose a File or Folder"));
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.isEmpty() || !QFileInfo::exists(chosen.first()))
+            return;
+        m_chosen = QUrl::fromLocalFile(chosen.first());
+        QDialog::accept();
+    }
+
+    std::optional<QUrl> m_chosen;
+};
+} // namespace
+
+WorkspaceDetailModel::WorkspaceDetailModel(QObject *parent)
+    : QObject(parent)
+{
+    m_pickApplication = [this]() -> std::optional<QUrl> {
+        const QList<QUrl> folders = m_environment ? m_environment->systemWorkspace().applicationFolders() : QList<QUrl>();
+        return pickApplicationWithDialog(folders.value(0));
+    };
+    m_pickFileOrFolder = [] { return pickFileOrFolderWithDialog(); };
+}
+
+void WorkspaceDetailModel::setEnvironment(AppEnvironment *environment)
+{
+    if (m_environment == environment)
+        return;
+    disconnect(m_launchingConnection);
+    m_environment = environment;
+    if (environment)
+        m_launchingConnection = connect(&environment->workspaces(), &WorkspaceService::isLaunchingChanged, this,
+                                        &WorkspaceDetailModel::isLaunchingChanged);
+    Q_EMIT environmentChanged();
+    Q_EMIT isLaunchingChanged();
+}
+
+WorkspaceRecord *WorkspaceDetailModel::workspace() const
+{
+    return m_workspace.data();
+}
+
+QObject *WorkspaceDetailModel::workspaceObject() const
+{
+    return m_workspace.data();
+}
+
+void WorkspaceDetailModel::setWorkspaceObject(QObject *workspace)
+{
+    setWorkspace(qobject_cast<WorkspaceRecord *>(workspace));
+}
+
+void WorkspaceDetailModel::setWorkspace(WorkspaceRecord *workspace)
+{
+    if (m_workspace == workspace)
+        return;
+    disconnect(m_recordConnection);
+    m_workspace = workspace;
+    if (workspace) {
+        QQmlEngine::setObjectOwnership(workspace, QQmlEngine::CppOwnership);
+        m_recordConnection = connect(workspace, &WorkspaceRecord::changed, this, &WorkspaceDetailModel::followRecord);
+    }
+    m_recordName = QString();
+    Q_EMIT workspaceChanged();
+    followRecord();
+}
+
+void WorkspaceDetailModel::followRecord()
+{
+    const QString recordName = m_workspace ? m_workspace->name() : QString();
+    // The field takes the record's name only when that name changes: typing stays.
+    if (m_workspace && (recordName != m_recordName || m_recordName.isNull()))
+        setName(recordName);
+    m_recordName = m_workspace ? recordName : QString();
+    Q_EMIT recordChanged();
+}
+
+void WorkspaceDetailModel::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    Q_EMIT nameChanged();
+}
+
+void WorkspaceDetailModel::setWebsite(const QString &website)
+{
+    if (m_website == website)
+        return;
+    m_website = website;
+    Q_EMIT websiteChanged();
+}
+
+void WorkspaceDetailModel::setShowingWebsite(bool showing)
+{
+    if (m_showingWebsite == showing)
+        return;
+    m_showingWebsite = showing;
+    Q_EMIT showingWebsiteChanged();
+}
+
+void WorkspaceDetailModel::setConfirmDelete(bool confirm)
+{
+    if (m_confirmDelete == confirm)
+        return;
+    m_confirmDelete = confirm;
+    Q_EMIT confirmDeleteChanged();
+}
+
+QVariantList WorkspaceDetailModel::entries() const
+{
+    QVariantList rows;
+    if (!m_workspace)
+        return rows;
+    const QList<WorkspaceEntry> entries = m_workspace->entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const WorkspaceEntry &entry = entries.at(i);
+        rows.append(QVariantMap{{QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
+                                {QStringLiteral("kind"), rawValue(entry.kind)},
+                                {QStringLiteral("displayName"), entry.displayName},
+                                {QStringLiteral("kindTitle"), kindTitle(entry.kind)},
+                                {QStringLiteral("icon"), kindSymbol(entry.kind)},
+                                {QStringLiteral("hasDivider"), i + 1 < entries.size()}});
+    }
+    return rows;
+}
+
+QString WorkspaceDetailModel::placementsText() const
+{
+    const qsizetype count = m_workspace ? m_workspace->placements().size() : 0;
+    return QString::number(count) + QStringLiteral(" saved window position") + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString WorkspaceDetailModel::deleteTitle() const
+{
+    return QStringLiteral("Delete ") + (m_workspace ? m_workspace->name() : QString()) + u'?';
+}
+
+bool WorkspaceDetailModel::isLaunching() const
+{
+    return m_environment && m_environment->workspaces().isLaunching();
+}
+
+std::shared_ptr<WorkspaceRecord> WorkspaceDetailModel::record() const
+{
+    if (!m_environment || !m_workspace)
+        return nullptr;
+    for (const std::shared_ptr<WorkspaceRecord> &record : m_environment->workspaces().workspaces()) {
+        if (record.get() == m_workspace)
+            return record;
+    }
+    return nullptr;
+}
+
+void WorkspaceDetailModel::showError(const QString &message)
+{
+    if (m_environment)
+        m_environment->state().showBanner(message, AppBanner::Style::error);
+}
+
+void WorkspaceDetailModel::rename()
+{
+    const std::shared_ptr<WorkspaceRecord> workspace = record();
+    if (!workspace || m_name.trimmed().isEmpty())
+        return;
+    m_environment->workspaces().rename(*workspace, m_name);
+    // Stored trimmed: the field shows what was stored, also when the name itself was unchanged.
+    setName(workspace->name());
+}
+
+void WorkspaceDetailModel::launch()
+{
+    if (const std::shared_ptr<WorkspaceRecord> workspace = record())
+        WorkspaceLaunchFeedback::launchWorkspace(*m_environment, workspace);
+}
+
+void WorkspaceDetailModel::addApplication()
+{
+    if (!record() || !m_pickApplication)
+        return;
+    const std::optional<QUrl> url = m_pickApplication();
+    // The dialog runs its own loop: the record may have gone meanwhile.
+    const std::shared_ptr<WorkspaceRecord> workspace = record();
+    if (url && !url->isEmpty() && workspace)
+        m_environment->workspaces().addApplication(*url, *workspace);
+}
+
+void WorkspaceDetailModel::addFileOrFolder()
+{
+    if (!record() || !m_pickFileOrFolder)
+        return;
+    const std::optional<QUrl> url = m_pickFileOrFolder();
+    const std::shared_ptr<WorkspaceRecord> workspace = record();
+    if (url && !url->isEmpty() && workspace)
+        m_environment->workspaces().addFileOrFolder(*url, *workspace);
+}
+
+void WorkspaceDetailModel::addWebsite()
+{
+    const std::shared_ptr<WorkspaceRecord> workspace = record();
+    if (!workspace)
+        return;
+    try {
+        m_environment->workspaces().addWebsite(m_website, *workspace);
+    } catch (const TavikError &error) {
+        showError(error.message());
+        return;
+    }
+    setWebsite({});
+    setShowingWebsite(false);
+}
+
+void WorkspaceDetailModel::removeEntry(const QString &entryId)
+{
+    if (const std::shared_ptr<WorkspaceRecord> workspace = record())
+        m_environment->workspaces().removeEntry(QUuid(entryId), *workspace);
+}
+
+void WorkspaceDetailModel::recaptureLayout()
+{
+    const std::shared_ptr<WorkspaceRecord> workspace = record();
+    if (!workspace)
+        return;
+    try {
+        m_environment->workspaces().recaptureLayout(*workspace);
+    } catch (const TavikError &error) {
+        showError(error.message());
+        return;
+    }
+    m_environment->state().showBanner(QStringLiteral("Updated ") + workspace->name() + QStringLiteral(" window layout"),
+                                      AppBanner::Style::success);
+}
+
+void WorkspaceDetailModel::deleteWorkspace()
+{
+    setConfirmDelete(false);
+    const std::shared_ptr<WorkspaceRecord> workspace = record();
+    if (!workspace)
+        return;
+    WorkspaceService &service = m_environment->workspaces();
+    service.context().remove(workspace);
+    try {
+        service.context().save();
+    } catch (const StoreError &) {
+        // Ignored: the record is gone from the context, and the list follows it.
+    }
+    service.reload();
+    Q_EMIT didDelete();
+}
+
+std::optional<QUrl> WorkspaceDetailModel::pickApplicationWithDialog(const QUrl &folder)
+{
+    QFileDialog dialog(nullptr, QStringLiteral("Choose an Application"), folder.toLocalFile(),
+                       QStringLiteral("Applications (*.desktop)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+        return std::nullopt;
+    return dialog.selectedUrls().constFirst();
+}
+
+std::optional<QUrl> WorkspaceDetailModel::pickFileOrFolderWithDialog()
+{
+    FileOrFolderDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.m_chosen;
+}
+
+#include "moc_WorkspaceDetailModel.cpp"

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tavikly
+
+// A workspace in the menu-bar extra: a plain button, the play symbol and the name, leading-aligned
+// over the full width. Pressing it launches the workspace.
+T.AbstractButton {
+    id: root
+
+    property string name
+
+    hoverEnabled: true
+    implicitWidth: label.implicitWidth + leftPadding + rightPadding
+    implicitHeight: label.implicitHeight + topPadding + bottomPadding
+    leftPadding: 6
+    rightPadding: 6
+    topPadding: 4
+    bottomPadding: 4
+    Accessible.name: name
+
+    contentItem: RowLayout {
+        id: label
+        spacing: 6
+        SymbolImage {
+            systemImage: "play.fill"
+            size: 13
+            color: HueEnvironment.hue.text
+        }
+        Text {
+            objectName: "workspaceMenuRowName"
+            Layout.fillWidth: true
+            text: root.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: SystemTextStyle.body
+            color: TToken.textPrimary
+        }
+    }
+    background: Rectangle {
+        radius: 6
+        color: TToken.textPrimary
+        opacity: root.down ? 0.12 : (root.hovered ? 0.06 : 0)
+    }
+}

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly
+
+// The workspaces module's line on the dashboard.
+Text {
+    text: "Apps, links, files, and window layouts"
+    textFormat: Text.PlainText
+    font: SystemTextStyle.caption
+    color: TToken.textSecondary
+}

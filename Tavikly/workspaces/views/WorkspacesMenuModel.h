@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class AppEnvironment;
+
+/*!
+ * \brief The workspace rows of the menu-bar block and panel: the first `limit` workspaces (all
+ * when negative) in the service's order, each a map of "id" and "name", and their launch.
+ *
+ * Follows the list and the listed records' changes.
+ */
+class WorkspacesMenuModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("AppEnvironment.h")
+    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+
+public:
+    explicit WorkspacesMenuModel(QObject *parent = nullptr);
+
+    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
+    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] int limit() const { return m_limit; }
+    void setLimit(int limit);
+    [[nodiscard]] QVariantList rows() const { return m_rows; }
+
+    //! Launches the workspace with id text \a id, with the launch banner; an unknown id does nothing.
+    Q_INVOKABLE void launch(const QString &id);
+
+Q_SIGNALS:
+    void environmentChanged();
+    void limitChanged();
+    void rowsChanged();
+
+private:
+    void rebuild();
+
+    QPointer<AppEnvironment> m_environment;
+    int m_limit = -1;
+    QVariantList m_rows;
+    QList<QMetaObject::Connection> m_connections;
+};

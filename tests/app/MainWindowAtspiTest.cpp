@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtspiDriver.h"
+#include "DrivenApp.h"
 #include "X11Fixture.h"
 #include "PrivateXdgFolders.h"
 
@@ -29,14 +30,10 @@ private Q_SLOTS:
 
     void sidebarSettingsShowsTheSettingsPage()
     {
-        X11Fixture x11;
-        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
-        QVERIFY(window != XCB_WINDOW_NONE);
-
-        AtspiDriver atspi;
-        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
-        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
-        QVERIFY(app.isValid());
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
 
         const AtspiDriver::Element dashboard = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Dashboard"));
         const AtspiDriver::Element settings = atspi.find(app, QStringLiteral("list item"), QStringLiteral("Settings"));
@@ -56,14 +53,10 @@ private Q_SLOTS:
     {
         const QString entry = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("autostart/com.zelmor.Tavik.desktop"));
         QFile::remove(entry);
-        X11Fixture x11;
-        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
-        QVERIFY(window != XCB_WINDOW_NONE);
-
-        AtspiDriver atspi;
-        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
-        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
-        QVERIFY(app.isValid());
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
         const AtspiDriver::Element settings = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Settings"));
         QVERIFY(atspi.click(settings));
 

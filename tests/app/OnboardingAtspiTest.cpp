@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtspiDriver.h"
+#include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
@@ -53,14 +54,12 @@ private Q_SLOTS:
 
     void firstStartWalksThroughSetup()
     {
-        X11Fixture x11;
-        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {});
-        QVERIFY(window != XCB_WINDOW_NONE);
-
-        AtspiDriver atspi;
-        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
-        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
-        QVERIFY(app.isValid());
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {}), qPrintable(driven.atspi.error()));
+        X11Fixture &x11 = driven.x11;
+        const xcb_window_t window = driven.window;
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
 
         QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Step 1 of 4")).isValid());
         QVERIFY(!atspi.find(app, {}, QStringLiteral("Back")).isValid());
@@ -114,13 +113,12 @@ private Q_SLOTS:
             JsonFileDefaults stored(configPath(QStringLiteral("com.zelmor.Tavik/defaults.json")));
             stored.setStringArray(QStringLiteral("enabledModules.v2"), {QStringLiteral("calendar"), QStringLiteral("vesk")});
         }
-        X11Fixture x11;
-        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {});
-        QVERIFY(window != XCB_WINDOW_NONE);
-        AtspiDriver atspi;
-        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
-        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
-        QVERIFY(app.isValid());
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {}), qPrintable(driven.atspi.error()));
+        X11Fixture &x11 = driven.x11;
+        const xcb_window_t window = driven.window;
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
 
         QVERIFY(proceed(atspi, app, QStringLiteral("Step 2 of 4")));
         // Calendar is never asked for by itself.

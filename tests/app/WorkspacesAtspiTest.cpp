@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSettings.h"
 #include "AtspiDriver.h"
+#include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
@@ -43,14 +44,10 @@ private Q_SLOTS:
 
     void newWorkspaceFromThePage()
     {
-        X11Fixture x11;
-        const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
-        QVERIFY(window != XCB_WINDOW_NONE);
-
-        AtspiDriver atspi;
-        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
-        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
-        QVERIFY(app.isValid());
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
 
         // The workspaces section is titled "Profiles" in the sidebar.
         const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Profiles"));

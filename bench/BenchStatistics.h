@@ -19,3 +19,28 @@ inline double median(std::vector<double> values)
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+//! Samples of one side and of its peer, in milliseconds.
+struct PairedSamples {
+    std::vector<double> ours;
+    std::vector<double> peer;
+};
+
+//! A warm-up round of both, then \a samples rounds with the order of the two alternating.
+template<typename Ours, typename Peer>
+PairedSamples measureAlternating(int samples, Ours &&ours, Peer &&peer)
+{
+    ours();
+    peer();
+    PairedSamples figure;
+    for (int i = 0; i < samples; ++i) {
+        if (i % 2 == 0) {
+            figure.ours.push_back(ours());
+            figure.peer.push_back(peer());
+        } else {
+            figure.peer.push_back(peer());
+            figure.ours.push_back(ours());
+        }
+    }
+    return figure;
+}

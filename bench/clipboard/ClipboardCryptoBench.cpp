@@ -151,19 +151,9 @@ void run(const Case &c, int samples, const ClipboardCryptoService &service, cons
     };
     const auto raw = [&] { return timed(c.batch, [&] { return peer.sealAndCode(plaintext); }); };
 
-    ours();
-    raw();
-    std::vector<double> tavikly;
-    std::vector<double> libcrypto;
-    for (int i = 0; i < samples; ++i) {
-        if (i % 2 == 0) {
-            tavikly.push_back(ours());
-            libcrypto.push_back(raw());
-        } else {
-            libcrypto.push_back(raw());
-            tavikly.push_back(ours());
-        }
-    }
+    const PairedSamples figure = measureAlternating(samples, ours, raw);
+    const std::vector<double> &tavikly = figure.ours;
+    const std::vector<double> &libcrypto = figure.peer;
     const double oursMedian = median(tavikly);
     const double rawMedian = median(libcrypto);
     const double oursP95 = percentile(tavikly, 0.95);

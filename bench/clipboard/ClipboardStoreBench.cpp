@@ -12,6 +12,7 @@
 #include "ClipboardStoreBench.h"
 
 #include "../BenchStatistics.h"
+#include "../PlainSqlite.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardService.h"
 
@@ -36,61 +37,6 @@
 namespace
 {
 constexpr int recordCount = 500;
-
-[[noreturn]] void fail(const char *what, sqlite3 *db = nullptr)
-{
-    std::fprintf(stderr, "tavik-clipboard-bench: %s%s%s\n", what, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
-    std::exit(1);
-}
-
-struct DbDeleter {
-    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
-};
-struct StatementDeleter {
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
-using Db = std::unique_ptr<sqlite3, DbDeleter>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-Db openPeer(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
-        != SQLITE_OK)
-        fail("plain SQLite cannot open its file", db);
-    return Db(db);
-}
-
-void exec(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(sql, db);
-}
-
-Statement prepare(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
-        fail(sql, db);
-    return Statement(statement);
-}
-
-void removeStore(const QString &path)
-{
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-std::shared_ptr<ModelContainer> openStore(const QString &path)
-{
-    return ModelContainer::open(TavikSchema::v1(), {TavikSchema::configurationName, false, path});
-}
-
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 ClipboardPayload textOf(int index)
 {
@@ -119,34 +65,12 @@ int rawOpen(EVP_CIPHER *cipher, const QByteArray &key, const QByteArray &box)
     return plaintext.isEmpty() ? 0 : plaintext.at(0);
 }
 
-struct Figure {
-    std::vector<double> ours;
-    std::vector<double> bound;
-};
-
-Figure measure(int samples, const std::function<double()> &ours, const std::function<double()> &bound)
-{
-    ours();
-    bound();
-    Figure figure;
-    for (int i = 0; i < samples; ++i) {
-        if (i % 2 == 0) {
-            figure.ours.push_back(ours());
-            figure.bound.push_back(bound());
-        } else {
-            figure.bound.push_back(bound());
-            figure.ours.push_back(ours());
-        }
-    }
-    return figure;
-}
-
-void report(const char *what, const char *boundName, const Figure &figure, double ratioTarget, double msTarget)
+void report(const char *what, const char *boundName, const PairedSamples &figure, double ratioTarget, double msTarget)
 {
     const double oursMedian = median(figure.ours);
-    const double boundMedian = median(figure.bound);
+    const double boundMedian = median(figure.peer);
     const double oursP95 = percentile(figure.ours, 0.95);
-    const double boundP95 = percentile(figure.bound, 0.95);
+    const double boundP95 = percentile(figure.peer, 0.95);
     const bool met = oursMedian <= ratioTarget * boundMedian && (msTarget <= 0 || oursMedian <= msTarget);
     std::printf("  %s\n", what);
     std::printf("    Tavikly        median %9.3f ms   p95 %9.3f ms\n", oursMedian, oursP95);
@@ -180,7 +104,7 @@ void reloadFigure(int samples, const QDir &dir, const QByteArray &key, EVP_CIPHE
     Statement select = prepare(db.get(), "SELECT id, created_at, is_pinned, encrypted_payload, byte_count FROM clipboard_record "
                                          "ORDER BY created_at DESC");
     volatile int sink = 0;
-    const Figure figure = measure(
+    const PairedSamples figure = measureAlternating(
         samples,
         [&] {
             ClipboardService service(std::make_unique<ModelContext>(container), std::make_shared<ClipboardCryptoService>(key),
@@ -227,7 +151,7 @@ void insertFigure(int samples, const QDir &dir, const QByteArray &key)
     for (const auto &payload : payloads)
         sealed.emplace_back(sealer.seal(payload), sealer.fingerprint(payload));
 
-    const Figure figure = measure(
+    const PairedSamples figure = measureAlternating(
         samples,
         [&] {
             removeStore(ourPath);

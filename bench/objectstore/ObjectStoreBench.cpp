@@ -14,6 +14,7 @@
 // Usage: tavik-objectstore-bench [RECORDS…] [--samples N] [--payload BYTES] [--dir FOLDER]
 //        (default: 500 and 5000 records, 9 samples, 1024-byte payloads)
 #include "../BenchStatistics.h"
+#include "../PlainSqlite.h"
 #include "ClipboardRecord.h"
 
 #include "objectstore/ModelContainer.h"
@@ -59,60 +60,6 @@ struct PeerRow {
     QString fingerprint;
     qint64 byteCount = 0;
 };
-
-struct DbDeleter {
-    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
-};
-struct StatementDeleter {
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
-using Db = std::unique_ptr<sqlite3, DbDeleter>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-[[noreturn]] void fail(const char *what, sqlite3 *db = nullptr)
-{
-    std::fprintf(stderr, "tavik-objectstore-bench: %s%s%s\n", what, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
-    std::exit(1);
-}
-
-//! Opened as Qt's driver opens the store's own connection: one thread, no SQLite mutex.
-Db openPeer(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        fail("plain SQLite cannot open its file", db);
-    return Db(db);
-}
-
-void exec(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(sql, db);
-}
-
-Statement prepare(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
-        fail(sql, db);
-    return Statement(statement);
-}
-
-void removeStore(const QString &path)
-{
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-std::shared_ptr<ModelContainer> openStore(const QString &path)
-{
-    return ModelContainer::open(TavikSchema::v1(), {TavikSchema::configurationName, false, path});
-}
-
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 std::vector<Values> makeValues(int count, int payloadSize)
 {
@@ -246,34 +193,11 @@ double storeReopen(const QString &path)
     return elapsedMs(timer);
 }
 
-struct Figure {
-    std::vector<double> store;
-    std::vector<double> peer;
-};
-
-//! A warm-up round of both, then \a samples rounds with the order alternating.
-Figure measure(int samples, const std::function<double()> &store, const std::function<double()> &peer)
+void report(const char *what, const PairedSamples &figure, double target)
 {
-    store();
-    peer();
-    Figure figure;
-    for (int i = 0; i < samples; ++i) {
-        if (i % 2 == 0) {
-            figure.store.push_back(store());
-            figure.peer.push_back(peer());
-        } else {
-            figure.peer.push_back(peer());
-            figure.store.push_back(store());
-        }
-    }
-    return figure;
-}
-
-void report(const char *what, const Figure &figure, double target)
-{
-    const double storeMedian = median(figure.store);
+    const double storeMedian = median(figure.ours);
     const double peerMedian = median(figure.peer);
-    const double storeP95 = percentile(figure.store, 0.95);
+    const double storeP95 = percentile(figure.ours, 0.95);
     const double peerP95 = percentile(figure.peer, 0.95);
     std::printf("  %s\n", what);
     std::printf("    store         median %9.3f ms   p95 %9.3f ms\n", storeMedian, storeP95);
@@ -292,7 +216,7 @@ void run(const QDir &dir, int count, int samples, int payloadSize)
     const QString peerPath = dir.filePath(QStringLiteral("peer-%1.sqlite").arg(count));
     std::printf("%d records\n", count);
 
-    const Figure insert = measure(samples, [&] { return storeInsert(storePath, values); }, [&] { return peerInsert(peerPath, values); });
+    const PairedSamples insert = measureAlternating(samples, [&] { return storeInsert(storePath, values); }, [&] { return peerInsert(peerPath, values); });
     report("insert + save, each record on its own", insert, 1.3);
 
     // Both read the rows the store wrote.
@@ -303,7 +227,7 @@ void run(const QDir &dir, int count, int samples, int payloadSize)
                                              "is_pinned, encrypted_payload, fingerprint, byte_count FROM clipboard_record "
                                              "ORDER BY created_at DESC, rowid DESC");
         bool same = true;
-        const Figure fetch = measure(
+        const PairedSamples fetch = measureAlternating(
             samples,
             [&] {
                 ModelContext context(container);
@@ -327,7 +251,7 @@ void run(const QDir &dir, int count, int samples, int payloadSize)
         report("fetch sorted, newest first, into a fresh context", fetch, 1.5);
     }
 
-    const Figure reopen = measure(samples, [&] { return storeReopen(storePath); }, [&] { return peerReopen(storePath); });
+    const PairedSamples reopen = measureAlternating(samples, [&] { return storeReopen(storePath); }, [&] { return peerReopen(storePath); });
     report("reopen: open and check the file", reopen, 0);
     removeStore(storePath);
     removeStore(peerPath);

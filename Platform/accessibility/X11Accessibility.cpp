@@ -3,6 +3,7 @@
 
 #include "accessibility/ApplicationIcon.h"
 #include "accessibility/XcbSupport_p.h"
+#include "screens/RandrPrimaryOrigin.h"
 
 #include <QHash>
 #include <QMargins>
@@ -893,7 +894,7 @@ struct X11Accessibility::Private {
         FrameRead frame;
         if (c.monitors) {
             auto monitors = Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *c.monitors, deadline);
-            frame.primaryOrigin = primaryOriginFrom(monitors.get());
+            frame.primaryOrigin = randrPrimaryOrigin(monitors.get());
             keepOrigin(monitors.get(), c.monitors->sequence);
         } else if (c.keptOrigin) {
             frame.primaryOrigin = *c.keptOrigin;
@@ -953,23 +954,8 @@ struct X11Accessibility::Private {
     {
         if (!reply)
             return;
-        kept.primaryOrigin = primaryOriginFrom(reply);
+        kept.primaryOrigin = randrPrimaryOrigin(reply);
         kept.originSequence = sequence;
-    }
-
-    //! The primary monitor's top-left corner in root coordinates, from a monitor list.
-    static QPoint primaryOriginFrom(const xcb_randr_get_monitors_reply_t *reply)
-    {
-        if (!reply)
-            return {};
-        std::optional<QPoint> first;
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
-            if (it.data->primary)
-                return QPoint(it.data->x, it.data->y);
-            if (!first)
-                first = QPoint(it.data->x, it.data->y);
-        }
-        return first.value_or(QPoint());
     }
 
     std::optional<xcb_size_hints_t> normalHints(xcb_window_t window, Clock::time_point deadline)
@@ -1873,7 +1859,7 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
     }
     if (monitorsCookie) {
         auto monitors = Xcb::await<xcb_randr_get_monitors_reply_t>(d->connection, *monitorsCookie, deadline);
-        origin = Private::primaryOriginFrom(monitors.get());
+        origin = randrPrimaryOrigin(monitors.get());
         d->keepOrigin(monitors.get(), monitorsCookie->sequence);
     }
     QList<WindowListEntry> entries;

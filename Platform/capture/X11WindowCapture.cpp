@@ -2,6 +2,7 @@
 #include "capture/X11WindowCapture.h"
 
 #include "accessibility/XcbSupport_p.h"
+#include "screens/RandrPrimaryOrigin.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -52,20 +53,6 @@ QImage fitted(const QImage &source, int width, int height)
         painter.drawImage(target.topLeft(), source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     return result;
-}
-
-QPoint primaryOrigin(const xcb_randr_get_monitors_reply_t *reply)
-{
-    if (!reply)
-        return {};
-    std::optional<QPoint> first;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
-        if (it.data->primary)
-            return QPoint(it.data->x, it.data->y);
-        if (!first)
-            first = QPoint(it.data->x, it.data->y);
-    }
-    return first.value_or(QPoint());
 }
 
 /*!
@@ -186,7 +173,7 @@ struct WorkerConnection {
         const auto deadline = after(contentTimeout);
         auto monitorsCookie = hasRandr ? std::optional(xcb_randr_get_monitors(connection, root, 1)) : std::nullopt;
         auto list = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, root, atoms[0], XCB_ATOM_WINDOW, 4096), deadline);
-        const QPoint origin = monitorsCookie ? primaryOrigin(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *monitorsCookie, deadline).get())
+        const QPoint origin = monitorsCookie ? randrPrimaryOrigin(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *monitorsCookie, deadline).get())
                                              : QPoint();
         if (!list)
             return isConnected() ? std::optional(QList<CaptureWindow>()) : std::nullopt;

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <xcb/res.h>
@@ -56,6 +57,10 @@ struct X11Pasteboard::Private {
     std::optional<QList<Item>> own;
     QHash<QString, xcb_atom_t> atomsByName;
     QHash<xcb_atom_t, QString> namesByAtom;
+    //! Conversions the owner did not answer in time during this turn of the loop: one capture
+    //! pass asks for many types, and each would wait the full time-out again.
+    QSet<QString> unansweredThisTurn;
+    bool unansweredResetPosted = false;
 
     ~Private()
     {
@@ -112,6 +117,23 @@ struct X11Pasteboard::Private {
         return application && QGuiApplication::clipboard()->ownsClipboard();
     }
 
+    void noteUnanswered(const QString &target)
+    {
+        unansweredThisTurn.insert(target);
+        if (unansweredResetPosted)
+            return;
+        unansweredResetPosted = true;
+        QMetaObject::invokeMethod(
+            q,
+            [self = QPointer<X11Pasteboard>(q)] {
+                if (!self)
+                    return;
+                self->d->unansweredThisTurn.clear();
+                self->d->unansweredResetPosted = false;
+            },
+            Qt::QueuedConnection);
+    }
+
     void ownerChanged(xcb_window_t owner)
     {
         // No owner: the copying application quit (or gave it up); nothing new was copied.
@@ -121,6 +143,7 @@ struct X11Pasteboard::Private {
         types.reset();
         data.clear();
         own.reset();
+        unansweredThisTurn.clear();
         Q_EMIT q->changed();
     }
 
@@ -333,9 +356,14 @@ QStringList X11Pasteboard::types() const
     }
     if (d->types)
         return *d->types;
-    const auto targets = d->convert(d->atoms[targetsAtom]);
-    if (!targets || targets->first != d->atoms[atomAtom])
+    const QString targetsName = QString::fromLatin1(atomNames[targetsAtom]);
+    if (d->unansweredThisTurn.contains(targetsName))
         return {};
+    const auto targets = d->convert(d->atoms[targetsAtom]);
+    if (!targets || targets->first != d->atoms[atomAtom]) {
+        d->noteUnanswered(targetsName);
+        return {};
+    }
     const auto *values = reinterpret_cast<const xcb_atom_t *>(targets->second.constData());
     std::vector<xcb_atom_t> list(values, values + targets->second.size() / sizeof(xcb_atom_t));
     d->types = d->names(list);
@@ -354,11 +382,13 @@ std::optional<QByteArray> X11Pasteboard::data(const QString &type) const
     if (const auto found = d->data.constFind(type); found != d->data.constEnd())
         return *found;
     // Only what the owner offers is asked for: every question costs it a round trip.
-    if (!types().contains(type))
+    if (d->unansweredThisTurn.contains(type) || !types().contains(type))
         return std::nullopt;
     const auto converted = d->convert(d->atom(type));
-    if (!converted)
+    if (!converted) {
+        d->noteUnanswered(type);
         return std::nullopt;
+    }
     d->data.insert(type, converted->second);
     return converted->second;
 }

@@ -14,8 +14,9 @@
  * window of this process (X-Resource client pid) moves the count and emits changed(); an owner
  * that quits moves nothing. Reads convert the selection to a window of that connection, TARGETS
  * first, then the type asked for, INCR transfers included; each wait is bounded by 0.5 s (an
- * owner slower than that is not readable yet) and content above readLimit bytes is not read.
- * What a change offered is read once and kept until the next change.
+ * owner slower than that is not readable yet, and is not asked for that type again until the
+ * main loop turns, so one capture pass waits once per type at most) and content above
+ * readLimit bytes is not read. What a change offered is read once and kept until the next change.
  *
  * Writes go through QClipboard, which serves the conversions (and INCR) from Qt's own loop; the
  * count moves at once, and reads of our own content are answered from what was written, as the

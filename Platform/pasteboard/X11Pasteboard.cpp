@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -101,6 +102,13 @@ struct X11Pasteboard::Private {
     //! Whether \a owner is a window of this process (Qt's clipboard window after our own write).
     bool isOwnWindow(xcb_window_t owner)
     {
+        // Our writes go through Qt, whose connection names its windows from its own id range:
+        // telling them apart costs no round trip.
+        auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+            const xcb_setup_t *setup = xcb_get_setup(x11->connection());
+            return (owner & ~setup->resource_id_mask) == setup->resource_id_base;
+        }
         if (hasRes) {
             xcb_res_client_id_spec_t wanted{owner, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
             auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, xcb_res_query_client_ids(connection, 1, &wanted), deadline());
@@ -112,9 +120,7 @@ struct X11Pasteboard::Private {
             }
             return false;
         }
-        // Without X-Resource, Qt's own view of the selection is the best there is.
-        auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-        return application && QGuiApplication::clipboard()->ownsClipboard();
+        return false;
     }
 
     void noteUnanswered(const QString &target)

@@ -4,11 +4,13 @@
 //    bench, so the owner is another client as any copying application is) to the record
 //    committed by the clipboard service over X11Pasteboard and the Qt scheduler (owner notice,
 //    TARGETS, the read, marker test, fingerprint, seal, save, list update);
-//  - bound: the bench's own xcb connection waiting for the same owner notice, converting the
-//    selection to UTF8_STRING and reading it, plus a plain SQLite insert of a sealed box of the
-//    same size with the same file settings (WAL, full sync).
+//  - bound: the bench's own xcb connection waiting for the same owner notice, asking for the
+//    offered types (TARGETS: no copy may be read before its types are checked for the
+//    password-manager markers), converting the selection to UTF8_STRING and reading it, plus a
+//    plain SQLite insert of a sealed box of the same size with the same file settings (WAL,
+//    full sync). The same without TARGETS is printed as well, for reference.
 // Both clocks start as the owner is told to take the selection. A warm-up round first, then
-// samples with the order alternating. Files go in a RAM-backed folder (/dev/shm) unless --dir.
+// samples with the order turning. Files go in a RAM-backed folder (/dev/shm) unless --dir.
 //
 // Usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER]
 #include "../BenchStatistics.h"
@@ -21,7 +23,7 @@
 #include "pasteboard/X11Pasteboard.h"
 #include "scheduler/QtScheduler.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -140,6 +142,7 @@ int runOwner()
 struct Figure {
     std::vector<double> ours;
     std::vector<double> bound;
+    std::vector<double> dataOnly;
 };
 
 double msSince(Clock::time_point start)
@@ -162,6 +165,7 @@ public:
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         m_clipboard = intern(m_connection, "CLIPBOARD");
         m_utf8 = intern(m_connection, "UTF8_STRING");
+        m_targets = intern(m_connection, "TARGETS");
         m_property = intern(m_connection, "TAVIK_BENCH_READ");
         const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
         if (!xfixes || !xfixes->present)
@@ -180,11 +184,19 @@ public:
             std::free(event);
     }
 
-    //! Waits for the next owner notice, then reads the selection as UTF8_STRING.
-    QByteArray readNextCopy()
+    //! Waits for the next owner notice, then reads the selection as UTF8_STRING (after its TARGETS).
+    QByteArray readNextCopy(bool withTargets)
     {
         waitFor([this](const xcb_generic_event_t *event) { return (event->response_type & 0x7f) == m_xfixesBase + XCB_XFIXES_SELECTION_NOTIFY; });
-        xcb_convert_selection(m_connection, m_window, m_clipboard, m_utf8, m_property, XCB_CURRENT_TIME);
+        if (withTargets && convert(m_targets).size() < 8)
+            fail("the bound's TARGETS");
+        return convert(m_utf8);
+    }
+
+private:
+    QByteArray convert(xcb_atom_t target)
+    {
+        xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
         xcb_flush(m_connection);
         waitFor([](const xcb_generic_event_t *event) { return (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY; });
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
@@ -196,7 +208,6 @@ public:
         return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
     }
 
-private:
     template<typename Wanted>
     void waitFor(Wanted wanted)
     {
@@ -215,6 +226,7 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_clipboard = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+    xcb_atom_t m_targets = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     uint8_t m_xfixesBase = 0;
 };
@@ -297,11 +309,11 @@ int run(int samples, const QString &folder)
             fail("the copy was not captured within 5 s");
         return ms;
     };
-    const auto bound = [&] {
+    const auto bound = [&](bool withTargets) {
         reader.drain();
         const auto start = Clock::now();
         takeSelection();
-        const QByteArray text = reader.readNextCopy();
+        const QByteArray text = reader.readNextCopy(withTargets);
         if (text.size() != 1024)
             fail("the bound read the wrong content");
         const QByteArray id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
@@ -319,15 +331,22 @@ int run(int samples, const QString &folder)
     };
 
     ours();
-    bound();
+    bound(true);
+    bound(false);
     Figure figure;
     for (int i = 0; i < samples; ++i) {
-        if (i % 2 == 0) {
-            figure.ours.push_back(ours());
-            figure.bound.push_back(bound());
-        } else {
-            figure.bound.push_back(bound());
-            figure.ours.push_back(ours());
+        // The order turns each sample, so no side always follows the same one.
+        for (int step = 0; step < 3; ++step) {
+            switch ((i + step) % 3) {
+            case 0:
+                figure.ours.push_back(ours());
+                break;
+            case 1:
+                figure.bound.push_back(bound(true));
+                break;
+            default:
+                figure.dataOnly.push_back(bound(false));
+            }
         }
     }
     sqlite3_finalize(insert);
@@ -342,11 +361,12 @@ int run(int samples, const QString &folder)
     const double oursP95 = percentile(figure.ours, 0.95);
     const double boundP95 = percentile(figure.bound, 0.95);
     const bool met = oursMedian <= ratioTarget * boundMedian && oursMedian <= msTarget;
-    std::printf("clipboard capture against its bound (SQLite %s), files in %s: %d samples after a warm-up, order alternating\n",
+    std::printf("clipboard capture against its bound (SQLite %s), files in %s: %d samples after a warm-up, order turning\n",
                 sqlite3_libversion(), qPrintable(folder), samples);
     std::printf("  owner notice to committed record, 1 KB of text from a bare xcb owner\n");
-    std::printf("    Tavikly        median %9.3f ms   p95 %9.3f ms\n", oursMedian, oursP95);
-    std::printf("    read + insert  median %9.3f ms   p95 %9.3f ms\n", boundMedian, boundP95);
+    std::printf("    Tavikly                   median %9.3f ms   p95 %9.3f ms\n", oursMedian, oursP95);
+    std::printf("    TARGETS + read + insert   median %9.3f ms   p95 %9.3f ms\n", boundMedian, boundP95);
+    std::printf("    (read + insert alone      median %9.3f ms   p95 %9.3f ms)\n", median(figure.dataOnly), percentile(figure.dataOnly, 0.95));
     std::printf("    ratio Tavikly / bound: median %.2f   p95 %.2f   (target: median at most %.1f and at most %.0f ms) %s\n",
                 oursMedian / boundMedian, oursP95 / boundP95, ratioTarget, msTarget, met ? "met" : "MISSED");
     removeStore(ourPath);
@@ -359,7 +379,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], "--owner") == 0)
         return runOwner();
-    QCoreApplication application(argc, argv);
+    // On the xcb platform, as the application runs: our own writes are told apart by Qt's connection.
+    QGuiApplication application(argc, argv);
     int samples = 31;
     QString parent = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     const QStringList arguments = application.arguments();

@@ -104,9 +104,13 @@ struct X11Pasteboard::Private {
     {
         // Our writes go through Qt, whose connection names its windows from its own id range:
         // telling them apart costs no round trip.
+        // Only the xcb platform writes the X clipboard (offscreen may answer with no connection).
         auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-        if (auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-            const xcb_setup_t *setup = xcb_get_setup(x11->connection());
+        auto *x11 = application && QGuiApplication::platformName() == QLatin1String("xcb")
+            ? application->nativeInterface<QNativeInterface::QX11Application>()
+            : nullptr;
+        if (xcb_connection_t *qtConnection = x11 ? x11->connection() : nullptr) {
+            const xcb_setup_t *setup = xcb_get_setup(qtConnection);
             return (owner & ~setup->resource_id_mask) == setup->resource_id_base;
         }
         if (hasRes) {

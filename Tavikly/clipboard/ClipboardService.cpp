@@ -42,10 +42,6 @@ QDateTime ClipboardService::now() const
     return m_wallClock();
 }
 
-void ClipboardService::observeApplicationActivation()
-{
-    qCInfo(lcClipboard) << "Application activation is not followed yet: copy-back is not available in this version.";
-}
 
 void ClipboardService::reload()
 {

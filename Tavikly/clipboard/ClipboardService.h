@@ -19,10 +19,14 @@
 
 #include "scheduler/Scheduler.h"
 
+class Accessibility;
 class ClipboardItemListModel;
+class KeystrokePoster;
 class ModelContext;
 class Pasteboard;
 class PayloadEncrypting;
+class SystemWorkspace;
+struct RunningApplication;
 
 /*!
  * \brief The clipboard history: the stored, encrypted records and the items the views show.
@@ -93,16 +97,32 @@ public:
     static constexpr int maximumCaptureAttempts = 19;
 
     /*!
-     * rief The clipboard capture reads and copy-back writes, and the scheduler its passes and
+     * \brief The clipboard capture reads and copy-back writes, and the scheduler its passes and
      * retries run on. Both outlive the service. Takes the current change count as handled.
      */
     void setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler);
-    //! The bundle identifier of the application last in front other than this one, if known.
-    void setLastExternalApplication(const std::optional<QString> &bundleIdentifier) { m_lastExternalApplication = bundleIdentifier; }
+    /*!
+     * \brief How paste-back reaches the application last in front: the workspace activates it,
+     * the keystroke poster sends the paste. Both outlive the service; without them paste-back
+     * only copies.
+     */
+    void setPasteBack(SystemWorkspace *workspace, KeystrokePoster *keystrokes);
+    //! How long paste-back gives the activated application before it sends the paste.
+    static constexpr Scheduler::Duration pasteDelay = std::chrono::milliseconds(140);
+    /*!
+     * \brief The application last in front other than this one: its bundle identifier, if known,
+     * and its process, which paste-back targets.
+     */
+    void setLastExternalApplication(const std::optional<QString> &bundleIdentifier, std::optional<qint32> processIdentifier = std::nullopt)
+    {
+        m_lastExternalApplication = bundleIdentifier;
+        m_lastExternalProcess = processIdentifier;
+    }
+    [[nodiscard]] std::optional<QString> lastExternalApplication() const { return m_lastExternalApplication; }
     [[nodiscard]] qint64 lastChangeCount() const { return m_lastChangeCount; }
     [[nodiscard]] std::optional<PendingChange> pendingChange() const { return m_pendingChange; }
     /*!
-     * rief Captures every later copy: each change of the clipboard posts one capture pass.
+     * \brief Captures every later copy: each change of the clipboard posts one capture pass.
      * Nothing without an encryptor or a pasteboard, or while monitoring already.
      */
     void startMonitoring();
@@ -111,15 +131,25 @@ public:
     //! One capture pass: marker test, read (retried while the owner delivers nothing), insert.
     void captureIfChanged();
     /*!
-     * rief Puts the record  id back on the clipboard as its kind's types and marks it used;
+     * \brief Puts the record \a id back on the clipboard as its kind's types and marks it used;
      * the write is taken as handled, so capture does not record it again.
-     * 	hrows TavikError (corruptedClipboardItem) when the record is gone or cannot be opened;
+     * \throws TavikError (corruptedClipboardItem) when the record is gone or cannot be opened;
      * the clipboard is then left as it was.
+     *
+     * With \a paste, the application last in front (setLastExternalApplication) is activated and,
+     * 0.14 s later, sent the paste keystroke, but only when it still runs and holds the active
+     * window then: a paste never lands in whatever else came to the front. Without such an
+     * application the entry is only copied, without an error.
      */
-    void copy(const QUuid &id);
+    void copy(const QUuid &id, bool paste = false);
 
-    //! Follows which application comes to the front, for copy-back. Nothing to follow yet: logs so.
-    void observeApplicationActivation();
+    /*!
+     * \brief Follows which application comes to the front, for capture's source and paste-back:
+     * each activation of another application (this process is recognised by its pid) becomes the
+     * last external application, starting with the one in front now. \a accessibility outlives the
+     * service.
+     */
+    void observeApplicationActivation(Accessibility &accessibility);
     //! Refetches the records, newest first (a failed fetch gives none), and rebuilds the items.
     void reload();
     /*!
@@ -169,6 +199,8 @@ private:
     void retryEncryptor();
     void setMonitoring(bool monitoring);
     void scheduleCapturePass();
+    void noteActivation(const RunningApplication &application);
+    void pasteBack(qint32 processIdentifier);
 
     std::unique_ptr<ModelContext> m_context;
     std::shared_ptr<PayloadEncrypting> m_encryptor;
@@ -196,5 +228,10 @@ private:
     qint64 m_lastChangeCount = 0;
     std::optional<PendingChange> m_pendingChange;
     std::optional<QString> m_lastExternalApplication;
+    std::optional<qint32> m_lastExternalProcess;
+    Accessibility *m_accessibility = nullptr;
+    QMetaObject::Connection m_activationConnection;
+    SystemWorkspace *m_workspace = nullptr;
+    KeystrokePoster *m_keystrokes = nullptr;
     bool m_isMonitoring = false;
 };

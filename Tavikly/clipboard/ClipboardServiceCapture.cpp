@@ -1,17 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Capture from the clipboard and copy-back: the clipboard service's pasteboard side.
+// Capture from the clipboard, the source application, copy-back and paste-back: the clipboard
+// service's desktop side.
 #include "ClipboardService.h"
 
 #include "PasteboardPayloads.h"
 #include "PayloadEncrypting.h"
 #include "TavikError.h"
 
+#include "accessibility/Accessibility.h"
 #include "log/Log.h"
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
 #include "pasteboard/Pasteboard.h"
+#include "windowserver/KeystrokePoster.h"
+#include "workspace/SystemWorkspace.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
+
+#include <unistd.h>
+
+namespace
+{
+Q_LOGGING_CATEGORY(lcPasteBack, "tavikly.clipboard")
+}
 
 void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler)
 {
@@ -110,7 +122,7 @@ void ClipboardService::captureIfChanged()
     }
 }
 
-void ClipboardService::copy(const QUuid &id)
+void ClipboardService::copy(const QUuid &id, bool paste)
 {
     const auto record = recordWithId(id);
     if (!record || !m_encryptor)
@@ -124,6 +136,60 @@ void ClipboardService::copy(const QUuid &id)
     record->setLastUsedAt(now());
     saveIgnoringFailure("the last use");
     reload();
+    if (paste && m_lastExternalProcess)
+        pasteBack(*m_lastExternalProcess);
+}
+
+void ClipboardService::setPasteBack(SystemWorkspace *workspace, KeystrokePoster *keystrokes)
+{
+    m_workspace = workspace;
+    m_keystrokes = keystrokes;
+}
+
+void ClipboardService::pasteBack(qint32 processIdentifier)
+{
+    if (!m_workspace || !m_keystrokes || !m_scheduler)
+        return;
+    const QList<WorkspaceApplication> running = m_workspace->runningApplications();
+    const auto target = std::find_if(running.begin(), running.end(),
+                                     [processIdentifier](const WorkspaceApplication &app) { return app.processIdentifier == processIdentifier; });
+    // It quit since: the entry is on the clipboard, and nothing is pasted into whatever else is in front.
+    if (target == running.end()) {
+        qCInfo(lcPasteBack) << "Paste-back: the application is no longer running; the item was only copied";
+        return;
+    }
+    m_workspace->activate(*target);
+    QPointer<ClipboardService> self(this);
+    m_scheduler->after(pasteDelay, [self, processIdentifier] {
+        if (!self || !self->m_keystrokes)
+            return;
+        // The activation may have been refused or overtaken (another window took the front, the
+        // application quit): the keystroke goes to the window in front, so it must be the target's.
+        const std::optional<RunningApplication> front = self->m_accessibility ? self->m_accessibility->frontmostApplication() : std::nullopt;
+        const bool stillRuns = self->m_accessibility && self->m_accessibility->runningApplication(processIdentifier).has_value();
+        if (!stillRuns || !front || front->processIdentifier != processIdentifier) {
+            qCInfo(lcPasteBack) << "Paste-back: the application did not come to the front; the item was only copied";
+            return;
+        }
+        self->m_keystrokes->postPaste();
+    });
+}
+
+void ClipboardService::observeApplicationActivation(Accessibility &accessibility)
+{
+    QObject::disconnect(m_activationConnection);
+    m_accessibility = &accessibility;
+    m_activationConnection = connect(&accessibility, &Accessibility::applicationActivated, this, &ClipboardService::noteActivation);
+    if (const auto front = accessibility.frontmostApplication())
+        noteActivation(*front);
+}
+
+void ClipboardService::noteActivation(const RunningApplication &application)
+{
+    // This application's own windows are never a source or a paste target: the one before stays.
+    if (application.processIdentifier == qint32(::getpid()))
+        return;
+    setLastExternalApplication(application.bundleIdentifier, application.processIdentifier);
 }
 
 void ClipboardService::setMonitoring(bool monitoring)

@@ -5,6 +5,9 @@
 #include "PasteboardPayloads.h"
 #include "TavikError.h"
 
+#include "FakeAccessibility.h"
+#include "FakeKeystrokePoster.h"
+#include "FakeSystemWorkspace.h"
 #include "ManualScheduler.h"
 #include "MemoryLogSink.h"
 #include "MemoryPasteboard.h"
@@ -17,6 +20,8 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Items = QList<Pasteboard::Item>;
@@ -305,6 +310,92 @@ private Q_SLOTS:
         m_pasteboard->offer({item("UTF8_STRING", "untouched")});
         QCOMPARE(errorOf([&] { m_clipboard->copy(QUuid::createUuid()); }), TavikError::corruptedClipboardItem());
         QCOMPARE(m_pasteboard->writes().size(), 0);
+    }
+
+    void sourceFollowsOtherApplicationsInFront()
+    {
+        FakeAccessibility accessibility;
+        accessibility.addApplication(100, QStringLiteral("Editor"));
+        accessibility.addApplication(qint32(::getpid()), QStringLiteral("Ourselves"));
+        accessibility.addApplication(200, QStringLiteral("Terminal"));
+        accessibility.frontmost = 100;
+        m_clipboard->observeApplicationActivation(accessibility);
+        QCOMPARE(m_clipboard->lastExternalApplication(), QStringLiteral("org.example.Editor"));
+        // Copying in our own window records the application before it.
+        accessibility.activate(qint32(::getpid()));
+        m_clipboard->startMonitoring();
+        m_pasteboard->offer({item("UTF8_STRING", "from ours")});
+        m_scheduler->runPending();
+        QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Editor"));
+        accessibility.activate(200);
+        m_pasteboard->offer({item("UTF8_STRING", "from the terminal")});
+        m_scheduler->runPending();
+        QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Terminal"));
+    }
+
+    void pasteBack_data()
+    {
+        QTest::addColumn<bool>("recorded");
+        QTest::addColumn<bool>("runningAtCopy");
+        QTest::addColumn<qint32>("frontAfterWait");
+        QTest::addColumn<bool>("quitsDuringWait");
+        QTest::addColumn<int>("activations");
+        QTest::addColumn<int>("pastes");
+        QTest::newRow("target came to the front") << true << true << 100 << false << 1 << 1;
+        QTest::newRow("another application holds the front") << true << true << 300 << false << 1 << 0;
+        QTest::newRow("target quit before the copy") << true << false << 300 << false << 0 << 0;
+        QTest::newRow("target quit during the wait") << true << true << 100 << true << 1 << 0;
+        QTest::newRow("no application recorded") << false << true << 100 << false << 0 << 0;
+    }
+
+    void pasteBack()
+    {
+        QFETCH(bool, recorded);
+        QFETCH(bool, runningAtCopy);
+        QFETCH(qint32, frontAfterWait);
+        QFETCH(bool, quitsDuringWait);
+        QFETCH(int, activations);
+        QFETCH(int, pastes);
+        FakeAccessibility accessibility;
+        accessibility.addApplication(100, QStringLiteral("Editor"));
+        accessibility.addApplication(300, QStringLiteral("Viewer"));
+        FakeSystemWorkspace workspace;
+        if (runningAtCopy)
+            workspace.running.append(FakeSystemWorkspace::regular(100, QStringLiteral("org.example.Editor")));
+        FakeKeystrokePoster keystrokes;
+        m_clipboard->setPasteBack(&workspace, &keystrokes);
+        m_clipboard->observeApplicationActivation(accessibility);
+        if (recorded)
+            accessibility.activate(100);
+        m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("paste me"), std::nullopt, {}}, std::nullopt);
+
+        m_clipboard->copy(m_clipboard->items().constFirst().id, true);
+        QCOMPARE(m_pasteboard->writes().size(), 1); // copied in every case
+        QCOMPARE(workspace.activated.size(), activations);
+        accessibility.frontmost = frontAfterWait;
+        if (quitsDuringWait)
+            accessibility.applications.removeFirst();
+        m_scheduler->advance(139ms);
+        QCOMPARE(keystrokes.pastes, 0);
+        m_scheduler->advance(1ms);
+        QCOMPARE(keystrokes.pastes, pastes);
+    }
+
+    void plainCopyNeverPastes()
+    {
+        FakeAccessibility accessibility;
+        accessibility.addApplication(100, QStringLiteral("Editor"));
+        accessibility.frontmost = 100;
+        FakeSystemWorkspace workspace;
+        workspace.running.append(FakeSystemWorkspace::regular(100, QStringLiteral("org.example.Editor")));
+        FakeKeystrokePoster keystrokes;
+        m_clipboard->setPasteBack(&workspace, &keystrokes);
+        m_clipboard->observeApplicationActivation(accessibility);
+        m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("copy only"), std::nullopt, {}}, std::nullopt);
+        m_clipboard->copy(m_clipboard->items().constFirst().id);
+        m_scheduler->advance(1s);
+        QVERIFY(workspace.activated.isEmpty());
+        QCOMPARE(keystrokes.pastes, 0);
     }
 
 private:

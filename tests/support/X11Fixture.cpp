@@ -124,6 +124,16 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
         arguments << QStringLiteral("--type") << options.type;
     if (options.fill)
         arguments << QStringLiteral("--fill") << QStringLiteral("%1").arg(*options.fill & 0xffffffu, 6, 16, QLatin1Char('0'));
+    for (const auto &[type, file] : options.clipboardOffers)
+        arguments << QStringLiteral("--offer") << type + u':' + file;
+    if (options.answerAfterMs > 0)
+        arguments << QStringLiteral("--answer-after") << QString::number(options.answerAfterMs);
+    if (options.incrAbove)
+        arguments << QStringLiteral("--incr-above") << QString::number(*options.incrAbove);
+    if (!options.pasteTo.isEmpty())
+        arguments << QStringLiteral("--paste-to") << options.pasteTo;
+    if (!options.pasteType.isEmpty())
+        arguments << QStringLiteral("--paste-type") << options.pasteType;
     if (!options.setPid) {
         // Without _NET_WM_PID the window can only be found by its title.
         arguments << QStringLiteral("--no-pid");

@@ -66,6 +66,15 @@ public:
         bool setPid = true;
         //! The window's colour as 0xRRGGBB; the client's white when absent.
         std::optional<quint32> fill;
+        //! CLIPBOARD taken with these (type, file holding the bytes), in this order.
+        QList<std::pair<QString, QString>> clipboardOffers;
+        //! Conversions asked within this many milliseconds of taking CLIPBOARD go unanswered.
+        int answerAfterMs = 0;
+        //! Content above this many bytes goes in INCR chunks of this size.
+        std::optional<int> incrAbove;
+        //! Ctrl+V in the window converts CLIPBOARD to pasteType and writes the bytes to this file.
+        QString pasteTo;
+        QString pasteType;
     };
 
     X11Fixture();

@@ -48,9 +48,11 @@
 #include "objectstore/ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
+#include "pasteboard/X11Pasteboard.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
 #include "windows/QtWindowRegistry.h"
+#include "windowserver/XTestKeystrokePoster.h"
 #include "workspace/X11SystemWorkspace.h"
 
 #include <QCoreApplication>
@@ -93,6 +95,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_eventMonitors = givenOr(m_system.eventMonitors, m_ownedEventMonitors, [] { return std::make_unique<X11EventMonitors>(); });
     m_windows = givenOr(m_system.windows, m_ownedWindows, [] { return std::make_unique<QtWindowRegistry>(); });
     m_workspace = givenOr(m_system.workspace, m_ownedWorkspace, [] { return std::make_unique<X11SystemWorkspace>(); });
+    m_pasteboard = givenOr(m_system.pasteboard, m_ownedPasteboard, [] { return std::make_unique<X11Pasteboard>(); });
+    m_keystrokes = givenOr(m_system.keystrokes, m_ownedKeystrokes, [] { return std::make_unique<XTestKeystrokePoster>(); });
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
 
     // 1. Field defaults.
@@ -169,7 +173,9 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                                                      ClipboardRetentionPolicy::standard());
     // Clearing a history whose key was unavailable is the reset that lets it try the key again.
     m_clipboard->setEncryptorFactory([this]() -> std::shared_ptr<PayloadEncrypting> { return openClipboardEncryptor(); });
-    m_clipboard->observeApplicationActivation();
+    m_clipboard->setPasteboard(m_pasteboard, m_scheduler);
+    m_clipboard->setPasteBack(m_workspace, m_keystrokes);
+    m_clipboard->observeApplicationActivation(*m_accessibility);
     m_clipboard->reload();
 
     // 17. Demonstration runs show everything, after --force-setup.

@@ -48,6 +48,8 @@ class ShelfService;
 class SnapNoticePresenter;
 class SurfacePresenter;
 class SystemWorkspace;
+class Pasteboard;
+class KeystrokePoster;
 class TavikNotchController;
 class TavikModule;
 class TavikRoute;
@@ -83,6 +85,8 @@ struct EnvironmentSystem {
     GestureEventSource *gestureEvents = nullptr;
     WindowRegistry *windows = nullptr;
     SystemWorkspace *workspace = nullptr;
+    Pasteboard *pasteboard = nullptr;
+    KeystrokePoster *keystrokes = nullptr;
     const InstallIdentity *identity = nullptr;
     LoginItem *loginItem = nullptr;
     std::optional<PermissionSystemCalls> permissionCalls;
@@ -295,6 +299,8 @@ private:
     std::unique_ptr<GestureEventSource> m_ownedGestureEvents;
     std::unique_ptr<WindowRegistry> m_ownedWindows;
     std::unique_ptr<SystemWorkspace> m_ownedWorkspace;
+    std::unique_ptr<Pasteboard> m_ownedPasteboard;
+    std::unique_ptr<KeystrokePoster> m_ownedKeystrokes;
     std::unique_ptr<HotKeyRegistering> m_ownedHotKeys;
     std::unique_ptr<WindowGestureMonitoring> m_ownedWindowGestures;
 
@@ -305,6 +311,8 @@ private:
     GestureEventSource *m_gestureEvents = nullptr;
     WindowRegistry *m_windows = nullptr;
     SystemWorkspace *m_workspace = nullptr;
+    Pasteboard *m_pasteboard = nullptr;
+    KeystrokePoster *m_keystrokes = nullptr;
     const InstallIdentity *m_identity = nullptr;
 
     // The services, in start-up order.

@@ -2,19 +2,28 @@
 // tavik-test-client: one plain X11 window whose title, class, size, position, size hints,
 // window type and colour the tests choose, drawn by the server (its background). It maps the window and runs until it is killed
 // or the window manager asks it to close (WM_DELETE_WINDOW).
+// As a clipboard owner it takes CLIPBOARD with the types and bytes it is given, answering only
+// after a delay when asked to and in INCR chunks above a size; as a paste target it converts
+// CLIPBOARD on Ctrl+V and writes what it got to a file.
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +46,15 @@ struct Options {
     bool pid = true;
     //! 0xRRGGBB; the screen's white when absent.
     std::optional<uint32_t> fill;
+    //! CLIPBOARD content to own: (type, bytes) in the order offered.
+    std::vector<std::pair<std::string, std::string>> offers;
+    //! Conversion requests before this many milliseconds after taking CLIPBOARD go unanswered.
+    int answerAfter = 0;
+    //! Content larger than this goes in INCR chunks of this size.
+    std::optional<size_t> incrAbove;
+    //! Where the bytes of a paste (Ctrl+V) go.
+    std::string pasteTo;
+    std::string pasteType = "UTF8_STRING";
 };
 
 [[noreturn]] void usage(const char *problem)
@@ -47,7 +65,9 @@ struct Options {
                  "         [--size WxH] [--position X,Y] [--min WxH] [--max WxH]\n"
                  "         [--increment WxH] [--base WxH]\n"
                  "         [--type normal|dialog|utility|dock|toolbar|menu|splash|desktop]\n"
-                 "         [--fill RRGGBB] [--no-pid]\n",
+                 "         [--fill RRGGBB] [--no-pid]\n"
+                 "         [--offer TYPE:FILE]... [--answer-after MS] [--incr-above BYTES]\n"
+                 "         [--paste-to FILE] [--paste-type TYPE]\n",
                  problem);
     std::exit(2);
 }
@@ -110,6 +130,25 @@ Options parse(int argc, char **argv)
             if (std::strlen(value) != 6 || std::sscanf(value, "%6x%c", &colour, &end) != 1)
                 usage("a fill colour is RRGGBB in hexadecimal");
             options.fill = colour;
+        } else if (option == "--offer") {
+            const std::string both = value;
+            const auto colon = both.rfind(':');
+            if (colon == std::string::npos || colon == 0)
+                usage("--offer takes TYPE:FILE");
+            std::ifstream file(both.substr(colon + 1), std::ios::binary);
+            if (!file)
+                usage("an offered file cannot be read");
+            options.offers.emplace_back(both.substr(0, colon), std::string(std::istreambuf_iterator<char>(file), {}));
+        } else if (option == "--answer-after") {
+            options.answerAfter = std::atoi(value);
+        } else if (option == "--incr-above") {
+            options.incrAbove = size_t(std::atol(value));
+            if (*options.incrAbove == 0)
+                usage("an INCR chunk cannot be empty");
+        } else if (option == "--paste-to") {
+            options.pasteTo = value;
+        } else if (option == "--paste-type") {
+            options.pasteType = value;
         } else {
             usage("unknown option");
         }
@@ -166,6 +205,85 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+//! One INCR transfer under way: the next chunk goes when the requestor deletes the property.
+struct Transfer {
+    xcb_window_t requestor = XCB_WINDOW_NONE;
+    xcb_atom_t property = XCB_ATOM_NONE;
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::string data;
+    size_t offset = 0;
+    bool done = false;
+};
+
+struct Clipboard {
+    xcb_connection_t *connection = nullptr;
+    const Options *options = nullptr;
+    xcb_atom_t clipboard = XCB_ATOM_NONE;
+    xcb_atom_t targets = XCB_ATOM_NONE;
+    xcb_atom_t incr = XCB_ATOM_NONE;
+    std::vector<xcb_atom_t> types;
+    std::chrono::steady_clock::time_point ownedSince;
+    std::vector<Transfer> transfers;
+
+    void answer(const xcb_selection_request_event_t &request)
+    {
+        if (std::chrono::steady_clock::now() - ownedSince < std::chrono::milliseconds(options->answerAfter))
+            return; // a slow owner: the reader gives up on this request
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = XCB_ATOM_NONE;
+        const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+        if (request.target == targets) {
+            std::vector<xcb_atom_t> list{targets};
+            list.insert(list.end(), types.begin(), types.end());
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, list.size(), list.data());
+            notify.property = property;
+        } else {
+            for (size_t i = 0; i < types.size(); ++i) {
+                if (types[i] != request.target)
+                    continue;
+                const std::string &bytes = options->offers[i].second;
+                if (options->incrAbove && bytes.size() > *options->incrAbove) {
+                    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                    xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, &mask);
+                    const uint32_t size = bytes.size();
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, incr, 32, 1, &size);
+                    transfers.push_back(Transfer{request.requestor, property, types[i], bytes});
+                } else {
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, types[i], 8, bytes.size(), bytes.data());
+                }
+                notify.property = property;
+                break;
+            }
+        }
+        xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&notify));
+        xcb_flush(connection);
+    }
+
+    void propertyDeleted(const xcb_property_notify_event_t &event)
+    {
+        for (auto it = transfers.begin(); it != transfers.end(); ++it) {
+            if (it->requestor != event.window || it->property != event.atom)
+                continue;
+            if (it->done) {
+                transfers.erase(it);
+                return;
+            }
+            const size_t length = std::min(*options->incrAbove, it->data.size() - it->offset);
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, it->requestor, it->property, it->type, 8, length, it->data.data() + it->offset);
+            it->offset += length;
+            // The empty chunk that ends the transfer has just been written.
+            it->done = length == 0;
+            xcb_flush(connection);
+            return;
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -194,7 +312,7 @@ int main(int argc, char **argv)
     const xcb_window_t window = xcb_generate_id(connection);
     // On a true-colour screen of depth 24 a pixel is 0xRRGGBB itself.
     const uint32_t background = options.fill && screen->root_depth >= 24 ? *options.fill : screen->white_pixel;
-    const uint32_t values[] = {background, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const uint32_t values[] = {background, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_PROPERTY_CHANGE};
     const int x = options.position ? options.position->first : 0;
     const int y = options.position ? options.position->second : 0;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, x, y,
@@ -222,16 +340,61 @@ int main(int argc, char **argv)
                                const_cast<xcb_atom_t *>(&wmDeleteWindow));
 
     xcb_map_window(connection, window);
+
+    Clipboard clipboard;
+    clipboard.connection = connection;
+    clipboard.options = &options;
+    clipboard.clipboard = internAtom(connection, "CLIPBOARD");
+    clipboard.targets = internAtom(connection, "TARGETS");
+    clipboard.incr = internAtom(connection, "INCR");
+    const xcb_atom_t pasteProperty = internAtom(connection, "TAVIK_TEST_PASTE");
+    const xcb_atom_t pasteType = internAtom(connection, options.pasteType.c_str());
+    if (!options.offers.empty()) {
+        for (const auto &offer : options.offers)
+            clipboard.types.push_back(internAtom(connection, offer.first.c_str()));
+        xcb_set_selection_owner(connection, window, clipboard.clipboard, XCB_CURRENT_TIME);
+        clipboard.ownedSince = std::chrono::steady_clock::now();
+    }
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
     xcb_flush(connection);
 
     while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
-        const bool closing = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
+        const uint8_t kind = event->response_type & 0x7f;
+        const bool closing = kind == XCB_CLIENT_MESSAGE
             && reinterpret_cast<xcb_client_message_event_t *>(event)->data.data32[0]
                 == wmDeleteWindow;
+        if (kind == XCB_SELECTION_REQUEST) {
+            clipboard.answer(*reinterpret_cast<xcb_selection_request_event_t *>(event));
+        } else if (kind == XCB_PROPERTY_NOTIFY) {
+            const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if (notify->state == XCB_PROPERTY_DELETE)
+                clipboard.propertyDeleted(*notify);
+        } else if (kind == XCB_KEY_PRESS && !options.pasteTo.empty()) {
+            const auto *press = reinterpret_cast<xcb_key_press_event_t *>(event);
+            if ((press->state & XCB_MOD_MASK_CONTROL) && xcb_key_symbols_get_keysym(symbols, press->detail, 0) == 0x76 /* v */) {
+                xcb_convert_selection(connection, window, clipboard.clipboard, pasteType, pasteProperty, press->time);
+                xcb_flush(connection);
+            }
+        } else if (kind == XCB_SELECTION_NOTIFY && !options.pasteTo.empty()) {
+            const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
+            if (notify->property != XCB_ATOM_NONE) {
+                std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+                    xcb_get_property_reply(connection, xcb_get_property(connection, 1, window, notify->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr),
+                    &std::free);
+                if (reply) {
+                    // Written aside and renamed, so a reader never sees half a paste.
+                    const std::string partial = options.pasteTo + ".partial";
+                    std::ofstream(partial, std::ios::binary)
+                        .write(static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
+                    std::rename(partial.c_str(), options.pasteTo.c_str());
+                }
+            }
+        }
         std::free(event);
         if (closing)
             break;
     }
+    xcb_key_symbols_free(symbols);
     xcb_ewmh_connection_wipe(&ewmh);
     xcb_disconnect(connection);
     return 0;

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windowserver/XTestKeystrokePoster.h"
+
+#include <QLoggingCategory>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcKeystrokes, "tavikly.platform.windowserver")
+
+namespace
+{
+constexpr xcb_keysym_t controlLeft = 0xffe3; // XK_Control_L
+constexpr xcb_keysym_t lowercaseV = 0x0076;  // XK_v
+} // namespace
+
+struct XTestKeystrokePoster::Private {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    bool available = false;
+
+    //! The first key that gives \a keysym on the keyboard as mapped now, or 0.
+    xcb_keycode_t keycode(xcb_keysym_t keysym) const
+    {
+        // Allocated per paste: the user may have switched layouts since the last one.
+        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
+        if (!symbols)
+            return 0;
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        return code == XCB_NO_SYMBOL ? 0 : code;
+    }
+
+    void fake(uint8_t type, xcb_keycode_t code) const
+    {
+        xcb_test_fake_input(connection, type, code, XCB_CURRENT_TIME, root, 0, 0, 0);
+    }
+};
+
+XTestKeystrokePoster::XTestKeystrokePoster()
+    : d(std::make_unique<Private>())
+{
+    int screenNumber = 0;
+    d->connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(d->connection))
+        return;
+    const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(d->connection, &xcb_test_id);
+    if (!xtest || !xtest->present) {
+        qCWarning(lcKeystrokes, "The X server has no XTest extension; paste-back only copies");
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return;
+    d->root = screens.data->root;
+    d->available = true;
+}
+
+XTestKeystrokePoster::~XTestKeystrokePoster()
+{
+    xcb_disconnect(d->connection);
+}
+
+bool XTestKeystrokePoster::isAvailable() const
+{
+    return d->available;
+}
+
+void XTestKeystrokePoster::postPaste()
+{
+    if (!d->available)
+        return;
+    const xcb_keycode_t control = d->keycode(controlLeft);
+    const xcb_keycode_t v = d->keycode(lowercaseV);
+    if (!control || !v)
+        return;
+    d->fake(XCB_KEY_PRESS, control);
+    d->fake(XCB_KEY_PRESS, v);
+    d->fake(XCB_KEY_RELEASE, v);
+    d->fake(XCB_KEY_RELEASE, control);
+    xcb_flush(d->connection);
+}

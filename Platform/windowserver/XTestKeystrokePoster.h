@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "windowserver/KeystrokePoster.h"
+
+#include <memory>
+
+/*!
+ * \brief Key presses through the XTest extension on a connection of its own: Control_L and the
+ * key that gives "v" on the keyboard as mapped when the paste is posted. Without XTest, or
+ * without such a key, nothing is posted.
+ */
+class XTestKeystrokePoster final : public KeystrokePoster
+{
+public:
+    XTestKeystrokePoster();
+    ~XTestKeystrokePoster() override;
+
+    [[nodiscard]] bool isAvailable() const;
+    void postPaste() override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

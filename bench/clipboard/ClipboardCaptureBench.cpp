@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Capture of one copy against the least work it physically needs, in one run on the X display:
+//  - ours: from a bare xcb owner taking CLIPBOARD with 1 KB of text (a child process of this
+//    bench, so the owner is another client as any copying application is) to the record
+//    committed by the clipboard service over X11Pasteboard and the Qt scheduler (owner notice,
+//    TARGETS, the read, marker test, fingerprint, seal, save, list update);
+//  - bound: the bench's own xcb connection waiting for the same owner notice, asking for the
+//    offered types (TARGETS: no copy may be read before its types are checked for the
+//    password-manager markers), converting the selection to UTF8_STRING and reading it, plus a
+//    plain SQLite insert of a sealed box of the same size with the same file settings (WAL,
+//    full sync). The same without TARGETS is printed as well, for reference.
+// Both clocks start as the owner is told to take the selection. A warm-up round first, then
+// samples with the order turning. Files go in a RAM-backed folder (/dev/shm) unless --dir.
+//
+// Usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER]
+#include "../BenchStatistics.h"
+#include "ClipboardCryptoService.h"
+#include "ClipboardService.h"
+
+#include "objectstore/ModelContainer.h"
+#include "objectstore/ModelContext.h"
+#include "objectstore/TavikSchema.h"
+#include "pasteboard/X11Pasteboard.h"
+#include "scheduler/QtScheduler.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <sqlite3.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const char *what, sqlite3 *db = nullptr)
+{
+    std::fprintf(stderr, "tavik-clipboard-capture-bench: %s%s%s\n", what, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
+    std::exit(1);
+}
+
+std::string textOf(int index)
+{
+    std::string value = std::to_string(index) + " ";
+    while (value.size() < 1024)
+        value += "The quick brown fox jumps over the lazy dog. ";
+    value.resize(1024);
+    return value;
+}
+
+xcb_atom_t intern(xcb_connection_t *connection, const char *name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+/*!
+ * The bare owner (this program with --owner): each line N on standard input takes CLIPBOARD with
+ * the 1 KB text N; conversion requests for TARGETS and UTF8_STRING are answered at once.
+ */
+int runOwner()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 1;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t clipboard = intern(connection, "CLIPBOARD");
+    const xcb_atom_t targets = intern(connection, "TARGETS");
+    const xcb_atom_t utf8 = intern(connection, "UTF8_STRING");
+    std::string content;
+    std::string line;
+    pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {xcb_get_file_descriptor(connection), POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                const auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
+                xcb_selection_notify_event_t notify{};
+                notify.response_type = XCB_SELECTION_NOTIFY;
+                notify.time = request->time;
+                notify.requestor = request->requestor;
+                notify.selection = request->selection;
+                notify.target = request->target;
+                notify.property = request->property;
+                if (request->target == targets) {
+                    const xcb_atom_t list[] = {targets, utf8};
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM, 32, 2, list);
+                } else if (request->target == utf8) {
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, utf8, 8, content.size(),
+                                        content.data());
+                } else {
+                    notify.property = XCB_ATOM_NONE;
+                }
+                xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&notify));
+                xcb_flush(connection);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection))
+            return 1;
+        ::poll(descriptors, 2, -1);
+        if (descriptors[0].revents & (POLLIN | POLLHUP)) {
+            char buffer[64];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0)
+                return 0;
+            for (ssize_t i = 0; i < got; ++i) {
+                if (buffer[i] != '\n') {
+                    line += buffer[i];
+                    continue;
+                }
+                content = textOf(std::atoi(line.c_str()));
+                line.clear();
+                xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
+                xcb_flush(connection);
+            }
+        }
+    }
+}
+
+struct Figure {
+    std::vector<double> ours;
+    std::vector<double> bound;
+    std::vector<double> dataOnly;
+};
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+//! The bound's reader: its own connection, the owner notices and one conversion.
+class BoundReader
+{
+public:
+    BoundReader()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            fail("connecting to the X display");
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_clipboard = intern(m_connection, "CLIPBOARD");
+        m_utf8 = intern(m_connection, "UTF8_STRING");
+        m_targets = intern(m_connection, "TARGETS");
+        m_property = intern(m_connection, "TAVIK_BENCH_READ");
+        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+        if (!xfixes || !xfixes->present)
+            fail("the X server has no XFixes");
+        m_xfixesBase = xfixes->first_event;
+        std::free(xcb_xfixes_query_version_reply(m_connection, xcb_xfixes_query_version(m_connection, 1, 0), nullptr));
+        xcb_xfixes_select_selection_input(m_connection, m_window, m_clipboard, XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~BoundReader() { xcb_disconnect(m_connection); }
+
+    void drain()
+    {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            std::free(event);
+    }
+
+    //! Waits for the next owner notice, then reads the selection as UTF8_STRING (after its TARGETS).
+    QByteArray readNextCopy(bool withTargets)
+    {
+        waitFor([this](const xcb_generic_event_t *event) { return (event->response_type & 0x7f) == m_xfixesBase + XCB_XFIXES_SELECTION_NOTIFY; });
+        if (withTargets && convert(m_targets).size() < 8)
+            fail("the bound's TARGETS");
+        return convert(m_utf8);
+    }
+
+private:
+    QByteArray convert(xcb_atom_t target)
+    {
+        xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+        waitFor([](const xcb_generic_event_t *event) { return (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY; });
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                                   nullptr),
+            &std::free);
+        if (!reply)
+            fail("the bound's read");
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
+    }
+
+    template<typename Wanted>
+    void waitFor(Wanted wanted)
+    {
+        for (;;) {
+            xcb_generic_event_t *event = xcb_wait_for_event(m_connection);
+            if (!event)
+                fail("the X connection broke");
+            const bool found = wanted(event);
+            std::free(event);
+            if (found)
+                return;
+        }
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+    xcb_atom_t m_targets = XCB_ATOM_NONE;
+    xcb_atom_t m_property = XCB_ATOM_NONE;
+    uint8_t m_xfixesBase = 0;
+};
+
+void removeStore(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+int run(int samples, const QString &folder)
+{
+    const QDir dir(folder);
+    const QByteArray key(32, '\x42');
+    QProcess owner;
+    owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    owner.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--owner")});
+    if (!owner.waitForStarted())
+        fail("starting the owner");
+    int copyNumber = 0;
+    const auto takeSelection = [&] {
+        owner.write(QByteArray::number(++copyNumber) + '\n');
+        owner.waitForBytesWritten();
+    };
+
+    // Ours: the clipboard service as the application runs it.
+    const QString ourPath = dir.filePath(QStringLiteral("capture.sqlite"));
+    removeStore(ourPath);
+    X11Pasteboard pasteboard;
+    if (!pasteboard.isAvailable())
+        fail("the clipboard layer has no display or XFixes");
+    QtScheduler scheduler;
+    ClipboardService service(std::make_unique<ModelContext>(ModelContainer::open(TavikSchema::v1(), {TavikSchema::configurationName, false, ourPath})),
+                             std::make_shared<ClipboardCryptoService>(key), ClipboardRetentionPolicy::standard());
+    service.setPasteboard(&pasteboard, &scheduler);
+    service.reload();
+
+    // The bound: the same sealed size, plain SQLite with the same file settings.
+    const QString peerPath = dir.filePath(QStringLiteral("capture-peer.sqlite"));
+    removeStore(peerPath);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(peerPath).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+        fail("opening the plain SQLite file", db);
+    const auto exec = [db](const char *sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail("plain SQLite", db);
+    };
+    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    exec("CREATE TABLE clipboard_record (id TEXT PRIMARY KEY NOT NULL, created_at REAL NOT NULL, last_used_at REAL NOT NULL, "
+         "kind_raw_value TEXT NOT NULL, source_bundle_identifier TEXT, is_pinned INTEGER NOT NULL, encrypted_payload BLOB NOT NULL, "
+         "fingerprint TEXT NOT NULL, byte_count INTEGER NOT NULL);"
+         "CREATE INDEX clipboard_record_created_at ON clipboard_record (created_at);"
+         "CREATE INDEX clipboard_record_last_used_at ON clipboard_record (last_used_at);");
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v3(db, "INSERT INTO clipboard_record VALUES (?, ?, ?, 'text', NULL, 0, ?, ?, ?)", -1, SQLITE_PREPARE_PERSISTENT, &insert,
+                           nullptr)
+        != SQLITE_OK)
+        fail("preparing the plain insert", db);
+    const ClipboardCryptoService sealer(key);
+    const ClipboardPayload sample{ClipboardKind::text, QString::fromStdString(textOf(1)), std::nullopt, {}};
+    const QByteArray box = sealer.seal(sample);
+    const QByteArray fingerprint = sealer.fingerprint(sample).toLatin1();
+    BoundReader reader;
+
+    const auto ours = [&] {
+        QCoreApplication::processEvents(); // earlier notices are no part of this copy
+        const qsizetype before = service.records().size();
+        service.startMonitoring();
+        QEventLoop loop;
+        Clock::time_point start;
+        double ms = 0;
+        // The record is committed when the list learns of it; what the service does after that
+        // (the views' items, retention) is no part of the capture.
+        const auto connection = QObject::connect(&service, &ClipboardService::recordsChanged, &loop, [&] {
+            ms = msSince(start);
+            loop.quit();
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        start = Clock::now();
+        takeSelection();
+        loop.exec();
+        QObject::disconnect(connection);
+        service.stopMonitoring();
+        if (service.records().size() != before + 1)
+            fail("the copy was not captured within 5 s");
+        return ms;
+    };
+    const auto bound = [&](bool withTargets) {
+        reader.drain();
+        const auto start = Clock::now();
+        takeSelection();
+        const QByteArray text = reader.readNextCopy(withTargets);
+        if (text.size() != 1024)
+            fail("the bound read the wrong content");
+        const QByteArray id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+        const double seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, seconds);
+        sqlite3_bind_double(insert, 3, seconds);
+        sqlite3_bind_blob(insert, 4, box.constData(), int(box.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 5, fingerprint.constData(), int(fingerprint.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 6, box.size());
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            fail("plain SQLite insert", db);
+        sqlite3_reset(insert);
+        return msSince(start);
+    };
+
+    ours();
+    bound(true);
+    bound(false);
+    Figure figure;
+    for (int i = 0; i < samples; ++i) {
+        // The order turns each sample, so no side always follows the same one.
+        for (int step = 0; step < 3; ++step) {
+            switch ((i + step) % 3) {
+            case 0:
+                figure.ours.push_back(ours());
+                break;
+            case 1:
+                figure.bound.push_back(bound(true));
+                break;
+            default:
+                figure.dataOnly.push_back(bound(false));
+            }
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close_v2(db);
+    owner.closeWriteChannel();
+    owner.waitForFinished();
+
+    constexpr double ratioTarget = 1.3;
+    constexpr double msTarget = 2.0;
+    const double oursMedian = median(figure.ours);
+    const double boundMedian = median(figure.bound);
+    const double oursP95 = percentile(figure.ours, 0.95);
+    const double boundP95 = percentile(figure.bound, 0.95);
+    const bool met = oursMedian <= ratioTarget * boundMedian && oursMedian <= msTarget;
+    std::printf("clipboard capture against its bound (SQLite %s), files in %s: %d samples after a warm-up, order turning\n",
+                sqlite3_libversion(), qPrintable(folder), samples);
+    std::printf("  owner notice to committed record, 1 KB of text from a bare xcb owner\n");
+    std::printf("    Tavikly                   median %9.3f ms   p95 %9.3f ms\n", oursMedian, oursP95);
+    std::printf("    TARGETS + read + insert   median %9.3f ms   p95 %9.3f ms\n", boundMedian, boundP95);
+    std::printf("    (read + insert alone      median %9.3f ms   p95 %9.3f ms)\n", median(figure.dataOnly), percentile(figure.dataOnly, 0.95));
+    std::printf("    ratio Tavikly / bound: median %.2f   p95 %.2f   (target: median at most %.1f and at most %.0f ms) %s\n",
+                oursMedian / boundMedian, oursP95 / boundP95, ratioTarget, msTarget, met ? "met" : "MISSED");
+    removeStore(ourPath);
+    removeStore(peerPath);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "--owner") == 0)
+        return runOwner();
+    // On the xcb platform, as the application runs: our own writes are told apart by Qt's connection.
+    QGuiApplication application(argc, argv);
+    int samples = 31;
+    QString parent = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QStringList arguments = application.arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        bool ok = false;
+        if (arguments.at(i) == QLatin1String("--samples") && i + 1 < arguments.size())
+            samples = arguments.at(++i).toInt(&ok);
+        else if (arguments.at(i) == QLatin1String("--dir") && i + 1 < arguments.size())
+            ok = !(parent = arguments.at(++i)).isEmpty();
+        if (!ok || samples < 1) {
+            std::fprintf(stderr, "usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir dir(QDir(parent).filePath(QStringLiteral("tavik-clipboard-capture-bench-XXXXXX")));
+    if (!dir.isValid())
+        fail("making a folder for the store's files");
+    return run(samples, dir.path());
+}

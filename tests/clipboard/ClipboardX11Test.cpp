@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Capture, copy-back and paste-back on the real display: tavik-test-client windows own
+// CLIPBOARD or paste from it under openbox; the clipboard service runs over the X11 layers.
+#include "ClipboardCryptoService.h"
+#include "ClipboardService.h"
+
+#include "ManualScheduler.h"
+#include "X11Fixture.h"
+#include "XTestKeyboard.h"
+
+#include "accessibility/X11Accessibility.h"
+#include "objectstore/ModelContainerFactory.h"
+#include "objectstore/ModelContext.h"
+#include "pasteboard/X11Pasteboard.h"
+#include "windowserver/XTestKeystrokePoster.h"
+#include "workspace/X11SystemWorkspace.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+using namespace std::chrono_literals;
+using Offers = QList<std::pair<QString, QByteArray>>;
+
+namespace
+{
+const QByteArray key(32, '\x42');
+const QString sourceClass = QStringLiteral("TavikCopySource");
+
+QByteArray pngBytes()
+{
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+class ClipboardX11Test : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_x11 = std::make_unique<X11Fixture>();
+        if (!m_x11->isConnected())
+            QSKIP("No X display");
+        m_pasteboard = std::make_unique<X11Pasteboard>();
+        QVERIFY(m_pasteboard->isAvailable());
+        m_accessibility = std::make_unique<X11Accessibility>();
+        m_container = ModelContainerFactory::make(true);
+        m_clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container),
+                                                         std::make_shared<ClipboardCryptoService>(key), ClipboardRetentionPolicy::standard());
+        m_clipboard->setPasteboard(m_pasteboard.get(), &m_scheduler);
+        m_clipboard->setPasteBack(&m_workspace, &m_keystrokes);
+        m_clipboard->observeApplicationActivation(*m_accessibility);
+        m_clipboard->reload();
+        m_clipboard->startMonitoring();
+    }
+
+    void cleanup()
+    {
+        m_clipboard.reset();
+        m_accessibility.reset();
+        m_pasteboard.reset();
+        m_x11.reset();
+    }
+
+    void copiesBecomeEntries_data()
+    {
+        QTest::addColumn<Offers>("offers");
+        QTest::addColumn<std::optional<int>>("incrAbove");
+        QTest::addColumn<std::optional<ClipboardKind>>("kind");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray png = pngBytes();
+        QTest::newRow("text") << Offers{{"UTF8_STRING", "copied text"}, {"text/plain;charset=utf-8", "copied text"}} << std::optional<int>()
+                              << std::optional(ClipboardKind::text) << QStringLiteral("copied text") << QByteArray();
+        QTest::newRow("PNG") << Offers{{"image/png", png}} << std::optional<int>() << std::optional(ClipboardKind::image) << QString() << png;
+        QTest::newRow("PNG in INCR chunks") << Offers{{"image/png", png}} << std::optional<int>(16) << std::optional(ClipboardKind::image)
+                                            << QString() << png;
+        QTest::newRow("uri-list") << Offers{{"text/uri-list", "file:///tmp/one.txt\r\nfile:///tmp/two%20words.txt\r\n"}, {"UTF8_STRING", "/tmp/one.txt"}}
+                                  << std::optional<int>() << std::optional(ClipboardKind::files) << QString() << QByteArray();
+        QTest::newRow("RTF") << Offers{{"text/rtf", "{\\rtf1 Bold}"}, {"UTF8_STRING", "Bold"}} << std::optional<int>()
+                             << std::optional(ClipboardKind::richText) << QStringLiteral("Bold") << QByteArrayLiteral("{\\rtf1 Bold}");
+        QTest::newRow("password-hinted") << Offers{{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}} << std::optional<int>()
+                                         << std::optional<ClipboardKind>() << QString() << QByteArray();
+    }
+
+    void copiesBecomeEntries()
+    {
+        QFETCH(Offers, offers);
+        QFETCH(std::optional<int>, incrAbove);
+        QFETCH(std::optional<ClipboardKind>, kind);
+        QFETCH(QString, preview);
+        QFETCH(QByteArray, data);
+        X11Fixture::TestClientOptions options = ownerOptions(offers);
+        options.incrAbove = incrAbove;
+        QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+        QTRY_COMPARE(m_clipboard->lastExternalApplication(), std::optional(sourceClass));
+        QTRY_COMPARE(m_pasteboard->changeCount(), 1);
+        m_scheduler.runPending();
+
+        QCOMPARE(m_clipboard->lastChangeCount(), 1);
+        QVERIFY(!m_clipboard->pendingChange());
+        if (!kind) {
+            QVERIFY(m_clipboard->items().isEmpty());
+            return;
+        }
+        QCOMPARE(m_clipboard->items().size(), 1);
+        const ClipboardItem item = m_clipboard->items().constFirst();
+        QCOMPARE(item.kind, *kind);
+        QCOMPARE(item.sourceBundleIdentifier, std::optional(sourceClass));
+        const ClipboardPayload payload = m_clipboard->encryptor()->open(m_clipboard->records().constFirst()->encryptedPayload());
+        if (!preview.isEmpty())
+            QCOMPARE(payload.plainText, std::optional(preview));
+        if (!data.isEmpty())
+            QCOMPARE(payload.data, std::optional(data));
+        if (*kind == ClipboardKind::files)
+            QCOMPARE(payload.urls, (QList<QUrl>{QUrl("file:///tmp/one.txt"), QUrl("file:///tmp/two%20words.txt")}));
+    }
+
+    void lateOwnerIsCaughtOnRetry()
+    {
+        X11Fixture::TestClientOptions options = ownerOptions({{"UTF8_STRING", "slow"}});
+        options.answerAfterMs = 1200;
+        QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+        QTRY_COMPARE(m_pasteboard->changeCount(), 1);
+        m_scheduler.runPending();
+        QCOMPARE(m_clipboard->pendingChange(), (ClipboardService::PendingChange{1, 1}));
+        // Each retry waits its bounded time for the owner; the owner answers after a while.
+        QTRY_VERIFY_WITH_TIMEOUT((m_scheduler.advance(ClipboardService::captureRetryDelay), !m_clipboard->items().isEmpty()), 8000);
+        QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("slow"));
+        QVERIFY(!m_clipboard->pendingChange());
+    }
+
+    void copyBackReadsBackInASecondClient()
+    {
+        const QByteArray png = pngBytes();
+        m_clipboard->insert(ClipboardPayload{ClipboardKind::image, std::nullopt, png, {}}, std::nullopt);
+        m_clipboard->copy(m_clipboard->items().constFirst().id);
+        const qint64 afterCopy = m_pasteboard->changeCount();
+        QCOMPARE(m_clipboard->lastChangeCount(), afterCopy);
+
+        const QString pasted = m_dir.filePath(QStringLiteral("copy-back.png"));
+        const xcb_window_t reader = startPasteTarget(pasted, QStringLiteral("image/png"));
+        QVERIFY(reader != XCB_WINDOW_NONE);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == reader; }));
+        pressPaste();
+        QTRY_VERIFY(QFile::exists(pasted));
+        QCOMPARE(contents(pasted), png);
+        // Our own ownership notice is no new copy.
+        m_scheduler.runPending();
+        QCOMPARE(m_pasteboard->changeCount(), afterCopy);
+        QCOMPARE(m_clipboard->records().size(), 1);
+    }
+
+    void pasteBackReachesTheClientThatWasInFront()
+    {
+        m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("pasted back"), std::nullopt, {}}, std::nullopt);
+        const QString pasted = m_dir.filePath(QStringLiteral("paste-back.txt"));
+        const xcb_window_t target = startPasteTarget(pasted, QStringLiteral("UTF8_STRING"));
+        QVERIFY(target != XCB_WINDOW_NONE);
+        QTRY_COMPARE(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("TavikPasteTarget")));
+
+        // The user turns to our window to pick the entry: it is never the paste target.
+        QWindow own;
+        own.resize(200, 100);
+        own.show();
+        own.requestActivate();
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() != target; }));
+        QTRY_VERIFY(own.isActive());
+
+        m_clipboard->copy(m_clipboard->items().constFirst().id, true);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == target; }));
+        m_scheduler.advance(ClipboardService::pasteDelay);
+        QTRY_VERIFY(QFile::exists(pasted));
+        QCOMPARE(contents(pasted), QByteArrayLiteral("pasted back"));
+    }
+
+private:
+    X11Fixture::TestClientOptions ownerOptions(const Offers &offers)
+    {
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Copy source");
+        options.instance = QStringLiteral("copysource");
+        options.className = sourceClass;
+        for (qsizetype i = 0; i < offers.size(); ++i) {
+            const QString path = m_dir.filePath(QStringLiteral("offer-%1").arg(i));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(offers[i].second);
+            options.clipboardOffers.append({offers[i].first, path});
+        }
+        return options;
+    }
+
+    xcb_window_t startPasteTarget(const QString &pasteTo, const QString &type)
+    {
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Paste target");
+        options.instance = QStringLiteral("pastetarget");
+        options.className = QStringLiteral("TavikPasteTarget");
+        options.pasteTo = pasteTo;
+        options.pasteType = type;
+        return m_x11->startTestClient(options);
+    }
+
+    void pressPaste()
+    {
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        keyboard.tap({0xffe3 /* Control_L */}, keyboard.keycode(0x76 /* v */));
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<X11Fixture> m_x11;
+    std::unique_ptr<X11Pasteboard> m_pasteboard;
+    std::unique_ptr<X11Accessibility> m_accessibility;
+    X11SystemWorkspace m_workspace;
+    XTestKeystrokePoster m_keystrokes;
+    ManualScheduler m_scheduler;
+    std::shared_ptr<ModelContainer> m_container;
+    std::unique_ptr<ClipboardService> m_clipboard;
+};
+
+QTEST_MAIN(ClipboardX11Test)
+#include "ClipboardX11Test.moc"

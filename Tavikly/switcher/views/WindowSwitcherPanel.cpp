@@ -27,6 +27,7 @@ WindowSwitcherPanel::WindowSwitcherPanel(WindowSwitcherController &controller)
     , m_window(std::make_unique<QQuickWindow>())
 {
     m_coversVisibleFrame = Compositor::isRunning();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImageProvider(WindowSwitcherItemModel::providerName, new WindowSwitcherImageProvider(controller.itemModel()));
 
     m_window->setObjectName(QStringLiteral("cmd-tab-panel"));

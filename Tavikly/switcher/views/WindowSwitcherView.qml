@@ -181,7 +181,9 @@ Item {
                     topMargin: 3
                     bottomMargin: 3
                     cellWidth: cardWidth + spacing
-                    cellHeight: cardHeight + 42 + spacing
+                    // Insets, the gap under the preview and the two-line title row (28).
+                    readonly property real cardChromeHeight: 8 + 8 + 28 + 8
+                    cellHeight: cardHeight + cardChromeHeight + spacing
                     model: root.items
                     boundsBehavior: Flickable.StopAtBounds
                     // A new selection is centred in the visible rows (within the content's bounds),
@@ -240,7 +242,7 @@ Item {
                             property alias selected: cell.selected
                             // The padded card is 16 wider than its column and centred on it.
                             width: grid.cardWidth + 16
-                            height: grid.cardHeight + 42
+                            height: grid.cardHeight + grid.cardChromeHeight
                             x: (grid.cardWidth - width) / 2
                             scale: cell.selected ? 1.015 : 1
                             Behavior on scale { enabled: TMotion.enabled; NumberAnimation { duration: 130; easing.type: Easing.OutQuad } }
@@ -318,6 +320,7 @@ Item {
 
                                 RowLayout {
                                     width: grid.cardWidth
+                                    height: 28
                                     spacing: 7
                                     ColumnLayout {
                                         Layout.fillWidth: true
@@ -329,7 +332,7 @@ Item {
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             maximumLineCount: 1
-                                            font: Qt.font({ family: SystemTextStyle.family, pixelSize: 12, weight: Font.DemiBold })
+                                            font: Qt.font({ family: SystemTextStyle.family, pixelSize: 11, weight: Font.DemiBold })
                                             color: TToken.textPrimary
                                         }
                                         Text {
@@ -339,7 +342,7 @@ Item {
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             maximumLineCount: 1
-                                            font: Qt.font({ family: SystemTextStyle.family, pixelSize: 11 })
+                                            font: SystemTextStyle.caption
                                             color: TToken.textSecondary
                                         }
                                     }

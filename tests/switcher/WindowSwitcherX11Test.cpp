@@ -9,6 +9,7 @@
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
 #include "views/WindowSwitcherPanel.h"
+#include "windowserver/ModifierState.h"
 
 #include "accessibility/X11Accessibility.h"
 #include "screens/X11Screens.h"
@@ -192,6 +193,42 @@ private Q_SLOTS:
         xcb_ungrab_keyboard(m_x11->connection(), XCB_CURRENT_TIME);
         m_x11->sync();
         QCOMPARE(status, uint8_t(XCB_GRAB_STATUS_SUCCESS));
+    }
+
+    void staticPanelShowsVisibleClientsWithoutWatching()
+    {
+        warpPointer(QPoint(900, 700));
+        m_controller->showStaticPanel();
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        QVERIFY(!m_controller->hasReleaseWatcher());
+        QCOMPARE(m_controller->filteredItems().size(), qsizetype(m_clients.size()));
+        m_controller->dismiss();
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
+    }
+
+    void modifierStateReadsTheServer_data()
+    {
+        QTest::addColumn<quint32>("keysym");
+        QTest::addColumn<quint32>("modifier");
+        QTest::newRow("Alt") << quint32(XK_Alt_L) << quint32(ModifierState::alt);
+        QTest::newRow("Control") << quint32(XK_Control_L) << quint32(ModifierState::control);
+    }
+
+    void modifierStateReadsTheServer()
+    {
+        QFETCH(quint32, keysym);
+        QFETCH(quint32, modifier);
+        XTestKeyboard keyboard;
+        X11ModifierState state;
+        const xcb_keycode_t code = keyboard.keycode(keysym);
+        QVERIFY(code);
+        QVERIFY(!state.isAnyHeld(modifier));
+        keyboard.press(code);
+        QVERIFY(X11Fixture::waitFor([&] { return state.isAnyHeld(modifier); }));
+        const quint32 other = modifier == ModifierState::alt ? quint32(ModifierState::control) : quint32(ModifierState::alt);
+        QVERIFY(!state.isAnyHeld(other));
+        keyboard.release(code);
+        QVERIFY(X11Fixture::waitFor([&] { return !state.isAnyHeld(modifier); }));
     }
 };
 

@@ -213,7 +213,8 @@ Item {
                         easing.type: Easing.OutQuad
                     }
                     keyNavigationEnabled: false
-                    interactive: root.layout.requiresScrolling
+                    // A capped panel (or the error line) can leave less room than the rows need.
+                    interactive: contentHeight > height
                     ScrollBar.vertical: ScrollBar {
                         objectName: "switcher-scrollbar"
                         policy: root.layout.requiresScrolling ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff

@@ -141,6 +141,8 @@ private Q_SLOTS:
         QCOMPARE(findItem(root, QStringLiteral("switcher-error-text"))->property("text").toString(),
                  WindowSwitcherController::focusFailureMessage());
         f.harness.grabAndSave(QStringLiteral("switcher-error"));
+        f.harness.setPreference(AppearancePreference::dark);
+        f.harness.grabAndSave(QStringLiteral("switcher-error"));
         f.controller.dismiss();
         QVERIFY(!line->isVisible());
     }
@@ -179,6 +181,8 @@ private Q_SLOTS:
         const QImage again = f.harness.grab();
         VERIFY_COLOR(QmlHarness::pixel(again, thumbnail, QPointF(thumbnail->width() / 2, thumbnail->height() / 2)), QColor(Qt::darkCyan), 8);
         Q_UNUSED(image);
+        f.harness.setPreference(AppearancePreference::dark);
+        f.harness.grabAndSave(QStringLiteral("switcher-previews"));
     }
 
     void keysReachTheController()
@@ -201,6 +205,8 @@ private Q_SLOTS:
         QTest::keyClick(f.harness.window(), Qt::Key_Up);
         QCOMPARE(f.selectedTitle(), QStringLiteral("Window 7"));
         QTRY_VERIFY(f.card(6) && f.card(6)->property("selected").toBool());
+        f.harness.grabAndSave(QStringLiteral("switcher-selection"));
+        f.harness.setPreference(AppearancePreference::dark);
         f.harness.grabAndSave(QStringLiteral("switcher-selection"));
         QTest::keyClick(f.harness.window(), Qt::Key_Return);
         QCOMPARE(f.catalog.focused, QStringList{QStringLiteral("Window 7")});

@@ -1,37 +1,366 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherController.h"
 
-#include <QGuiApplication>
-#include <QLoggingCategory>
+#include "KeyChord.h"
+#include "WindowCatalogService.h"
+#include "WindowPreviewService.h"
+#include "views/WindowSwitcherItemModel.h"
+#include "views/WindowSwitcherPanel.h"
 
-namespace
-{
-Q_LOGGING_CATEGORY(lcSwitcher, "tavikly.switcher")
-}
+#include "screens/Screens.h"
+#include "windowserver/ModifierState.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
 
 WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer,
-                                                   PreviewKindProvider previewKind, OptionTest optionIsPressed,
-                                                   bool usesPanelPresentation, QObject *parent)
+                                                   PreviewKindProvider previewKind, Scheduler &scheduler, Screens &screens,
+                                                   OptionTest optionIsPressed, bool usesPanelPresentation, QObject *parent)
     : QObject(parent)
     , m_catalog(catalog)
     , m_previewer(previewer)
     , m_previewKind(std::move(previewKind))
+    , m_scheduler(scheduler)
+    , m_screens(screens)
     , m_optionIsPressed(std::move(optionIsPressed))
     , m_usesPanelPresentation(usesPanelPresentation)
+    , m_itemModel(std::make_unique<WindowSwitcherItemModel>(*this))
 {
+}
+
+WindowSwitcherController::~WindowSwitcherController()
+{
+    m_releaseWatcher.cancel();
+    // The panel's view reads the controller; it goes first.
+    m_panel.reset();
 }
 
 bool WindowSwitcherController::defaultOptionIsPressed()
 {
-    // Asks the display server, not the last event, so a release seen by no window of ours counts.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    return X11ModifierState::shared().isAnyHeld(ModifierState::alt);
+}
+
+bool WindowSwitcherController::chordModifierIsPressed(ModifierState &state, const KeyChord &chord)
+{
+    quint32 watched = 0;
+    if (chord.modifiersRawValue & KeyChord::control)
+        watched |= ModifierState::control;
+    if (chord.modifiersRawValue & KeyChord::option)
+        watched |= ModifierState::alt;
+    if (chord.modifiersRawValue & KeyChord::command)
+        watched |= ModifierState::super;
+    return state.isAnyHeld(watched ? watched : quint32(ModifierState::alt));
+}
+
+QString WindowSwitcherController::focusFailureMessage()
+{
+    return QStringLiteral("Tavikly") + QStringLiteral(" could not control that window. Check Accessibility permission and try again.");
+}
+
+QList<WindowCatalogItem> WindowSwitcherController::filteredItems() const
+{
+    QList<WindowCatalogItem> items = m_catalog.filter(m_query, m_mode);
+    if (m_restrictToVisibleWindowsForCapture)
+        items.removeIf([](const WindowCatalogItem &item) { return item.isHidden || item.isMinimized; });
+    return items;
+}
+
+void WindowSwitcherController::activate(bool reverse)
+{
+    if (m_sessionState == SwitcherSessionState::cycling) {
+        moveSelection(reverse ? -1 : 1);
+        return;
+    }
+    m_catalog.refresh();
+    Q_EMIT filteredItemsChanged();
+    setQuery(QString());
+    setMode(WindowSwitcherMode::allWindows);
+    setSessionState(SwitcherSessionState::cycling);
+    setErrorMessage(std::nullopt);
+
+    const QList<WindowCatalogItem> items = filteredItems();
+    const qsizetype n = items.size();
+    if (n == 0)
+        setSelectedID(std::nullopt);
+    else if (n == 1)
+        setSelectedID(items.first().id());
+    else
+        setSelectedID(items.at(reverse ? n - 1 : 1).id());
+
+    updateLayout();
+    presentPanel();
+    loadThumbnails();
+    startReleaseWatcher();
+}
+
+void WindowSwitcherController::moveSelection(int delta)
+{
+    const QList<WindowCatalogItem> items = filteredItems();
+    const qsizetype n = items.size();
+    if (n == 0)
+        return;
+    qsizetype current = 0;
+    if (m_selectedID) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (items.at(i).id() == *m_selectedID) {
+                current = i;
+                break;
+            }
+        }
+    }
+    const qsizetype next = ((current + delta) % n + n) % n;
+    setSelectedID(items.at(next).id());
+}
+
+void WindowSwitcherController::commit()
+{
+    if (m_sessionState == SwitcherSessionState::committing || !m_selectedID) {
+        dismiss();
+        return;
+    }
+    const QList<WindowCatalogItem> items = filteredItems();
+    const auto found = std::find_if(items.cbegin(), items.cend(), [this](const WindowCatalogItem &item) { return item.id() == *m_selectedID; });
+    if (found == items.cend()) {
+        dismiss();
+        return;
+    }
+    setSessionState(SwitcherSessionState::committing);
+    // The grabs would keep the focused window from receiving keys; released before focusing.
+    if (m_panel)
+        m_panel->releaseInput();
+    if (m_catalog.perform(WindowCatalogAction::focus, *found)) {
+        setErrorMessage(std::nullopt);
+        dismiss();
+        return;
+    }
+    setSessionState(SwitcherSessionState::cycling);
+    setErrorMessage(focusFailureMessage());
+    presentPanel();
+}
+
+void WindowSwitcherController::dismiss()
+{
+    m_releaseWatcher.cancel();
+    m_releaseWatcher = {};
+    setRestrictToVisibleWindowsForCapture(false);
+    if (m_panel)
+        m_panel->hide();
+    setSessionState(SwitcherSessionState::inactive);
+    setErrorMessage(std::nullopt);
 }
 
 void WindowSwitcherController::showStaticPanel()
 {
-    qCInfo(lcSwitcher) << "The switcher panel is not built in this version; nothing shown.";
+    m_releaseWatcher.cancel();
+    m_releaseWatcher = {};
+    setRestrictToVisibleWindowsForCapture(true);
+    m_catalog.refresh();
+    Q_EMIT filteredItemsChanged();
+    setQuery(QString());
+    setMode(WindowSwitcherMode::allWindows);
+    setSessionState(SwitcherSessionState::cycling);
+    setErrorMessage(std::nullopt);
+    const QList<WindowCatalogItem> items = filteredItems();
+    setSelectedID(items.isEmpty() ? std::nullopt : std::optional<QString>(items.first().id()));
+    updateLayout();
+    presentPanel();
+    loadThumbnails();
+}
+
+std::optional<ScreenInfo> WindowSwitcherController::screenUnderPointer() const
+{
+    const QList<ScreenInfo> screens = m_screens.screens();
+    const Point mouse = m_screens.mouseLocation();
+    for (const ScreenInfo &screen : screens) {
+        // Max edges are outside, so a point on the seam belongs to the screen to its right or above.
+        if (screen.frame.contains(mouse))
+            return screen;
+    }
+    const quint32 main = m_screens.mainDisplayID();
+    for (const ScreenInfo &screen : screens) {
+        if (screen.number && *screen.number == main)
+            return screen;
+    }
+    if (!screens.isEmpty())
+        return screens.first();
+    return std::nullopt;
+}
+
+void WindowSwitcherController::updateLayout()
+{
+    const std::optional<ScreenInfo> screen = screenUnderPointer();
+    if (!screen)
+        return;
+    setGridLayout(SwitcherGridLayout::make(int(filteredItems().size()), screen->visibleFrame.width(), screen->visibleFrame.height()));
+}
+
+void WindowSwitcherController::presentPanel()
+{
+    updateLayout();
+    if (!m_usesPanelPresentation)
+        return;
+    if (!m_panel)
+        m_panel = std::make_unique<WindowSwitcherPanel>(*this);
+    const std::optional<ScreenInfo> screen = screenUnderPointer();
+    m_panel->present(screen ? std::optional<Rect>(screen->visibleFrame) : std::nullopt, m_screens);
+}
+
+void WindowSwitcherController::loadThumbnails()
+{
+    if (m_previewKind && m_previewKind() == WindowPreviewKind::icon)
+        return;
+    if (!m_previewer)
+        return;
+    const QList<WindowCatalogItem> items = filteredItems();
+    QPointer<WindowSwitcherController> weak(this);
+    WindowPreviewing *previewer = m_previewer;
+    m_scheduler.post([weak, previewer, items] {
+        if (!weak)
+            return;
+        if (auto *batching = dynamic_cast<WindowPreviewBatching *>(previewer)) {
+            batching->thumbnails(items, [weak, batching, items](const WindowPreviewBatch &batch) {
+                if (!weak || weak->m_sessionState == SwitcherSessionState::inactive)
+                    return;
+                QSet<qint64> kept;
+                for (const WindowCatalogItem &item : items) {
+                    const auto image = batch.thumbnails.constFind(item.identity.windowNumber);
+                    if (image != batch.thumbnails.cend())
+                        weak->m_catalog.updateThumbnail(*image, item.id());
+                    if (item.identity.windowNumber > 0)
+                        kept.insert(item.identity.windowNumber);
+                }
+                Q_EMIT weak->filteredItemsChanged();
+                batching->pruneCache(kept);
+            });
+            return;
+        }
+        // One window after the other, each asked only while the session lasts.
+        auto next = std::make_shared<std::function<void(qsizetype)>>();
+        *next = [weak, previewer, items, next](qsizetype index) {
+            if (!weak || index >= items.size() || weak->m_sessionState == SwitcherSessionState::inactive) {
+                *next = nullptr;
+                return;
+            }
+            const WindowCatalogItem item = items.at(index);
+            previewer->thumbnail(item, [weak, item, next, index](const std::optional<QImage> &image) {
+                if (weak && image) {
+                    weak->m_catalog.updateThumbnail(image, item.id());
+                    Q_EMIT weak->filteredItemsChanged();
+                }
+                if (*next)
+                    (*next)(index + 1);
+            });
+        };
+        (*next)(0);
+    });
+}
+
+void WindowSwitcherController::startReleaseWatcher()
+{
+    m_releaseWatcher.cancel();
+    QPointer<WindowSwitcherController> weak(this);
+    m_releaseWatcher = m_scheduler.after(firstReleaseSample, [weak] {
+        if (weak)
+            weak->sampleRelease();
+    });
+}
+
+void WindowSwitcherController::sampleRelease()
+{
+    if (m_sessionState != SwitcherSessionState::cycling)
+        return;
+    if (m_optionIsPressed && m_optionIsPressed()) {
+        QPointer<WindowSwitcherController> weak(this);
+        m_releaseWatcher = m_scheduler.after(releaseSampleInterval, [weak] {
+            if (weak)
+                weak->sampleRelease();
+        });
+        return;
+    }
+    m_releaseWatcher = {};
+    commit();
+}
+
+void WindowSwitcherController::setSessionState(SwitcherSessionState state)
+{
+    if (m_sessionState == state)
+        return;
+    m_sessionState = state;
+    Q_EMIT sessionStateChanged();
+}
+
+void WindowSwitcherController::setSelectedID(const std::optional<QString> &id)
+{
+    if (m_selectedID == id)
+        return;
+    m_selectedID = id;
+    Q_EMIT selectedIDChanged();
+}
+
+void WindowSwitcherController::setSelectedIDText(const QString &id)
+{
+    setSelectedID(id.isNull() ? std::nullopt : std::optional<QString>(id));
+}
+
+void WindowSwitcherController::setErrorMessage(const std::optional<QString> &message)
+{
+    if (m_errorMessage == message)
+        return;
+    m_errorMessage = message;
+    Q_EMIT errorMessageChanged();
+}
+
+void WindowSwitcherController::setGridLayout(const SwitcherGridLayout &layout)
+{
+    if (m_gridLayout == layout)
+        return;
+    m_gridLayout = layout;
+    Q_EMIT gridLayoutChanged();
+}
+
+void WindowSwitcherController::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+    Q_EMIT filteredItemsChanged();
+}
+
+void WindowSwitcherController::setMode(WindowSwitcherMode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    Q_EMIT modeChanged();
+    Q_EMIT filteredItemsChanged();
+}
+
+void WindowSwitcherController::setRestrictToVisibleWindowsForCapture(bool restrict)
+{
+    if (m_restrictToVisibleWindowsForCapture == restrict)
+        return;
+    m_restrictToVisibleWindowsForCapture = restrict;
+    Q_EMIT restrictToVisibleWindowsForCaptureChanged();
+    Q_EMIT filteredItemsChanged();
+}
+
+QString WindowSwitcherController::sessionStateRawValue() const
+{
+    return rawValue(m_sessionState);
+}
+
+QString WindowSwitcherController::modeRawValue() const
+{
+    return rawValue(m_mode);
+}
+
+QObject *WindowSwitcherController::filteredItemsModel() const
+{
+    return m_itemModel.get();
 }
 
 #include "moc_WindowSwitcherController.cpp"

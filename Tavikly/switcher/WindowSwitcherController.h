@@ -1,53 +1,95 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SwitcherGridLayout.h"
 #include "SwitcherSessionState.h"
+#include "WindowCatalogItem.h"
 #include "WindowPreviewKind.h"
+#include "WindowSwitcherMode.h"
 
 #include "geometry/Rect.h"
+#include "scheduler/Scheduler.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ModifierState;
+class Screens;
 class WindowCataloging;
 class WindowPreviewing;
+class WindowSwitcherItemModel;
+class WindowSwitcherPanel;
+struct KeyChord;
+struct ScreenInfo;
 
 /*!
- * \brief The window switcher's session: the panel, the selection and the grid it lays out.
+ * \brief The Alt-Tab switcher's session: the selection, the grid, the panel and the watch on the
+ * chord's modifier.
  *
- * Made with the catalogue, the thumbnail source (or none), a provider of the preview kind read
- * at each thumbnail pass and a test of whether the Option key (Alt here) is held. It starts
- * inactive, with panel presentation on, no panel, no release watcher, no selection, no error
- * and an empty query.
- *
- * Sessions, the panel and the grid layout are not built yet: the controller keeps what the grid
- * is laid out for (one window on a 1440 by 900 visible frame at the origin) and computes no
- * layout. Main thread only.
+ * A chord press starts a session (catalogue reloaded, the next or, reversed, the last window
+ * selected, the panel laid out over the screen under the pointer and shown, a thumbnail pass
+ * started when the preview kind asks for pictures, the modifier watched); further presses move
+ * the selection. The modifier is first sampled 35 ms after the chord, then every 16 ms; its
+ * release commits: the selected window is focused and the panel hidden, or, when focusing fails,
+ * the panel stays with the error line. Thumbnail passes are never cancelled: a pass that ends
+ * after the session writes nothing. Timers run on the Scheduler and hold the controller weakly.
+ * Main thread only.
  */
 class WindowSwitcherController : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString sessionState READ sessionStateRawValue NOTIFY sessionStateChanged)
+    //! The selected item's id; a null string for none.
+    Q_PROPERTY(QString selectedID READ selectedIDText WRITE setSelectedIDText NOTIFY selectedIDChanged)
+    //! A null string when there is no error.
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+    Q_PROPERTY(SwitcherGridLayout gridLayout READ gridLayout NOTIFY gridLayoutChanged)
+    Q_PROPERTY(QString query READ query NOTIFY queryChanged)
+    Q_PROPERTY(QString mode READ modeRawValue NOTIFY modeChanged)
+    Q_PROPERTY(bool restrictToVisibleWindowsForCapture READ restrictToVisibleWindowsForCapture NOTIFY
+                   restrictToVisibleWindowsForCaptureChanged)
+    Q_PROPERTY(QObject *filteredItems READ filteredItemsModel CONSTANT)
 
 public:
     using PreviewKindProvider = std::function<WindowPreviewKind()>;
     using OptionTest = std::function<bool()>;
 
+    static constexpr std::chrono::milliseconds firstReleaseSample{35};
+    static constexpr std::chrono::milliseconds releaseSampleInterval{16};
+
     WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer, PreviewKindProvider previewKind,
+                             Scheduler &scheduler, Screens &screens,
                              OptionTest optionIsPressed = &WindowSwitcherController::defaultOptionIsPressed,
                              bool usesPanelPresentation = true, QObject *parent = nullptr);
+    ~WindowSwitcherController() override;
 
     //! Whether Alt, the Option key's place on this keyboard, is held right now.
     [[nodiscard]] static bool defaultOptionIsPressed();
-
     /*!
-     * \brief Puts the panel on screen without waiting for the Option key to be released.
-     *
-     * The panel is not built yet: this shows nothing and logs so on "tavikly.switcher".
+     * Whether any of \a chord's modifiers other than Shift is held, so a Control-Tab chord
+     * cycles as Alt-Tab does; a chord with none of them watches Alt.
      */
-    void showStaticPanel();
+    [[nodiscard]] static bool chordModifierIsPressed(ModifierState &state, const KeyChord &chord);
+
+    //! Moves the selection one step during a session; otherwise starts one.
+    Q_INVOKABLE void activate(bool reverse = false);
+    //! Moves the selection by \a delta through filteredItems(), wrapping both ways.
+    Q_INVOKABLE void moveSelection(int delta);
+    //! Focuses the selected window and dismisses; on failure keeps the panel with an error line.
+    Q_INVOKABLE void commit();
+    //! Ends the session and hides the panel.
+    Q_INVOKABLE void dismiss();
+    //! Shows the panel over visible windows only, the first selected, without watching the modifier.
+    Q_INVOKABLE void showStaticPanel();
+
+    //! The catalogue's items for query() and mode(), less hidden and minimised windows while restricted.
+    [[nodiscard]] QList<WindowCatalogItem> filteredItems() const;
 
     [[nodiscard]] WindowCataloging &catalog() const { return m_catalog; }
     [[nodiscard]] WindowPreviewing *previewer() const { return m_previewer; }
@@ -55,28 +97,71 @@ public:
     [[nodiscard]] const OptionTest &optionIsPressed() const { return m_optionIsPressed; }
     [[nodiscard]] bool usesPanelPresentation() const { return m_usesPanelPresentation; }
 
-    [[nodiscard]] bool hasPanel() const { return false; }
-    [[nodiscard]] bool hasReleaseWatcher() const { return false; }
+    [[nodiscard]] bool hasPanel() const { return m_panel != nullptr; }
+    [[nodiscard]] WindowSwitcherPanel *panel() const { return m_panel.get(); }
+    [[nodiscard]] bool hasReleaseWatcher() const { return m_releaseWatcher.isPending(); }
     [[nodiscard]] SwitcherSessionState sessionState() const { return m_sessionState; }
     [[nodiscard]] std::optional<QString> selectedID() const { return m_selectedID; }
+    void setSelectedID(const std::optional<QString> &id);
     [[nodiscard]] std::optional<QString> errorMessage() const { return m_errorMessage; }
+    [[nodiscard]] const SwitcherGridLayout &gridLayout() const { return m_gridLayout; }
     [[nodiscard]] QString query() const { return m_query; }
+    [[nodiscard]] WindowSwitcherMode mode() const { return m_mode; }
+    [[nodiscard]] bool restrictToVisibleWindowsForCapture() const { return m_restrictToVisibleWindowsForCapture; }
+    [[nodiscard]] WindowSwitcherItemModel *itemModel() const { return m_itemModel.get(); }
 
-    //! How many windows the grid is laid out for.
-    [[nodiscard]] int gridWindowCount() const { return m_gridWindowCount; }
-    //! The visible frame the grid is laid out on.
-    [[nodiscard]] Rect gridVisibleFrame() const { return m_gridVisibleFrame; }
+    //! The text of a failed focus.
+    [[nodiscard]] static QString focusFailureMessage();
+
+Q_SIGNALS:
+    void sessionStateChanged();
+    void selectedIDChanged();
+    void errorMessageChanged();
+    void gridLayoutChanged();
+    void queryChanged();
+    void modeChanged();
+    void restrictToVisibleWindowsForCaptureChanged();
+    //! The catalogue or a thumbnail changed, so filteredItems() may give other items.
+    void filteredItemsChanged();
 
 private:
+    void startSession(bool restrictToVisible);
+    void updateLayout();
+    void presentPanel();
+    void loadThumbnails();
+    void startReleaseWatcher();
+    void sampleRelease();
+    [[nodiscard]] std::optional<ScreenInfo> screenUnderPointer() const;
+
+    void setSessionState(SwitcherSessionState state);
+    void setErrorMessage(const std::optional<QString> &message);
+    void setGridLayout(const SwitcherGridLayout &layout);
+    void setQuery(const QString &query);
+    void setMode(WindowSwitcherMode mode);
+    void setRestrictToVisibleWindowsForCapture(bool restrict);
+
+    [[nodiscard]] QString sessionStateRawValue() const;
+    [[nodiscard]] QString selectedIDText() const { return m_selectedID.value_or(QString()); }
+    void setSelectedIDText(const QString &id);
+    [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    [[nodiscard]] QString modeRawValue() const;
+    [[nodiscard]] QObject *filteredItemsModel() const;
+
     WindowCataloging &m_catalog;
     WindowPreviewing *m_previewer;
     PreviewKindProvider m_previewKind;
+    Scheduler &m_scheduler;
+    Screens &m_screens;
     OptionTest m_optionIsPressed;
     bool m_usesPanelPresentation;
+    std::unique_ptr<WindowSwitcherItemModel> m_itemModel;
+    std::unique_ptr<WindowSwitcherPanel> m_panel;
+    Scheduler::Handle m_releaseWatcher;
     SwitcherSessionState m_sessionState = SwitcherSessionState::inactive;
     std::optional<QString> m_selectedID;
     std::optional<QString> m_errorMessage;
+    SwitcherGridLayout m_gridLayout = SwitcherGridLayout::make(1, 1440, 900);
     QString m_query;
-    int m_gridWindowCount = 1;
-    Rect m_gridVisibleFrame{0, 0, 1440, 900};
+    WindowSwitcherMode m_mode = WindowSwitcherMode::allWindows;
+    bool m_restrictToVisibleWindowsForCapture = false;
 };

@@ -77,7 +77,7 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
     QVERIFY(!activity.hasPendingRefresh());
 
     WindowPreviewKind kind = WindowPreviewKind::icon;
-    WindowSwitcherController controller(catalog, &previews, [&] { return kind; });
+    WindowSwitcherController controller(catalog, &previews, [&] { return kind; }, scheduler, screens);
     QCOMPARE(controller.sessionState(), SwitcherSessionState::inactive);
     QVERIFY(controller.usesPanelPresentation());
     QVERIFY(!controller.hasPanel());
@@ -85,8 +85,7 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
     QCOMPARE(controller.selectedID(), std::nullopt);
     QCOMPARE(controller.errorMessage(), std::nullopt);
     QCOMPARE(controller.query(), QString());
-    QCOMPARE(controller.gridWindowCount(), 1);
-    QCOMPARE(controller.gridVisibleFrame(), Rect(0, 0, 1440, 900));
+    QCOMPARE(controller.gridLayout(), SwitcherGridLayout::make(1, 1440, 900));
     QCOMPARE(controller.previewer(), static_cast<WindowPreviewing *>(&previews));
     kind = WindowPreviewKind::livePreview;
     QCOMPARE(controller.previewKind()(), WindowPreviewKind::livePreview);

@@ -37,6 +37,7 @@
 #include "WindowPreviewService.h"
 #include "capture/X11WindowCapture.h"
 #include "WindowSwitcherController.h"
+#include "windowserver/ModifierState.h"
 #include "WindowViewServices.h"
 #include "WorkspaceService.h"
 
@@ -237,8 +238,14 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_updates->setFailureHandler([state](const QString &message) { state->showBanner(message, AppBanner::Style::error); });
 
     // 32.
-    m_switcherController = std::make_unique<WindowSwitcherController>(*m_windowCatalog, m_windowPreviews.get(),
-                                                                      [settings] { return settings->windowPreviewKind(); });
+    // The release watch follows the switcher chord's own modifiers, so a Control-Tab chord cycles too.
+    m_switcherController = std::make_unique<WindowSwitcherController>(
+        *m_windowCatalog, m_windowPreviews.get(), [settings] { return settings->windowPreviewKind(); }, *m_scheduler, *m_screens,
+        [settings] {
+            const KeyChord fallback = AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
+            return WindowSwitcherController::chordModifierIsPressed(X11ModifierState::shared(),
+                                                                    settings->shortcuts().value(QStringLiteral("switcher"), fallback));
+        });
 
     // 33. The notch, with its two observers; both hold the controller weakly.
     QPointer<AppEnvironment> weakSelf(this);

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowSwitcherItemModel.h"
+
+#include "WindowSwitcherController.h"
+
+
+WindowSwitcherItemModel::WindowSwitcherItemModel(WindowSwitcherController &controller)
+    : m_controller(controller)
+{
+    connect(&controller, &WindowSwitcherController::filteredItemsChanged, this, &WindowSwitcherItemModel::reload);
+}
+
+void WindowSwitcherItemModel::reload()
+{
+    const qsizetype before = m_items.size();
+    beginResetModel();
+    m_items = m_controller.filteredItems();
+    ++m_revision;
+    endResetModel();
+    if (before != m_items.size())
+        Q_EMIT countChanged();
+}
+
+int WindowSwitcherItemModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant WindowSwitcherItemModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const WindowCatalogItem &item = m_items.at(index.row());
+    const auto source = [&](const char *kind) {
+        return QStringLiteral("image://%1/%2/%3/%4")
+            .arg(providerName, QLatin1String(kind), QString::number(m_revision), QString::fromLatin1(item.id().toUtf8().toHex()));
+    };
+    switch (role) {
+    case ItemIDRole:
+        return item.id();
+    case TitleRole:
+        return item.title;
+    case ApplicationNameRole:
+        return item.applicationName;
+    case IsMinimizedRole:
+        return item.isMinimized;
+    case IsHiddenRole:
+        return item.isHidden;
+    case ThumbnailSourceRole:
+        return item.thumbnail && !item.thumbnail->isNull() ? source("thumbnail") : QString();
+    case IconSourceRole:
+        return item.icon && !item.icon->isNull() ? source("icon") : QString();
+    }
+    return {};
+}
+
+QHash<int, QByteArray> WindowSwitcherItemModel::roleNames() const
+{
+    return {{ItemIDRole, "itemID"},
+            {TitleRole, "title"},
+            {ApplicationNameRole, "applicationName"},
+            {IsMinimizedRole, "isMinimized"},
+            {IsHiddenRole, "isHidden"},
+            {ThumbnailSourceRole, "thumbnailSource"},
+            {IconSourceRole, "iconSource"}};
+}
+
+int WindowSwitcherItemModel::indexOf(const QString &itemID) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).id() == itemID)
+            return int(i);
+    }
+    return -1;
+}
+
+QString WindowSwitcherItemModel::itemIDAt(int row) const
+{
+    return row >= 0 && row < m_items.size() ? m_items.at(row).id() : QString();
+}
+
+QImage WindowSwitcherItemModel::image(const QString &kind, const QString &itemID) const
+{
+    const int row = indexOf(itemID);
+    if (row < 0)
+        return {};
+    const WindowCatalogItem &item = m_items.at(row);
+    const std::optional<QImage> &image = kind == QLatin1String("thumbnail") ? item.thumbnail : item.icon;
+    return image.value_or(QImage());
+}
+
+WindowSwitcherImageProvider::WindowSwitcherImageProvider(WindowSwitcherItemModel *model)
+    : QQuickImageProvider(QQuickImageProvider::Image)
+    , m_model(model)
+{
+}
+
+QImage WindowSwitcherImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    // "<kind>/<revision>/<id as hexadecimal UTF-8>": titles may hold anything a URL would rewrite.
+    const QStringList parts = id.split(u'/');
+    QImage image;
+    if (m_model && parts.size() == 3)
+        image = m_model->image(parts.at(0), QString::fromUtf8(QByteArray::fromHex(parts.at(2).toLatin1())));
+    if (size)
+        *size = image.size();
+    if (!image.isNull() && requestedSize.isValid() && !requestedSize.isEmpty())
+        image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+#include "moc_WindowSwitcherItemModel.cpp"

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowSwitcherPanel.h"
+
+#include "WindowSwitcherController.h"
+#include "WindowSwitcherItemModel.h"
+
+#include "screens/Screens.h"
+#include "windowserver/Compositor.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace
+{
+Q_LOGGING_CATEGORY(lcSwitcherPanel, "tavikly.switcher")
+}
+
+WindowSwitcherPanel::WindowSwitcherPanel(WindowSwitcherController &controller)
+    : m_controller(controller)
+    , m_engine(std::make_unique<QQmlEngine>())
+    , m_window(std::make_unique<QQuickWindow>())
+{
+    m_coversVisibleFrame = Compositor::isRunning();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->addImageProvider(WindowSwitcherItemModel::providerName, new WindowSwitcherImageProvider(controller.itemModel()));
+
+    m_window->setObjectName(QStringLiteral("cmd-tab-panel"));
+    m_window->setTitle(QStringLiteral("cmd-tab-panel"));
+    m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    m_window->setColor(m_coversVisibleFrame ? Qt::transparent : Qt::black);
+    m_window->installEventFilter(this);
+
+    QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/switcher/views/WindowSwitcherView.qml")));
+    // Qt 6.4 crashes when asked to create from a component that did not load.
+    if (!component.isReady()) {
+        qCCritical(lcSwitcherPanel).noquote() << "The switcher view could not be loaded:" << component.errorString();
+        return;
+    }
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue(&controller)}, {QStringLiteral("showsBackdrop"), m_coversVisibleFrame}});
+    m_view = qobject_cast<QQuickItem *>(object);
+    if (!m_view) {
+        delete object;
+        qCCritical(lcSwitcherPanel) << "The switcher view is not an item";
+        return;
+    }
+    m_view->setParentItem(m_window->contentItem());
+    m_view->setParent(m_window.get());
+    const auto fit = [this] { m_view->setSize(m_window->size()); };
+    connect(m_window.get(), &QWindow::widthChanged, this, fit);
+    connect(m_window.get(), &QWindow::heightChanged, this, fit);
+}
+
+WindowSwitcherPanel::~WindowSwitcherPanel()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    delete m_view;
+    m_view = nullptr;
+    m_window.reset();
+}
+
+void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, Screens &screens)
+{
+    const SwitcherGridLayout &layout = m_controller.gridLayout();
+    const QSize panel(qCeil(layout.panelSize.width), qCeil(layout.panelSize.height));
+    if (visibleFrame) {
+        const QRect native = Screens::toNative(*visibleFrame, screens.primaryScreenMaxY(), screens.nativePrimaryOrigin());
+        if (m_coversVisibleFrame) {
+            m_window->setGeometry(native);
+        } else {
+            QRect rect(QPoint(), panel);
+            rect.moveCenter(native.center());
+            m_window->setGeometry(rect);
+        }
+    } else {
+        const QRect available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1440, 900);
+        QRect rect(QPoint(), m_coversVisibleFrame ? available.size() : panel);
+        rect.moveCenter(available.center());
+        m_window->setGeometry(rect);
+    }
+    if (m_view)
+        m_view->setSize(m_window->size());
+    m_window->show();
+    m_window->raise();
+    if (m_view)
+        m_view->forceActiveFocus();
+    m_window->setKeyboardGrabEnabled(true);
+    m_window->setMouseGrabEnabled(true);
+}
+
+void WindowSwitcherPanel::hide()
+{
+    releaseInput();
+    m_window->hide();
+}
+
+void WindowSwitcherPanel::releaseInput()
+{
+    m_window->setKeyboardGrabEnabled(false);
+    m_window->setMouseGrabEnabled(false);
+}
+
+bool WindowSwitcherPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Under the pointer grab a press outside the window still arrives here, outside its bounds.
+    if (watched == m_window.get() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (!QRectF(QPointF(), m_window->size()).contains(press->position())) {
+            m_controller.dismiss();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+#include "moc_WindowSwitcherPanel.cpp"

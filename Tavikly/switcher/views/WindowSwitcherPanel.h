@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "geometry/Rect.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+class Screens;
+class WindowSwitcherController;
+
+/*!
+ * \brief The switcher's panel: one frameless, override-redirect, always-on-top window made once
+ * and kept, holding WindowSwitcherView.
+ *
+ * The window manager never focuses an override-redirect window, so showing it maps, raises and
+ * grabs the keyboard and the pointer until the session ends; the grabs are released on hiding
+ * and before the chosen window is focused. With a compositor the window covers the visible
+ * frame and the view dims it; without one clear pixels turn black, so the window is the card
+ * panel only and a click outside it, which the pointer grab still delivers, dismisses.
+ */
+class WindowSwitcherPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowSwitcherPanel(WindowSwitcherController &controller);
+    ~WindowSwitcherPanel() override;
+
+    //! Places the window over \a visibleFrame (global coordinates), else centres it, and shows it.
+    void present(const std::optional<Rect> &visibleFrame, Screens &screens);
+    void hide();
+    void releaseInput();
+
+    [[nodiscard]] QQuickWindow *window() const { return m_window.get(); }
+    [[nodiscard]] QQuickItem *view() const { return m_view; }
+    [[nodiscard]] bool coversVisibleFrame() const { return m_coversVisibleFrame; }
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    WindowSwitcherController &m_controller;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_view = nullptr;
+    bool m_coversVisibleFrame = false;
+};

@@ -1,0 +1,386 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavikly
+
+// The switcher panel's content: a dimmed backdrop (only when the window covers the visible
+// frame, which needs a compositor), the card panel with its header, the error line and the grid
+// of window cards. Everything shown comes from the controller; every input ends in one of its
+// calls. Titles and application names are other programs' text: plain text only.
+Item {
+    id: root
+    objectName: "cmd-tab-cycle-view"
+    Accessible.name: "cmd-tab-cycle-view"
+
+    required property var controller
+    property bool showsBackdrop: false
+
+    readonly property var items: controller.filteredItems
+    readonly property var layout: controller.gridLayout
+    readonly property int count: items.count
+
+    focus: true
+
+    Component.onCompleted: selectFirstWithoutSelection()
+    onVisibleChanged: if (visible) selectFirstWithoutSelection()
+
+    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
+
+    function selectFirstWithoutSelection() {
+        if (!controller.selectedID && items.count > 0)
+            controller.selectedID = items.itemIDAt(0)
+    }
+
+    Keys.onPressed: (event) => {
+        switch (event.key) {
+        case Qt.Key_Right: controller.moveSelection(1); break
+        case Qt.Key_Left: controller.moveSelection(-1); break
+        case Qt.Key_Down: controller.moveSelection(layout.columns); break
+        case Qt.Key_Up: controller.moveSelection(-layout.columns); break
+        case Qt.Key_Return:
+        case Qt.Key_Enter: controller.commit(); break
+        case Qt.Key_Escape: controller.dismiss(); break
+        default: return
+        }
+        event.accepted = true
+    }
+
+    Rectangle {
+        objectName: "switcher-backdrop"
+        anchors.fill: parent
+        visible: root.showsBackdrop
+        // Dimming black, as drawn over other windows.
+        color: Qt.rgba(0, 0, 0, 0.18)
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.controller.dismiss()
+        }
+    }
+
+    Item {
+        id: panel
+        objectName: "switcher-panel"
+        width: root.layout.panelSize.width
+        height: root.layout.panelSize.height
+        anchors.centerIn: parent
+
+        TShadow {
+            visible: root.showsBackdrop
+            cornerRadius: 20
+            blurRadius: 28
+            offsetY: 12
+            strength: 0.28
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: TToken.surface
+            border.color: TToken.border
+            border.width: 1
+        }
+        // Clicks on the panel's own chrome go nowhere (not to the backdrop).
+        MouseArea { anchors.fill: parent }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 20
+            spacing: 12
+
+            RowLayout {
+                objectName: "switcher-header"
+                Layout.fillWidth: true
+                spacing: 9
+                SymbolImage {
+                    systemImage: "rectangle.stack.fill"
+                    size: 15
+                    color: TColor.violetText
+                }
+                Text {
+                    text: "Option-Tab"
+                    textFormat: Text.PlainText
+                    font: Qt.font({ family: SystemTextStyle.family, pixelSize: 13, weight: Font.DemiBold })
+                    color: TToken.textPrimary
+                }
+                Text {
+                    objectName: "switcher-count"
+                    text: root.count + " window" + (root.count === 1 ? "" : "s")
+                    textFormat: Text.PlainText
+                    font: SystemTextStyle.caption
+                    color: TToken.textSecondary
+                }
+                Item { Layout.fillWidth: true }
+                Text {
+                    text: "Release ⌥ to focus"
+                    textFormat: Text.PlainText
+                    font: SystemTextStyle.caption
+                    color: TToken.textSecondary
+                }
+            }
+
+            RowLayout {
+                objectName: "switcher-error"
+                Layout.fillWidth: true
+                visible: !!root.controller.errorMessage
+                spacing: 6
+                SymbolImage {
+                    systemImage: "exclamationmark.triangle.fill"
+                    size: 12
+                    color: TColor.caution
+                }
+                Text {
+                    objectName: "switcher-error-text"
+                    Layout.fillWidth: true
+                    text: root.controller.errorMessage
+                    textFormat: Text.PlainText
+                    font: SystemTextStyle.caption
+                    color: TColor.caution
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ColumnLayout {
+                    objectName: "switcher-empty"
+                    anchors.centerIn: parent
+                    visible: root.count === 0
+                    spacing: 8
+                    SymbolImage {
+                        Layout.alignment: Qt.AlignHCenter
+                        systemImage: "rectangle.stack"
+                        size: 34
+                        color: TToken.textSecondary
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "No Windows"
+                        textFormat: Text.PlainText
+                        font: SystemTextStyle.title3
+                        color: TToken.textPrimary
+                    }
+                }
+
+                GridView {
+                    id: grid
+                    objectName: "switcher-grid"
+                    visible: root.count > 0
+                    readonly property real spacing: 14
+                    readonly property real cardWidth: root.layout.cardSize.width
+                    readonly property real cardHeight: root.layout.cardSize.height
+                    // Cards are 16 wider than their column and centred on it: the first one's
+                    // overhang is the left margin, the last one's sits in the trailing spacing.
+                    width: root.layout.columns * cellWidth + leftMargin + 1
+                    height: parent.height
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    clip: true
+                    leftMargin: 8
+                    rightMargin: 0
+                    topMargin: 3
+                    bottomMargin: 3
+                    cellWidth: cardWidth + spacing
+                    // Insets, the gap under the preview and the two-line title row (28).
+                    readonly property real cardChromeHeight: 8 + 8 + 28 + 8
+                    cellHeight: cardHeight + cardChromeHeight + spacing
+                    model: root.items
+                    boundsBehavior: Flickable.StopAtBounds
+                    // A new selection is centred in the visible rows (within the content's bounds),
+                    // eased over 0.13 s, at once under reduced motion; the first one is not animated.
+                    readonly property string selectedID: root.controller.selectedID
+                    onSelectedIDChanged: centreSelection(TMotion.enabled)
+                    Component.onCompleted: centreSelection(false)
+                    function centreSelection(animated) {
+                        const index = selectedID ? root.items.indexOf(selectedID) : -1
+                        if (index < 0 || !visible)
+                            return
+                        const from = contentY
+                        positionViewAtIndex(index, GridView.Center)
+                        const to = contentY
+                        scrollAnimation.stop()
+                        if (animated && from !== to) {
+                            contentY = from
+                            scrollAnimation.to = to
+                            scrollAnimation.start()
+                        }
+                    }
+                    NumberAnimation {
+                        id: scrollAnimation
+                        target: grid
+                        property: "contentY"
+                        duration: 130
+                        easing.type: Easing.OutQuad
+                    }
+                    keyNavigationEnabled: false
+                    // A capped panel (or the error line) can leave less room than the rows need.
+                    interactive: contentHeight > height
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "switcher-scrollbar"
+                        policy: root.layout.requiresScrolling ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
+
+                    delegate: Item {
+                        id: cell
+                        required property int index
+                        required property string itemID
+                        required property string title
+                        required property string applicationName
+                        required property bool isMinimized
+                        required property bool isHidden
+                        required property string thumbnailSource
+                        required property string iconSource
+                        readonly property bool selected: root.controller.selectedID === itemID
+
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+
+                        Item {
+                            id: card
+                            objectName: "switcher-card-" + cell.index
+                            Accessible.role: Accessible.Button
+                            Accessible.name: cell.title + ", " + cell.applicationName
+                            property alias selected: cell.selected
+                            // The padded card is 16 wider than its column and centred on it.
+                            width: grid.cardWidth + 16
+                            height: grid.cardHeight + grid.cardChromeHeight
+                            x: (grid.cardWidth - width) / 2
+                            scale: cell.selected ? 1.015 : 1
+                            Behavior on scale { enabled: TMotion.enabled; NumberAnimation { duration: 130; easing.type: Easing.OutQuad } }
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 16
+                                color: cell.selected ? root.withAlpha(TColor.violetText, 0.2) : root.withAlpha(TToken.textPrimary, 0.045)
+                                border.width: cell.selected ? 3 : 0
+                                border.color: TColor.violetText
+                                Behavior on color { enabled: TMotion.enabled; ColorAnimation { duration: 130; easing.type: Easing.OutQuad } }
+                            }
+
+                            Column {
+                                x: 8
+                                y: 8
+                                width: grid.cardWidth
+                                spacing: 8
+
+                                Rectangle {
+                                    id: preview
+                                    objectName: "switcher-preview"
+                                    width: grid.cardWidth
+                                    height: grid.cardHeight
+                                    radius: 12
+                                    clip: true
+                                    // The preview's backing black, as behind a picture.
+                                    color: Qt.rgba(0, 0, 0, 0.2)
+
+                                    Image {
+                                        objectName: "switcher-thumbnail"
+                                        anchors.fill: parent
+                                        visible: cell.thumbnailSource !== ""
+                                        source: cell.thumbnailSource
+                                        fillMode: Image.PreserveAspectFit
+                                        asynchronous: true
+                                        cache: false
+                                    }
+                                    Image {
+                                        objectName: "switcher-large-icon"
+                                        anchors.fill: parent
+                                        anchors.margins: 34
+                                        visible: cell.thumbnailSource === "" && cell.iconSource !== ""
+                                        source: visible ? cell.iconSource : ""
+                                        fillMode: Image.PreserveAspectFit
+                                        cache: false
+                                    }
+                                    SymbolImage {
+                                        objectName: "switcher-placeholder"
+                                        anchors.centerIn: parent
+                                        visible: cell.thumbnailSource === "" && cell.iconSource === ""
+                                        systemImage: "app.fill"
+                                        size: 42
+                                        color: TToken.textSecondary
+                                    }
+                                    Rectangle {
+                                        objectName: "switcher-icon-badge"
+                                        visible: cell.iconSource !== ""
+                                        x: 8
+                                        y: parent.height - height - 8
+                                        width: 36
+                                        height: 36
+                                        radius: 8
+                                        color: root.withAlpha(TToken.surface, 0.7)
+                                        Image {
+                                            anchors.centerIn: parent
+                                            width: 26
+                                            height: 26
+                                            source: parent.visible ? cell.iconSource : ""
+                                            fillMode: Image.PreserveAspectFit
+                                            cache: false
+                                        }
+                                    }
+                                }
+
+                                RowLayout {
+                                    width: grid.cardWidth
+                                    height: 28
+                                    spacing: 7
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 2
+                                        Text {
+                                            objectName: "switcher-title"
+                                            Layout.fillWidth: true
+                                            text: cell.title
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            maximumLineCount: 1
+                                            font: Qt.font({ family: SystemTextStyle.family, pixelSize: 11, weight: Font.DemiBold })
+                                            color: TToken.textPrimary
+                                        }
+                                        Text {
+                                            objectName: "switcher-application"
+                                            Layout.fillWidth: true
+                                            text: cell.applicationName
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            maximumLineCount: 1
+                                            font: SystemTextStyle.caption
+                                            color: TToken.textSecondary
+                                        }
+                                    }
+                                    Rectangle {
+                                        objectName: "switcher-state-badge"
+                                        readonly property string text: cell.isMinimized ? "Minimized" : (cell.isHidden ? "Hidden" : "")
+                                        visible: text !== ""
+                                        Layout.leftMargin: 4
+                                        implicitWidth: badgeText.implicitWidth + 12
+                                        implicitHeight: badgeText.implicitHeight + 6
+                                        radius: height / 2
+                                        color: root.withAlpha(TColor.caution, 0.12)
+                                        Text {
+                                            id: badgeText
+                                            anchors.centerIn: parent
+                                            text: parent.text
+                                            textFormat: Text.PlainText
+                                            font: Qt.font({ family: SystemTextStyle.family, pixelSize: 9, weight: Font.DemiBold })
+                                            color: TColor.caution
+                                        }
+                                    }
+                                }
+                            }
+
+                            MouseArea {
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onEntered: root.controller.selectedID = cell.itemID
+                                onClicked: {
+                                    root.controller.selectedID = cell.itemID
+                                    root.controller.commit()
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

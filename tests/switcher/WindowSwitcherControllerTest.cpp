@@ -1,0 +1,412 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SwitcherFakes.h"
+
+#include "FakeModifierState.h"
+#include "FakeScreens.h"
+#include "KeyChord.h"
+#include "ManualScheduler.h"
+#include "WindowSwitcherController.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+//! A controller over A, B, C (a laptop screen and a second one to its right) with the Alt key held.
+struct Fixture {
+    FakeWindowCataloging catalog;
+    FakeWindowPreviews previews;
+    ManualScheduler scheduler;
+    FakeScreens screens;
+    WindowPreviewKind kind = WindowPreviewKind::stillThumbnail;
+    bool altHeld = true;
+    WindowSwitcherController controller{catalog, &previews, [this] { return kind; }, scheduler, screens, [this] { return altHeld; }, false};
+
+    explicit Fixture(QStringList titles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
+    {
+        for (qsizetype i = 0; i < titles.size(); ++i)
+            catalog.catalogue.append(switcherItem(titles.at(i), i + 1));
+        screens.addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875));
+        screens.addScreen(2, Rect(1440, 0, 2560, 1440), Rect(1440, 0, 2560, 1440));
+        screens.mouse = Point{100, 100};
+    }
+
+    QString selectedTitle() const
+    {
+        const auto id = controller.selectedID();
+        if (!id)
+            return QStringLiteral("(none)");
+        for (const WindowCatalogItem &item : controller.filteredItems()) {
+            if (item.id() == *id)
+                return item.title;
+        }
+        return QStringLiteral("(missing)");
+    }
+};
+} // namespace
+
+class WindowSwitcherControllerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void quickTapFocusesTheSecondWindow()
+    {
+        Fixture f;
+        f.altHeld = false;
+        f.controller.activate(false);
+        // Chosen at once, before any sample.
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::cycling);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("B"));
+        QCOMPARE(f.catalog.refreshCount, 1);
+        QVERIFY(f.controller.hasReleaseWatcher());
+        f.scheduler.advance(34ms);
+        QVERIFY(f.catalog.focused.isEmpty());
+        // Released within 35 ms: the first sample already commits.
+        f.scheduler.advance(1ms);
+        QCOMPARE(f.catalog.focused, QStringList{QStringLiteral("B")});
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::inactive);
+        QVERIFY(!f.controller.hasReleaseWatcher());
+    }
+
+    void chordPressesCycle_data()
+    {
+        QTest::addColumn<QList<bool>>("presses"); // reverse flags, the first one starts the session
+        QTest::addColumn<QStringList>("selections");
+        QTest::newRow("forward") << QList<bool>{false, false, false, false} << QStringList{"B", "C", "A", "B"};
+        QTest::newRow("reverse from rest selects the last") << QList<bool>{true, true, true, true} << QStringList{"C", "B", "A", "C"};
+        QTest::newRow("forward past the end, then back past the start")
+            << QList<bool>{true, false, true, true} << QStringList{"C", "A", "C", "B"};
+    }
+
+    void chordPressesCycle()
+    {
+        QFETCH(QList<bool>, presses);
+        QFETCH(QStringList, selections);
+        Fixture f;
+        QSignalSpy layouts(&f.controller, &WindowSwitcherController::gridLayoutChanged);
+        for (qsizetype i = 0; i < presses.size(); ++i) {
+            f.controller.activate(presses.at(i));
+            QCOMPARE(f.selectedTitle(), selections.at(i));
+            f.scheduler.advance(16ms);
+        }
+        // Further presses only move the selection.
+        QCOMPARE(f.catalog.refreshCount, 1);
+        QCOMPARE(f.previews.batchRequests.size(), 1);
+        QCOMPARE(layouts.size(), 1);
+        QVERIFY(f.catalog.focused.isEmpty());
+        f.altHeld = false;
+        f.scheduler.advance(16ms);
+        QCOMPARE(f.catalog.focused, QStringList{selections.last()});
+    }
+
+    void watcherSamplesEvery16msWhileHeld()
+    {
+        Fixture f;
+        FakeModifierState keys;
+        keys.held = ModifierState::alt;
+        WindowSwitcherController controller(f.catalog, nullptr, [] { return WindowPreviewKind::icon; }, f.scheduler, f.screens,
+                                            [&] { return keys.isAnyHeld(ModifierState::alt); }, false);
+        controller.activate(false);
+        f.scheduler.advance(35ms);
+        QCOMPARE(keys.samples, 1);
+        f.scheduler.advance(15ms);
+        QCOMPARE(keys.samples, 1);
+        f.scheduler.advance(1ms);
+        QCOMPARE(keys.samples, 2);
+        keys.held = 0;
+        f.scheduler.advance(16ms);
+        QCOMPARE(keys.samples, 3);
+        QCOMPARE(f.catalog.focused, QStringList{QStringLiteral("B")});
+        f.scheduler.advance(1s);
+        QCOMPARE(keys.samples, 3);
+    }
+
+    void moveSelectionWraps_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("+1 on the last wraps to the first") << "C" << 1 << "A";
+        QTest::newRow("-1 on the first wraps to the last") << "A" << -1 << "C";
+        QTest::newRow("-columns with fewer windows than columns") << "B" << -5 << "C";
+        QTest::newRow("+columns with fewer windows than columns") << "B" << 5 << "A";
+        QTest::newRow("a step larger than twice the list") << "A" << 7 << "B";
+        QTest::newRow("a selection no longer listed starts from the first") << "gone" << 1 << "B";
+    }
+
+    void moveSelectionWraps()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, delta);
+        QFETCH(QString, to);
+        Fixture f;
+        f.controller.activate(false);
+        const QList<WindowCatalogItem> items = f.controller.filteredItems();
+        const auto start = std::find_if(items.cbegin(), items.cend(), [&](const WindowCatalogItem &item) { return item.title == from; });
+        f.controller.setSelectedID(start != items.cend() ? start->id() : from);
+        f.controller.moveSelection(delta);
+        QCOMPARE(f.selectedTitle(), to);
+    }
+
+    void oneWindowAndNoWindow()
+    {
+        Fixture one({QStringLiteral("Only")});
+        one.altHeld = false;
+        one.controller.activate(true);
+        QCOMPARE(one.selectedTitle(), QStringLiteral("Only"));
+        one.scheduler.advance(35ms);
+        QCOMPARE(one.catalog.focused, QStringList{QStringLiteral("Only")});
+
+        Fixture none(QStringList{});
+        none.altHeld = false;
+        none.controller.activate(false);
+        QCOMPARE(none.controller.selectedID(), std::nullopt);
+        QCOMPARE(none.controller.sessionState(), SwitcherSessionState::cycling);
+        none.controller.moveSelection(1);
+        QCOMPARE(none.controller.selectedID(), std::nullopt);
+        none.scheduler.advance(35ms);
+        QVERIFY(none.catalog.focused.isEmpty());
+        QCOMPARE(none.controller.sessionState(), SwitcherSessionState::inactive);
+    }
+
+    void focusFailureKeepsThePanelWithItsText()
+    {
+        Fixture f;
+        f.catalog.focusResult = false;
+        QSignalSpy errors(&f.controller, &WindowSwitcherController::errorMessageChanged);
+        f.controller.activate(false);
+        f.altHeld = false;
+        f.scheduler.advance(35ms);
+        QCOMPARE(f.catalog.focused, QStringList{QStringLiteral("B")});
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::cycling);
+        QCOMPARE(f.controller.errorMessage(),
+                 QStringLiteral("Tavikly could not control that window. Check Accessibility permission and try again."));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!f.controller.hasReleaseWatcher());
+        // The chord only moves the selection now, and no later release commits.
+        f.controller.activate(false);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("C"));
+        f.scheduler.advance(1s);
+        QCOMPARE(f.catalog.focused.size(), 1);
+        // Return commits the selection; this time focusing works.
+        f.catalog.focusResult = true;
+        f.controller.commit();
+        QCOMPARE(f.catalog.focused.last(), QStringLiteral("C"));
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::inactive);
+        QCOMPARE(f.controller.errorMessage(), std::nullopt);
+    }
+
+    void escapeAfterAFailureClearsTheText()
+    {
+        Fixture f;
+        f.catalog.focusResult = false;
+        f.controller.activate(false);
+        f.controller.commit();
+        QVERIFY(f.controller.errorMessage());
+        f.controller.dismiss();
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::inactive);
+        QCOMPARE(f.controller.errorMessage(), std::nullopt);
+        // Selection and layout stay for the next session to set.
+        QCOMPARE(f.selectedTitle(), QStringLiteral("B"));
+    }
+
+    void commitWithoutAListedSelectionDismisses()
+    {
+        Fixture f;
+        f.controller.activate(false);
+        f.controller.setSelectedID(QStringLiteral("closed meanwhile"));
+        f.controller.commit();
+        QVERIFY(f.catalog.focused.isEmpty());
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::inactive);
+        QVERIFY(!f.controller.hasReleaseWatcher());
+    }
+
+    void staticPanelListsVisibleWindowsWithoutWatching()
+    {
+        Fixture f;
+        f.catalog.catalogue = {switcherItem(QStringLiteral("Minimised"), 1, true), switcherItem(QStringLiteral("Hidden"), 2, false, true),
+                               switcherItem(QStringLiteral("Shown"), 3), switcherItem(QStringLiteral("Also shown"), 4)};
+        f.altHeld = false;
+        f.controller.showStaticPanel();
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::cycling);
+        QVERIFY(f.controller.restrictToVisibleWindowsForCapture());
+        QCOMPARE(f.controller.filteredItems().size(), 2);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Shown"));
+        QVERIFY(!f.controller.hasReleaseWatcher());
+        f.scheduler.advance(1s);
+        QVERIFY(f.catalog.focused.isEmpty());
+        f.controller.activate(false);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Also shown"));
+        QCOMPARE(f.controller.gridLayout(), SwitcherGridLayout::make(2, 1440, 875));
+        f.controller.dismiss();
+        QVERIFY(!f.controller.restrictToVisibleWindowsForCapture());
+        QCOMPARE(f.controller.filteredItems().size(), 4);
+    }
+
+    void iconKindAsksForNoCapture()
+    {
+        Fixture f;
+        f.kind = WindowPreviewKind::icon;
+        f.controller.activate(false);
+        f.scheduler.runPending();
+        QVERIFY(f.previews.batchRequests.isEmpty());
+        f.controller.dismiss();
+        // The setting is read again at the next session.
+        f.kind = WindowPreviewKind::stillThumbnail;
+        f.controller.activate(false);
+        f.scheduler.runPending();
+        QCOMPARE(f.previews.batchRequests.size(), 1);
+    }
+
+    void batchWritesThumbnailsAndPrunesTheCache()
+    {
+        Fixture f;
+        f.catalog.catalogue.append(switcherItem(QStringLiteral("Numberless"), 0));
+        f.controller.activate(false);
+        // Capture never runs inside the chord's own call.
+        QVERIFY(f.previews.batchRequests.isEmpty());
+        f.scheduler.runPending();
+        QCOMPARE(f.previews.batchRequests.size(), 1);
+        QCOMPARE(f.previews.batchRequests.first().size(), 4);
+        QSignalSpy changes(&f.controller, &WindowSwitcherController::filteredItemsChanged);
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        WindowPreviewBatch batch;
+        batch.thumbnails.insert(2, picture);
+        batch.thumbnails.insert(77, picture); // a window not listed
+        f.previews.pendingBatches.takeFirst()(batch);
+        QCOMPARE(f.catalog.thumbnailWrites, QStringList{switcherItem(QStringLiteral("B"), 2).id()});
+        QVERIFY(f.controller.filteredItems().at(1).thumbnail.has_value());
+        QCOMPARE(f.previews.prunes, (QList<QSet<qint64>>{{1, 2, 3}}));
+        QVERIFY(!changes.isEmpty());
+    }
+
+    void lateBatchAfterDismissWritesNothing()
+    {
+        Fixture f;
+        f.controller.activate(false);
+        f.scheduler.runPending();
+        f.controller.dismiss();
+        WindowPreviewBatch batch;
+        batch.thumbnails.insert(1, QImage(2, 2, QImage::Format_ARGB32));
+        f.previews.pendingBatches.takeFirst()(batch);
+        QVERIFY(f.catalog.thumbnailWrites.isEmpty());
+        QVERIFY(f.previews.prunes.isEmpty());
+    }
+
+    void lateBatchAfterTheControllerIsGoneWritesNothing()
+    {
+        FakeWindowCataloging catalog;
+        catalog.catalogue = {switcherItem(QStringLiteral("A"), 1)};
+        FakeWindowPreviews previews;
+        ManualScheduler scheduler;
+        FakeScreens screens;
+        screens.addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900));
+        auto controller = std::make_unique<WindowSwitcherController>(catalog, &previews, [] { return WindowPreviewKind::livePreview; },
+                                                                     scheduler, screens, [] { return true; }, false);
+        controller->activate(false);
+        scheduler.runPending();
+        controller.reset();
+        WindowPreviewBatch batch;
+        batch.thumbnails.insert(1, QImage(2, 2, QImage::Format_ARGB32));
+        previews.pendingBatches.takeFirst()(batch);
+        QVERIFY(catalog.thumbnailWrites.isEmpty());
+        scheduler.advance(1s);
+    }
+
+    void singleRoadAsksWindowByWindow()
+    {
+        FakeWindowCataloging catalog;
+        catalog.catalogue = {switcherItem(QStringLiteral("A"), 1), switcherItem(QStringLiteral("Unnumbered"), 0)};
+        FakeSingleWindowPreviews previews;
+        ManualScheduler scheduler;
+        FakeScreens screens;
+        screens.addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900));
+        WindowSwitcherController controller(catalog, &previews, [] { return WindowPreviewKind::stillThumbnail; }, scheduler, screens,
+                                            [] { return true; }, false);
+        controller.activate(false);
+        scheduler.runPending();
+        QCOMPARE(previews.asked, (QStringList{QStringLiteral("A"), QStringLiteral("Unnumbered")}));
+        QCOMPARE(catalog.thumbnailWrites, QStringList{switcherItem(QStringLiteral("A"), 1).id()});
+    }
+
+    void layoutFollowsTheScreenUnderThePointer_data()
+    {
+        QTest::addColumn<Point>("pointer");
+        QTest::addColumn<QSizeF>("frame");
+        QTest::addColumn<bool>("withScreens");
+        QTest::newRow("laptop") << Point{100, 100} << QSizeF(1440, 875) << true;
+        QTest::newRow("second display") << Point{2000, 700} << QSizeF(2560, 1440) << true;
+        QTest::newRow("on the seam: the right screen") << Point{1440, 10} << QSizeF(2560, 1440) << true;
+        QTest::newRow("off every screen: the main one") << Point{-50, -50} << QSizeF(1440, 875) << true;
+        QTest::newRow("no screen keeps the layout") << Point{100, 100} << QSizeF(1440, 900) << false;
+    }
+
+    void layoutFollowsTheScreenUnderThePointer()
+    {
+        QFETCH(Point, pointer);
+        QFETCH(QSizeF, frame);
+        QFETCH(bool, withScreens);
+        Fixture f(QStringList{"1", "2", "3", "4", "5", "6", "7"});
+        if (!withScreens) {
+            f.screens.screenList.clear();
+            // What the controller starts with: one window on 1440 by 900.
+            f.controller.activate(false);
+            QCOMPARE(f.controller.gridLayout(), SwitcherGridLayout::make(1, frame.width(), frame.height()));
+            return;
+        }
+        f.screens.mouse = pointer;
+        f.controller.activate(false);
+        QCOMPARE(f.controller.gridLayout(), SwitcherGridLayout::make(7, frame.width(), frame.height()));
+    }
+
+    void chordModifiersAreWatched_data()
+    {
+        QTest::addColumn<quint64>("chordModifiers");
+        QTest::addColumn<quint32>("held");
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("Alt-Tab, Alt held") << quint64(KeyChord::option) << quint32(ModifierState::alt) << true;
+        QTest::newRow("Alt-Shift-Tab, Alt held") << quint64(KeyChord::option | KeyChord::shift) << quint32(ModifierState::alt) << true;
+        QTest::newRow("Alt-Tab, only Control held") << quint64(KeyChord::option) << quint32(ModifierState::control) << false;
+        QTest::newRow("Control-Tab, Control held") << quint64(KeyChord::control) << quint32(ModifierState::control) << true;
+        QTest::newRow("Control-Tab, Alt held") << quint64(KeyChord::control) << quint32(ModifierState::alt) << false;
+        QTest::newRow("Super-Tab, Super held") << quint64(KeyChord::command) << quint32(ModifierState::super) << true;
+        QTest::newRow("Control-Alt-Tab, one still held") << quint64(KeyChord::control | KeyChord::option) << quint32(ModifierState::control) << true;
+        QTest::newRow("Shift-Tab watches Alt") << quint64(KeyChord::shift) << quint32(ModifierState::alt) << true;
+        QTest::newRow("nothing held") << quint64(KeyChord::option) << quint32(0) << false;
+    }
+
+    void chordModifiersAreWatched()
+    {
+        QFETCH(quint64, chordModifiers);
+        QFETCH(quint32, held);
+        QFETCH(bool, pressed);
+        FakeModifierState keys;
+        keys.held = held;
+        KeyChord chord;
+        chord.keyCode = 48;
+        chord.modifiersRawValue = chordModifiers;
+        QCOMPARE(WindowSwitcherController::chordModifierIsPressed(keys, chord), pressed);
+    }
+
+    void propertiesNotifyOnlyOnChange()
+    {
+        Fixture f;
+        QSignalSpy selection(&f.controller, &WindowSwitcherController::selectedIDChanged);
+        QSignalSpy state(&f.controller, &WindowSwitcherController::sessionStateChanged);
+        f.controller.activate(false);
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(state.size(), 1);
+        f.controller.setSelectedID(f.controller.selectedID());
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(f.controller.property("sessionState").toString(), QStringLiteral("cycling"));
+        QCOMPARE(f.controller.property("mode").toString(), QStringLiteral("allWindows"));
+        QCOMPARE(f.controller.property("selectedID").toString(), *f.controller.selectedID());
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowSwitcherControllerTest)
+#include "WindowSwitcherControllerTest.moc"

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeEventMonitors.h"
+#include "ManualScheduler.h"
+#include "WindowCatalogService.h"
+#include "WindowControlling.h"
+#include "WindowInteractionTracker.h"
+#include "WindowManagerService.h"
+#include "WindowSwitcherController.h"
+#include "X11Fixture.h"
+#include "XTestKeyboard.h"
+#include "views/WindowSwitcherPanel.h"
+#include "windowserver/ModifierState.h"
+
+#include "accessibility/X11Accessibility.h"
+#include "screens/X11Screens.h"
+
+#include <QQuickWindow>
+#include <QTest>
+
+#include <X11/keysym.h>
+
+namespace
+{
+class ScreensWindowControlling final : public WindowControlling
+{
+public:
+    explicit ScreensWindowControlling(Screens &screens)
+        : m_screens(screens)
+    {
+    }
+    WindowSnapResult perform(WindowAction) override { return {}; }
+    QList<WindowSnapshot> windowSnapshots() override { return {}; }
+    bool applyPlacement(const WindowPlacement &) override { return false; }
+    QList<DisplayGeometry> currentDisplays() const override { return WindowManagerService::currentDisplays(m_screens); }
+    double primaryScreenMaxY() const override { return WindowManagerService::primaryScreenMaxY(m_screens); }
+
+private:
+    Screens &m_screens;
+};
+} // namespace
+
+// The switcher over the real catalogue and five test clients under openbox on the session's two
+// monitors: the panel, its grabs and the focus it gives are read back on the fixture's connection.
+// The modifier counts as held throughout, so only the keys and the controller's calls commit.
+class WindowSwitcherX11Test : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<X11Fixture> m_x11;
+    std::unique_ptr<X11Accessibility> m_ax;
+    std::unique_ptr<X11Screens> m_screens;
+    std::unique_ptr<ScreensWindowControlling> m_windowManager;
+    FakeEventMonitors m_monitors;
+    ManualScheduler m_scheduler;
+    std::unique_ptr<WindowInteractionTracker> m_tracker;
+    std::unique_ptr<WindowCatalogService> m_catalog;
+    std::unique_ptr<WindowSwitcherController> m_controller;
+    std::vector<xcb_window_t> m_clients;
+
+    xcb_window_t panelWindow() const { return xcb_window_t(m_controller->panel()->window()->winId()); }
+
+    void warpPointer(QPoint position) const
+    {
+        xcb_warp_pointer(m_x11->connection(), XCB_NONE, m_x11->root(), 0, 0, 0, 0, int16_t(position.x()), int16_t(position.y()));
+        m_x11->sync();
+    }
+
+    void tap(XTestKeyboard &keyboard, xcb_keysym_t keysym) const
+    {
+        const xcb_keycode_t code = keyboard.keycode(keysym);
+        QVERIFY(code);
+        keyboard.press(code);
+        keyboard.release(code);
+    }
+
+    [[nodiscard]] qint64 selectedWindow() const
+    {
+        for (const WindowCatalogItem &item : m_controller->filteredItems()) {
+            if (m_controller->selectedID() == item.id())
+                return item.identity.windowNumber;
+        }
+        return 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("opens windows, so it runs only inside scripts/test-session");
+    }
+
+    void init()
+    {
+        m_x11 = std::make_unique<X11Fixture>();
+        m_ax = std::make_unique<X11Accessibility>();
+        m_screens = std::make_unique<X11Screens>();
+        m_windowManager = std::make_unique<ScreensWindowControlling>(*m_screens);
+        m_tracker = std::make_unique<WindowInteractionTracker>(*m_ax, *m_screens, m_monitors, m_scheduler);
+        m_catalog = std::make_unique<WindowCatalogService>(*m_ax, *m_screens, *m_windowManager, *m_tracker, [] { return QSet<QString>(); });
+        m_controller = std::make_unique<WindowSwitcherController>(*m_catalog, nullptr, [] { return WindowPreviewKind::icon; }, m_scheduler,
+                                                                  *m_screens, [] { return true; });
+        m_clients.clear();
+        const QList<QPoint> places{{100, 100}, {300, 200}, {500, 300}, {2100, 150}, {2300, 250}};
+        for (int i = 0; i < places.size(); ++i) {
+            X11Fixture::TestClientOptions options;
+            options.title = QStringLiteral("Client %1").arg(i + 1);
+            options.position = places.at(i);
+            options.size = QSize(400, 300);
+            options.type = QStringLiteral("normal");
+            options.className = QStringLiteral("TavikTestClient");
+            const xcb_window_t window = m_x11->startTestClient(options);
+            QVERIFY(window);
+            m_clients.push_back(window);
+        }
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_catalog.reset();
+        m_tracker.reset();
+        m_x11.reset();
+    }
+
+    void panelMapsOnTheMonitorUnderThePointer_data()
+    {
+        QTest::addColumn<int>("monitor");
+        QTest::newRow("first") << 0;
+        QTest::newRow("second") << 1;
+    }
+
+    void panelMapsOnTheMonitorUnderThePointer()
+    {
+        QFETCH(int, monitor);
+        const QList<X11Fixture::Monitor> monitors = m_x11->monitors();
+        QVERIFY(monitors.size() > monitor);
+        const QRect area = monitors.at(monitor).geometry;
+        warpPointer(area.center());
+        m_controller->activate(false);
+        QVERIFY(m_controller->hasPanel());
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        const std::optional<QRect> geometry = m_x11->clientGeometry(panelWindow());
+        QVERIFY(geometry);
+        QVERIFY2(area.contains(*geometry), qPrintable(QStringLiteral("panel at %1,%2 %3x%4").arg(geometry->x()).arg(geometry->y())
+                                                          .arg(geometry->width()).arg(geometry->height())));
+        QCOMPARE(m_controller->panel()->window()->objectName(), QStringLiteral("cmd-tab-panel"));
+        m_controller->dismiss();
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
+    }
+
+    void arrowsAndReturnFocusTheChosenClient()
+    {
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        warpPointer(QPoint(900, 700));
+        m_controller->activate(false);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        const qint64 first = selectedWindow();
+        tap(keyboard, XK_Right);
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() != first; }));
+        const qint64 chosen = selectedWindow();
+        QVERIFY(std::find(m_clients.cbegin(), m_clients.cend(), xcb_window_t(chosen)) != m_clients.cend());
+        tap(keyboard, XK_Return);
+        QVERIFY(X11Fixture::waitFor([&] { return m_controller->sessionState() == SwitcherSessionState::inactive; }));
+        QVERIFY(X11Fixture::waitFor([&] { return qint64(m_x11->activeWindow()) == chosen; }));
+        QVERIFY(!m_x11->isViewable(panelWindow()));
+    }
+
+    void escapeUnmapsAndReleasesTheGrabs()
+    {
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        warpPointer(QPoint(900, 700));
+        m_controller->activate(false);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        tap(keyboard, XK_Escape);
+        QVERIFY(X11Fixture::waitFor([&] { return m_controller->sessionState() == SwitcherSessionState::inactive; }));
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
+        // Another client takes the focus with a click: no grab of ours holds the pointer.
+        const xcb_window_t other = m_clients.front();
+        const std::optional<QRect> frame = m_x11->clientGeometry(other);
+        QVERIFY(frame);
+        // Its top-left corner: the clients started later overlap the rest of it.
+        m_x11->clickAt(frame->topLeft() + QPoint(30, 30));
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == other; }));
+        // And the keyboard is free for anyone to grab.
+        xcb_grab_keyboard_reply_t *grab = xcb_grab_keyboard_reply(
+            m_x11->connection(), xcb_grab_keyboard(m_x11->connection(), 0, m_x11->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        QVERIFY(grab);
+        const uint8_t status = grab->status;
+        std::free(grab);
+        xcb_ungrab_keyboard(m_x11->connection(), XCB_CURRENT_TIME);
+        m_x11->sync();
+        QCOMPARE(status, uint8_t(XCB_GRAB_STATUS_SUCCESS));
+    }
+
+    void staticPanelShowsVisibleClientsWithoutWatching()
+    {
+        warpPointer(QPoint(900, 700));
+        m_controller->showStaticPanel();
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        QVERIFY(!m_controller->hasReleaseWatcher());
+        QCOMPARE(m_controller->filteredItems().size(), qsizetype(m_clients.size()));
+        m_controller->dismiss();
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
+    }
+
+    void modifierStateReadsTheServer_data()
+    {
+        QTest::addColumn<quint32>("keysym");
+        QTest::addColumn<quint32>("modifier");
+        QTest::newRow("Alt") << quint32(XK_Alt_L) << quint32(ModifierState::alt);
+        QTest::newRow("Control") << quint32(XK_Control_L) << quint32(ModifierState::control);
+    }
+
+    void modifierStateReadsTheServer()
+    {
+        QFETCH(quint32, keysym);
+        QFETCH(quint32, modifier);
+        XTestKeyboard keyboard;
+        X11ModifierState state;
+        const xcb_keycode_t code = keyboard.keycode(keysym);
+        QVERIFY(code);
+        QVERIFY(!state.isAnyHeld(modifier));
+        keyboard.press(code);
+        QVERIFY(X11Fixture::waitFor([&] { return state.isAnyHeld(modifier); }));
+        const quint32 other = modifier == ModifierState::alt ? quint32(ModifierState::control) : quint32(ModifierState::alt);
+        QVERIFY(!state.isAnyHeld(other));
+        keyboard.release(code);
+        QVERIFY(X11Fixture::waitFor([&] { return !state.isAnyHeld(modifier); }));
+    }
+};
+
+QTEST_MAIN(WindowSwitcherX11Test)
+#include "WindowSwitcherX11Test.moc"

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../SwitcherFakes.h"
+
+#include "FakeScreens.h"
+#include "ManualScheduler.h"
+#include "QmlTesting.h"
+#include "WindowSwitcherController.h"
+#include "views/WindowSwitcherItemModel.h"
+
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace
+{
+struct Fixture {
+    FakeWindowCataloging catalog;
+    ManualScheduler scheduler;
+    FakeScreens screens;
+    WindowSwitcherController controller{catalog, nullptr, [] { return WindowPreviewKind::icon; }, scheduler, screens, [] { return true; },
+                                        false};
+    QmlHarness harness;
+
+    Fixture()
+    {
+        screens.addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900));
+        screens.mouse = Point{10, 10};
+        harness.engine().addImageProvider(WindowSwitcherItemModel::providerName,
+                                          new WindowSwitcherImageProvider(controller.itemModel()));
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("testController"), &controller);
+    }
+
+    void setWindows(int count)
+    {
+        catalog.catalogue.clear();
+        for (int i = 0; i < count; ++i)
+            catalog.catalogue.append(switcherItem(QStringLiteral("Window %1").arg(i + 1), i + 1));
+    }
+
+    //! Starts a session and loads the view over a frame of the panel's size plus a margin.
+    QQuickItem *show(bool backdrop = true)
+    {
+        controller.activate(false);
+        const QSizeF panel = controller.gridLayout().panelQSize();
+        QQuickItem *root = harness.load(QStringLiteral("WindowSwitcherView { controller: testController; showsBackdrop: %1 }")
+                                            .arg(backdrop ? QStringLiteral("true") : QStringLiteral("false")),
+                                        QSize(qCeil(panel.width()) + 80, qCeil(panel.height()) + 80));
+        if (root)
+            root->forceActiveFocus();
+        return root;
+    }
+
+    QQuickItem *card(int index) const { return findItem(harness.root(), QStringLiteral("switcher-card-%1").arg(index)); }
+    QQuickItem *inCard(int index, const QString &name) const { return findItem(card(index), name); }
+
+    QString selectedTitle() const
+    {
+        for (const WindowCatalogItem &item : controller.filteredItems()) {
+            if (controller.selectedID() == item.id())
+                return item.title;
+        }
+        return {};
+    }
+};
+
+QImage solid(QColor color, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+} // namespace
+
+class WindowSwitcherViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowCounts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("countText");
+        for (bool dark : {false, true}) {
+            const char *look = dark ? "dark" : "light";
+            QTest::addRow("0 %s", look) << 0 << dark << "0 windows";
+            QTest::addRow("1 %s", look) << 1 << dark << "1 window";
+            QTest::addRow("3 %s", look) << 3 << dark << "3 windows";
+            QTest::addRow("7 %s", look) << 7 << dark << "7 windows";
+            QTest::addRow("16 %s", look) << 16 << dark << "16 windows";
+        }
+    }
+
+    void windowCounts()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, dark);
+        QFETCH(QString, countText);
+        Fixture f;
+        f.harness.setPreference(dark ? AppearancePreference::dark : AppearancePreference::light);
+        f.setWindows(count);
+        QQuickItem *root = f.show();
+        QVERIFY(root);
+        QCOMPARE(accessibleName(root), QStringLiteral("cmd-tab-cycle-view"));
+        QCOMPARE(findItem(root, QStringLiteral("switcher-count"))->property("text").toString(), countText);
+        QCOMPARE(findItem(root, QStringLiteral("switcher-empty"))->isVisible(), count == 0);
+        QCOMPARE(findItem(root, QStringLiteral("switcher-grid"))->isVisible(), count > 0);
+        QQuickItem *panel = findItem(root, QStringLiteral("switcher-panel"));
+        QCOMPARE(QSizeF(panel->width(), panel->height()), f.controller.gridLayout().panelQSize());
+        const QVariant policy = findItem(root, QStringLiteral("switcher-scrollbar"))->property("policy");
+        QCOMPARE(policy.toInt() == 2 /* AlwaysOn */, count == 16);
+        if (count > 0) {
+            QTRY_VERIFY(f.card(1 % count));
+            QVERIFY(f.card(1 % count)->property("selected").toBool());
+            QCOMPARE(accessibleName(f.card(0)), QStringLiteral("Window 1, App Window 1"));
+        }
+        f.harness.grabAndSave(QStringLiteral("switcher-%1-windows").arg(count));
+    }
+
+    void firstCardIsSelectedWhenShownWithoutSelection()
+    {
+        Fixture f;
+        f.setWindows(3);
+        f.controller.showStaticPanel();
+        f.controller.setSelectedID(std::nullopt);
+        QVERIFY(f.harness.load(QStringLiteral("WindowSwitcherView { controller: testController }"), QSize(1200, 500)));
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 1"));
+        QTRY_VERIFY(f.card(0) && f.card(0)->property("selected").toBool());
+    }
+
+    void errorLineFollowsTheController()
+    {
+        Fixture f;
+        f.setWindows(3);
+        f.catalog.focusResult = false;
+        QQuickItem *root = f.show();
+        QQuickItem *line = findItem(root, QStringLiteral("switcher-error"));
+        QVERIFY(!line->isVisible());
+        f.controller.commit();
+        QVERIFY(line->isVisible());
+        QCOMPARE(findItem(root, QStringLiteral("switcher-error-text"))->property("text").toString(),
+                 WindowSwitcherController::focusFailureMessage());
+        f.harness.grabAndSave(QStringLiteral("switcher-error"));
+        f.harness.setPreference(AppearancePreference::dark);
+        f.harness.grabAndSave(QStringLiteral("switcher-error"));
+        f.controller.dismiss();
+        QVERIFY(!line->isVisible());
+    }
+
+    void previewsAndBadges()
+    {
+        Fixture f;
+        WindowCatalogItem both = switcherItem(QStringLiteral("Thumbnail and icon"), 1, true, true);
+        both.thumbnail = solid(Qt::darkCyan, QSize(320, 200));
+        both.icon = solid(Qt::magenta, QSize(64, 64));
+        WindowCatalogItem iconOnly = switcherItem(QStringLiteral("Icon only"), 2, false, true);
+        iconOnly.icon = solid(Qt::magenta, QSize(64, 64));
+        WindowCatalogItem neither = switcherItem(QStringLiteral("Neither <b>bold</b>"), 3);
+        f.catalog.catalogue = {both, iconOnly, neither};
+        QQuickItem *root = f.show();
+        QVERIFY(root);
+        QTRY_VERIFY(f.card(2));
+        const auto visible = [&](int index, const char *name) { return f.inCard(index, QString::fromLatin1(name))->isVisible(); };
+        QVERIFY(visible(0, "switcher-thumbnail"));
+        QVERIFY(!visible(0, "switcher-large-icon"));
+        QVERIFY(visible(0, "switcher-icon-badge"));
+        QVERIFY(!visible(1, "switcher-thumbnail"));
+        QVERIFY(visible(1, "switcher-large-icon"));
+        QVERIFY(visible(1, "switcher-icon-badge"));
+        QVERIFY(visible(2, "switcher-placeholder"));
+        QVERIFY(!visible(2, "switcher-icon-badge"));
+        // Minimised and hidden shows "Minimized" only; neither shows no badge.
+        QCOMPARE(f.inCard(0, QStringLiteral("switcher-state-badge"))->property("text").toString(), QStringLiteral("Minimized"));
+        QCOMPARE(f.inCard(1, QStringLiteral("switcher-state-badge"))->property("text").toString(), QStringLiteral("Hidden"));
+        QVERIFY(!visible(2, "switcher-state-badge"));
+        // Titles are plain text.
+        QCOMPARE(f.inCard(2, QStringLiteral("switcher-title"))->property("textFormat").toInt(), int(Qt::PlainText));
+        const QImage image = f.harness.grabAndSave(QStringLiteral("switcher-previews"));
+        QQuickItem *thumbnail = f.inCard(0, QStringLiteral("switcher-thumbnail"));
+        QTRY_COMPARE(thumbnail->property("status").toInt(), 1 /* Image.Ready */);
+        const QImage again = f.harness.grab();
+        VERIFY_COLOR(QmlHarness::pixel(again, thumbnail, QPointF(thumbnail->width() / 2, thumbnail->height() / 2)), QColor(Qt::darkCyan), 8);
+        Q_UNUSED(image);
+        f.harness.setPreference(AppearancePreference::dark);
+        f.harness.grabAndSave(QStringLiteral("switcher-previews"));
+    }
+
+    void keysReachTheController()
+    {
+        Fixture f;
+        f.setWindows(7);
+        QQuickItem *root = f.show();
+        QVERIFY(root && root->hasActiveFocus());
+        QCOMPARE(f.controller.gridLayout().columns, 4);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 2"));
+        QTest::keyClick(f.harness.window(), Qt::Key_Right);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 3"));
+        QTest::keyClick(f.harness.window(), Qt::Key_Left);
+        QTest::keyClick(f.harness.window(), Qt::Key_Left);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 1"));
+        QTest::keyClick(f.harness.window(), Qt::Key_Left);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 7"));
+        QTest::keyClick(f.harness.window(), Qt::Key_Down);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 4"));
+        QTest::keyClick(f.harness.window(), Qt::Key_Up);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 7"));
+        QTRY_VERIFY(f.card(6) && f.card(6)->property("selected").toBool());
+        f.harness.grabAndSave(QStringLiteral("switcher-selection"));
+        f.harness.setPreference(AppearancePreference::dark);
+        f.harness.grabAndSave(QStringLiteral("switcher-selection"));
+        QTest::keyClick(f.harness.window(), Qt::Key_Return);
+        QCOMPARE(f.catalog.focused, QStringList{QStringLiteral("Window 7")});
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::inactive);
+
+        f.controller.activate(false);
+        QTest::keyClick(f.harness.window(), Qt::Key_Escape);
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::inactive);
+        QCOMPARE(f.catalog.focused.size(), 1);
+    }
+
+    void hoverSelectsAndClicksCommitOrDismiss()
+    {
+        Fixture f;
+        f.setWindows(3);
+        QQuickItem *root = f.show();
+        QTRY_VERIFY(f.card(2));
+        QQuickWindow *window = f.harness.window();
+        const auto centre = [&](QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
+        QTest::mouseMove(window, centre(f.card(2)));
+        QTRY_COMPARE(f.selectedTitle(), QStringLiteral("Window 3"));
+        // Leaving every card keeps the selection.
+        QTest::mouseMove(window, QPoint(5, 5));
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 3"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre(f.card(0)));
+        QCOMPARE(f.catalog.focused, QStringList{QStringLiteral("Window 1")});
+
+        f.controller.activate(false);
+        QVERIFY(root);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::inactive);
+        QCOMPARE(f.catalog.focused.size(), 1);
+    }
+
+    void emptyListIgnoresArrows()
+    {
+        Fixture f;
+        QQuickItem *root = f.show();
+        QVERIFY(root);
+        QTest::keyClick(f.harness.window(), Qt::Key_Right);
+        QCOMPARE(f.controller.selectedID(), std::nullopt);
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::cycling);
+    }
+};
+
+QTEST_MAIN(WindowSwitcherViewTest)
+#include "WindowSwitcherViewTest.moc"

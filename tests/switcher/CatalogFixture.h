@@ -5,30 +5,13 @@
 #include "FakeEventMonitors.h"
 #include "FakeScreens.h"
 #include "ManualScheduler.h"
+#include "ScreensWindowControlling.h"
 #include "WindowCatalogService.h"
 #include "WindowControlling.h"
 #include "WindowInteractionTracker.h"
 #include "WindowManagerService.h"
 
 #include <memory>
-
-//! The displays of a FakeScreens as the window manager lists them; actions are not its business.
-class ScreensWindowControlling final : public WindowControlling
-{
-public:
-    explicit ScreensWindowControlling(Screens &screens)
-        : m_screens(screens)
-    {
-    }
-    WindowSnapResult perform(WindowAction) override { return {}; }
-    QList<WindowSnapshot> windowSnapshots() override { return {}; }
-    bool applyPlacement(const WindowPlacement &) override { return false; }
-    QList<DisplayGeometry> currentDisplays() const override { return WindowManagerService::currentDisplays(m_screens); }
-    double primaryScreenMaxY() const override { return WindowManagerService::primaryScreenMaxY(m_screens); }
-
-private:
-    Screens &m_screens;
-};
 
 /*!
  * A scripted desktop with two displays side by side (1920 × 1080 primary, 1280 × 1024 to its

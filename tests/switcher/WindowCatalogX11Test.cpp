@@ -5,6 +5,7 @@
 #include "WindowControlling.h"
 #include "WindowInteractionTracker.h"
 #include "WindowManagerService.h"
+#include "ScreensWindowControlling.h"
 #include "X11Fixture.h"
 
 #include "accessibility/X11Accessibility.h"
@@ -18,22 +19,6 @@
 
 namespace
 {
-class ScreensWindowControlling final : public WindowControlling
-{
-public:
-    explicit ScreensWindowControlling(Screens &screens)
-        : m_screens(screens)
-    {
-    }
-    WindowSnapResult perform(WindowAction) override { return {}; }
-    QList<WindowSnapshot> windowSnapshots() override { return {}; }
-    bool applyPlacement(const WindowPlacement &) override { return false; }
-    QList<DisplayGeometry> currentDisplays() const override { return WindowManagerService::currentDisplays(m_screens); }
-    double primaryScreenMaxY() const override { return WindowManagerService::primaryScreenMaxY(m_screens); }
-
-private:
-    Screens &m_screens;
-};
 
 std::optional<WindowCatalogItem> itemOf(const QList<WindowCatalogItem> &items, xcb_window_t window)
 {

@@ -6,6 +6,7 @@
 #include "WindowInteractionTracker.h"
 #include "WindowManagerService.h"
 #include "WindowSwitcherController.h"
+#include "ScreensWindowControlling.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
 #include "views/WindowSwitcherPanel.h"
@@ -18,26 +19,6 @@
 #include <QTest>
 
 #include <X11/keysym.h>
-
-namespace
-{
-class ScreensWindowControlling final : public WindowControlling
-{
-public:
-    explicit ScreensWindowControlling(Screens &screens)
-        : m_screens(screens)
-    {
-    }
-    WindowSnapResult perform(WindowAction) override { return {}; }
-    QList<WindowSnapshot> windowSnapshots() override { return {}; }
-    bool applyPlacement(const WindowPlacement &) override { return false; }
-    QList<DisplayGeometry> currentDisplays() const override { return WindowManagerService::currentDisplays(m_screens); }
-    double primaryScreenMaxY() const override { return WindowManagerService::primaryScreenMaxY(m_screens); }
-
-private:
-    Screens &m_screens;
-};
-} // namespace
 
 // The switcher over the real catalogue and five test clients under openbox on the session's two
 // monitors: the panel, its grabs and the focus it gives are read back on the fixture's connection.

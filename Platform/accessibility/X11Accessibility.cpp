@@ -540,10 +540,8 @@ struct X11Accessibility::Private {
         PidRequests cookies;
         for (const xcb_window_t window : windows) {
             std::optional<xcb_res_query_client_ids_cookie_t> res;
-            if (hasRes) {
-                xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-                res = xcb_res_query_client_ids(connection, 1, &wanted);
-            }
+            if (hasRes)
+                res = Xcb::requestClientPid(connection, window);
             cookies.push_back({res, Xcb::getProperty(connection, window, atom(netWmPid), XCB_ATOM_CARDINAL, 1)});
         }
         return cookies;
@@ -555,17 +553,8 @@ struct X11Accessibility::Private {
         const auto &[resCookie, pidCookie] = cookie;
         {
             qint32 pid = 0;
-            if (resCookie) {
-                auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, deadline);
-                if (reply) {
-                    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-                        const auto &[clientId, byteLength] = *it.data;
-                        Q_UNUSED(byteLength);
-                        if ((clientId.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
-                            pid = qint32(xcb_res_client_id_value_value(it.data)[0]);
-                    }
-                }
-            }
+            if (resCookie)
+                pid = Xcb::clientPid(Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, deadline).get());
             auto property = Xcb::await<xcb_get_property_reply_t>(connection, pidCookie, deadline);
             if (pid <= 0) {
                 if (const auto value = Xcb::cardinals(property.get(), XCB_ATOM_CARDINAL); value && !value->empty())

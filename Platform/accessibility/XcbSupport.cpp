@@ -126,4 +126,24 @@ std::vector<xcb_window_t> topLevels(xcb_connection_t *connection, xcb_window_t r
     }
     return tops;
 }
+xcb_res_query_client_ids_cookie_t requestClientPid(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(connection, 1, &wanted);
+}
+
+qint32 clientPid(const xcb_res_query_client_ids_reply_t *reply)
+{
+    qint32 pid = 0;
+    if (!reply)
+        return pid;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem; xcb_res_client_id_value_next(&it)) {
+        const auto &[clientId, byteLength] = *it.data;
+        Q_UNUSED(byteLength);
+        if ((clientId.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
+            pid = qint32(xcb_res_client_id_value_value(it.data)[0]);
+    }
+    return pid;
+}
+
 } // namespace Xcb

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -54,6 +55,11 @@ xcb_get_property_cookie_t getProperty(xcb_connection_t *connection, xcb_window_t
 std::optional<std::vector<uint32_t>> cardinals(const xcb_get_property_reply_t *reply, xcb_atom_t type);
 //! 8-bit text of a property reply of \a type; nothing when absent or mistyped.
 std::optional<QByteArray> bytes(const xcb_get_property_reply_t *reply, xcb_atom_t type);
+
+//! Asks the X-Resource extension which local process owns \a window (send before collecting).
+xcb_res_query_client_ids_cookie_t requestClientPid(xcb_connection_t *connection, xcb_window_t window);
+//! The process the answer names, 0 when it names none.
+qint32 clientPid(const xcb_res_query_client_ids_reply_t *reply);
 
 //! 32-bit FNV-1a of \a text: a display number that survives restarts.
 quint32 stableHash(const QByteArray &text);

@@ -188,10 +188,8 @@ struct WorkerConnection {
         std::vector<Cookies> cookies;
         for (const xcb_window_t window : clients) {
             Cookies c;
-            if (hasRes) {
-                xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-                c.res = xcb_res_query_client_ids(connection, 1, &wanted);
-            }
+            if (hasRes)
+                c.res = Xcb::requestClientPid(connection, window);
             c.pid = Xcb::getProperty(connection, window, atoms[1], XCB_ATOM_CARDINAL, 1);
             c.wmClass = Xcb::getProperty(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
             // Titles are other clients' text: 1024 units of 4 bytes at most.
@@ -206,14 +204,8 @@ struct WorkerConnection {
         for (size_t i = 0; i < clients.size(); ++i) {
             const Cookies &c = cookies[i];
             qint32 pid = 0;
-            if (c.res) {
-                if (auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *c.res, deadline)) {
-                    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-                        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
-                            pid = qint32(xcb_res_client_id_value_value(it.data)[0]);
-                    }
-                }
-            }
+            if (c.res)
+                pid = Xcb::clientPid(Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *c.res, deadline).get());
             auto pidReply = Xcb::await<xcb_get_property_reply_t>(connection, c.pid, deadline);
             if (pid <= 0) {
                 if (const auto value = Xcb::cardinals(pidReply.get(), XCB_ATOM_CARDINAL); value && !value->empty())

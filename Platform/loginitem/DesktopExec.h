@@ -7,7 +7,7 @@
 #include <optional>
 
 /*!
- * \brief The Exec key of desktop entries, written and read per the Desktop Entry Specification.
+ * \brief The Exec key of desktop entries, written and read as freedesktop.org's desktop entry format defines it.
  *
  * Two layers of escaping apply: the argument quoting of the Exec key (inside double quotes,
  * '"', '`', '$' and '\' take a backslash; a literal '%' is written "%%"), and below it the

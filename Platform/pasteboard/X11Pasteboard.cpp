@@ -113,18 +113,10 @@ struct X11Pasteboard::Private {
             const xcb_setup_t *setup = xcb_get_setup(qtConnection);
             return (owner & ~setup->resource_id_mask) == setup->resource_id_base;
         }
-        if (hasRes) {
-            xcb_res_client_id_spec_t wanted{owner, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, xcb_res_query_client_ids(connection, 1, &wanted), deadline());
-            if (reply) {
-                for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
-                        return qint64(xcb_res_client_id_value_value(it.data)[0]) == qint64(::getpid());
-                }
-            }
+        if (!hasRes)
             return false;
-        }
-        return false;
+        const auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, Xcb::requestClientPid(connection, owner), deadline());
+        return Xcb::clientPid(reply.get()) == qint32(::getpid());
     }
 
     void noteUnanswered(const QString &target)

@@ -24,7 +24,7 @@ class CryptoTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The GCM specification's test cases without additional data (McGrew and Viega, cases 1-3,
+    // The published GCM test cases without additional data (McGrew and Viega, cases 1-3,
     // 7-9 and 13-15), one key length per group.
     void knownAnswers_data()
     {

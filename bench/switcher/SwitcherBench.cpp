@@ -26,6 +26,7 @@
 #include "ManualScheduler.h"
 #include "WindowCatalogService.h"
 #include "WindowControlling.h"
+#include "ScreensWindowControlling.h"
 #include "WindowInteractionTracker.h"
 #include "WindowManagerService.h"
 #include "X11Fixture.h"
@@ -54,23 +55,6 @@
 namespace
 {
 constexpr int windowCount = 30;
-
-class ScreensWindowControlling final : public WindowControlling
-{
-public:
-    explicit ScreensWindowControlling(Screens &screens)
-        : m_screens(screens)
-    {
-    }
-    WindowSnapResult perform(WindowAction) override { return {}; }
-    QList<WindowSnapshot> windowSnapshots() override { return {}; }
-    bool applyPlacement(const WindowPlacement &) override { return false; }
-    QList<DisplayGeometry> currentDisplays() const override { return WindowManagerService::currentDisplays(m_screens); }
-    double primaryScreenMaxY() const override { return WindowManagerService::primaryScreenMaxY(m_screens); }
-
-private:
-    Screens &m_screens;
-};
 
 xcb_atom_t intern(xcb_connection_t *c, const char *name)
 {

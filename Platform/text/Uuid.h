@@ -7,6 +7,12 @@
 #include <array>
 #include <optional>
 
+//! The 36-character hyphenated form with upper-case digits: how stored records and command ids write it.
+inline QString uuidText(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
 //! Reads the 36-character hyphenated form (either letter case); nothing for any other text.
 inline std::optional<QUuid> parseUuid(const QString &text)
 {

@@ -40,7 +40,7 @@ std::optional<QByteArray> strictBase64(const QString &text)
 
 QString ShelfItem::idText() const
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return uuidText(id);
 }
 
 QJsonObject ShelfItem::toJson() const

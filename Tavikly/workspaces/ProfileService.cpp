@@ -2,6 +2,7 @@
 #include "ProfileService.h"
 
 #include "AppSettings.h"
+#include "text/Uuid.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ ProfileService::ProfileService(WorkspaceService &workspaces, AppSettings &settin
 
 QUuid ProfileService::profileID(const QUuid &workspaceID)
 {
-    return QUuid::createUuidV5(profileNamespace, workspaceID.toString(QUuid::WithoutBraces).toUpper());
+    return QUuid::createUuidV5(profileNamespace, uuidText(workspaceID));
 }
 
 void ProfileService::refresh()

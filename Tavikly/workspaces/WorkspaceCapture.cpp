@@ -25,12 +25,13 @@ std::optional<WindowPlacement> WorkspaceService::placementFor(const WindowSnapsh
                            NormalizedRect::fromFrame(snapshot.frame, display->visibleFrame)};
 }
 
-QList<WindowPlacement> WorkspaceService::currentPlacements(const std::function<bool(const QString &)> &keep)
+QList<WindowPlacement> WorkspaceService::currentPlacements(const QList<WorkspaceApplication> &running,
+                                                          const std::function<bool(const QString &)> &keep)
 {
     // Window management names a window's application by its class; the workspace by the desktop
     // id of the window's process. A process without a desktop entry gives its windows none.
     QHash<qint64, QString> desktopIds;
-    for (const WorkspaceApplication &application : m_system.runningApplications()) {
+    for (const WorkspaceApplication &application : running) {
         if (application.bundleIdentifier)
             desktopIds.insert(application.processIdentifier, *application.bundleIdentifier);
     }
@@ -51,7 +52,9 @@ std::shared_ptr<WorkspaceRecord> WorkspaceService::captureCurrentLayout(const QS
     const std::optional<QString> ownIdentifier = m_system.mainBundleIdentifier();
     QList<WorkspaceEntry> entries;
     QSet<QString> taken;
-    for (const WorkspaceApplication &application : m_system.runningApplications()) {
+    // Read once, so the entries and the placements see the same processes.
+    const QList<WorkspaceApplication> running = m_system.runningApplications();
+    for (const WorkspaceApplication &application : running) {
         if (application.activationPolicy != WorkspaceApplication::ActivationPolicy::regular || !application.bundleIdentifier
             || application.bundleIdentifier == ownIdentifier || taken.contains(*application.bundleIdentifier))
             continue;
@@ -61,7 +64,7 @@ std::shared_ptr<WorkspaceRecord> WorkspaceService::captureCurrentLayout(const QS
                         identifier, std::nullopt});
     }
     // Every listed window, this application's own included: the entries do not filter them.
-    const QList<WindowPlacement> placements = currentPlacements([](const QString &) { return true; });
+    const QList<WindowPlacement> placements = currentPlacements(running, [](const QString &) { return true; });
     return create(name, entries, placements);
 }
 
@@ -75,7 +78,7 @@ void WorkspaceService::recaptureLayout(WorkspaceRecord &workspace)
         if (entry.kind == WorkspaceEntryKind::application)
             applications.insert(entry.value);
     }
-    workspace.setPlacements(currentPlacements([&applications](const QString &desktopId) { return applications.contains(desktopId); }));
+    workspace.setPlacements(currentPlacements(m_system.runningApplications(), [&applications](const QString &desktopId) { return applications.contains(desktopId); }));
     saveIgnoringFailure();
     reload();
 }

@@ -3,6 +3,8 @@
 
 // Shared by the JSON forms kept inside workspace records.
 
+#include "text/Uuid.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -10,10 +12,6 @@
 
 namespace WorkspaceJson
 {
-//! The canonical 36-character form with upper-case digits.
-inline QString uuidText(const QUuid &uuid)
-{
-    return uuid.toString(QUuid::WithoutBraces).toUpper();
-}
+using ::uuidText;
 
 } // namespace WorkspaceJson

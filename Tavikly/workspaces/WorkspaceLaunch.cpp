@@ -8,6 +8,7 @@
 #include "WindowControlling.h"
 
 #include "log/Log.h"
+#include "text/Uuid.h"
 #include "workspace/SystemWorkspace.h"
 
 #include <QPointer>
@@ -25,11 +26,6 @@ struct WorkspaceService::Launch {
 
 namespace
 {
-QString uuidText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 //! The window classes of the running processes of desktop id \a desktopId, each once, in order.
 QStringList windowClassesOf(const QList<WorkspaceApplication> &running, const QString &desktopId)
 {

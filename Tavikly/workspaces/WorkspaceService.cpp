@@ -124,6 +124,13 @@ void WorkspaceService::addWebsite(const QString &text, WorkspaceRecord &workspac
     writeEntries(workspace, entries);
 }
 
+void WorkspaceService::remove(const std::shared_ptr<WorkspaceRecord> &workspace)
+{
+    m_context->remove(workspace);
+    saveIgnoringFailure();
+    reload();
+}
+
 void WorkspaceService::removeEntry(const QUuid &entryId, WorkspaceRecord &workspace)
 {
     QList<WorkspaceEntry> entries = workspace.entries();

@@ -113,6 +113,8 @@ public:
      * nothing is written then.
      */
     void addWebsite(const QString &text, WorkspaceRecord &workspace);
+    //! Deletes \a workspace; a failed save is ignored, as for every write.
+    void remove(const std::shared_ptr<WorkspaceRecord> &workspace);
     //! Removes the entry with id \a entryId; the workspace is written (and moves first) even without one.
     void removeEntry(const QUuid &entryId, WorkspaceRecord &workspace);
 
@@ -173,8 +175,9 @@ private:
 
     void saveIgnoringFailure();
     void writeEntries(WorkspaceRecord &workspace, const QList<WorkspaceEntry> &entries);
-    //! Placements of the windows listed now whose application's desktop id \a keep accepts.
-    [[nodiscard]] QList<WindowPlacement> currentPlacements(const std::function<bool(const QString &)> &keep);
+    //! Placements of the windows listed now whose application (among \a running) has a desktop id \a keep accepts.
+    [[nodiscard]] QList<WindowPlacement> currentPlacements(const QList<WorkspaceApplication> &running,
+                                                           const std::function<bool(const QString &)> &keep);
     void openApplication(const QString &desktopId);
     void setLaunching(bool launching);
 

@@ -7,6 +7,7 @@
 #include "TToken.h"
 #include "WorkspaceLaunchFeedback.h"
 #include "WorkspaceService.h"
+#include "text/Uuid.h"
 
 #include <QPointer>
 
@@ -35,10 +36,6 @@ QUrl viewURL(const char *file)
     return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/workspaces/views/") + QLatin1String(file));
 }
 
-QString uuidText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 } // namespace
 
 QList<CommandDescriptor> WorkspacesModule::commands(AppEnvironment &environment)

@@ -176,7 +176,7 @@ private Q_SLOTS:
         xcb_window_t window = XCB_WINDOW_NONE;
         QVERIFY(X11Fixture::waitFor([&] {
             const auto windows = windowsTitled(termTitle);
-            window = windows.isEmpty() ? XCB_WINDOW_NONE : windows.first();
+            window = windows.isEmpty() ? xcb_window_t(XCB_WINDOW_NONE) : windows.first();
             return window != XCB_WINDOW_NONE && m_x11->isViewable(window);
         }));
 

@@ -10,6 +10,7 @@
 #include "TavikRoute.h"
 
 #include "scheduler/Scheduler.h"
+#include "text/Uuid.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -151,7 +152,7 @@ void AppEnvironment::carryOut(const TavikRoute &route)
         return;
     case TavikRoute::Kind::workspace:
         // Workspace commands carry the record id as upper-case text.
-        runURLCommand(QStringLiteral("workspace.") + route.workspaceID().toString(QUuid::WithoutBraces).toUpper());
+        runURLCommand(QStringLiteral("workspace.") + uuidText(route.workspaceID()));
         return;
     case TavikRoute::Kind::surface:
         if (route.value() == QLatin1String("shelf")) {

@@ -8,7 +8,6 @@
 #include "WorkspaceService.h"
 
 #include "objectstore/ModelContext.h"
-#include "objectstore/StoreError.h"
 #include "workspace/SystemWorkspace.h"
 
 #include <QFileDialog>
@@ -298,14 +297,7 @@ void WorkspaceDetailModel::deleteWorkspace()
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (!workspace)
         return;
-    WorkspaceService &service = m_environment->workspaces();
-    service.context().remove(workspace);
-    try {
-        service.context().save();
-    } catch (const StoreError &) {
-        // Ignored: the record is gone from the context, and the list follows it.
-    }
-    service.reload();
+    m_environment->workspaces().remove(workspace);
     Q_EMIT didDelete();
 }
 

@@ -345,8 +345,12 @@ void DashboardModel::readPermission(std::size_t index, quint64 run)
         // A newer token started again from the first kind: this answer is stale.
         if (!model || !model->m_environment || model->m_refreshRun != run)
             return;
-        model->m_permissionStates.insert(kind, state);
-        model->update();
+        // Tiles are rebuilt only for an answer that changes what they show.
+        const auto known = model->m_permissionStates.constFind(kind);
+        if (known == model->m_permissionStates.cend() || *known != state) {
+            model->m_permissionStates.insert(kind, state);
+            model->update();
+        }
         model->readPermission(index + 1, run);
     });
 }

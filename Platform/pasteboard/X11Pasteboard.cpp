@@ -407,7 +407,9 @@ void X11Pasteboard::write(const QList<Item> &items)
         }
         QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
     } else {
+        // Nothing was written, so nothing counts as ours.
         qCWarning(lcPasteboard, "No GUI application; the clipboard is not written");
+        return;
     }
     // The notice of Qt's ownership comes later and names our own window, so it is not counted.
     ++d->changeCount;

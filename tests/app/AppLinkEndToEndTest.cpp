@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSettings.h"
+#include "AtspiDriver.h"
 #include "ModuleCatalog.h"
 #include "RealWindowManagement.h"
 #include "RectTesting.h"
@@ -85,9 +86,20 @@ private:
 
     static void pressEscape() { pressKey(escapeKeysym); }
 
-    //! "Allow Once": the alert's focus starts on "Cancel", its default button; Tab moves it on.
-    static void pressAllowOnce()
+    /*!
+     * "Allow Once": the alert's focus starts on "Cancel", its default button; Tab moves it on.
+     * The keys wait until the application itself gave "Cancel" the focus: on a busy machine the
+     * window manager can activate the alert well before the application has taken it in, and
+     * keys typed then are lost.
+     */
+    static void pressAllowOnce(const AtspiDriver &atspi)
     {
+        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
+        QVERIFY(app.isValid());
+        QVERIFY(AtspiDriver::waitUntil([&] {
+            const AtspiDriver::Element cancel = atspi.find(app, QStringLiteral("push button"), QStringLiteral("Cancel"));
+            return cancel.isValid() && atspi.isFocused(cancel);
+        }));
         pressKey(tabKeysym);
         pressKey(spaceKeysym);
     }
@@ -189,6 +201,9 @@ private Q_SLOTS:
         // Every module, as Tavikly starts by default: the notch's windows are there too.
         writeDefaults(false, QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
         RealWindowManagement session;
+        AtspiDriver atspi;
+        QVERIFY2(atspi.isConnected(), qPrintable(atspi.error()));
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         // Tavikly settled in front first, as after a while of use; then the user turns to a terminal.
         const xcb_window_t mainWindow = session.x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
         QVERIFY(mainWindow != XCB_WINDOW_NONE);
@@ -208,7 +223,10 @@ private Q_SLOTS:
         // Only the alert came forward.
         QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
 
-        pressAllowOnce();
+        qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        pressAllowOnce(atspi);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.findWindowByTitle(alertTitle) == XCB_WINDOW_NONE; }));
         QVERIFY(X11Fixture::waitFor([&] { return *session.x11.frame(xterm) != start; }));
         // The window acted on is in front and has the focus, and stays so.

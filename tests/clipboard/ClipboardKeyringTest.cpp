@@ -290,8 +290,9 @@ private Q_SLOTS:
         QCOMPARE(lookup.status, SecretStore::Lookup::Status::error);
         QCOMPARE(lookup.message, QStringLiteral("The Secret Service did not answer within 1.5 s."));
         QCOMPARE(keyItemCount(), 1);
-        // The prompt stays for the user, and the keyring keeps running behind it.
-        QVERIFY(promptIsUp());
+        // The prompt stays for the user, and the keyring keeps running behind it. The prompter is
+        // started on demand, so on a busy machine its window can come after the time-out.
+        QTRY_VERIFY_WITH_TIMEOUT(promptIsUp(), 10000);
         PromptDismisser dismisser;
         QTRY_VERIFY_WITH_TIMEOUT(!promptIsUp(), 10000);
         QVERIFY(isLocked(collection));

@@ -66,6 +66,8 @@ public:
     [[nodiscard]] std::optional<QRect> extents(const Element &element) const;
     [[nodiscard]] bool isShowing(const Element &element) const;
     [[nodiscard]] bool isSelected(const Element &element) const;
+    //! Whether \a element holds the keyboard focus of its application.
+    [[nodiscard]] bool isFocused(const Element &element) const;
 
     //! Clicks the centre of \a element with the left button through XTest; false when it has no extents.
     bool click(const Element &element) const;

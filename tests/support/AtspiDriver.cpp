@@ -132,6 +132,28 @@ AtspiDriver::Element AtspiDriver::application(const QString &name, std::chrono::
     return found;
 }
 
+AtspiDriver::Element AtspiDriver::applicationOf(qint64 pid, std::chrono::milliseconds timeout) const
+{
+    Element found;
+    waitUntil(
+        [&] {
+            for (const Element &application : children({registryService, rootPath})) {
+                QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                                   QStringLiteral("org.freedesktop.DBus"),
+                                                                   QStringLiteral("GetConnectionUnixProcessID"));
+                call << application.service;
+                const QDBusReply<uint> owner = m_bus.call(call);
+                if (owner.isValid() && qint64(owner.value()) == pid) {
+                    found = application;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
 QList<AtspiDriver::Element> AtspiDriver::children(const Element &element) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, accessibleInterface, QStringLiteral("GetChildren"));

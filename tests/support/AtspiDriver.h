@@ -48,6 +48,12 @@ public:
 
     //! The application whose root is named \a name (Qt: the application name), once it registered.
     [[nodiscard]] Element application(const QString &name, std::chrono::milliseconds timeout = defaultTimeout) const;
+    /*!
+     * \brief The application root owned by process \a pid, once it registered. Tests running side
+     * by side share one accessibility bus, and a process that just quit can stay listed a while:
+     * a name alone can find another instance.
+     */
+    [[nodiscard]] Element applicationOf(qint64 pid, std::chrono::milliseconds timeout = defaultTimeout) const;
 
     /*!
      * \brief The first element at or below \a root, depth first, whose accessible name is \a name

@@ -13,8 +13,10 @@ Item {
     property var item
     property ClipboardHistoryPageModel model
 
+    // The page hands an empty map while nothing is selected.
+    readonly property bool hasItem: !!item && item.id !== undefined
     readonly property bool showsPicture: picture.status === Image.Ready
-    readonly property bool isPinned: item ? item.isPinned === true : false
+    readonly property bool isPinned: hasItem && item.isPinned === true
 
     TPanel {
         anchors.fill: parent
@@ -37,14 +39,14 @@ Item {
                         spacing: 6
                         SymbolImage {
                             anchors.verticalCenter: parent.verticalCenter
-                            systemImage: root.item ? root.item.systemImage : ""
+                            systemImage: root.hasItem ? root.item.systemImage : ""
                             size: 16
                             color: TToken.textPrimary
                         }
                         Text {
                             objectName: "detailKind"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: root.item ? root.item.kindTitle : ""
+                            text: root.hasItem ? root.item.kindTitle : ""
                             textFormat: Text.PlainText
                             font: TFont.headline
                             color: TToken.textPrimary
@@ -52,7 +54,7 @@ Item {
                     }
                     CoarseRelativeTimeText {
                         objectName: "detailAge"
-                        date: root.item ? root.item.createdAt : new Date()
+                        date: root.hasItem ? root.item.createdAt : new Date()
                         font: TFont.caption
                         color: TToken.textSecondary
                     }
@@ -60,7 +62,7 @@ Item {
                 Item { Layout.fillWidth: true }
                 Text {
                     objectName: "detailDate"
-                    text: root.item ? root.item.createdAt.toLocaleString(Qt.locale(), Locale.ShortFormat) : ""
+                    text: root.hasItem ? root.item.createdAt.toLocaleString(Qt.locale(), Locale.ShortFormat) : ""
                     textFormat: Text.PlainText
                     font: TFont.caption
                     color: TToken.textSecondary
@@ -83,7 +85,7 @@ Item {
                     y: 12
                     width: parent.width - 24
                     height: 360
-                    source: root.item && root.item.hasImageData ? "image://clipboard/" + root.item.id : ""
+                    source: root.hasItem && root.item.hasImageData ? "image://clipboard/" + root.item.id : ""
                     sourceSize: Qt.size(720, 720)
                     fillMode: Image.PreserveAspectFit
                     verticalAlignment: Image.AlignTop
@@ -107,10 +109,12 @@ Item {
                     TextEdit {
                         objectName: "detailPreview"
                         width: parent.width
-                        text: root.item ? root.item.preview : ""
+                        text: root.hasItem ? root.item.preview : ""
                         textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
+                        // Clear of the scroll bar, which is always shown.
+                        rightPadding: 14
                         wrapMode: TextEdit.Wrap
                         font: TFont.body
                         color: TToken.textPrimary
@@ -123,7 +127,7 @@ Item {
             RowLayout {
                 objectName: "detailSource"
                 Layout.fillWidth: true
-                visible: root.item ? root.item.sourceBundleIdentifier !== "" : false
+                visible: root.hasItem ? root.item.sourceBundleIdentifier !== "" : false
                 Text {
                     text: "Likely source"
                     textFormat: Text.PlainText
@@ -132,7 +136,7 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 Text {
-                    text: root.item ? root.item.sourceBundleIdentifier : ""
+                    text: root.hasItem ? root.item.sourceBundleIdentifier : ""
                     textFormat: Text.PlainText
                     font: TFont.caption
                     color: TToken.textSecondary

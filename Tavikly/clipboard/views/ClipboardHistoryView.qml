@@ -248,7 +248,7 @@ Item {
                         readonly property bool selected: pageModel.selectedID === itemId
                         readonly property var fields: ({ id: model.id, createdAt: model.createdAt, kind: model.kind,
                                                          preview: model.preview, isPinned: model.isPinned,
-                                                         hasImageData: model.imageData.byteLength > 0 })
+                                                         hasImageData: ClipboardKinds.hasBytes(model.imageData) })
 
                         objectName: "clipboard-row-" + index
                         width: ListView.view.width
@@ -357,6 +357,10 @@ Item {
         objectName: "clipboardClearConfirmation"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: 420
+        leftPadding: 20
+        rightPadding: 20
+        topPadding: 12
         modal: true
         visible: pageModel.confirmReset
         title: "Clear all clipboard history?"
@@ -381,7 +385,6 @@ Item {
         }
         contentItem: Text {
             objectName: "clipboardClearMessage"
-            width: 320
             text: "This permanently removes pinned and unpinned encrypted clipboard items from this Mac."
             textFormat: Text.PlainText
             font: TFont.body
@@ -391,7 +394,7 @@ Item {
         footer: Row {
             layoutDirection: Qt.RightToLeft
             spacing: 8
-            padding: 16
+            padding: 20
             TButton {
                 objectName: "clipboardClearConfirm"
                 buttonStyle: "destructive"

@@ -24,4 +24,6 @@ public:
     Q_INVOKABLE static QString systemImage(const QString &kind);
     //! \a preview as it stands when it holds more than white space, else the kind's title.
     Q_INVOKABLE static QString itemTitle(const QString &preview, const QString &kind);
+    //! Whether \a bytes (a list model's image data) holds anything.
+    Q_INVOKABLE static bool hasBytes(const QByteArray &bytes) { return !bytes.isEmpty(); }
 };

@@ -90,7 +90,7 @@ Item {
                     fillMode: Image.PreserveAspectFit
                     verticalAlignment: Image.AlignTop
                     smooth: true
-                    cache: false
+                    cache: true
                 }
             }
             Rectangle {

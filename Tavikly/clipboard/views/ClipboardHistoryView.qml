@@ -272,33 +272,47 @@ Item {
                         }
                         TapHandler {
                             acceptedButtons: Qt.RightButton
-                            onTapped: contextMenu.popup()
+                            onTapped: (eventPoint, button) => contextMenu.popup(eventPoint.position.x, eventPoint.position.y)
                         }
                         Menu {
                             id: contextMenu
+                            objectName: "clipboardRowMenu"
                             MenuItem {
+                                objectName: "clipboardMenuCopy"
                                 text: "Copy Again"
                                 onTriggered: pageModel.copyItem(row.itemId, false)
                             }
                             MenuItem {
+                                objectName: "clipboardMenuPaste"
                                 text: "Paste into Last App"
                                 onTriggered: pageModel.copyItem(row.itemId, true)
                             }
                             MenuItem {
+                                objectName: "clipboardMenuShelf"
                                 text: "Add to Shelf"
                                 visible: pageModel.shelfEnabled
                                 height: visible ? implicitHeight : 0
                                 onTriggered: pageModel.addToShelf(row.itemId)
                             }
                             MenuItem {
+                                objectName: "clipboardMenuPin"
                                 text: row.isPinned ? "Unpin" : "Pin"
                                 onTriggered: pageModel.togglePin(row.itemId)
                             }
                             MenuSeparator {
                             }
                             MenuItem {
+                                id: deleteEntry
+                                objectName: "clipboardMenuDelete"
                                 text: "Delete"
-                                palette.windowText: TToken.critical
+                                // The destructive entry, in the critical colour.
+                                contentItem: Text {
+                                    text: deleteEntry.text
+                                    font: deleteEntry.font
+                                    color: TToken.critical
+                                    textFormat: Text.PlainText
+                                    verticalAlignment: Text.AlignVCenter
+                                }
                                 onTriggered: pageModel.deleteItem(row.itemId)
                             }
                         }
@@ -312,7 +326,14 @@ Item {
                         target: pageModel
                         function onSelectedIDChanged() { Qt.callLater(list.centreSelection) }
                     }
-                    Component.onCompleted: Qt.callLater(list.centreSelection)
+                    // The page shows with its selection centred, once the list has its height.
+                    property bool shownCentred: false
+                    onHeightChanged: {
+                        if (!shownCentred && height > 0) {
+                            shownCentred = true
+                            Qt.callLater(list.centreSelection)
+                        }
+                    }
                 }
 
                 TEmptyState {
@@ -332,12 +353,15 @@ Item {
                 SplitView.minimumWidth: 360
                 SplitView.fillWidth: true
 
-                ClipboardDetail {
-                    objectName: "clipboardDetail"
+                // Made only for a selected item, so it never draws an empty one.
+                Loader {
                     anchors.fill: parent
-                    visible: pageModel.hasSelection
-                    item: pageModel.selectedItem
-                    model: pageModel
+                    active: pageModel.hasSelection
+                    sourceComponent: ClipboardDetail {
+                        objectName: "clipboardDetail"
+                        item: pageModel.selectedItem
+                        model: pageModel
+                    }
                 }
                 TEmptyState {
                     objectName: "clipboardNoSelection"

@@ -45,7 +45,7 @@ Item {
         sourceSize: Qt.size(Math.ceil(root.size * 2), Math.ceil(root.size * 2))
         fillMode: Image.Stretch
         smooth: true
-        cache: false
+        cache: true
     }
     Rectangle {
         anchors.fill: parent

@@ -293,6 +293,68 @@ private Q_SLOTS:
         QCOMPARE(page.f.bannerText(), QStringLiteral("Copied to the clipboard"));
     }
 
+    void contextMenu_data()
+    {
+        QTest::addColumn<bool>("shelf");
+        QTest::newRow("shelf on") << true;
+        QTest::newRow("shelf off") << false;
+    }
+    void contextMenu()
+    {
+        QFETCH(bool, shelf);
+        Page page(AppearancePreference::light);
+        QSet<ModuleID> modules{ModuleID("clipboardHistory")};
+        if (shelf)
+            modules.insert(ModuleID("shelf"));
+        page.f.environment().settings().setEnabledModules(modules);
+        page.f.addText(QStringLiteral("older"));
+        const QString newer = page.f.addText(QStringLiteral("newer"));
+        page.f.clipboard().togglePin(QUuid(newer));
+        QVERIFY(page.load());
+        QTest::mouseClick(page.harness.window(), Qt::RightButton, {}, page.centre(page.find(QStringLiteral("clipboard-row-1"))));
+        QTRY_VERIFY(page.shows(QStringLiteral("clipboardMenuCopy")));
+        QCOMPARE(page.text(QStringLiteral("clipboardMenuPin")), QStringLiteral("Pin"));
+        QCOMPARE(page.shows(QStringLiteral("clipboardMenuShelf")), shelf);
+        page.harness.grabAndSave(shelf ? QStringLiteral("ClipboardRowMenuShelf") : QStringLiteral("ClipboardRowMenu"));
+
+        // Delete at once, without a question; the selection stays on the newest.
+        page.click(QStringLiteral("clipboardMenuDelete"));
+        QCOMPARE(page.f.clipboard().items().size(), 1);
+        QCOMPARE(page.model().selectedID(), newer);
+    }
+
+    void selectionIsCentred()
+    {
+        Page page(AppearancePreference::light);
+        QStringList ids;
+        for (int i = 0; i < 40; ++i)
+            ids.prepend(page.f.addText(QStringLiteral("Entry %1").arg(i)));
+        QVERIFY(page.load());
+        QQuickItem *list = page.find(QStringLiteral("clipboardList"));
+        QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+        page.model().select(ids.at(25));
+        QTRY_VERIFY(page.find(QStringLiteral("clipboard-row-25")) != nullptr);
+        QQuickItem *row = page.find(QStringLiteral("clipboard-row-25"));
+        const qreal rowCentre = row->mapToItem(list, QPointF(0, row->height() / 2)).y();
+        QVERIFY2(qAbs(rowCentre - list->height() / 2) <= 1, qPrintable(QString::number(rowCentre)));
+    }
+
+    void monitoringToggleFollowsCapture()
+    {
+        Page page(AppearancePreference::light);
+        QVERIFY(page.load());
+        QQuickItem *toggle = page.find(QStringLiteral("clipboardMonitoringToggle"));
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Paused"));
+        page.f.clipboard().startMonitoring();
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Monitoring"));
+        QCOMPARE(QQmlProperty(toggle, QStringLiteral("ToolTip.text"), qmlContext(toggle)).read().toString(),
+                 QStringLiteral("Pause clipboard monitoring"));
+        // The toggle writes the setting; the module's start decides about capture.
+        const bool before = page.f.environment().settings().clipboardMonitoringEnabled();
+        page.click(toggle);
+        QCOMPARE(page.f.environment().settings().clipboardMonitoringEnabled(), !before);
+    }
+
     void clearConfirmation_data() { addAppearanceRows(); }
     void clearConfirmation()
     {

@@ -87,9 +87,10 @@ public:
     [[nodiscard]] bool shelfEnabled() const;
 
     /*!
-     * \brief The fields QML shows of \a item: "id", "createdAt", "kind", "kindTitle",
-     * "systemImage", "title" (the preview, or the kind's title when the preview is blank),
-     * "preview", "sourceBundleIdentifier" (empty when none), "isPinned" and "hasImageData".
+     * \brief The fields QML shows of \a item: "id", "createdAt", "kind", "kindTitle", the
+     * kind's symbol name as "systemImage",
+     * the preview or, when it is blank, the kind's title as "title", "preview",
+     * "sourceBundleIdentifier" (empty when none), "isPinned" and "hasImageData".
      */
     [[nodiscard]] static QVariantMap itemFields(const ClipboardItem &item);
 

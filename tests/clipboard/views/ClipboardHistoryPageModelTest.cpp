@@ -8,6 +8,7 @@
 #include "AppSettings.h"
 #include "TavikError.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -133,6 +134,43 @@ private Q_SLOTS:
         QVERIFY(!model.hasSelection());
         f.addText(QStringLiteral("first copy"));
         QCOMPARE(selectedPreview(model), QStringLiteral("first copy"));
+    }
+
+    void listChangesRowByRow()
+    {
+        ClipboardPageFixture f;
+        f.addText(QStringLiteral("alpha"));
+        const QString middle = f.addText(QStringLiteral("beta"));
+        f.addText(QStringLiteral("alphabet"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QAbstractItemModelTester tester(model.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(model.items(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model.items(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(model.items(), &QAbstractItemModel::modelReset);
+
+        // Views keep their rows (and scroll position) through a capture, a deletion and a search.
+        f.addText(QStringLiteral("gamma"));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.constLast().at(1).toInt(), 0);
+        model.deleteItem(middle);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.constLast().at(1).toInt(), 2);
+        model.setQuery(QStringLiteral("alpha"));
+        QCOMPARE(model.items()->rowCount(), 2);
+        model.setQuery({});
+        QCOMPARE(model.items()->rowCount(), 3);
+        QCOMPARE(reset.size(), 0);
+
+        // Rows that change places cannot be told as inserts and removals.
+        ClipboardItemListModel list;
+        QSignalSpy listReset(&list, &QAbstractItemModel::modelReset);
+        const QList<ClipboardItem> items = f.clipboard().items();
+        list.setItems(items);
+        QCOMPARE(listReset.size(), 0);
+        list.setItems({items.at(1), items.at(0)});
+        QCOMPARE(listReset.size(), 1);
+        QCOMPARE(list.items().constFirst().id, items.at(1).id);
     }
 
     void countText_data()

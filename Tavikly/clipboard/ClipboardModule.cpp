@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardModule.h"
 
+#include "AppEnvironment.h"
 #include "TToken.h"
 
 const ModuleDescriptor &ClipboardModule::staticDescriptor()
@@ -17,4 +18,9 @@ const ModuleDescriptor &ClipboardModule::staticDescriptor()
         [](const ModulePermissionContext &) { return QList<PermissionRequirement>(); },
     };
     return descriptor;
+}
+
+QObject *ClipboardModule::viewServices(AppEnvironment &environment)
+{
+    return &environment;
 }

@@ -9,4 +9,7 @@ class ClipboardModule final : public TavikModule
 public:
     static const ModuleDescriptor &staticDescriptor();
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
+    [[nodiscard]] std::optional<QUrl> pageView() const override { return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/ClipboardHistoryView.qml")); }
+    //! The environment, which the clipboard views reach through its QML-facing part.
+    [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
 };

@@ -77,12 +77,15 @@ public:
 
     //! Clicks the centre of \a element with the left button through XTest; false when it has no extents.
     bool click(const Element &element) const;
+    //! Two clicks at the centre of \a element in a row, as a double click; false when it has no extents.
+    bool doubleClick(const Element &element) const;
 
     //! Polls \a condition until it holds or \a timeout passes, keeping Qt's events flowing.
     static bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = defaultTimeout);
 
 private:
     [[nodiscard]] bool hasState(const Element &element, int state) const;
+    bool clicks(const Element &element, int count) const;
 
     QString m_connectionName;
     QDBusConnection m_bus{QString()};

@@ -3,6 +3,8 @@
 
 #include "AppEnvironment.h"
 #include "AppLog.h"
+#include "ClipboardImageProvider.h"
+#include "ClipboardService.h"
 #include "LinkArguments.h"
 #include "MainWindowPresenter.h"
 #include "MainWindowScene.h"
@@ -48,6 +50,7 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_delegate.applicationWillFinishLaunching();
 
     AppEnvironment &environment = m_delegate.environment();
+    m_engine->addImageProvider(ClipboardImageProvider::providerName, new ClipboardImageProvider(environment.clipboard()));
     m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);

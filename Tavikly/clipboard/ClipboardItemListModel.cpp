@@ -3,6 +3,8 @@
 
 #include "RawEnum.h"
 
+#include <QSet>
+
 ClipboardItemListModel::ClipboardItemListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -53,21 +55,54 @@ QHash<int, QByteArray> ClipboardItemListModel::roleNames() const
 
 void ClipboardItemListModel::setItems(const QList<ClipboardItem> &items)
 {
-    const bool sameRows = items.size() == m_items.size()
-        && std::equal(items.cbegin(), items.cend(), m_items.cbegin(),
-                      [](const ClipboardItem &a, const ClipboardItem &b) { return a.id == b.id; });
-    if (!sameRows) {
+    // Rows present before and after in the same relative order (a capture, a deletion, a
+    // narrower or wider search) are kept, so views keep their delegates and scroll position;
+    // anything else is a reset.
+    QSet<QUuid> newIds;
+    newIds.reserve(items.size());
+    for (const ClipboardItem &item : items)
+        newIds.insert(item.id);
+    QSet<QUuid> oldIds;
+    oldIds.reserve(m_items.size());
+    for (const ClipboardItem &item : std::as_const(m_items))
+        oldIds.insert(item.id);
+    QList<QUuid> keptInOldOrder;
+    for (const ClipboardItem &item : std::as_const(m_items)) {
+        if (newIds.contains(item.id))
+            keptInOldOrder.append(item.id);
+    }
+    QList<QUuid> keptInNewOrder;
+    for (const ClipboardItem &item : items) {
+        if (oldIds.contains(item.id))
+            keptInNewOrder.append(item.id);
+    }
+    if (keptInOldOrder != keptInNewOrder || newIds.size() != items.size() || oldIds.size() != m_items.size()) {
         beginResetModel();
         m_items = items;
         endResetModel();
         return;
     }
-    for (qsizetype row = 0; row < items.size(); ++row) {
-        if (items.at(row) == m_items.at(row))
+
+    for (qsizetype row = m_items.size() - 1; row >= 0; --row) {
+        if (newIds.contains(m_items.at(row).id))
             continue;
-        m_items[row] = items.at(row);
-        const QModelIndex changed = index(int(row));
-        Q_EMIT dataChanged(changed, changed);
+        beginRemoveRows(QModelIndex(), int(row), int(row));
+        m_items.removeAt(row);
+        endRemoveRows();
+    }
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        const ClipboardItem &item = items.at(row);
+        if (row < m_items.size() && m_items.at(row).id == item.id) {
+            if (m_items.at(row) != item) {
+                m_items[row] = item;
+                const QModelIndex changed = index(int(row));
+                Q_EMIT dataChanged(changed, changed);
+            }
+            continue;
+        }
+        beginInsertRows(QModelIndex(), int(row), int(row));
+        m_items.insert(row, item);
+        endInsertRows();
     }
 }
 

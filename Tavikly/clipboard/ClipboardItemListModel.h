@@ -12,7 +12,8 @@
  * Roles: "id" (UUID text without braces), "createdAt" (date), "kind" (raw value),
  * "sourceBundleIdentifier" (text, empty when none), "isPinned", "preview" (plain text, never
  * rich text) and "imageData" (bytes, empty when none). Owned by the clipboard service, which
- * sets the items after every reload; the same rows in the same order only report changed data.
+ * sets the items after every reload; rows that stay, in the same order, only report changed data,
+ * and rows that come or go are inserted or removed.
  */
 class ClipboardItemListModel final : public QAbstractListModel
 {

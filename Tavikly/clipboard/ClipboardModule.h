@@ -39,12 +39,13 @@ public:
     [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;
     [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppEnvironment &environment) override;
     [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment) override;
+    [[nodiscard]] std::optional<QUrl> pageView() const override { return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/ClipboardHistoryView.qml")); }
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
     //! The block "clipboard.recent" with the three newest entries; none without entries.
     [[nodiscard]] QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions) override;
     //! "list", or "item:" and a UUID (exact, case-sensitive prefix); any other key no panel.
     [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppEnvironment &environment, const MenuBarActions &actions) override;
-    //! The environment.
+    //! The environment, which the clipboard views reach through its QML-facing part.
     [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
 
     //! "<n> saved item", with an "s" unless n is 1.

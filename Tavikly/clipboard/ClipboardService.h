@@ -140,8 +140,10 @@ public:
      * 0.14 s later, sent the paste keystroke, but only when it still runs and holds the active
      * window then: a paste never lands in whatever else came to the front. Without such an
      * application the entry is only copied, without an error.
+     * \return whether a paste was scheduled: false when only copied, so callers never announce a
+     * paste that will not come.
      */
-    void copy(const QUuid &id, bool paste = false);
+    bool copy(const QUuid &id, bool paste = false);
 
     /*!
      * \brief Follows which application comes to the front, for capture's source and paste-back:
@@ -200,7 +202,8 @@ private:
     void setMonitoring(bool monitoring);
     void scheduleCapturePass();
     void noteActivation(const RunningApplication &application);
-    void pasteBack(qint32 processIdentifier);
+    //! Whether the paste keystroke was scheduled.
+    bool pasteBack(qint32 processIdentifier);
 
     std::unique_ptr<ModelContext> m_context;
     std::shared_ptr<PayloadEncrypting> m_encryptor;

@@ -122,7 +122,7 @@ void ClipboardService::captureIfChanged()
     }
 }
 
-void ClipboardService::copy(const QUuid &id, bool paste)
+bool ClipboardService::copy(const QUuid &id, bool paste)
 {
     const auto record = recordWithId(id);
     if (!record || !m_encryptor)
@@ -136,8 +136,7 @@ void ClipboardService::copy(const QUuid &id, bool paste)
     record->setLastUsedAt(now());
     saveIgnoringFailure("the last use");
     reload();
-    if (paste && m_lastExternalProcess)
-        pasteBack(*m_lastExternalProcess);
+    return paste && m_lastExternalProcess && pasteBack(*m_lastExternalProcess);
 }
 
 void ClipboardService::setPasteBack(SystemWorkspace *workspace, KeystrokePoster *keystrokes)
@@ -146,17 +145,17 @@ void ClipboardService::setPasteBack(SystemWorkspace *workspace, KeystrokePoster 
     m_keystrokes = keystrokes;
 }
 
-void ClipboardService::pasteBack(qint32 processIdentifier)
+bool ClipboardService::pasteBack(qint32 processIdentifier)
 {
     if (!m_workspace || !m_keystrokes || !m_scheduler)
-        return;
+        return false;
     const QList<WorkspaceApplication> running = m_workspace->runningApplications();
     const auto target = std::find_if(running.begin(), running.end(),
                                      [processIdentifier](const WorkspaceApplication &app) { return app.processIdentifier == processIdentifier; });
     // It quit since: the entry is on the clipboard, and nothing is pasted into whatever else is in front.
     if (target == running.end()) {
         qCInfo(lcPasteBack) << "Paste-back: the application is no longer running; the item was only copied";
-        return;
+        return false;
     }
     m_workspace->activate(*target);
     QPointer<ClipboardService> self(this);
@@ -173,6 +172,7 @@ void ClipboardService::pasteBack(qint32 processIdentifier)
         }
         self->m_keystrokes->postPaste();
     });
+    return true;
 }
 
 void ClipboardService::observeApplicationActivation(Accessibility &accessibility)

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 class ClipboardService;
+struct ClipboardItem;
 class UserDefaults;
 
 /*!
@@ -34,6 +35,13 @@ public:
      * warning in the log; it never throws, as its callers rely on.
      */
     QList<QUrl> add(const QList<QUrl> &urls);
+    /*!
+     * \brief Puts the clipboard entry \a item on the shelf; answers whether it was added.
+     *
+     * A shelf that keeps entries always adds one. This one cannot yet: it answers false, with a
+     * warning in the log, so no caller reports an addition that did not happen.
+     */
+    bool add(const ClipboardItem &item);
 
 private:
     UserDefaults &m_defaults;

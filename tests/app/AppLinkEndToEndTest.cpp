@@ -92,9 +92,9 @@ private:
      * window manager can activate the alert well before the application has taken it in, and
      * keys typed then are lost.
      */
-    static void pressAllowOnce(const AtspiDriver &atspi)
+    static void pressAllowOnce(const AtspiDriver &atspi, qint64 pid)
     {
-        const AtspiDriver::Element app = atspi.application(QStringLiteral("Tavikly"));
+        const AtspiDriver::Element app = atspi.applicationOf(pid);
         QVERIFY(app.isValid());
         QVERIFY(AtspiDriver::waitUntil([&] {
             const AtspiDriver::Element cancel = atspi.find(app, QStringLiteral("push button"), QStringLiteral("Cancel"));
@@ -216,6 +216,7 @@ private Q_SLOTS:
         // A user follows a link a while after turning to the terminal; within the first moments
         // openbox lets no other application take the focus, whatever it asks.
         QTest::qWait(1500);
+        QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
 
         QCOMPARE(openLink(QStringLiteral("tavikly://action/leftHalf")), 0);
         const xcb_window_t alert = waitForAlert(session.x11);
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
 
         qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-        pressAllowOnce(atspi);
+        pressAllowOnce(atspi, session.x11.pid(mainWindow));
         if (QTest::currentTestFailed())
             return;
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.findWindowByTitle(alertTitle) == XCB_WINDOW_NONE; }));

@@ -140,7 +140,7 @@ private Q_SLOTS:
         // A new window reaches the accessibility tree later than the screen, the more so on a busy
         // machine: the box gets a longer wait than the pages.
         const AtspiDriver::Element allow =
-            atspi.waitFor(atspi.application(QStringLiteral("Tavikly")), QStringLiteral("push button"), QStringLiteral("Allow"),
+            atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Allow"),
                           std::chrono::seconds(30));
         QVERIFY(allow.isValid());
         QVERIFY(atspi.click(allow));

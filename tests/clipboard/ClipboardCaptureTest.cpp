@@ -369,7 +369,8 @@ private Q_SLOTS:
             accessibility.activate(100);
         m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("paste me"), std::nullopt, {}}, std::nullopt);
 
-        m_clipboard->copy(m_clipboard->items().constFirst().id, true);
+        // It says whether a paste is coming, so nobody announces one that is not.
+        QCOMPARE(m_clipboard->copy(m_clipboard->items().constFirst().id, true), activations > 0);
         QCOMPARE(m_pasteboard->writes().size(), 1); // copied in every case
         QCOMPARE(workspace.activated.size(), activations);
         accessibility.frontmost = frontAfterWait;
@@ -392,7 +393,7 @@ private Q_SLOTS:
         m_clipboard->setPasteBack(&workspace, &keystrokes);
         m_clipboard->observeApplicationActivation(accessibility);
         m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("copy only"), std::nullopt, {}}, std::nullopt);
-        m_clipboard->copy(m_clipboard->items().constFirst().id);
+        QVERIFY(!m_clipboard->copy(m_clipboard->items().constFirst().id));
         m_scheduler->advance(1s);
         QVERIFY(workspace.activated.isEmpty());
         QCOMPARE(keystrokes.pastes, 0);

@@ -132,6 +132,28 @@ AtspiDriver::Element AtspiDriver::application(const QString &name, std::chrono::
     return found;
 }
 
+AtspiDriver::Element AtspiDriver::applicationOf(qint64 pid, std::chrono::milliseconds timeout) const
+{
+    Element found;
+    waitUntil(
+        [&] {
+            for (const Element &application : children({registryService, rootPath})) {
+                QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                                   QStringLiteral("org.freedesktop.DBus"),
+                                                                   QStringLiteral("GetConnectionUnixProcessID"));
+                call << application.service;
+                const QDBusReply<uint> owner = m_bus.call(call);
+                if (owner.isValid() && qint64(owner.value()) == pid) {
+                    found = application;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
 QList<AtspiDriver::Element> AtspiDriver::children(const Element &element) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, accessibleInterface, QStringLiteral("GetChildren"));
@@ -225,13 +247,25 @@ std::optional<QRect> AtspiDriver::extents(const Element &element) const
 
 bool AtspiDriver::click(const Element &element) const
 {
+    return clicks(element, 1);
+}
+
+bool AtspiDriver::doubleClick(const Element &element) const
+{
+    return clicks(element, 2);
+}
+
+bool AtspiDriver::clicks(const Element &element, int count) const
+{
     const std::optional<QRect> frame = extents(element);
     if (!frame || !isConnected())
         return false;
     const QPoint centre = frame->center();
     xcb_test_fake_input(m_display, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(centre.x()), qint16(centre.y()), 0);
-    xcb_test_fake_input(m_display, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(m_display, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        xcb_test_fake_input(m_display, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_display, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
     // A round trip, so the server has taken the events before this returns.
     std::free(xcb_get_input_focus_reply(m_display, xcb_get_input_focus(m_display), nullptr));
     return true;

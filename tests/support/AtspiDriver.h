@@ -48,6 +48,12 @@ public:
 
     //! The application whose root is named \a name (Qt: the application name), once it registered.
     [[nodiscard]] Element application(const QString &name, std::chrono::milliseconds timeout = defaultTimeout) const;
+    /*!
+     * \brief The application root owned by process \a pid, once it registered. Tests running side
+     * by side share one accessibility bus, and a process that just quit can stay listed a while:
+     * a name alone can find another instance.
+     */
+    [[nodiscard]] Element applicationOf(qint64 pid, std::chrono::milliseconds timeout = defaultTimeout) const;
 
     /*!
      * \brief The first element at or below \a root, depth first, whose accessible name is \a name
@@ -71,12 +77,15 @@ public:
 
     //! Clicks the centre of \a element with the left button through XTest; false when it has no extents.
     bool click(const Element &element) const;
+    //! Two clicks at the centre of \a element in a row, as a double click; false when it has no extents.
+    bool doubleClick(const Element &element) const;
 
     //! Polls \a condition until it holds or \a timeout passes, keeping Qt's events flowing.
     static bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = defaultTimeout);
 
 private:
     [[nodiscard]] bool hasState(const Element &element, int state) const;
+    bool clicks(const Element &element, int count) const;
 
     QString m_connectionName;
     QDBusConnection m_bus{QString()};

@@ -23,7 +23,7 @@ struct DrivenApp {
         window = x11.startClient(launcher, arguments);
         if (window == XCB_WINDOW_NONE || !atspi.isConnected())
             return false;
-        app = atspi.application(QStringLiteral("Tavikly"));
+        app = atspi.applicationOf(x11.pid(window));
         return app.isValid();
     }
 };

@@ -187,6 +187,12 @@ xcb_window_t X11Fixture::findWindowByPid(qint64 pid) const
     return XCB_WINDOW_NONE;
 }
 
+qint64 X11Fixture::pid(xcb_window_t window) const
+{
+    const auto value = cardinals(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    return value && !value->empty() ? qint64(value->front()) : 0;
+}
+
 xcb_window_t X11Fixture::findWindowByTitle(const QString &title) const
 {
     for (const xcb_window_t window : clientList()) {

@@ -109,6 +109,8 @@ public:
     [[nodiscard]] std::vector<xcb_window_t> clientList() const;
     //! The managed window whose _NET_WM_PID is \a pid, if any.
     [[nodiscard]] xcb_window_t findWindowByPid(qint64 pid) const;
+    //! The _NET_WM_PID of \a window, or 0 when it has none.
+    [[nodiscard]] qint64 pid(xcb_window_t window) const;
     //! The managed window whose _NET_WM_NAME (else WM_NAME) is \a title, if any.
     [[nodiscard]] xcb_window_t findWindowByTitle(const QString &title) const;
     [[nodiscard]] QString title(xcb_window_t window) const;

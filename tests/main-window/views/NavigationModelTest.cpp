@@ -142,7 +142,8 @@ private Q_SLOTS:
         QTest::newRow("permissions") << AppSection::permissions << QStringLiteral("permissions");
         QTest::newRow("settings") << AppSection::settings << QStringLiteral("settings");
         QTest::newRow("a module page") << AppSection::windows << QStringLiteral("module");
-        QTest::newRow("a module without a page: the dashboard") << AppSection::clipboard << QStringLiteral("dashboard");
+        QTest::newRow("another module page") << AppSection::clipboard << QStringLiteral("module");
+        QTest::newRow("a module without a page: the dashboard") << AppSection::shelf << QStringLiteral("dashboard");
     }
 
     void detailOfEachSection()

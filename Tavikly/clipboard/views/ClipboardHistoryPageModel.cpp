@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipboardHistoryPageModel.h"
+
+#include "AppEnvironment.h"
+#include "AppSettings.h"
+#include "AppState.h"
+#include "ClipboardService.h"
+#include "ModuleRegistry.h"
+#include "ShelfService.h"
+#include "TavikError.h"
+
+#include "errors/DescribedError.h"
+
+namespace
+{
+const ModuleID shelfModule("shelf");
+} // namespace
+
+ClipboardHistoryPageModel::ClipboardHistoryPageModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ClipboardHistoryPageModel::setEnvironment(AppEnvironment *environment)
+{
+    if (m_environment == environment)
+        return;
+    m_connections.clear();
+    m_environment = environment;
+    if (environment) {
+        ClipboardService *clipboard = &environment->clipboard();
+        m_connections << connect(clipboard, &ClipboardService::itemsChanged, this, &ClipboardHistoryPageModel::refresh)
+                      << connect(clipboard, &ClipboardService::recordsChanged, this, &ClipboardHistoryPageModel::canClearHistoryChanged)
+                      << connect(clipboard, &ClipboardService::isMonitoringChanged, this, &ClipboardHistoryPageModel::isMonitoringChanged)
+                      << connect(clipboard, &ClipboardService::storageErrorChanged, this, &ClipboardHistoryPageModel::storageErrorChanged)
+                      << connect(&environment->settings(), &AppSettings::enabledModulesChanged, this, &ClipboardHistoryPageModel::shelfEnabledChanged);
+    }
+    Q_EMIT environmentChanged();
+    Q_EMIT canClearHistoryChanged();
+    Q_EMIT isMonitoringChanged();
+    Q_EMIT storageErrorChanged();
+    Q_EMIT shelfEnabledChanged();
+    refresh();
+    // Shown: the rule runs even when the listed ids are the ones of the last page.
+    syncSelection();
+}
+
+void ClipboardHistoryPageModel::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+    refresh();
+}
+
+QString ClipboardHistoryPageModel::countText(int count)
+{
+    return count == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(count);
+}
+
+bool ClipboardHistoryPageModel::hasContent() const
+{
+    return m_hasContent;
+}
+
+void ClipboardHistoryPageModel::refresh()
+{
+    const QList<ClipboardItem> filtered = m_environment ? m_environment->clipboard().filteredItems(m_query) : QList<ClipboardItem>();
+    QList<QUuid> ids;
+    ids.reserve(filtered.size());
+    for (const ClipboardItem &item : filtered)
+        ids.append(item.id);
+    m_list.setItems(filtered);
+
+    const bool hasContent = !m_query.isEmpty() || (m_environment && !m_environment->clipboard().items().isEmpty());
+    if (m_hasContent != hasContent) {
+        m_hasContent = hasContent;
+        Q_EMIT hasContentChanged();
+    }
+    if (ids != m_ids) {
+        m_ids = ids;
+        Q_EMIT listChanged();
+        syncSelection();
+    }
+    // The selected item's pin or preview may have changed with the same ids.
+    Q_EMIT selectedItemChanged();
+}
+
+void ClipboardHistoryPageModel::syncSelection()
+{
+    if (!m_selectedID.isNull() && m_ids.contains(m_selectedID))
+        return;
+    setSelectedID(m_ids.isEmpty() ? QUuid() : m_ids.constFirst());
+}
+
+void ClipboardHistoryPageModel::select(const QString &id)
+{
+    setSelectedID(QUuid(id));
+}
+
+void ClipboardHistoryPageModel::setSelectedID(const QUuid &id)
+{
+    if (id == m_selectedID)
+        return;
+    m_selectedID = id;
+    Q_EMIT selectedIDChanged();
+    Q_EMIT selectedItemChanged();
+}
+
+int ClipboardHistoryPageModel::selectedIndex() const
+{
+    return m_selectedID.isNull() ? -1 : int(m_ids.indexOf(m_selectedID));
+}
+
+QVariantMap ClipboardHistoryPageModel::selectedItem() const
+{
+    const int index = selectedIndex();
+    return index < 0 ? QVariantMap() : itemFields(m_list.items().at(index));
+}
+
+void ClipboardHistoryPageModel::setConfirmReset(bool confirm)
+{
+    if (m_confirmReset == confirm)
+        return;
+    m_confirmReset = confirm;
+    Q_EMIT confirmResetChanged();
+}
+
+bool ClipboardHistoryPageModel::canClearHistory() const
+{
+    return m_environment && m_environment->clipboard().canClearHistory();
+}
+
+bool ClipboardHistoryPageModel::isMonitoring() const
+{
+    return m_environment && m_environment->clipboard().isMonitoring();
+}
+
+QString ClipboardHistoryPageModel::storageError() const
+{
+    return m_environment ? m_environment->clipboard().storageErrorText() : QString();
+}
+
+bool ClipboardHistoryPageModel::shelfEnabled() const
+{
+    return m_environment && m_environment->settings().enabledModules().contains(shelfModule);
+}
+
+QVariantMap ClipboardHistoryPageModel::itemFields(const ClipboardItem &item)
+{
+    const QString kindTitle = clipboardKindTitle(item.kind);
+    return {
+        {QStringLiteral("id"), item.id.toString(QUuid::WithoutBraces)},
+        {QStringLiteral("createdAt"), item.createdAt},
+        {QStringLiteral("kind"), rawValue(item.kind)},
+        {QStringLiteral("kindTitle"), kindTitle},
+        {QStringLiteral("systemImage"), clipboardKindSystemImage(item.kind)},
+        {QStringLiteral("title"), item.preview.trimmed().isEmpty() ? kindTitle : item.preview},
+        {QStringLiteral("preview"), item.preview},
+        {QStringLiteral("sourceBundleIdentifier"), item.sourceBundleIdentifier.value_or(QString())},
+        {QStringLiteral("isPinned"), item.isPinned},
+        {QStringLiteral("hasImageData"), item.imageData.has_value() && !item.imageData->isEmpty()},
+    };
+}
+
+std::optional<ClipboardItem> ClipboardHistoryPageModel::itemWithId(const QUuid &id) const
+{
+    if (!m_environment || id.isNull())
+        return std::nullopt;
+    for (const ClipboardItem &item : m_environment->clipboard().items()) {
+        if (item.id == id)
+            return item;
+    }
+    return std::nullopt;
+}
+
+void ClipboardHistoryPageModel::showBanner(const QString &text, bool success) const
+{
+    if (m_environment)
+        m_environment->state().showBanner(text, success ? AppBanner::Style::success : AppBanner::Style::error);
+}
+
+void ClipboardHistoryPageModel::copyItem(const QString &id, bool paste)
+{
+    if (!m_environment)
+        return;
+    try {
+        const bool pasting = m_environment->clipboard().copy(QUuid(id), paste);
+        showBanner(pasting ? pastingBanner : copiedBanner, true);
+    } catch (const TavikError &error) {
+        showBanner(error.message(), false);
+    } catch (const DescribedError &error) {
+        showBanner(error.description(), false);
+    }
+}
+
+void ClipboardHistoryPageModel::activate(const QString &id)
+{
+    select(id);
+    copyItem(id, false);
+}
+
+void ClipboardHistoryPageModel::addToShelf(const QString &id)
+{
+    const std::optional<ClipboardItem> item = itemWithId(QUuid(id));
+    if (!item)
+        return;
+    if (m_environment->shelf().add(*item))
+        showBanner(addedToShelfBanner, true);
+    else
+        showBanner(shelfRefusedBanner, false);
+}
+
+void ClipboardHistoryPageModel::togglePin(const QString &id)
+{
+    if (m_environment)
+        m_environment->clipboard().togglePin(QUuid(id));
+}
+
+void ClipboardHistoryPageModel::deleteItem(const QString &id)
+{
+    if (m_environment)
+        m_environment->clipboard().deleteRecord(QUuid(id));
+}
+
+void ClipboardHistoryPageModel::toggleMonitoring()
+{
+    if (!m_environment)
+        return;
+    AppSettings &settings = m_environment->settings();
+    settings.setClipboardMonitoringEnabled(!settings.clipboardMonitoringEnabled());
+    m_environment->modules().startRunningModules();
+}
+
+void ClipboardHistoryPageModel::clearHistory()
+{
+    setConfirmReset(false);
+    if (!m_environment)
+        return;
+    try {
+        m_environment->clipboard().clearHistory();
+    } catch (const DescribedError &error) {
+        // Rolled back: the history, and so the selection, stays as it was.
+        showBanner(error.description(), false);
+        return;
+    }
+    setSelectedID({});
+}
+
+#include "moc_ClipboardHistoryPageModel.cpp"

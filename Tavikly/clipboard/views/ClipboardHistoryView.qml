@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavikly
+
+// The clipboard page: the searchable history beside the selected entry's detail, the monitoring
+// toggle and "Clear History" in the page's bar, the storage error above the content, and an
+// empty state while nothing was copied. Behaviour lives in ClipboardHistoryPageModel.
+Item {
+    id: root
+
+    property AppEnvironment services
+    // The window's navigation title while the page is shown.
+    readonly property string title: "Clipboard"
+    readonly property ClipboardHistoryPageModel model: pageModel
+
+    implicitWidth: 770
+    HueEnvironment.hue: THue.teal
+
+    ClipboardHistoryPageModel {
+        id: pageModel
+        environment: root.services
+    }
+
+    TaviklyPageBackground {
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "clipboardBar"
+        width: parent.width
+        height: 48
+        color: TToken.surface
+
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.title
+            textFormat: Text.PlainText
+            font: SystemTextStyle.headline
+            color: TToken.textPrimary
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            ClipboardActionButton {
+                objectName: "clipboardMonitoringToggle"
+                text: pageModel.isMonitoring ? "Monitoring" : "Paused"
+                systemImage: pageModel.isMonitoring ? "pause.fill" : "play.fill"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: pageModel.isMonitoring ? "Pause clipboard monitoring" : "Resume clipboard monitoring"
+                Accessible.description: ToolTip.text
+                onClicked: pageModel.toggleMonitoring()
+            }
+            ClipboardActionButton {
+                objectName: "clipboardClearHistory"
+                text: "Clear History"
+                systemImage: "trash"
+                enabled: pageModel.canClearHistory
+                onClicked: pageModel.confirmReset = true
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: TToken.border
+        }
+    }
+
+    // The storage error, right under the bar.
+    Rectangle {
+        id: errorStrip
+        objectName: "clipboardStorageError"
+        anchors.top: bar.bottom
+        width: parent.width
+        height: visible ? errorRow.implicitHeight + 24 : 0
+        visible: pageModel.storageError !== ""
+        color: Qt.rgba(TToken.critical.r, TToken.critical.g, TToken.critical.b, 0.14)
+
+        Row {
+            id: errorRow
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 6
+            SymbolImage {
+                systemImage: "exclamationmark.triangle.fill"
+                size: 14
+                color: TToken.critical
+            }
+            Text {
+                objectName: "clipboardStorageErrorText"
+                width: parent.width - 20
+                text: pageModel.storageError
+                textFormat: Text.PlainText
+                font: TFont.body
+                color: TToken.critical
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
+    Item {
+        id: content
+        anchors.fill: parent
+        anchors.topMargin: bar.height + errorStrip.height
+
+        TEmptyState {
+            objectName: "clipboardEmpty"
+            anchors.fill: parent
+            visible: !pageModel.hasContent
+            systemImage: "clipboard"
+            title: "Nothing copied yet"
+            message: "Encrypted locally with a device-only Keychain key."
+            hue: THue.teal
+        }
+
+        SplitView {
+            objectName: "clipboardSplit"
+            anchors.fill: parent
+            visible: pageModel.hasContent
+            orientation: Qt.Horizontal
+
+            handle: Rectangle {
+                implicitWidth: 1
+                color: TToken.border
+            }
+
+            Item {
+                id: listColumn
+                SplitView.minimumWidth: 320
+                SplitView.preferredWidth: 390
+                SplitView.maximumWidth: 470
+
+                // Search box.
+                Rectangle {
+                    id: searchBox
+                    x: 16
+                    y: 12
+                    width: parent.width - 32
+                    height: 38
+                    radius: 8
+                    color: TToken.surface
+                    border.width: 1
+                    border.color: TToken.border
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 12
+                        spacing: 10
+                        SymbolImage {
+                            systemImage: "magnifyingglass"
+                            size: 15
+                            color: TToken.textSecondary
+                        }
+                        TextField {
+                            id: searchField
+                            objectName: "clipboardSearch"
+                            Layout.fillWidth: true
+                            placeholderText: "Search clipboard"
+                            placeholderTextColor: TToken.textTertiary
+                            text: pageModel.query
+                            onTextEdited: pageModel.query = text
+                            font: TFont.body
+                            color: TToken.textPrimary
+                            selectionColor: HueEnvironment.hue.fill
+                            selectedTextColor: HueEnvironment.hue.onFill
+                            background: null
+                            leftPadding: 0
+                            rightPadding: 0
+                            Accessible.name: "Search clipboard"
+                        }
+                        TButton {
+                            objectName: "clipboardClearSearch"
+                            visible: pageModel.query !== ""
+                            buttonStyle: "plain"
+                            padding: 0
+                            text: "Clear search"
+                            contentItem: SymbolImage {
+                                systemImage: "xmark.circle.fill"
+                                size: 15
+                                color: TToken.textSecondary
+                            }
+                            onClicked: pageModel.query = ""
+                        }
+                    }
+                }
+
+                // Count row.
+                RowLayout {
+                    id: countRow
+                    x: 16
+                    width: parent.width - 32
+                    anchors.top: searchBox.bottom
+                    anchors.topMargin: 8
+                    Text {
+                        objectName: "clipboardCount"
+                        text: pageModel.countText
+                        textFormat: Text.PlainText
+                        font: TFont.caption
+                        color: TToken.textSecondary
+                    }
+                    Item { Layout.fillWidth: true }
+                    Text {
+                        text: "Newest first"
+                        textFormat: Text.PlainText
+                        font: TFont.caption
+                        color: TToken.textSecondary
+                    }
+                }
+
+                ListView {
+                    id: list
+                    objectName: "clipboardList"
+                    anchors.top: countRow.bottom
+                    anchors.topMargin: 8
+                    anchors.bottom: parent.bottom
+                    x: 10
+                    width: parent.width - 20
+                    visible: pageModel.filteredCount > 0
+                    clip: true
+                    spacing: 8
+                    bottomMargin: 12
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: pageModel.items
+                    highlightFollowsCurrentItem: false
+                    Accessible.role: Accessible.List
+                    Accessible.name: "Clipboard history"
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+                    delegate: Item {
+                        id: row
+
+                        required property int index
+                        required property var model
+                        readonly property string itemId: model.id
+                        readonly property bool isPinned: model.isPinned
+                        readonly property bool selected: pageModel.selectedID === itemId
+                        readonly property var fields: ({ id: model.id, createdAt: model.createdAt, kind: model.kind,
+                                                         preview: model.preview, isPinned: model.isPinned,
+                                                         hasImageData: ClipboardKinds.hasBytes(model.imageData) })
+
+                        objectName: "clipboard-row-" + index
+                        width: ListView.view.width
+                        height: itemRow.implicitHeight
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: ClipboardKinds.itemTitle(model.preview, model.kind)
+                        Accessible.selectable: true
+                        Accessible.selected: selected
+                        Accessible.onPressAction: pageModel.selectedID = itemId
+
+                        ClipboardItemRow {
+                            id: itemRow
+                            anchors.fill: parent
+                            item: row.fields
+                            isSelected: row.selected
+                            compact: false
+                        }
+                        TapHandler {
+                            onTapped: pageModel.selectedID = row.itemId
+                            onDoubleTapped: pageModel.activate(row.itemId)
+                        }
+                        TapHandler {
+                            acceptedButtons: Qt.RightButton
+                            onTapped: (eventPoint, button) => contextMenu.popup(eventPoint.position.x, eventPoint.position.y)
+                        }
+                        Menu {
+                            id: contextMenu
+                            objectName: "clipboardRowMenu"
+                            MenuItem {
+                                objectName: "clipboardMenuCopy"
+                                text: "Copy Again"
+                                onTriggered: pageModel.copyItem(row.itemId, false)
+                            }
+                            MenuItem {
+                                objectName: "clipboardMenuPaste"
+                                text: "Paste into Last App"
+                                onTriggered: pageModel.copyItem(row.itemId, true)
+                            }
+                            MenuItem {
+                                objectName: "clipboardMenuShelf"
+                                text: "Add to Shelf"
+                                visible: pageModel.shelfEnabled
+                                height: visible ? implicitHeight : 0
+                                onTriggered: pageModel.addToShelf(row.itemId)
+                            }
+                            MenuItem {
+                                objectName: "clipboardMenuPin"
+                                text: row.isPinned ? "Unpin" : "Pin"
+                                onTriggered: pageModel.togglePin(row.itemId)
+                            }
+                            MenuSeparator {
+                            }
+                            MenuItem {
+                                id: deleteEntry
+                                objectName: "clipboardMenuDelete"
+                                text: "Delete"
+                                // The destructive entry, in the critical colour.
+                                contentItem: Text {
+                                    text: deleteEntry.text
+                                    font: deleteEntry.font
+                                    color: TToken.critical
+                                    textFormat: Text.PlainText
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                                onTriggered: pageModel.deleteItem(row.itemId)
+                            }
+                        }
+                    }
+
+                    function centreSelection() {
+                        if (pageModel.selectedIndex >= 0)
+                            positionViewAtIndex(pageModel.selectedIndex, ListView.Center)
+                    }
+                    Connections {
+                        target: pageModel
+                        function onSelectedIDChanged() { Qt.callLater(list.centreSelection) }
+                    }
+                    // The page shows with its selection centred, once the list has its height.
+                    property bool shownCentred: false
+                    onHeightChanged: {
+                        if (!shownCentred && height > 0) {
+                            shownCentred = true
+                            Qt.callLater(list.centreSelection)
+                        }
+                    }
+                }
+
+                TEmptyState {
+                    objectName: "clipboardNoResults"
+                    anchors.top: countRow.bottom
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    visible: pageModel.filteredCount === 0
+                    systemImage: "clipboard"
+                    title: "No Results"
+                    message: "Try a different search."
+                    hue: THue.teal
+                }
+            }
+
+            Item {
+                SplitView.minimumWidth: 360
+                SplitView.fillWidth: true
+
+                // Made only for a selected item, so it never draws an empty one.
+                Loader {
+                    anchors.fill: parent
+                    active: pageModel.hasSelection
+                    sourceComponent: ClipboardDetail {
+                        objectName: "clipboardDetail"
+                        item: pageModel.selectedItem
+                        model: pageModel
+                    }
+                }
+                TEmptyState {
+                    objectName: "clipboardNoSelection"
+                    anchors.fill: parent
+                    visible: !pageModel.hasSelection && pageModel.filteredCount > 0
+                    systemImage: "cursorarrow.click"
+                    title: "Select an item"
+                    message: "Copy, paste, pin, or add it to the shelf."
+                    hue: THue.teal
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmation
+        objectName: "clipboardClearConfirmation"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 420
+        leftPadding: 20
+        rightPadding: 20
+        topPadding: 12
+        modal: true
+        visible: pageModel.confirmReset
+        title: "Clear all clipboard history?"
+        closePolicy: Popup.CloseOnEscape
+        onClosed: pageModel.confirmReset = false
+        HueEnvironment.hue: root.HueEnvironment.hue
+
+        background: Rectangle {
+            radius: 12
+            color: TToken.surfaceRaised
+            border.width: 1
+            border.color: TToken.border
+        }
+        header: Text {
+            topPadding: 20
+            leftPadding: 20
+            rightPadding: 20
+            text: confirmation.title
+            textFormat: Text.PlainText
+            font: TFont.headline
+            color: TToken.textPrimary
+        }
+        contentItem: Text {
+            objectName: "clipboardClearMessage"
+            text: "This permanently removes pinned and unpinned encrypted clipboard items from this Mac."
+            textFormat: Text.PlainText
+            font: TFont.body
+            color: TToken.textSecondary
+            wrapMode: Text.WordWrap
+        }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+            padding: 20
+            TButton {
+                objectName: "clipboardClearConfirm"
+                buttonStyle: "destructive"
+                text: "Clear History"
+                onClicked: pageModel.clearHistory()
+            }
+            TButton {
+                objectName: "clipboardClearCancel"
+                text: "Cancel"
+                onClicked: pageModel.confirmReset = false
+            }
+        }
+    }
+}

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipboardImageProvider.h"
+
+#include "ClipboardService.h"
+
+#include <algorithm>
+
+#include <QBuffer>
+#include <QStringList>
+#include <QPainter>
+#include <QPainterPath>
+#include <QImageReader>
+#include <QUuid>
+
+ClipboardImageProvider::ClipboardImageProvider(ClipboardService &clipboard)
+    : QQuickImageProvider(QQuickImageProvider::Image)
+    , m_clipboard(&clipboard)
+{
+}
+
+QImage ClipboardImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    QImage image;
+    const QStringList parts = id.split(QLatin1Char('/'));
+    const QUuid uuid(parts.constFirst());
+    const bool isTile = parts.size() == 3 && parts.at(1) == QLatin1String("tile");
+    if (m_clipboard && !uuid.isNull() && (parts.size() == 1 || isTile)) {
+        for (const ClipboardItem &item : m_clipboard->items()) {
+            if (item.id == uuid) {
+                if (item.imageData)
+                    image = decode(*item.imageData, requestedSize);
+                break;
+            }
+        }
+    }
+    if (isTile && !image.isNull()) {
+        bool ok = false;
+        const qreal corner = parts.at(2).toDouble(&ok);
+        const QSize edge = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : image.size();
+        image = tile(image, edge, ok ? corner : 0);
+    }
+    if (size)
+        *size = image.size();
+    return image;
+}
+
+QImage ClipboardImageProvider::decode(const QByteArray &data, const QSize &requestedSize)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(allocationLimitMegabytes);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty())
+        return {};
+    const bool wantsSmaller = requestedSize.width() > 0 && requestedSize.height() > 0
+        && (full.width() > requestedSize.width() || full.height() > requestedSize.height());
+    if (wantsSmaller) {
+        const QSize covering = full.scaled(requestedSize, Qt::KeepAspectRatioByExpanding);
+        if (covering.width() < full.width() && covering.height() < full.height())
+            reader.setScaledSize(covering.expandedTo(QSize(1, 1)));
+    }
+    QImage image = reader.read();
+    return image.isNull() ? QImage() : image;
+}
+
+QImage ClipboardImageProvider::tile(const QImage &picture, const QSize &size, qreal cornerFraction)
+{
+    if (picture.isNull() || size.isEmpty())
+        return {};
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF bounds(QPointF(0, 0), QSizeF(size));
+    const qreal radius = std::clamp(cornerFraction, 0.0, 0.5) * std::min(size.width(), size.height());
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, radius, radius);
+    painter.setClipPath(clip);
+    // Fill: scale until both edges are covered, centre, and let the clip cut the rest.
+    const QSizeF covering = QSizeF(picture.size()).scaled(bounds.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(QPointF((bounds.width() - covering.width()) / 2, (bounds.height() - covering.height()) / 2), covering);
+    painter.drawImage(target, picture);
+    painter.end();
+    return result;
+}

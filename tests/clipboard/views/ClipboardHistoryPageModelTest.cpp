@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The clipboard page's view-model over an environment whose clipboard has a key: the selection
+// rule, the count, the content test, the copy, shelf and clear actions with their banners.
+#include "ClipboardHistoryPageModel.h"
+#include "ClipboardImageProvider.h"
+#include "ClipboardPageFixture.h"
+
+#include "AppSettings.h"
+#include "TavikError.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class ClipboardHistoryPageModelTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    //! The preview of the selected item, or "" when none is selected.
+    static QString selectedPreview(const ClipboardHistoryPageModel &model)
+    {
+        return model.selectedItem().value(QStringLiteral("preview")).toString();
+    }
+
+private Q_SLOTS:
+    void shownPageSelectsTheNewest()
+    {
+        ClipboardPageFixture f;
+        f.addText(QStringLiteral("oldest"));
+        f.addText(QStringLiteral("newest"));
+        ClipboardHistoryPageModel model;
+        QCOMPARE(model.selectedID(), QString());
+        model.setEnvironment(&f.environment());
+        QCOMPARE(selectedPreview(model), QStringLiteral("newest"));
+        QCOMPARE(model.selectedIndex(), 0);
+    }
+
+    void typingKeepsOrMovesTheSelection_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        // Stored newest first: "beta two", "alpha two", "alpha one".
+        QTest::newRow("selection still matches") << "alpha one" << "ALPHA" << "alpha one";
+        QTest::newRow("selection no longer matches: newest match") << "alpha one" << "two" << "beta two";
+        QTest::newRow("nothing matches: no selection") << "alpha one" << "gamma" << "";
+        QTest::newRow("spaces only list everything") << "alpha one" << "   " << "alpha one";
+        QTest::newRow("kind title matches every text") << "alpha two" << "text" << "alpha two";
+    }
+    void typingKeepsOrMovesTheSelection()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        ClipboardPageFixture f;
+        QHash<QString, QString> ids;
+        for (const char *text : {"alpha one", "alpha two", "beta two"})
+            ids.insert(QLatin1String(text), f.addText(QLatin1String(text)));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        model.select(ids.value(selected));
+        QCOMPARE(selectedPreview(model), selected);
+
+        model.setQuery(query);
+        QCOMPARE(selectedPreview(model), expected);
+        QCOMPARE(model.hasSelection(), !expected.isEmpty());
+    }
+
+    void noMatchThenErasedQuerySelectsTheNewest()
+    {
+        ClipboardPageFixture f;
+        f.addText(QStringLiteral("first"));
+        f.addText(QStringLiteral("second"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        model.setQuery(QStringLiteral("zzz"));
+        QVERIFY(!model.hasSelection());
+        model.setQuery({});
+        QCOMPARE(selectedPreview(model), QStringLiteral("second"));
+    }
+
+    void deletingTheSelectedTakesTheNextNewest()
+    {
+        ClipboardPageFixture f;
+        f.addText(QStringLiteral("one"));
+        const QString middle = f.addText(QStringLiteral("two"));
+        const QString newest = f.addText(QStringLiteral("three"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        model.deleteItem(newest);
+        QCOMPARE(selectedPreview(model), QStringLiteral("two"));
+        // The selection in the middle goes: the newest remaining is selected, not a neighbour below.
+        f.addText(QStringLiteral("four"));
+        model.select(middle);
+        model.deleteItem(middle);
+        QCOMPARE(selectedPreview(model), QStringLiteral("four"));
+    }
+
+    void deletingTheOnlyItemLeavesTheEmptyState()
+    {
+        ClipboardPageFixture f;
+        const QString only = f.addText(QStringLiteral("only"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QVERIFY(model.hasContent());
+        model.deleteItem(only);
+        QVERIFY(!model.hasSelection());
+        QVERIFY(!model.hasContent());
+    }
+
+    void aNewCaptureDoesNotStealTheSelection()
+    {
+        ClipboardPageFixture f;
+        const QString old = f.addText(QStringLiteral("old"));
+        f.addText(QStringLiteral("newer"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        model.select(old);
+        QSignalSpy moved(&model, &ClipboardHistoryPageModel::selectedIDChanged);
+        f.addText(QStringLiteral("captured now"));
+        QCOMPARE(model.selectedID(), old);
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(model.selectedIndex(), 2);
+    }
+
+    void aCaptureIntoAnEmptyListSelectsIt()
+    {
+        ClipboardPageFixture f;
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QVERIFY(!model.hasSelection());
+        f.addText(QStringLiteral("first copy"));
+        QCOMPARE(selectedPreview(model), QStringLiteral("first copy"));
+    }
+
+    void listChangesRowByRow()
+    {
+        ClipboardPageFixture f;
+        f.addText(QStringLiteral("alpha"));
+        const QString middle = f.addText(QStringLiteral("beta"));
+        f.addText(QStringLiteral("alphabet"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QAbstractItemModelTester tester(model.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(model.items(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model.items(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(model.items(), &QAbstractItemModel::modelReset);
+
+        // Views keep their rows (and scroll position) through a capture, a deletion and a search.
+        f.addText(QStringLiteral("gamma"));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.constLast().at(1).toInt(), 0);
+        model.deleteItem(middle);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.constLast().at(1).toInt(), 2);
+        model.setQuery(QStringLiteral("alpha"));
+        QCOMPARE(model.items()->rowCount(), 2);
+        model.setQuery({});
+        QCOMPARE(model.items()->rowCount(), 3);
+        QCOMPARE(reset.size(), 0);
+
+        // Rows that change places cannot be told as inserts and removals.
+        ClipboardItemListModel list;
+        QSignalSpy listReset(&list, &QAbstractItemModel::modelReset);
+        const QList<ClipboardItem> items = f.clipboard().items();
+        list.setItems(items);
+        QCOMPARE(listReset.size(), 0);
+        list.setItems({items.at(1), items.at(0)});
+        QCOMPARE(listReset.size(), 1);
+        QCOMPARE(list.items().constFirst().id, items.at(1).id);
+    }
+
+    void countText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "0 items";
+        QTest::newRow("one") << 1 << "1 item";
+        QTest::newRow("two") << 2 << "2 items";
+        QTest::newRow("many") << 500 << "500 items";
+    }
+    void countText()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(ClipboardHistoryPageModel::countText(count), text);
+    }
+
+    void countFollowsTheFilteredList()
+    {
+        ClipboardPageFixture f;
+        f.addText(QStringLiteral("report draft"));
+        f.addLink(QStringLiteral("https://tavikly.example/report"));
+        f.addText(QStringLiteral("shopping"), QStringLiteral("org.example.Notes.desktop"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QCOMPARE(model.countText(), QStringLiteral("3 items"));
+        model.setQuery(QStringLiteral("report"));
+        QCOMPARE(model.countText(), QStringLiteral("2 items"));
+        model.setQuery(QStringLiteral("example.notes"));
+        QCOMPARE(model.countText(), QStringLiteral("1 item"));
+        model.setQuery(QStringLiteral("nothing like it"));
+        QCOMPARE(model.countText(), QStringLiteral("0 items"));
+        QVERIFY(model.hasContent());
+    }
+
+    void hasContent_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("hasContent");
+        QTest::newRow("empty store, no query") << false << "" << false;
+        QTest::newRow("empty store, blank query") << false << "  " << true;
+        QTest::newRow("empty store, query") << false << "x" << true;
+        QTest::newRow("stored, no query") << true << "" << true;
+    }
+    void hasContent()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, query);
+        QFETCH(bool, hasContent);
+        ClipboardPageFixture f;
+        if (stored)
+            f.addText(QStringLiteral("kept"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        model.setQuery(query);
+        QCOMPARE(model.hasContent(), hasContent);
+    }
+
+    void copyBanners_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<bool>("targetRecorded");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<int>("pastes");
+        QTest::newRow("copy") << false << true << "Copied to the clipboard" << 0;
+        QTest::newRow("paste into the recorded application") << true << true << "Pasting into the last application" << 1;
+        // Nothing will be pasted, so nothing is announced but the copy.
+        QTest::newRow("paste without a recorded application") << true << false << "Copied to the clipboard" << 0;
+    }
+    void copyBanners()
+    {
+        QFETCH(bool, paste);
+        QFETCH(bool, targetRecorded);
+        QFETCH(QString, banner);
+        QFETCH(int, pastes);
+        ClipboardPageFixture f;
+        f.fixture.accessibility.addApplication(100, QStringLiteral("Editor"));
+        f.fixture.accessibility.frontmost = 100;
+        f.fixture.workspace.running.append(FakeSystemWorkspace::regular(100, QStringLiteral("org.example.Editor.desktop")));
+        f.clipboard().setLastExternalApplication(std::nullopt, targetRecorded ? std::optional<qint32>(100) : std::nullopt);
+        const QString id = f.addText(QStringLiteral("put me back"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+
+        model.copyItem(id, paste);
+        QCOMPARE(f.pasteboard.writes().size(), 1);
+        QCOMPARE(f.bannerText(), banner);
+        QCOMPARE(f.bannerStyle(), AppBanner::Style::success);
+        f.fixture.scheduler.advance(1s);
+        QCOMPARE(f.keystrokes.pastes, pastes);
+    }
+
+    void copyingAnUnreadableEntryShowsTheError()
+    {
+        ClipboardPageFixture f;
+        const QString id = f.addUnreadable();
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QCOMPARE(selectedPreview(model), ClipboardService::unreadablePreview);
+        model.copyItem(id, true);
+        QCOMPARE(f.bannerText(), TavikError::corruptedClipboardItem().message());
+        QCOMPARE(f.bannerStyle(), AppBanner::Style::error);
+        QVERIFY(f.pasteboard.writes().isEmpty());
+    }
+
+    void doubleClickSelectsAndCopies()
+    {
+        ClipboardPageFixture f;
+        const QString older = f.addText(QStringLiteral("older"));
+        f.addText(QStringLiteral("newer"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        model.activate(older);
+        QCOMPARE(model.selectedID(), older);
+        QCOMPARE(f.bannerText(), ClipboardHistoryPageModel::copiedBanner);
+        QCOMPARE(f.pasteboard.writes().size(), 1);
+    }
+
+    void clearingLeavesNoSelection()
+    {
+        ClipboardPageFixture f;
+        f.addText(QStringLiteral("one"));
+        f.clipboard().togglePin(QUuid(f.addText(QStringLiteral("pinned"))));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QVERIFY(model.canClearHistory());
+        model.setConfirmReset(true);
+        model.clearHistory();
+        QVERIFY(!model.confirmReset());
+        QVERIFY(f.clipboard().records().isEmpty());
+        QVERIFY(!model.hasSelection());
+        QCOMPARE(model.selectedID(), QString());
+        QVERIFY(!model.canClearHistory());
+        QVERIFY(!model.hasContent());
+    }
+
+    void clearingWhileSearchingKeepsTheSplitView()
+    {
+        ClipboardPageFixture f;
+        f.addText(QStringLiteral("needle"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        model.setQuery(QStringLiteral("needle"));
+        model.clearHistory();
+        QVERIFY(model.hasContent());
+        QCOMPARE(model.filteredCount(), 0);
+        model.setQuery({});
+        QVERIFY(!model.hasContent());
+    }
+
+    void pinFollowsInTheSelectedItem()
+    {
+        ClipboardPageFixture f;
+        const QString id = f.addText(QStringLiteral("pin me"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QCOMPARE(model.selectedItem().value(QStringLiteral("isPinned")).toBool(), false);
+        model.togglePin(id);
+        QCOMPARE(model.selectedItem().value(QStringLiteral("isPinned")).toBool(), true);
+    }
+
+    void shelfFollowsTheEnabledModules()
+    {
+        ClipboardPageFixture f;
+        const QString id = f.addText(QStringLiteral("for the shelf"));
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QSignalSpy changed(&model, &ClipboardHistoryPageModel::shelfEnabledChanged);
+        f.environment().settings().setEnabledModules({ModuleID("clipboardHistory")});
+        QVERIFY(!model.shelfEnabled());
+        f.environment().settings().setEnabledModules({ModuleID("clipboardHistory"), ModuleID("shelf")});
+        QVERIFY(model.shelfEnabled());
+        QVERIFY(changed.count() >= 1);
+
+        // The shelf cannot keep clipboard entries yet: no success is announced for it.
+        model.addToShelf(id);
+        QCOMPARE(f.bannerText(), ClipboardHistoryPageModel::shelfRefusedBanner);
+        QCOMPARE(f.bannerStyle(), AppBanner::Style::error);
+    }
+
+    void toggleMonitoringInvertsTheSetting()
+    {
+        ClipboardPageFixture f;
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        const bool before = f.environment().settings().clipboardMonitoringEnabled();
+        model.toggleMonitoring();
+        QCOMPARE(f.environment().settings().clipboardMonitoringEnabled(), !before);
+        model.toggleMonitoring();
+        QCOMPARE(f.environment().settings().clipboardMonitoringEnabled(), before);
+    }
+
+    void withoutAKeyTheStorageErrorShows()
+    {
+        ClipboardPageFixture f(false);
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        QCOMPARE(model.storageError(), ClipboardService::noEncryptorStorageError);
+        QVERIFY(!model.hasContent());
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("full size") << ClipboardPageFixture::png({300, 100}) << QSize() << QSize(300, 100);
+        QTest::newRow("scaled to cover, never below the request") << ClipboardPageFixture::png({300, 100}) << QSize(60, 60)
+                                                                  << QSize(180, 60);
+        QTest::newRow("never scaled up") << ClipboardPageFixture::png({20, 10}) << QSize(100, 100) << QSize(20, 10);
+        QTest::newRow("not a picture") << QByteArray("plain words, no picture") << QSize(100, 100) << QSize(0, 0);
+        QTest::newRow("cut off") << ClipboardPageFixture::png({300, 100}).left(60) << QSize(100, 100) << QSize(0, 0);
+        QTest::newRow("empty") << QByteArray() << QSize() << QSize(0, 0);
+    }
+    void pictures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, decoded);
+        const QImage image = ClipboardImageProvider::decode(bytes, requested);
+        QCOMPARE(image.size(), decoded);
+    }
+
+    void anOversizedPictureIsRefusedBeforeDecoding()
+    {
+        // A picture whose header claims 60000 × 60000 pixels (over 13 GB decoded) and a few rows.
+        QByteArray bytes = QByteArrayLiteral("P6\n60000 60000\n255\n") + QByteArray(60000 * 3 * 4, '\x7f');
+        QVERIFY(ClipboardImageProvider::decode(bytes, {}).isNull());
+        QVERIFY(ClipboardImageProvider::decode(bytes, {50, 50}).isNull());
+    }
+
+    void tileFillsTheSquareAndRoundsItsCorners()
+    {
+        const QImage wide = ClipboardImageProvider::decode(ClipboardPageFixture::png({400, 100}), {100, 100});
+        const QImage tile = ClipboardImageProvider::tile(wide, {100, 100}, 0.22);
+        QCOMPARE(tile.size(), QSize(100, 100));
+        // The wide picture is cut at its sides: both halves meet in the middle, no band is empty.
+        QCOMPARE(tile.pixelColor(30, 50).rgb(), QColor(0x2a, 0x9d, 0x8f).rgb());
+        QCOMPARE(tile.pixelColor(70, 50).rgb(), QColor(0xe7, 0x6f, 0x51).rgb());
+        QCOMPARE(tile.pixelColor(2, 50).alpha(), 255);
+        // The corner is outside the rounded square.
+        QCOMPARE(tile.pixelColor(0, 0).alpha(), 0);
+    }
+
+    void providerServesOnlyStoredPictures()
+    {
+        ClipboardPageFixture f;
+        const QString image = f.addImage(ClipboardPageFixture::png({80, 40}));
+        const QString text = f.addText(QStringLiteral("words"));
+        ClipboardImageProvider provider(f.clipboard());
+        QSize size;
+        QCOMPARE(provider.requestImage(image, &size, {}).size(), QSize(80, 40));
+        QCOMPARE(size, QSize(80, 40));
+        QCOMPARE(provider.requestImage(image + QStringLiteral("/tile/0.22"), &size, {50, 50}).size(), QSize(50, 50));
+        QVERIFY(provider.requestImage(text, &size, {}).isNull());
+        QVERIFY(provider.requestImage(QUuid::createUuid().toString(QUuid::WithoutBraces), &size, {}).isNull());
+        QVERIFY(provider.requestImage(QStringLiteral("not-a-uuid"), &size, {}).isNull());
+        QVERIFY(provider.requestImage(image + QStringLiteral("/elsewhere"), &size, {}).isNull());
+    }
+};
+
+QTEST_MAIN(ClipboardHistoryPageModelTest)
+#include "ClipboardHistoryPageModelTest.moc"

@@ -31,8 +31,8 @@ public:
      * \brief "clipboard.<UUID>" (upper case) for the 40 newest entries, newest first, on the
      * notch, the shelf and links. The title is the preview (the kind's title when it is empty),
      * so titles carry plaintext and are never logged. Each command holds the environment weakly
-     * and its entry as it was, and copies it back in a posted task: an error becomes an error
-     * banner, a success "Copied to the clipboard".
+     * and its entry's id, never the store's list, and copies it back in a posted task: an error
+     * (the entry gone, say) becomes an error banner, a success "Copied to the clipboard".
      */
     [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
     //! "Monitoring" (positive) while capturing, else "Paused" (caution).

@@ -2,7 +2,16 @@
 #include "ClipboardModule.h"
 
 #include "AppEnvironment.h"
+#include "AppSettings.h"
+#include "AppState.h"
+#include "ClipboardService.h"
 #include "TToken.h"
+#include "TavikError.h"
+#include "text/Uuid.h"
+
+#include "scheduler/Scheduler.h"
+
+#include <QPointer>
 
 const ModuleDescriptor &ClipboardModule::staticDescriptor()
 {
@@ -20,7 +29,126 @@ const ModuleDescriptor &ClipboardModule::staticDescriptor()
     return descriptor;
 }
 
+namespace
+{
+const QLatin1String itemKeyPrefix("item:");
+
+QUrl viewURL(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/") + QLatin1String(file));
+}
+
+void copyBack(AppEnvironment &environment, const QUuid &id)
+{
+    try {
+        environment.clipboard().copy(id, false);
+        environment.state().showBanner(QStringLiteral("Copied to the clipboard"), AppBanner::Style::success);
+    } catch (const TavikError &error) {
+        environment.state().showBanner(error.message(), AppBanner::Style::error);
+    } catch (const std::exception &error) {
+        environment.state().showBanner(QString::fromUtf8(error.what()), AppBanner::Style::error);
+    }
+}
+} // namespace
+
+void ClipboardModule::start(AppEnvironment &environment)
+{
+    if (environment.settings().clipboardMonitoringEnabled())
+        environment.clipboard().startMonitoring();
+    else
+        environment.clipboard().stopMonitoring();
+}
+
+void ClipboardModule::stop(AppEnvironment &environment)
+{
+    environment.clipboard().stopMonitoring();
+}
+
+QList<CommandDescriptor> ClipboardModule::commands(AppEnvironment &environment)
+{
+    const QPointer<AppEnvironment> weak(&environment);
+    const QList<ClipboardItem> &items = environment.clipboard().items();
+    QList<CommandDescriptor> commands;
+    commands.reserve(std::min(items.size(), commandLimit));
+    for (const ClipboardItem &item : items.first(std::min(items.size(), commandLimit))) {
+        const QString kindTitle = clipboardKindTitle(item.kind);
+        commands.append(CommandDescriptor(
+            QStringLiteral("clipboard.") + uuidText(item.id), item.preview.isEmpty() ? kindTitle : item.preview,
+            QStringLiteral("Copy from clipboard history"), CommandCategory::clipboard,
+            {kindTitle, item.sourceBundleIdentifier.value_or(QString())}, clipboardKindSystemImage(item.kind),
+            {CommandSurface::vesk, CommandSurface::shelf, CommandSurface::url}, [] { return true; },
+            [weak, id = item.id] {
+                if (!weak)
+                    return;
+                weak->scheduler().post([weak, id] {
+                    if (weak)
+                        copyBack(*weak, id);
+                });
+            }));
+    }
+    return commands;
+}
+
+ModuleStatus ClipboardModule::status(AppEnvironment &environment)
+{
+    if (environment.clipboard().isMonitoring())
+        return {QStringLiteral("Monitoring"), StatusPillTone::positive};
+    return {QStringLiteral("Paused"), StatusPillTone::caution};
+}
+
+std::optional<QUrl> ClipboardModule::dashboardAccessory(AppEnvironment &)
+{
+    return viewURL("ClipboardDashboardView.qml");
+}
+
+std::optional<ModulePrimaryAction> ClipboardModule::primaryAction(AppEnvironment &environment)
+{
+    return ModulePrimaryAction{QStringLiteral("Open Clipboard"), [state = QPointer<AppState>(&environment.state())] {
+                                   if (state)
+                                       state->setSelectedSection(AppSection::clipboard);
+                               }};
+}
+
+std::optional<QUrl> ClipboardModule::settingsView() const
+{
+    return viewURL("ClipboardSettingsSection.qml");
+}
+
+QList<ModuleMenuSection> ClipboardModule::menuSections(AppEnvironment &environment, const MenuBarActions &)
+{
+    if (environment.clipboard().items().isEmpty())
+        return {};
+    return {{QStringLiteral("clipboard.recent"), 40, QStringLiteral("Recent Clipboard"), false,
+             std::pair(staticDescriptor().id, QStringLiteral("list")), viewURL("ClipboardMenuRecent.qml")}};
+}
+
+std::optional<QUrl> ClipboardModule::menuPanel(const QString &key, AppEnvironment &, const MenuBarActions &)
+{
+    if (key == QLatin1String("list"))
+        return viewURL("ClipboardMenuPanel.qml");
+    if (itemPanelID(key))
+        return viewURL("ClipboardMenuItemPanel.qml");
+    return std::nullopt;
+}
+
 QObject *ClipboardModule::viewServices(AppEnvironment &environment)
 {
     return &environment;
+}
+
+QString ClipboardModule::summary(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" saved item") : QStringLiteral(" saved items"));
+}
+
+std::optional<QUuid> ClipboardModule::itemPanelID(const QString &key)
+{
+    if (!key.startsWith(itemKeyPrefix))
+        return std::nullopt;
+    return parseUuid(key.mid(itemKeyPrefix.size()));
+}
+
+QString ClipboardModule::itemPanelKey(const QUuid &id)
+{
+    return itemKeyPrefix + uuidText(id);
 }

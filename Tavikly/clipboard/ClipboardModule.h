@@ -3,13 +3,55 @@
 
 #include "TavikModule.h"
 
-//! The "Encrypted Clipboard" feature module.
+#include <QUuid>
+
+#include <optional>
+
+/*!
+ * \brief The "Encrypted Clipboard" feature module: capture that follows the monitoring setting,
+ * a copy command for each of the 40 newest entries, the count of saved entries, the settings
+ * section and the menu-bar block and panels.
+ *
+ * It keeps no state: every answer is read from the environment's clipboard service and
+ * settings. Its views take the environment itself as their `services` property.
+ */
 class ClipboardModule final : public TavikModule
 {
 public:
+    //! How many of the newest entries become commands.
+    static constexpr qsizetype commandLimit = 40;
+
     static const ModuleDescriptor &staticDescriptor();
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
+
+    //! Starts capture when "clipboardMonitoring" is on, else stops it; safe to call again.
+    void start(AppEnvironment &environment) override;
+    void stop(AppEnvironment &environment) override;
+    /*!
+     * \brief "clipboard.<UUID>" (upper case) for the 40 newest entries, newest first, on the
+     * notch, the shelf and links. The title is the preview (the kind's title when it is empty),
+     * so titles carry plaintext and are never logged. Each command holds the environment weakly
+     * and its entry's id, never the store's list, and copies it back in a posted task: an error
+     * (the entry gone, say) becomes an error banner, a success "Copied to the clipboard".
+     */
+    [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
+    //! "Monitoring" (positive) while capturing, else "Paused" (caution).
+    [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;
+    [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppEnvironment &environment) override;
+    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment) override;
     [[nodiscard]] std::optional<QUrl> pageView() const override { return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/ClipboardHistoryView.qml")); }
+    [[nodiscard]] std::optional<QUrl> settingsView() const override;
+    //! The block "clipboard.recent" with the three newest entries; none without entries.
+    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions) override;
+    //! "list", or "item:" and a UUID (exact, case-sensitive prefix); any other key no panel.
+    [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppEnvironment &environment, const MenuBarActions &actions) override;
     //! The environment, which the clipboard views reach through its QML-facing part.
     [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
+
+    //! "<n> saved item", with an "s" unless n is 1.
+    [[nodiscard]] static QString summary(qsizetype count);
+    //! The entry an item panel's \a key names: "item:" and UUID text; nothing for any other key.
+    [[nodiscard]] static std::optional<QUuid> itemPanelID(const QString &key);
+    //! The item panel's key for \a id.
+    [[nodiscard]] static QString itemPanelKey(const QUuid &id);
 };

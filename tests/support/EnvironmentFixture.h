@@ -61,6 +61,8 @@ struct EnvironmentFixture {
     };
     //! What the views read permissions through, in place of the permission service, when set.
     PermissionAccess *permissionAccess = nullptr;
+    //! The clipboard capture and copy-back read and write, in place of the display's, when set.
+    Pasteboard *pasteboard = nullptr;
     //! The modules to register in place of the catalogue's, when set.
     std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
 
@@ -90,6 +92,7 @@ struct EnvironmentFixture {
         system.demonstrationFolder = demonstrationFolder.path();
         system.makeModules = makeModules;
         system.permissionAccess = permissionAccess;
+        system.pasteboard = pasteboard;
         return system;
     }
 

@@ -35,6 +35,7 @@ Item {
     // The panel on screen: kept while it leaves, so it does not turn into the stale panel then.
     property url shownPanelSource
     property QtObject shownPanelServices: null
+    property string shownPanelKey
     readonly property bool showsPanel: contentModel.showsPanel
 
     function takePanel() {
@@ -42,6 +43,7 @@ Item {
             return
         shownPanelSource = contentModel.panelSource
         shownPanelServices = contentModel.panelServices
+        shownPanelKey = contentModel.panelKey
     }
 
     Connections {
@@ -235,6 +237,7 @@ Item {
             contentModel: root.model
             source: root.shownPanelSource
             services: root.shownPanelServices
+            panelKey: root.shownPanelKey
         }
     }
 

@@ -41,6 +41,16 @@ void ModuleViewHost::setServices(QObject *services)
         reload();
 }
 
+void ModuleViewHost::setPanelKey(const QString &key)
+{
+    if (m_panelKey == key)
+        return;
+    m_panelKey = key;
+    Q_EMIT panelKeyChanged();
+    if (isComponentComplete())
+        reload();
+}
+
 void ModuleViewHost::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -88,8 +98,13 @@ void ModuleViewHost::reload()
             Q_EMIT itemChanged();
         return;
     }
+    QVariantMap initial;
     if (object->metaObject()->indexOfProperty("services") >= 0)
-        component.setInitialProperties(object, {{QStringLiteral("services"), QVariant::fromValue(m_services.data())}});
+        initial.insert(QStringLiteral("services"), QVariant::fromValue(m_services.data()));
+    if (object->metaObject()->indexOfProperty("panelKey") >= 0)
+        initial.insert(QStringLiteral("panelKey"), m_panelKey);
+    if (!initial.isEmpty())
+        component.setInitialProperties(object, initial);
     component.completeCreate();
 
     auto *item = qobject_cast<QQuickItem *>(object);

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly
+
+// The clipboard module's line on the dashboard: how many entries are saved.
+Text {
+    id: root
+
+    property AppEnvironment services
+
+    objectName: "clipboardDashboardSummary"
+    text: summaryModel.summary
+    textFormat: Text.PlainText
+    font: SystemTextStyle.subheadline
+    color: TColor.textSecondary
+    Accessible.name: text
+
+    ClipboardMenuModel {
+        id: summaryModel
+        environment: root.services
+        limit: 0
+    }
+}

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipboardMenuModel.h"
+
+#include "AppEnvironment.h"
+#include "AppSettings.h"
+#include "AppState.h"
+#include "ClipboardModule.h"
+#include "ClipboardService.h"
+#include "ModuleRegistry.h"
+#include "TavikError.h"
+#include "text/Uuid.h"
+
+namespace
+{
+QString labelOf(const ClipboardItem &item)
+{
+    return item.preview.isEmpty() ? clipboardKindTitle(item.kind) : item.preview;
+}
+} // namespace
+
+ClipboardMenuModel::ClipboardMenuModel(QObject *parent)
+    : QObject(parent)
+    , m_summary(ClipboardModule::summary(0))
+{
+}
+
+ClipboardMenuModel::~ClipboardMenuModel()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+}
+
+void ClipboardMenuModel::setEnvironment(AppEnvironment *environment)
+{
+    if (m_environment == environment)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_environment = environment;
+    if (m_environment) {
+        ClipboardService &clipboard = m_environment->clipboard();
+        m_connections << connect(&clipboard, &ClipboardService::itemsChanged, this, &ClipboardMenuModel::rebuild);
+        m_connections << connect(&clipboard, &ClipboardService::isMonitoringChanged, this, &ClipboardMenuModel::rebuild);
+    }
+    Q_EMIT environmentChanged();
+    rebuild();
+}
+
+void ClipboardMenuModel::setLimit(int limit)
+{
+    if (m_limit == limit)
+        return;
+    m_limit = limit;
+    Q_EMIT limitChanged();
+    rebuild();
+}
+
+void ClipboardMenuModel::setItemKey(const QString &key)
+{
+    if (m_itemKey == key)
+        return;
+    m_itemKey = key;
+    m_itemID = ClipboardModule::itemPanelID(key);
+    Q_EMIT itemKeyChanged();
+    rebuild();
+}
+
+void ClipboardMenuModel::rebuild()
+{
+    QVariantList rows;
+    bool monitoring = false;
+    qsizetype count = 0;
+    std::optional<Item> found;
+    if (m_environment) {
+        const ClipboardService &clipboard = m_environment->clipboard();
+        const QList<ClipboardItem> &items = clipboard.items();
+        monitoring = clipboard.isMonitoring();
+        count = items.size();
+        for (const ClipboardItem &item : items) {
+            if (m_limit >= 0 && rows.size() >= m_limit)
+                break;
+            rows.append(QVariantMap{{QStringLiteral("id"), uuidText(item.id)},
+                                    {QStringLiteral("label"), labelOf(item)},
+                                    {QStringLiteral("systemImage"), clipboardKindSystemImage(item.kind)},
+                                    {QStringLiteral("isPinned"), item.isPinned}});
+        }
+        if (m_itemID) {
+            const auto match = std::find_if(items.begin(), items.end(), [this](const ClipboardItem &item) { return item.id == *m_itemID; });
+            if (match != items.end())
+                found = Item{labelOf(*match), clipboardKindSystemImage(match->kind), match->isPinned};
+        }
+    }
+    if (rows != m_rows) {
+        m_rows = rows;
+        Q_EMIT rowsChanged();
+    }
+    if (monitoring != m_isMonitoring) {
+        m_isMonitoring = monitoring;
+        Q_EMIT isMonitoringChanged();
+    }
+    const QString summary = ClipboardModule::summary(count);
+    if (summary != m_summary) {
+        m_summary = summary;
+        Q_EMIT summaryChanged();
+    }
+    if (found != m_item) {
+        m_item = found;
+        Q_EMIT itemChanged();
+    }
+}
+
+void ClipboardMenuModel::copy(const QString &id, bool paste)
+{
+    const std::optional<QUuid> uuid = parseUuid(id);
+    if (!m_environment || !uuid)
+        return;
+    try {
+        m_environment->clipboard().copy(*uuid, paste);
+    } catch (const TavikError &error) {
+        m_environment->state().showBanner(error.message(), AppBanner::Style::error);
+    } catch (const std::exception &error) {
+        m_environment->state().showBanner(QString::fromUtf8(error.what()), AppBanner::Style::error);
+    }
+}
+
+void ClipboardMenuModel::copyItem(bool paste)
+{
+    if (m_item && m_itemID)
+        copy(uuidText(*m_itemID), paste);
+}
+
+void ClipboardMenuModel::togglePinItem()
+{
+    if (m_environment && m_item && m_itemID)
+        m_environment->clipboard().togglePin(*m_itemID);
+}
+
+void ClipboardMenuModel::deleteItem()
+{
+    if (m_environment && m_itemID)
+        m_environment->clipboard().deleteRecord(*m_itemID);
+}
+
+void ClipboardMenuModel::toggleMonitoring()
+{
+    if (!m_environment)
+        return;
+    AppSettings &settings = m_environment->settings();
+    settings.setClipboardMonitoringEnabled(!settings.clipboardMonitoringEnabled());
+    m_environment->modules().startRunningModules();
+}
+
+QString ClipboardMenuModel::itemPanelKey(const QString &id) const
+{
+    const std::optional<QUuid> uuid = parseUuid(id);
+    return uuid ? ClipboardModule::itemPanelKey(*uuid) : QString();
+}
+
+#include "moc_ClipboardMenuModel.cpp"

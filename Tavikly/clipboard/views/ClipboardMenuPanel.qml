@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tavikly
+
+// The Clipboard panel of the menu-bar extra: the capture row (pause or resume), the ten newest
+// entries, scrolling past 280, each copied by its row or opened in its own panel; "No recent
+// items" when there are none; and "Open Clipboard", reported through openSection.
+ColumnLayout {
+    id: root
+
+    property AppEnvironment services
+    readonly property ClipboardMenuModel model: menuModel
+
+    signal back()
+    signal showPanel(string module, string key)
+    signal openSection(string section)
+
+    spacing: 12
+    HueEnvironment.hue: THue.teal
+
+    ClipboardMenuModel {
+        id: menuModel
+        environment: root.services
+        limit: 10
+    }
+
+    MenuBarPanelChrome {
+        Layout.fillWidth: true
+        title: "Clipboard"
+        // Anything with a back() function: the panel's own signal.
+        actions: root
+    }
+
+    T.AbstractButton {
+        id: captureRow
+        objectName: "clipboardCaptureRow"
+        Layout.fillWidth: true
+        hoverEnabled: true
+        implicitHeight: captureContent.implicitHeight + topPadding + bottomPadding
+        leftPadding: 4
+        rightPadding: 4
+        topPadding: 2
+        bottomPadding: 2
+        Accessible.name: pill.title + " " + toggleText.text
+        onClicked: menuModel.toggleMonitoring()
+
+        contentItem: RowLayout {
+            id: captureContent
+            spacing: 8
+            StatusPill {
+                id: pill
+                objectName: "clipboardCapturePill"
+                title: menuModel.isMonitoring ? "Clipboard on" : "Paused"
+                tone: menuModel.isMonitoring ? "positive" : "caution"
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                id: toggleText
+                objectName: "clipboardCaptureToggle"
+                text: menuModel.isMonitoring ? "Pause" : "Resume"
+                textFormat: Text.PlainText
+                font: Qt.font({ family: SystemTextStyle.family, pixelSize: SystemTextStyle.caption.pixelSize, weight: Font.Medium })
+                color: HueEnvironment.hue.text
+            }
+        }
+        background: Rectangle {
+            radius: 6
+            color: TToken.textPrimary
+            opacity: captureRow.down ? 0.12 : (captureRow.hovered ? 0.06 : 0)
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "clipboardPanelScroll"
+        visible: menuModel.rows.length > 0
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(280, rows.implicitHeight)
+        contentWidth: availableWidth
+        contentHeight: rows.implicitHeight
+        clip: true
+        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        ColumnLayout {
+            id: rows
+            width: scroll.availableWidth
+            spacing: 6
+
+            Repeater {
+                model: menuModel.rows
+
+                ClipboardMenuRow {
+                    required property var modelData
+                    required property int index
+                    objectName: "clipboard-panel-" + index
+                    Layout.fillWidth: true
+                    label: modelData.label
+                    systemImage: modelData.systemImage
+                    showsPinned: modelData.isPinned
+                    onCopyClicked: menuModel.copy(modelData.id, false)
+                    onActionsClicked: root.showPanel("clipboardHistory", menuModel.itemPanelKey(modelData.id))
+                }
+            }
+        }
+    }
+    Text {
+        objectName: "clipboardPanelEmpty"
+        visible: menuModel.rows.length === 0
+        text: "No recent items"
+        textFormat: Text.PlainText
+        font: SystemTextStyle.caption
+        color: TColor.textSecondary
+    }
+    TButton {
+        objectName: "clipboardPanelOpen"
+        text: "Open Clipboard"
+        onClicked: root.openSection("clipboard")
+    }
+
+    // Keeps the rows at the top when the host makes the panel taller than its content.
+    Item { Layout.fillHeight: true }
+}

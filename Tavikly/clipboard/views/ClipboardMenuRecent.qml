@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Layouts
+import Tavikly
+
+// The body of the Recent Clipboard block of the menu-bar extra: the three newest entries, each
+// copied by its row, with a way into the entry's panel.
+ColumnLayout {
+    id: root
+
+    property AppEnvironment services
+    readonly property ClipboardMenuModel model: menuModel
+
+    signal showPanel(string module, string key)
+
+    spacing: 2
+    HueEnvironment.hue: THue.teal
+
+    ClipboardMenuModel {
+        id: menuModel
+        environment: root.services
+        limit: 3
+    }
+
+    Repeater {
+        model: menuModel.rows
+
+        ClipboardMenuRow {
+            required property var modelData
+            required property int index
+            objectName: "clipboard-recent-" + index
+            Layout.fillWidth: true
+            label: modelData.label
+            systemImage: modelData.systemImage
+            onCopyClicked: menuModel.copy(modelData.id, false)
+            onActionsClicked: root.showPanel("clipboardHistory", menuModel.itemPanelKey(modelData.id))
+        }
+    }
+}

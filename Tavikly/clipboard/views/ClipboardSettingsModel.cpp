@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipboardSettingsModel.h"
+
+#include "AppEnvironment.h"
+#include "AppSettings.h"
+#include "AppState.h"
+#include "ClipboardService.h"
+#include "ModuleRegistry.h"
+#include "TavikError.h"
+
+#include "errors/DescribedError.h"
+
+ClipboardSettingsModel::ClipboardSettingsModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ClipboardSettingsModel::~ClipboardSettingsModel()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+}
+
+void ClipboardSettingsModel::setEnvironment(AppEnvironment *environment)
+{
+    if (m_environment == environment)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_environment = environment;
+    if (m_environment) {
+        ClipboardService &clipboard = m_environment->clipboard();
+        m_connections << connect(&m_environment->settings(), &AppSettings::clipboardMonitoringEnabledChanged, this,
+                                 &ClipboardSettingsModel::monitoringEnabledChanged);
+        m_connections << connect(&clipboard, &ClipboardService::hasUnreadableRecordsChanged, this,
+                                 &ClipboardSettingsModel::hasUnreadableRecordsChanged);
+        m_connections << connect(&clipboard, &ClipboardService::recordsChanged, this, &ClipboardSettingsModel::canClearHistoryChanged);
+    }
+    Q_EMIT environmentChanged();
+    Q_EMIT monitoringEnabledChanged();
+    Q_EMIT hasUnreadableRecordsChanged();
+    Q_EMIT canClearHistoryChanged();
+}
+
+bool ClipboardSettingsModel::monitoringEnabled() const
+{
+    return m_environment && m_environment->settings().clipboardMonitoringEnabled();
+}
+
+bool ClipboardSettingsModel::hasUnreadableRecords() const
+{
+    return m_environment && m_environment->clipboard().hasUnreadableRecords();
+}
+
+bool ClipboardSettingsModel::canClearHistory() const
+{
+    return m_environment && m_environment->clipboard().canClearHistory();
+}
+
+void ClipboardSettingsModel::setConfirmClear(bool confirm)
+{
+    if (m_confirmClear == confirm)
+        return;
+    m_confirmClear = confirm;
+    Q_EMIT confirmClearChanged();
+}
+
+void ClipboardSettingsModel::setMonitoringEnabled(bool enabled)
+{
+    if (!m_environment || m_environment->settings().clipboardMonitoringEnabled() == enabled)
+        return;
+    m_environment->settings().setClipboardMonitoringEnabled(enabled);
+    m_environment->modules().startRunningModules();
+}
+
+void ClipboardSettingsModel::clearHistory()
+{
+    setConfirmClear(false);
+    if (!m_environment)
+        return;
+    try {
+        m_environment->clipboard().clearHistory();
+    } catch (const DescribedError &error) {
+        m_environment->state().showBanner(error.description(), AppBanner::Style::error);
+    } catch (const TavikError &error) {
+        m_environment->state().showBanner(error.message(), AppBanner::Style::error);
+    }
+}
+
+#include "moc_ClipboardSettingsModel.cpp"

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSet>
 
 WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer,
@@ -206,6 +207,14 @@ void WindowSwitcherController::presentPanel()
         m_panel = std::make_unique<WindowSwitcherPanel>(*this);
     const std::optional<ScreenInfo> screen = screenUnderPointer();
     m_panel->present(screen ? std::optional<Rect>(screen->visibleFrame) : std::nullopt, m_screens);
+}
+
+void WindowSwitcherController::preparePanel()
+{
+    if (!m_usesPanelPresentation || m_panel || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    m_panel = std::make_unique<WindowSwitcherPanel>(*this);
+    m_panel->window()->create();
 }
 
 void WindowSwitcherController::loadThumbnails()

@@ -87,6 +87,12 @@ public:
     Q_INVOKABLE void dismiss();
     //! Shows the panel over visible windows only, the first selected, without watching the modifier.
     Q_INVOKABLE void showStaticPanel();
+    /*!
+     * Makes the panel's window and view, hidden, when the controller presents a panel and has
+     * none yet, so the first chord pays for no creation. Needs a GUI application; without one
+     * the panel is made at the first session as before.
+     */
+    void preparePanel();
 
     //! The catalogue's items for query() and mode(), less hidden and minimised windows while restricted.
     [[nodiscard]] QList<WindowCatalogItem> filteredItems() const;

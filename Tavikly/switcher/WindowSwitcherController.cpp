@@ -213,8 +213,14 @@ void WindowSwitcherController::preparePanel()
 {
     if (!m_usesPanelPresentation || m_panel || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    m_panel = std::make_unique<WindowSwitcherPanel>(*this);
-    m_panel->window()->create();
+    // On a later turn: modules start while the application is being built, before the renderer
+    // is chosen, and a window made then would fix the scene graph's backend.
+    m_scheduler.post([self = QPointer<WindowSwitcherController>(this)] {
+        if (!self || self->m_panel)
+            return;
+        self->m_panel = std::make_unique<WindowSwitcherPanel>(*self);
+        self->m_panel->window()->create();
+    });
 }
 
 void WindowSwitcherController::loadThumbnails()

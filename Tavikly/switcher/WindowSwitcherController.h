@@ -88,9 +88,9 @@ public:
     //! Shows the panel over visible windows only, the first selected, without watching the modifier.
     Q_INVOKABLE void showStaticPanel();
     /*!
-     * Makes the panel's window and view, hidden, when the controller presents a panel and has
-     * none yet, so the first chord pays for no creation. Needs a GUI application; without one
-     * the panel is made at the first session as before.
+     * Makes the panel's window and view, hidden, in a task posted on the scheduler, when the
+     * controller presents a panel and has none yet, so the first chord pays for no creation.
+     * Needs a GUI application; without one the panel is made at the first session as before.
      */
     void preparePanel();
 

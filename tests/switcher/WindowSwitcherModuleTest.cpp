@@ -272,7 +272,8 @@ private Q_SLOTS:
         // Repeated refreshes start the module again without stacking observers.
         f.environment().refreshModules();
         QCOMPARE(activity.observerCount(), 3);
-        // The panel is made at start, hidden.
+        // The panel is made after the start, on a later turn, hidden.
+        f.fixture.scheduler.runPending();
         QVERIFY(f.environment().switcherController().hasPanel());
         QVERIFY(!f.environment().switcherController().panel()->window()->isVisible());
 

@@ -213,9 +213,10 @@ void WindowSwitcherController::preparePanel()
 {
     if (!m_usesPanelPresentation || m_panel || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    // On a later turn: modules start while the application is being built, before the renderer
-    // is chosen, and a window made then would fix the scene graph's backend.
-    m_scheduler.post([self = QPointer<WindowSwitcherController>(this)] {
+    // Later: modules start while the application is being built, before the renderer is chosen
+    // (a window made then would fix the scene graph's backend), and loading the view takes long
+    // enough to hold up the launch's own first turns, which a fresh start must finish first.
+    m_scheduler.after(panelPreparationDelay, [self = QPointer<WindowSwitcherController>(this)] {
         if (!self || self->m_panel)
             return;
         self->m_panel = std::make_unique<WindowSwitcherPanel>(*self);

@@ -7,6 +7,7 @@
 #include "defaults/JsonFileDefaults.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -63,10 +64,26 @@ private:
         return {};
     }
 
+    //! The panel's window among the application's, so a search does not walk the main window.
+    static AtspiDriver::Element panel(const DrivenApp &driven)
+    {
+        for (const AtspiDriver::Element &window : driven.atspi.children(driven.app)) {
+            if (driven.atspi.name(window) == QLatin1String("cmd-tab-panel"))
+                return window;
+        }
+        return {};
+    }
+
+    static AtspiDriver::Element panelCard(const DrivenApp &driven, const QString &title)
+    {
+        const AtspiDriver::Element window = panel(driven);
+        return window.isValid() ? card(driven, window, title) : AtspiDriver::Element{};
+    }
+
     static bool selectedCard(const DrivenApp &driven, const QString &title)
     {
         return AtspiDriver::waitUntil([&] {
-            const AtspiDriver::Element element = card(driven, driven.app, title);
+            const AtspiDriver::Element element = panelCard(driven, title);
             return element.isValid() && driven.atspi.isSelected(element);
         });
     }
@@ -124,6 +141,12 @@ private Q_SLOTS:
         const xcb_keycode_t shift = keyboard.keycode(XK_Shift_L);
         const xcb_keycode_t tab = keyboard.keycode(XK_Tab);
         QVERIFY(alt && shift && tab);
+        // Whatever happens, no modifier stays down for the tests that follow on this display.
+        const auto releaseModifiers = qScopeGuard([&] {
+            keyboard.release(shift);
+            keyboard.release(alt);
+            keyboard.sync();
+        });
         keyboard.press(alt);
         keyboard.press(tab);
         keyboard.release(tab);
@@ -136,6 +159,9 @@ private Q_SLOTS:
         keyboard.release(alt);
         keyboard.sync();
         QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == clients[0]; }), "releasing Alt focused no window");
+
+        // The session has ended once its panel is gone (the focus is read back before that).
+        QVERIFY2(AtspiDriver::waitUntil([&] { return !panelCard(driven, titles[0]).isValid(); }), "the panel stayed");
 
         // Now first, third, second: Alt-Shift-Tab selects the last, the second client.
         keyboard.press(alt);

@@ -272,8 +272,10 @@ private Q_SLOTS:
         // Repeated refreshes start the module again without stacking observers.
         f.environment().refreshModules();
         QCOMPARE(activity.observerCount(), 3);
-        // The panel is made after the start, on a later turn, hidden.
-        f.fixture.scheduler.runPending();
+        // The panel is made a second after the start, hidden.
+        f.fixture.scheduler.advance(999ms);
+        QVERIFY(!f.environment().switcherController().hasPanel());
+        f.fixture.scheduler.advance(1ms);
         QVERIFY(f.environment().switcherController().hasPanel());
         QVERIFY(!f.environment().switcherController().panel()->window()->isVisible());
 

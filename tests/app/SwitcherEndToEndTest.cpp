@@ -80,6 +80,30 @@ private:
         return window.isValid() ? card(driven, window, title) : AtspiDriver::Element{};
     }
 
+    //! What the panel shows, for a failure's message: its cards' names, the selected one marked.
+    static QString describePanel(const DrivenApp &driven)
+    {
+        const AtspiDriver::Element window = panel(driven);
+        if (!window.isValid()) {
+            QStringList windows;
+            for (const AtspiDriver::Element &child : driven.atspi.children(driven.app))
+                windows << driven.atspi.name(child);
+            return QStringLiteral("no panel among: ") + windows.join(QStringLiteral(" | "));
+        }
+        QStringList cards;
+        std::function<void(const AtspiDriver::Element &, int)> walk = [&](const AtspiDriver::Element &element, int depth) {
+            for (const AtspiDriver::Element &child : driven.atspi.children(element)) {
+                if (driven.atspi.roleName(child) == QLatin1String("push button"))
+                    cards << driven.atspi.name(child) + (driven.atspi.isSelected(child) ? QStringLiteral(" [selected]") : QString())
+                            + (driven.atspi.isShowing(child) ? QString() : QStringLiteral(" [hidden]"));
+                if (depth < 40)
+                    walk(child, depth + 1);
+            }
+        };
+        walk(window, 0);
+        return QStringLiteral("panel: ") + cards.join(QStringLiteral(" | "));
+    }
+
     static bool selectedCard(const DrivenApp &driven, const QString &title)
     {
         return AtspiDriver::waitUntil([&] {
@@ -135,6 +159,10 @@ private Q_SLOTS:
 
         // The catalogue now lists the third (focused through it) first, then front to back: the
         // second, then the first. Alt down, Tab, Tab: the third listed window, the first client.
+        // The pointer rests in a corner of the primary monitor, away from the centred panel: a card
+        // under it would take the selection as the panel appears.
+        xcb_warp_pointer(driven.x11.connection(), XCB_NONE, driven.x11.root(), 0, 0, 0, 0, 1915, 1075);
+        driven.x11.sync();
         XTestKeyboard keyboard;
         QVERIFY(keyboard.isConnected());
         const xcb_keycode_t alt = keyboard.keycode(XK_Alt_L);
@@ -151,11 +179,11 @@ private Q_SLOTS:
         keyboard.press(tab);
         keyboard.release(tab);
         keyboard.sync();
-        QVERIFY2(selectedCard(driven, titles[1]), "Alt-Tab selected no second window");
+        QVERIFY2(selectedCard(driven, titles[1]), qPrintable(QStringLiteral("Alt-Tab selected no second window; ") + describePanel(driven)));
         keyboard.press(tab);
         keyboard.release(tab);
         keyboard.sync();
-        QVERIFY2(selectedCard(driven, titles[0]), "a second Tab did not move on");
+        QVERIFY2(selectedCard(driven, titles[0]), qPrintable(QStringLiteral("a second Tab did not move on; ") + describePanel(driven)));
         keyboard.release(alt);
         keyboard.sync();
         QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == clients[0]; }), "releasing Alt focused no window");
@@ -169,7 +197,7 @@ private Q_SLOTS:
         keyboard.press(tab);
         keyboard.release(tab);
         keyboard.sync();
-        QVERIFY2(selectedCard(driven, titles[1]), "Alt-Shift-Tab did not select the last window");
+        QVERIFY2(selectedCard(driven, titles[1]), qPrintable(QStringLiteral("Alt-Shift-Tab did not select the last window; ") + describePanel(driven)));
         keyboard.release(shift);
         keyboard.release(alt);
         keyboard.sync();

@@ -154,4 +154,10 @@ public:
 Q_SIGNALS:
     //! Another application (or this one) became the active one.
     void applicationActivated(const RunningApplication &application);
+    /*!
+     * The set of running applications may have changed: one launched or quit (an owner came to
+     * or left the window list), or a window was hidden or shown again (minimised or restored).
+     * Carries nothing: a listener reads afresh what it needs.
+     */
+    void applicationsChanged();
 };

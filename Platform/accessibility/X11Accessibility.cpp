@@ -191,6 +191,10 @@ struct X11Accessibility::Private {
     bool flushQueued = false;
     qint32 lastActiveProcess = 0;
     bool activationCheckQueued = false;
+    //! The window list's owners and its hidden windows as last seen, for applicationsChanged.
+    QSet<qint32> listedOwners;
+    QHash<xcb_window_t, bool> listedHidden;
+    bool applicationsCheckQueued = false;
     uint8_t randrFirstEvent = 0;
 
     [[nodiscard]] xcb_atom_t atom(Atom a) const { return atoms[a]; }
@@ -443,6 +447,11 @@ struct X11Accessibility::Private {
                 if (property->window == kept.wmCheck && property->atom == atom(netSupportingWmCheck))
                     dropTrust(sequence);
             }
+            // A client list change may be a launch or a quit; a state change on a listed window
+            // may be a hide or an unhide. Both are checked on a later turn, as activation is.
+            if ((property->window == root && property->atom == atom(netClientList))
+                || (property->window != root && property->atom == atom(netWmState) && listedHidden.contains(property->window)))
+                queueApplicationsCheck();
             if (property->window == root && property->atom == atom(netActiveWindow) && !activationCheckQueued) {
                 // Never inside a caller's read: the check runs on a later turn of the loop.
                 activationCheckQueued = true;
@@ -461,6 +470,52 @@ struct X11Accessibility::Private {
             ++count;
         }
         return count;
+    }
+
+    void queueApplicationsCheck()
+    {
+        if (applicationsCheckQueued)
+            return;
+        applicationsCheckQueued = true;
+        QMetaObject::invokeMethod(q, [this] { checkApplications(); }, Qt::QueuedConnection);
+    }
+
+    /*!
+     * Reads the window list's owners and which listed windows are hidden; tells whether an owner
+     * came or went, or a window that stayed listed was hidden or shown. A list that cannot be
+     * read changes nothing.
+     */
+    bool readApplications()
+    {
+        const Desktop current = desktop(defaultDeadline());
+        if (!current.clients)
+            return false;
+        std::vector<std::pair<xcb_window_t, int>> wanted;
+        for (const xcb_window_t window : *current.clients)
+            wanted.push_back({window, factPid | partState});
+        const std::vector<WindowFacts> facts = factsOf(wanted, defaultDeadline());
+        QSet<qint32> owners;
+        QHash<xcb_window_t, bool> hidden;
+        for (size_t i = 0; i < facts.size(); ++i) {
+            if (facts[i].pid > 0)
+                owners.insert(facts[i].pid);
+            hidden.insert(wanted[i].first, facts[i].props.has(atom(stateHidden)));
+        }
+        bool changed = owners != listedOwners;
+        for (auto it = hidden.cbegin(); !changed && it != hidden.cend(); ++it) {
+            const auto before = listedHidden.constFind(it.key());
+            changed = before != listedHidden.cend() && *before != it.value();
+        }
+        listedOwners = std::move(owners);
+        listedHidden = std::move(hidden);
+        return changed;
+    }
+
+    void checkApplications()
+    {
+        applicationsCheckQueued = false;
+        if (readApplications())
+            Q_EMIT q->applicationsChanged();
     }
 
     void checkActivation()
@@ -1583,6 +1638,8 @@ X11Accessibility::X11Accessibility(QObject *parent)
     const xcb_window_t active = d->activeWindow(Private::defaultDeadline());
     if (active != XCB_WINDOW_NONE)
         d->lastActiveProcess = d->pidsOf({active}, Private::defaultDeadline()).front();
+    // What later changes are measured against; it also selects every listed window's changes.
+    d->readApplications();
 }
 
 X11Accessibility::~X11Accessibility()

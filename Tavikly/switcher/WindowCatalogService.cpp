@@ -49,7 +49,7 @@ WindowCatalogService::WindowCatalogService(Accessibility &accessibility, Screens
     , m_ignoredBundleIdentifiersProvider(std::move(ignoredBundleIdentifiersProvider))
     , m_ownProcessIdentifier(qint32(QCoreApplication::applicationPid()))
 {
-    m_items = loadItems();
+    // Empty until the first refresh: nothing is read for a switcher that is not running.
 }
 
 // Values ----------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSet>
 
 WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer,
@@ -206,6 +207,21 @@ void WindowSwitcherController::presentPanel()
         m_panel = std::make_unique<WindowSwitcherPanel>(*this);
     const std::optional<ScreenInfo> screen = screenUnderPointer();
     m_panel->present(screen ? std::optional<Rect>(screen->visibleFrame) : std::nullopt, m_screens);
+}
+
+void WindowSwitcherController::preparePanel()
+{
+    if (!m_usesPanelPresentation || m_panel || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    // Later: modules start while the application is being built, before the renderer is chosen
+    // (a window made then would fix the scene graph's backend), and loading the view takes long
+    // enough to hold up the launch's own first turns, which a fresh start must finish first.
+    m_scheduler.after(panelPreparationDelay, [self = QPointer<WindowSwitcherController>(this)] {
+        if (!self || self->m_panel)
+            return;
+        self->m_panel = std::make_unique<WindowSwitcherPanel>(*self);
+        self->m_panel->window()->create();
+    });
 }
 
 void WindowSwitcherController::loadThumbnails()

@@ -62,6 +62,8 @@ public:
 
     static constexpr std::chrono::milliseconds firstReleaseSample{35};
     static constexpr std::chrono::milliseconds releaseSampleInterval{16};
+    //! How long after the module's start the panel is made, once the launch has settled.
+    static constexpr std::chrono::seconds panelPreparationDelay{1};
 
     WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer, PreviewKindProvider previewKind,
                              Scheduler &scheduler, Screens &screens,
@@ -87,6 +89,12 @@ public:
     Q_INVOKABLE void dismiss();
     //! Shows the panel over visible windows only, the first selected, without watching the modifier.
     Q_INVOKABLE void showStaticPanel();
+    /*!
+     * Makes the panel's window and view, hidden, panelPreparationDelay later, when the
+     * controller presents a panel and has none by then, so the first chord pays for no creation.
+     * Needs a GUI application; without one the panel is made at the first session as before.
+     */
+    void preparePanel();
 
     //! The catalogue's items for query() and mode(), less hidden and minimised windows while restricted.
     [[nodiscard]] QList<WindowCatalogItem> filteredItems() const;

@@ -1,7 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherModule.h"
 
+#include "AppEnvironment.h"
+#include "AppState.h"
 #include "TToken.h"
+#include "WindowActivityService.h"
+#include "WindowCatalogService.h"
+#include "WindowSwitcherController.h"
+
+#include <QPointer>
+
+namespace
+{
+const QString switcherIdentifier = QStringLiteral("switcher");
+const QString reverseIdentifier = QStringLiteral("switcher.reverse");
+} // namespace
 
 const ModuleDescriptor &WindowSwitcherModule::staticDescriptor()
 {
@@ -23,4 +36,84 @@ const ModuleDescriptor &WindowSwitcherModule::staticDescriptor()
     },
     };
     return descriptor;
+}
+
+void WindowSwitcherModule::start(AppEnvironment &environment)
+{
+    // The service drops its earlier observers first, so the start of every refresh never stacks them.
+    environment.windowActivity().start([environment = QPointer<AppEnvironment>(&environment)] {
+        if (environment)
+            environment->windowCatalog().refresh();
+    });
+    environment.switcherController().preparePanel();
+}
+
+void WindowSwitcherModule::stop(AppEnvironment &environment)
+{
+    environment.windowActivity().stop();
+}
+
+QList<HotKeyBinding> WindowSwitcherModule::bindings(const KeyChord &chord, std::function<void()> forward, std::function<void()> reverse)
+{
+    const KeyChord reversed{chord.keyCode, (chord.modifiersRawValue & 0xFFFF0000) | KeyChord::shift};
+    QList<HotKeyBinding> list{{switcherIdentifier, chord, std::move(forward)}};
+    // The same chord twice would be refused as one we already hold, and reported as a conflict.
+    if (reversed != chord)
+        list.append({reverseIdentifier, reversed, std::move(reverse)});
+    return list;
+}
+
+QList<ModuleHotKey> WindowSwitcherModule::hotKeys(AppEnvironment &environment)
+{
+    // The controller is fetched when the key is pressed; nothing happens once the environment is gone.
+    auto activate = [environment = QPointer<AppEnvironment>(&environment)](bool reverse) {
+        if (environment)
+            environment->switcherController().activate(reverse);
+    };
+    return {{switcherIdentifier, {reverseIdentifier}, [activate](const KeyChord &chord) {
+                 return bindings(chord, [activate] { activate(false); }, [activate] { activate(true); });
+             }}};
+}
+
+QList<CommandDescriptor> WindowSwitcherModule::commands(AppEnvironment &environment)
+{
+    WindowCatalogService &catalog = environment.windowCatalog();
+    catalog.refresh();
+    const QPointer<AppEnvironment> weak(&environment);
+    QList<CommandDescriptor> commands;
+    for (const WindowCatalogItem &item : catalog.items().mid(0, maximumCommands)) {
+        commands.append(CommandDescriptor(
+            QStringLiteral("open-window.") + item.id(), item.title, QStringLiteral("Open window in ") + item.applicationName,
+            CommandCategory::window, {item.applicationName, item.bundleIdentifier, QStringLiteral("switch"), QStringLiteral("focus")},
+            QStringLiteral("macwindow"), {CommandSurface::vesk, CommandSurface::url}, [] { return true; },
+            [weak, item] {
+                if (!weak)
+                    return;
+                // The window as it was listed; one that has gone since fails and shows nothing.
+                if (weak->windowCatalog().perform(WindowCatalogAction::focus, item))
+                    weak->state().showBanner(QStringLiteral("Focused ") + item.applicationName, AppBanner::Style::success);
+            }));
+    }
+    return commands;
+}
+
+ModuleStatus WindowSwitcherModule::status(AppEnvironment &environment)
+{
+    return {QString::number(environment.windowCatalog().items().size()) + QStringLiteral(" windows"), StatusPillTone::positive};
+}
+
+std::optional<ModulePrimaryAction> WindowSwitcherModule::primaryAction(AppEnvironment &environment)
+{
+    return ModulePrimaryAction{QStringLiteral("Open Settings"),
+                               [&environment] { environment.state().setSelectedSection(AppSection::settings); }};
+}
+
+std::optional<QUrl> WindowSwitcherModule::settingsView() const
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/switcher/views/WindowSwitcherSettingsSection.qml"));
+}
+
+QObject *WindowSwitcherModule::viewServices(AppEnvironment &environment)
+{
+    return &environment;
 }

@@ -3,10 +3,42 @@
 
 #include "TavikModule.h"
 
-//! The "Cmd-Tab Window Switching" feature module.
+/*!
+ * \brief The "Cmd-Tab Window Switching" feature module: the switcher chord and its reverse, the
+ * activity service that keeps the catalogue fresh while the module runs, an "open-window."
+ * command per catalogued window and the settings section choosing the preview kind.
+ *
+ * It keeps no state: the controller, catalogue and activity service are the environment's.
+ * Its settings section takes the environment itself as its `services` property.
+ */
 class WindowSwitcherModule final : public TavikModule
 {
 public:
+    //! The most windows the command list offers.
+    static constexpr int maximumCommands = 60;
+
     static const ModuleDescriptor &staticDescriptor();
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
+
+    //! Starts the activity service (reloading the catalogue) and makes the panel, hidden.
+    void start(AppEnvironment &environment) override;
+    void stop(AppEnvironment &environment) override;
+    //! "switcher" with its companion "switcher.reverse": the chord, then the chord with Shift.
+    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppEnvironment &environment) override;
+    //! The catalogue reloaded, then "open-window.<item id>" for its first 60 windows.
+    [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
+    //! "<n> windows" of the catalogue as it stands, always positive.
+    [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;
+    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment) override;
+    [[nodiscard]] std::optional<QUrl> settingsView() const override;
+    //! The environment.
+    [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
+
+    /*!
+     * The two bindings of \a chord: forward, then reverse (the chord's modifiers with Shift).
+     * A chord that already holds Shift gives the forward binding only: the reverse chord would
+     * be the same one.
+     */
+    [[nodiscard]] static QList<HotKeyBinding> bindings(const KeyChord &chord, std::function<void()> forward,
+                                                       std::function<void()> reverse);
 };

@@ -19,8 +19,12 @@
 // Prints the median and 95th percentile of both and their ratio beside the target.
 // The same timer's lateness over 50 ms without a batch is printed beside it: on a busy machine
 // the scheduler makes any thread late, batch or not.
-// Usage: tavik-switcher-bench [--mode catalogue|thumbnails|both] [--samples N] (inside scripts/test-session)
+// - chord: Alt+Tab in the running application to its drawn panel against openbox's own cycling
+//   popup; how it measures is written at the top of ChordBench.cpp.
+// Usage: tavik-switcher-bench [--mode catalogue|thumbnails|both|chord|all] [--samples N] [--first-sessions N]
+// (inside scripts/test-session; "all", the default, runs the three)
 #include "../BenchStatistics.h"
+#include "ChordBench.h"
 
 #include "FakeEventMonitors.h"
 #include "ManualScheduler.h"
@@ -350,14 +354,17 @@ void benchThumbnails(X11Fixture &x11, const std::vector<xcb_window_t> &clients, 
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
-    QString mode = QStringLiteral("both");
+    QString mode = QStringLiteral("all");
     int samples = 60;
+    int firstSessions = 5;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--mode") && i + 1 < arguments.size())
             mode = arguments[++i];
         else if (arguments[i] == QLatin1String("--samples") && i + 1 < arguments.size())
             samples = std::max(5, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--first-sessions") && i + 1 < arguments.size())
+            firstSessions = std::max(1, arguments[++i].toInt());
     }
     X11Fixture x11;
     if (!x11.isConnected()) {
@@ -378,9 +385,12 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    if (mode == QLatin1String("catalogue") || mode == QLatin1String("both"))
+    const bool all = mode == QLatin1String("all");
+    if (all || mode == QLatin1String("catalogue") || mode == QLatin1String("both"))
         benchCatalogue(x11, samples);
-    if (mode == QLatin1String("thumbnails") || mode == QLatin1String("both"))
+    if (all || mode == QLatin1String("thumbnails") || mode == QLatin1String("both"))
         benchThumbnails(x11, clients, std::max(5, samples / 3));
+    if (all || mode == QLatin1String("chord"))
+        return benchChord(x11, std::max(5, samples / 2), firstSessions);
     return 0;
 }

@@ -72,7 +72,7 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
     QCOMPARE(previews.capturesInFlight(), 0);
     QVERIFY(!previews.screenCaptureDeclined());
 
-    WindowActivityService activity;
+    WindowActivityService activity(scheduler, {});
     QCOMPARE(activity.observerCount(), 0);
     QVERIFY(!activity.hasPendingRefresh());
 

@@ -57,6 +57,29 @@ void FakeAccessibility::activate(qint32 pid)
         Q_EMIT applicationActivated(app->info);
 }
 
+FakeAccessibility::Application &FakeAccessibility::launch(qint32 pid, const QString &name)
+{
+    Application &added = addApplication(pid, name);
+    Q_EMIT applicationsChanged();
+    return added;
+}
+
+void FakeAccessibility::quit(qint32 pid)
+{
+    applications.removeIf([pid](const Application &app) { return app.info.processIdentifier == pid; });
+    windows.removeIf([pid](const Window &window) { return window.processIdentifier == pid; });
+    if (frontmost == pid)
+        frontmost.reset();
+    Q_EMIT applicationsChanged();
+}
+
+void FakeAccessibility::setHidden(quint64 windowID, bool hidden)
+{
+    if (Window *found = window(windowID))
+        found->minimized = hidden;
+    Q_EMIT applicationsChanged();
+}
+
 int FakeAccessibility::writeCount(const QString &attribute) const
 {
     return int(std::count_if(writes.begin(), writes.end(), [&](const Write &w) { return attribute.isEmpty() || w.attribute == attribute; }));

@@ -106,6 +106,12 @@ public:
     [[nodiscard]] static AXElement elementOf(const Window &window);
     //! Makes \a pid the front application and announces it.
     void activate(qint32 pid);
+    //! Adds an application and announces the change, as a launch would.
+    Application &launch(qint32 pid, const QString &name);
+    //! Removes an application and its windows and announces the change, as quitting would.
+    void quit(qint32 pid);
+    //! Minimises or restores a window and announces the change, as hiding or unhiding would.
+    void setHidden(quint64 windowID, bool hidden);
     //! The writes of one attribute ("AXSize", "AXPosition").
     [[nodiscard]] int writeCount(const QString &attribute = QString()) const;
 

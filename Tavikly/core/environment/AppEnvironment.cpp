@@ -195,7 +195,13 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                                                              [settings] { return settings->ignoredWindowSwitcherApps(); });
     m_windowPreviews = std::make_unique<WindowPreviewService>(*m_windowCapture, *m_scheduler,
                                                               [windowManager = m_windowManager.get()] { return windowManager->primaryScreenMaxY(); });
-    m_windowActivity = std::make_unique<WindowActivityService>();
+    // Launches, quits, hides and activations come from the accessibility layer; screen changes,
+    // the application's own announcements included, from this environment.
+    m_windowActivity = std::make_unique<WindowActivityService>(
+        *m_scheduler, QList<WindowActivityService::EventSource>{
+                          WindowActivityService::signalSource(m_accessibility, &Accessibility::applicationActivated),
+                          WindowActivityService::signalSource(m_accessibility, &Accessibility::applicationsChanged),
+                          WindowActivityService::signalSource(this, &AppEnvironment::screenParametersChanged)});
     m_profiles = std::make_unique<ProfileService>(*m_workspaces, *m_settings);
     m_profiles->refresh();
     m_shelf = std::make_unique<ShelfService>(defaults, *m_clipboard);

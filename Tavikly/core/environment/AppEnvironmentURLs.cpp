@@ -111,7 +111,23 @@ bool AppEnvironment::confirmExternalRequestIfNeeded(const TavikRoute &route)
 
 QString AppEnvironment::describeExternalRequest(const TavikRoute &route) const
 {
-    return ExternalRequest::describe(route);
+    // A window command is asked about by its title: its id is mostly another program's text
+    // (process, window number, class and title run together). Other commands keep their id.
+    if (route.kind() != TavikRoute::Kind::command || !route.value().startsWith(QLatin1String("open-window.")))
+        return ExternalRequest::describe(route);
+    const auto titleOf = [&]() -> std::optional<QString> {
+        for (const CommandDescriptor &command : m_commands->commands()) {
+            if (command.id == route.value())
+                return command.title;
+        }
+        return std::nullopt;
+    };
+    std::optional<QString> title = titleOf();
+    if (!title) {
+        m_commands->rebuild();
+        title = titleOf();
+    }
+    return ExternalRequest::describe(route, title);
 }
 
 ExternalRequestDecision AppEnvironment::presentExternalRequestAlert(const QString &description)

@@ -5,6 +5,8 @@
 #include "HotKeyRegistering.h"
 #include "TavikError.h"
 
+#include <algorithm>
+
 HotKeyCoordinator::HotKeyCoordinator(HotKeyRegistering &registrar, AppSettings &settings, Groups groups)
     : m_registrar(registrar)
     , m_settings(settings)
@@ -29,6 +31,12 @@ void HotKeyCoordinator::apply()
             if (chord == m_settings.shortcuts().cend())
                 continue;
             const QList<HotKeyBinding> bindings = key.bindings(*chord);
+            // A companion this chord does not bind goes first, so its old chord neither stays
+            // active nor holds the combination another binding now asks for.
+            for (const QString &companion : key.companionIdentifiers) {
+                if (std::none_of(bindings.cbegin(), bindings.cend(), [&](const HotKeyBinding &b) { return b.identifier == companion; }))
+                    m_registrar.unregisterHotKey(companion);
+            }
             for (const HotKeyBinding &binding : bindings) {
                 try {
                     m_registrar.registerHotKey(binding.identifier, binding.chord, binding.handler);

@@ -17,7 +17,8 @@ class HotKeyRegistering;
  * unregisters the hot keys (and their companions) of the modules that are not running. Hot keys
  * whose registration failed are collected in the settings' shortcut conflicts, which apply
  * empties first. Registrations persist between applies: an unchanged chord only has its handler
- * swapped by the registrar.
+ * swapped by the registrar. A companion that the current chord's bindings leave out is
+ * unregistered.
  *
  * Main thread only.
  */

@@ -30,7 +30,7 @@ QString ExternalRequest::shownValue(const QString &value)
     return shown;
 }
 
-QString ExternalRequest::describe(const TavikRoute &route)
+QString ExternalRequest::describe(const TavikRoute &route, const std::optional<QString> &commandTitle)
 {
     switch (route.kind()) {
     case TavikRoute::Kind::action: {
@@ -42,7 +42,7 @@ QString ExternalRequest::describe(const TavikRoute &route)
     case TavikRoute::Kind::surface:
         return QStringLiteral("open ") + (route.value() == QLatin1String("vesk") ? QStringLiteral("Tavikly Notch") : shownValue(route.value()));
     case TavikRoute::Kind::command:
-        return QStringLiteral("run the command \"") + shownValue(route.value()) + QLatin1Char('"');
+        return QStringLiteral("run the command \"") + shownValue(commandTitle.value_or(route.value())) + QLatin1Char('"');
     }
     return QString();
 }

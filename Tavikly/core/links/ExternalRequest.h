@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 //! What the user answered to a link from another program.
 enum class ExternalRequestDecision { allowOnce, alwaysAllow, deny };
 
@@ -23,8 +25,12 @@ inline constexpr int maximumShownValueLength = 80;
 //! \a value with every control, format and direction character replaced by U+FFFD and capped.
 [[nodiscard]] QString shownValue(const QString &value);
 
-//! The phrase that follows "… asked Tavikly to ".
-[[nodiscard]] QString describe(const TavikRoute &route);
+/*!
+ * The phrase that follows "… asked Tavikly to ". A command link names the command by \a
+ * commandTitle when the caller gives one, else by
+ * its id; either goes through shownValue().
+ */
+[[nodiscard]] QString describe(const TavikRoute &route, const std::optional<QString> &commandTitle = std::nullopt);
 
 //! The alert's informative text for \a description.
 [[nodiscard]] QString informativeText(const QString &description);

@@ -34,6 +34,9 @@ Item {
 
     Keys.onPressed: (event) => {
         switch (event.key) {
+        // The panel holds the keyboard, so a repeated chord arrives here instead of as a hot key.
+        case Qt.Key_Tab: controller.activate(false); break
+        case Qt.Key_Backtab: controller.activate(true); break
         case Qt.Key_Right: controller.moveSelection(1); break
         case Qt.Key_Left: controller.moveSelection(-1); break
         case Qt.Key_Down: controller.moveSelection(layout.columns); break
@@ -240,6 +243,7 @@ Item {
                             objectName: "switcher-card-" + cell.index
                             Accessible.role: Accessible.Button
                             Accessible.name: cell.title + ", " + cell.applicationName
+                            Accessible.selected: cell.selected
                             property alias selected: cell.selected
                             // The padded card is 16 wider than its column and centred on it.
                             width: grid.cardWidth + 16

@@ -2,6 +2,7 @@
 // Links of the "tavikly" scheme on a whole environment: the user's confirmation, carrying the
 // link out, links that arrive while the user is being asked, and the command task.
 #include "EnvironmentFixture.h"
+#include "WindowCatalogService.h"
 #include "ModuleIDs.h"
 
 #include "AppSettings.h"
@@ -204,6 +205,28 @@ private Q_SLOTS:
         QCOMPARE(links.sections, sections);
         // A navigation command brings the application forward as well.
         QCOMPARE(links.host.windows.log.contains(QStringLiteral("activate")), !sections.isEmpty());
+    }
+
+    // A window's command id carries its title and more, percent-encoded in the link: the user is
+    // asked by the command's title, shown as plain text with the direction override replaced.
+    void windowCommandIsAskedAboutByItsTitle()
+    {
+        Links links(moduleIDs({"windowSwitcher"}));
+        links.host.screens.addScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050));
+        links.host.accessibility.addApplication(100, QStringLiteral("Editor"));
+        const QString title = QStringLiteral("<b>Q3</b> 50% / \u202Edraft #2?");
+        links.host.accessibility.addWindow(7, 100, title, Rect(40, 60, 600, 400));
+        links.environment().windowCatalog().refresh();
+        const QString id = QStringLiteral("open-window.") + links.environment().windowCatalog().items().first().id();
+        links.answers = {ExternalRequestDecision::allowOnce};
+
+        // "%" goes through both decodings, so it is encoded twice.
+        QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(id));
+        encoded.replace(QStringLiteral("%25"), QStringLiteral("%2525"));
+        links.open(QStringLiteral("tavikly://command/") + encoded);
+        links.runTasks();
+        QCOMPARE(links.asked, QStringList{QStringLiteral("run the command \"<b>Q3</b> 50% / \uFFFDdraft #2?\"")});
+        QCOMPARE(links.banners, QStringList{QStringLiteral("Focused Editor")});
     }
 
     void shelfLinkWithoutShelfActionDoesNothing()

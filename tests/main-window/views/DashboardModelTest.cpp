@@ -207,7 +207,7 @@ private Q_SLOTS:
         dashboard.access.releaseState(0);
         QVERIFY(!dashboard.model.permissionStates().contains(PermissionKind::screenRecording));
         QCOMPARE(dashboard.access.heldStates.size(), 1);
-        QCOMPARE(dashboard.model.tileStatusOf(QStringLiteral("windowSwitcher")).text, QStringLiteral("On"));
+        QCOMPARE(dashboard.model.tileStatusOf(QStringLiteral("windowSwitcher")).text, QStringLiteral("0 windows"));
 
         // The new run goes on from accessibility; only its answers are stored.
         dashboard.access.states.insert(PermissionKind::accessibility, PermissionState::requiresRelaunch);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         settings.setWindowPreviewKind(WindowPreviewKind::stillThumbnail);
         QCOMPARE(dashboard.model.tileStatusOf(QStringLiteral("windowSwitcher")).text, QStringLiteral("Needs permission"));
         settings.setWindowPreviewKind(WindowPreviewKind::icon);
-        QCOMPARE(dashboard.model.tileStatusOf(QStringLiteral("windowSwitcher")).text, QStringLiteral("On"));
+        QCOMPARE(dashboard.model.tileStatusOf(QStringLiteral("windowSwitcher")).text, QStringLiteral("0 windows"));
     }
 
     void primaryActionRunsOnlyWhileOffered()

@@ -204,6 +204,11 @@ private Q_SLOTS:
         QCOMPARE(f.selectedTitle(), QStringLiteral("Window 4"));
         QTest::keyClick(f.harness.window(), Qt::Key_Up);
         QCOMPARE(f.selectedTitle(), QStringLiteral("Window 7"));
+        // The chord pressed again while the panel holds the keyboard: Tab forward, Shift-Tab back.
+        QTest::keyClick(f.harness.window(), Qt::Key_Tab, Qt::AltModifier);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 1"));
+        QTest::keyClick(f.harness.window(), Qt::Key_Backtab, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 7"));
         QTRY_VERIFY(f.card(6) && f.card(6)->property("selected").toBool());
         f.harness.grabAndSave(QStringLiteral("switcher-selection"));
         f.harness.setPreference(AppearancePreference::dark);

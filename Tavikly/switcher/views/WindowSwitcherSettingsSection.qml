@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavikly
+
+// The switcher's settings: the catalogue's count and the preview kind. A new preview kind
+// applies to the next chord; the model weighs the permissions again.
+ColumnLayout {
+    id: root
+
+    property AppEnvironment services
+    readonly property string title: "Cmd-Tab"
+    readonly property WindowSwitcherSettingsModel model: settingsModel
+
+    spacing: 8
+
+    WindowSwitcherSettingsModel {
+        id: settingsModel
+        environment: root.services
+    }
+
+    Text {
+        objectName: "switcherSettingsTitle"
+        text: root.title
+        textFormat: Text.PlainText
+        font: SystemTextStyle.headline
+        color: TToken.textPrimary
+    }
+
+    RowLayout {
+        spacing: 10
+        Text {
+            text: "Catalog"
+            textFormat: Text.PlainText
+            font: SystemTextStyle.body
+            color: TToken.textPrimary
+        }
+        Item { Layout.fillWidth: true }
+        Text {
+            objectName: "switcherCatalogCount"
+            text: settingsModel.catalogText
+            textFormat: Text.PlainText
+            font: SystemTextStyle.body
+            color: TToken.textSecondary
+        }
+    }
+
+    RowLayout {
+        spacing: 10
+        Text {
+            text: "Window previews"
+            textFormat: Text.PlainText
+            font: SystemTextStyle.body
+            color: TToken.textPrimary
+        }
+        Item { Layout.fillWidth: true }
+        Row {
+            objectName: "switcherPreviewPicker"
+            spacing: 4
+            Repeater {
+                model: settingsModel.previewChoices
+                TButton {
+                    required property var modelData
+                    objectName: "switcherPreview-" + modelData.value
+                    text: modelData.title
+                    checkable: true
+                    checked: settingsModel.previewKind === modelData.value
+                    buttonStyle: checked ? "primary" : "secondary"
+                    topPadding: 7
+                    bottomPadding: 7
+                    leftPadding: 16
+                    rightPadding: 16
+                    font: TFont.caption
+                    Accessible.name: modelData.title
+                    onClicked: {
+                        settingsModel.choosePreviewKind(modelData.value)
+                        checked = Qt.binding(() => settingsModel.previewKind === modelData.value)
+                    }
+                }
+            }
+        }
+    }
+
+    Text {
+        Layout.fillWidth: true
+        text: "⌥Tab is the default Cmd-Tab shortcut; ⇧⌥Tab reverses. You can customize it, while Apple’s ⌘Tab remains unchanged. Snapshots require Screen Recording and fall back to app icons when unavailable."
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font: SystemTextStyle.caption
+        color: TColor.textSecondary
+    }
+}

@@ -196,7 +196,12 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        // Whatever happened, the session's keyring is left unlocked and without the key.
+        // Whatever happened, the session's keyring is left unlocked and without the key, and no
+        // unlock prompt is left up: it holds the keyboard, which every later test needs.
+        if (QTest::currentTestFailed() || promptIsUp()) {
+            PromptDismisser dismisser;
+            QTRY_VERIFY_WITH_TIMEOUT(!promptIsUp(), 10000);
+        }
         const QDBusObjectPath collection = defaultCollection();
         if (isLocked(collection))
             QVERIFY(unlock(collection));

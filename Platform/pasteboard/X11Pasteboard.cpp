@@ -16,6 +16,7 @@
 #include <xcb/res.h>
 #include <xcb/xfixes.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <deque>
@@ -26,6 +27,9 @@ namespace
 {
 // An owner that has not answered within this is not readable yet; the caller tries again later.
 constexpr std::chrono::milliseconds replyTimeout{500};
+// Qt asks the server for the owner itself before setMimeData returns, so the first answer
+// normally settles it; this only bounds a refused take-over.
+constexpr std::chrono::milliseconds ownerCheckTimeout{200};
 
 enum AtomIndex { clipboardAtom, targetsAtom, incrAtom, atomAtom, propertyAtom, atomCount };
 const std::vector<const char *> atomNames{"CLIPBOARD", "TARGETS", "INCR", "ATOM", "_TAVIK_CLIPBOARD_READ"};
@@ -87,7 +91,15 @@ struct X11Pasteboard::Private {
 
     void postDeferred()
     {
-        if (deferredOwners.empty() || deferredPosted)
+        if (deferredOwners.empty())
+            return;
+        postRead();
+    }
+
+    //! Reads the events xcb queued while a reply was awaited: the socket will not signal them.
+    void postRead()
+    {
+        if (deferredPosted)
             return;
         deferredPosted = true;
         QMetaObject::invokeMethod(
@@ -117,6 +129,31 @@ struct X11Pasteboard::Private {
             return false;
         const auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, Xcb::requestClientPid(connection, owner), deadline());
         return Xcb::clientPid(reply.get()) == qint32(::getpid());
+    }
+
+    /*!
+     * Whether one of Qt's windows owns CLIPBOARD, asked on this connection right after Qt's
+     * take-over. Qt's request is flushed first; its answer may still be on the way, so a foreign
+     * owner is asked again until ownerCheckTimeout has passed.
+     */
+    bool ownsClipboard()
+    {
+        auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (xcb_connection_t *qtConnection = x11 ? x11->connection() : nullptr)
+            xcb_flush(qtConnection);
+        const auto until = Xcb::Clock::now() + ownerCheckTimeout;
+        for (;;) {
+            auto reply = Xcb::await<xcb_get_selection_owner_reply_t>(connection, xcb_get_selection_owner(connection, atoms[clipboardAtom]), until);
+            postRead();
+            if (!reply)
+                return false;
+            if (reply->owner != XCB_WINDOW_NONE && isOwnWindow(reply->owner))
+                return true;
+            if (Xcb::Clock::now() >= until)
+                return false;
+            ::poll(nullptr, 0, 5);
+        }
     }
 
     void noteUnanswered(const QString &target)
@@ -395,21 +432,26 @@ std::optional<QByteArray> X11Pasteboard::data(const QString &type) const
     return converted->second;
 }
 
-void X11Pasteboard::write(const QList<Item> &items)
+bool X11Pasteboard::write(const QList<Item> &items)
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        auto *mime = new QMimeData;
-        for (const Item &item : items) {
-            // Qt offers plain text under the X11 names as well (UTF8_STRING, STRING, TEXT).
-            if (isTextType(item.first) && !mime->hasText())
-                mime->setText(QString::fromUtf8(item.second));
-            mime->setData(item.first, item.second);
-        }
-        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
-    } else {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // Nothing was written, so nothing counts as ours.
         qCWarning(lcPasteboard, "No GUI application; the clipboard is not written");
-        return;
+        return false;
+    }
+    auto *mime = new QMimeData;
+    for (const Item &item : items) {
+        // Qt offers plain text under the X11 names as well (UTF8_STRING, STRING, TEXT).
+        if (isTextType(item.first) && !mime->hasText())
+            mime->setText(QString::fromUtf8(item.second));
+        mime->setData(item.first, item.second);
+    }
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    if (d->available && !d->ownsClipboard()) {
+        // Qt keeps the content and would serve it if it became the owner later: it must not.
+        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        qCWarning(lcPasteboard, "Another application kept the clipboard; nothing was written");
+        return false;
     }
     // The notice of Qt's ownership comes later and names our own window, so it is not counted.
     ++d->changeCount;
@@ -417,6 +459,7 @@ void X11Pasteboard::write(const QList<Item> &items)
     d->data.clear();
     d->own = items;
     Q_EMIT changed();
+    return true;
 }
 
 #include "moc_X11Pasteboard.cpp"

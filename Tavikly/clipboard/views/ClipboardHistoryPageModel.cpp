@@ -203,7 +203,8 @@ void ClipboardHistoryPageModel::activate(const QString &id)
 
 void ClipboardHistoryPageModel::addToShelf(const QString &id)
 {
-    const std::optional<ClipboardItem> item = itemWithId(QUuid(id));
+    // Offered only while the shelf module is enabled; a call from a stale entry says nothing.
+    const std::optional<ClipboardItem> item = shelfEnabled() ? itemWithId(QUuid(id)) : std::nullopt;
     if (!item)
         return;
     if (m_environment->shelf().add(*item))

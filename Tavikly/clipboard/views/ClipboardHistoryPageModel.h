@@ -102,7 +102,8 @@ public:
     Q_INVOKABLE void copyItem(const QString &id, bool paste);
     //! A double click on a row: selects it and copies it.
     Q_INVOKABLE void activate(const QString &id);
-    //! Puts the item \a id on the shelf: "Added to Shelf", or an error banner when it was not added.
+    //! Puts the item \a id on the shelf: "Added to Shelf", or an error banner when it was not added;
+    //! nothing at all while the shelf module is not enabled.
     Q_INVOKABLE void addToShelf(const QString &id);
     Q_INVOKABLE void togglePin(const QString &id);
     //! Deletes at once, without a confirmation; the selection rule picks what follows.

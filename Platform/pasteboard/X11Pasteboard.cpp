@@ -76,6 +76,15 @@ struct X11Pasteboard::Private {
 
     [[nodiscard]] static Xcb::Clock::time_point deadline() { return Xcb::Clock::now() + replyTimeout; }
 
+    //! Xcb::await, and the events read meanwhile are read from the loop (postRead).
+    template<typename R, typename Cookie>
+    Xcb::Reply<R> awaitReply(Cookie cookie, Xcb::Clock::time_point until)
+    {
+        auto reply = Xcb::await<R>(connection, cookie, until);
+        postRead();
+        return reply;
+    }
+
     [[nodiscard]] bool isOwnerNotice(const xcb_generic_event_t *event) const
     {
         return (event->response_type & 0x7f) == xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY;
@@ -89,14 +98,11 @@ struct X11Pasteboard::Private {
         std::free(event);
     }
 
-    void postDeferred()
-    {
-        if (deferredOwners.empty())
-            return;
-        postRead();
-    }
-
-    //! Reads the events xcb queued while a reply was awaited: the socket will not signal them.
+    /*!
+     * Reads, from the loop, the events xcb took off the socket while this connection waited for
+     * a reply or for one event: the socket notifier will not signal those again, so an owner
+     * notice among them would otherwise wait for the next, unrelated, one.
+     */
     void postRead()
     {
         if (deferredPosted)
@@ -127,7 +133,7 @@ struct X11Pasteboard::Private {
         }
         if (!hasRes)
             return false;
-        const auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, Xcb::requestClientPid(connection, owner), deadline());
+        const auto reply = awaitReply<xcb_res_query_client_ids_reply_t>(Xcb::requestClientPid(connection, owner), deadline());
         return Xcb::clientPid(reply.get()) == qint32(::getpid());
     }
 
@@ -144,8 +150,7 @@ struct X11Pasteboard::Private {
             xcb_flush(qtConnection);
         const auto until = Xcb::Clock::now() + ownerCheckTimeout;
         for (;;) {
-            auto reply = Xcb::await<xcb_get_selection_owner_reply_t>(connection, xcb_get_selection_owner(connection, atoms[clipboardAtom]), until);
-            postRead();
+            auto reply = awaitReply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(connection, atoms[clipboardAtom]), until);
             if (!reply)
                 return false;
             if (reply->owner != XCB_WINDOW_NONE && isOwnWindow(reply->owner))
@@ -209,7 +214,7 @@ struct X11Pasteboard::Private {
         if (const auto found = atomsByName.constFind(name); found != atomsByName.constEnd())
             return *found;
         const QByteArray bytes = name.toUtf8();
-        auto reply = Xcb::await<xcb_intern_atom_reply_t>(connection, xcb_intern_atom(connection, 0, bytes.size(), bytes.constData()), deadline());
+        auto reply = awaitReply<xcb_intern_atom_reply_t>(xcb_intern_atom(connection, 0, bytes.size(), bytes.constData()), deadline());
         if (!reply)
             return XCB_ATOM_NONE;
         atomsByName.insert(name, reply->atom);
@@ -227,7 +232,7 @@ struct X11Pasteboard::Private {
         }
         const auto until = deadline();
         for (const auto &[each, cookie] : asked) {
-            if (auto reply = Xcb::await<xcb_get_atom_name_reply_t>(connection, cookie, until)) {
+            if (auto reply = awaitReply<xcb_get_atom_name_reply_t>(cookie, until)) {
                 const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
                 namesByAtom.insert(each, name);
                 atomsByName.insert(name, each);
@@ -263,8 +268,8 @@ struct X11Pasteboard::Private {
     std::optional<std::pair<xcb_atom_t, QByteArray>> takeProperty()
     {
         constexpr uint32_t longLength = uint32_t(readLimit / 4 + 1);
-        auto reply = Xcb::await<xcb_get_property_reply_t>(
-            connection, xcb_get_property(connection, 1, window, atoms[propertyAtom], XCB_GET_PROPERTY_TYPE_ANY, 0, longLength), deadline());
+        auto reply = awaitReply<xcb_get_property_reply_t>(
+            xcb_get_property(connection, 1, window, atoms[propertyAtom], XCB_GET_PROPERTY_TYPE_ANY, 0, longLength), deadline());
         if (!reply || reply->bytes_after > 0)
             return std::nullopt;
         const int length = xcb_get_property_value_length(reply.get());
@@ -310,7 +315,7 @@ struct X11Pasteboard::Private {
             const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
             return notify->requestor == window && notify->selection == atoms[clipboardAtom] && notify->target == target;
         });
-        postDeferred();
+        postRead();
         // A refusal names no property.
         if (!event || reinterpret_cast<const xcb_selection_notify_event_t *>(event.get())->property == XCB_ATOM_NONE)
             return std::nullopt;
@@ -320,7 +325,7 @@ struct X11Pasteboard::Private {
             if (property->second.size() >= 4 && *reinterpret_cast<const quint32 *>(property->second.constData()) > quint32(readLimit))
                 return std::nullopt;
             auto content = incremental();
-            postDeferred();
+            postRead();
             if (!content)
                 return std::nullopt;
             property->second = *content;

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 using Offers = QList<std::pair<QString, QByteArray>>;
 
@@ -161,6 +163,60 @@ private Q_SLOTS:
         m_scheduler.runPending();
         QCOMPARE(m_pasteboard->changeCount(), afterCopy);
         QCOMPARE(m_clipboard->records().size(), 1);
+    }
+
+    void aCopyMadeWhileAReadWaitsIsNotLost()
+    {
+        // An owner of this test's own answers TARGETS and, at once, a second window of it takes
+        // CLIPBOARD: that notice reaches the layer while it still waits on the read's replies.
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(other));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        const auto makeWindow = [&] {
+            const xcb_window_t window = xcb_generate_id(other);
+            xcb_create_window(other, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+            return window;
+        };
+        const xcb_window_t first = makeWindow();
+        const xcb_window_t second = makeWindow();
+        const xcb_atom_t clipboard = internAtom(other, "CLIPBOARD");
+        const xcb_atom_t utf8 = internAtom(other, "UTF8_STRING");
+        xcb_set_selection_owner(other, first, clipboard, XCB_CURRENT_TIME);
+        QCOMPARE(ownerOf(other, clipboard), first);
+        QTRY_COMPARE(m_pasteboard->changeCount(), 1);
+
+        std::thread owner([&] {
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            while (std::chrono::steady_clock::now() < until) {
+                xcb_generic_event_t *event = xcb_poll_for_event(other);
+                if (!event) {
+                    std::this_thread::sleep_for(1ms);
+                    continue;
+                }
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                    const auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
+                    xcb_change_property(other, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM, 32, 1, &utf8);
+                    xcb_selection_notify_event_t notify{};
+                    notify.response_type = XCB_SELECTION_NOTIFY;
+                    notify.time = request->time;
+                    notify.requestor = request->requestor;
+                    notify.selection = request->selection;
+                    notify.target = request->target;
+                    notify.property = request->property;
+                    xcb_send_event(other, 0, request->requestor, 0, reinterpret_cast<const char *>(&notify));
+                    xcb_set_selection_owner(other, second, clipboard, XCB_CURRENT_TIME);
+                    xcb_flush(other);
+                    std::free(event);
+                    return;
+                }
+                std::free(event);
+            }
+        });
+        const QStringList offered = m_pasteboard->types();
+        owner.join();
+        QCOMPARE(offered, QStringList{QStringLiteral("UTF8_STRING")});
+        QTRY_COMPARE(m_pasteboard->changeCount(), 2);
+        xcb_disconnect(other);
     }
 
     void aTakeOverTheServerRefusesIsNoCopy()

@@ -36,8 +36,12 @@ public:
     [[nodiscard]] virtual QStringList types() const = 0;
     //! The bytes offered as \a type, or nothing.
     [[nodiscard]] virtual std::optional<QByteArray> data(const QString &type) const = 0;
-    //! Takes the clipboard with exactly \a items (type, bytes), in this order.
-    virtual void write(const QList<Item> &items) = 0;
+    /*!
+     * \brief Takes the clipboard with exactly \a items (type, bytes), in this order.
+     * False when the clipboard could not be taken (another owner kept it): nothing counts as
+     * written then, and the count does not move.
+     */
+    [[nodiscard]] virtual bool write(const QList<Item> &items) = 0;
 
 Q_SIGNALS:
     void changed();

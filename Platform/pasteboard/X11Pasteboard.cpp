@@ -16,6 +16,7 @@
 #include <xcb/res.h>
 #include <xcb/xfixes.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <deque>
@@ -26,6 +27,9 @@ namespace
 {
 // An owner that has not answered within this is not readable yet; the caller tries again later.
 constexpr std::chrono::milliseconds replyTimeout{500};
+// Qt asks the server for the owner itself before setMimeData returns, so the first answer
+// normally settles it; this only bounds a refused take-over.
+constexpr std::chrono::milliseconds ownerCheckTimeout{200};
 
 enum AtomIndex { clipboardAtom, targetsAtom, incrAtom, atomAtom, propertyAtom, atomCount };
 const std::vector<const char *> atomNames{"CLIPBOARD", "TARGETS", "INCR", "ATOM", "_TAVIK_CLIPBOARD_READ"};
@@ -72,6 +76,15 @@ struct X11Pasteboard::Private {
 
     [[nodiscard]] static Xcb::Clock::time_point deadline() { return Xcb::Clock::now() + replyTimeout; }
 
+    //! Xcb::await, and the events read meanwhile are read from the loop (postRead).
+    template<typename R, typename Cookie>
+    Xcb::Reply<R> awaitReply(Cookie cookie, Xcb::Clock::time_point until)
+    {
+        auto reply = Xcb::await<R>(connection, cookie, until);
+        postRead();
+        return reply;
+    }
+
     [[nodiscard]] bool isOwnerNotice(const xcb_generic_event_t *event) const
     {
         return (event->response_type & 0x7f) == xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY;
@@ -85,9 +98,14 @@ struct X11Pasteboard::Private {
         std::free(event);
     }
 
-    void postDeferred()
+    /*!
+     * Reads, from the loop, the events xcb took off the socket while this connection waited for
+     * a reply or for one event: the socket notifier will not signal those again, so an owner
+     * notice among them would otherwise wait for the next, unrelated, one.
+     */
+    void postRead()
     {
-        if (deferredOwners.empty() || deferredPosted)
+        if (deferredPosted)
             return;
         deferredPosted = true;
         QMetaObject::invokeMethod(
@@ -115,8 +133,32 @@ struct X11Pasteboard::Private {
         }
         if (!hasRes)
             return false;
-        const auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, Xcb::requestClientPid(connection, owner), deadline());
+        const auto reply = awaitReply<xcb_res_query_client_ids_reply_t>(Xcb::requestClientPid(connection, owner), deadline());
         return Xcb::clientPid(reply.get()) == qint32(::getpid());
+    }
+
+    /*!
+     * Whether one of Qt's windows owns CLIPBOARD, asked on this connection right after Qt's
+     * take-over. Qt's request is flushed first; its answer may still be on the way, so a foreign
+     * owner is asked again until ownerCheckTimeout has passed.
+     */
+    bool ownsClipboard()
+    {
+        auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        auto *x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (xcb_connection_t *qtConnection = x11 ? x11->connection() : nullptr)
+            xcb_flush(qtConnection);
+        const auto until = Xcb::Clock::now() + ownerCheckTimeout;
+        for (;;) {
+            auto reply = awaitReply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(connection, atoms[clipboardAtom]), until);
+            if (!reply)
+                return false;
+            if (reply->owner != XCB_WINDOW_NONE && isOwnWindow(reply->owner))
+                return true;
+            if (Xcb::Clock::now() >= until)
+                return false;
+            ::poll(nullptr, 0, 5);
+        }
     }
 
     void noteUnanswered(const QString &target)
@@ -172,7 +214,7 @@ struct X11Pasteboard::Private {
         if (const auto found = atomsByName.constFind(name); found != atomsByName.constEnd())
             return *found;
         const QByteArray bytes = name.toUtf8();
-        auto reply = Xcb::await<xcb_intern_atom_reply_t>(connection, xcb_intern_atom(connection, 0, bytes.size(), bytes.constData()), deadline());
+        auto reply = awaitReply<xcb_intern_atom_reply_t>(xcb_intern_atom(connection, 0, bytes.size(), bytes.constData()), deadline());
         if (!reply)
             return XCB_ATOM_NONE;
         atomsByName.insert(name, reply->atom);
@@ -190,7 +232,7 @@ struct X11Pasteboard::Private {
         }
         const auto until = deadline();
         for (const auto &[each, cookie] : asked) {
-            if (auto reply = Xcb::await<xcb_get_atom_name_reply_t>(connection, cookie, until)) {
+            if (auto reply = awaitReply<xcb_get_atom_name_reply_t>(cookie, until)) {
                 const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
                 namesByAtom.insert(each, name);
                 atomsByName.insert(name, each);
@@ -226,8 +268,8 @@ struct X11Pasteboard::Private {
     std::optional<std::pair<xcb_atom_t, QByteArray>> takeProperty()
     {
         constexpr uint32_t longLength = uint32_t(readLimit / 4 + 1);
-        auto reply = Xcb::await<xcb_get_property_reply_t>(
-            connection, xcb_get_property(connection, 1, window, atoms[propertyAtom], XCB_GET_PROPERTY_TYPE_ANY, 0, longLength), deadline());
+        auto reply = awaitReply<xcb_get_property_reply_t>(
+            xcb_get_property(connection, 1, window, atoms[propertyAtom], XCB_GET_PROPERTY_TYPE_ANY, 0, longLength), deadline());
         if (!reply || reply->bytes_after > 0)
             return std::nullopt;
         const int length = xcb_get_property_value_length(reply.get());
@@ -273,7 +315,7 @@ struct X11Pasteboard::Private {
             const auto *notify = reinterpret_cast<const xcb_selection_notify_event_t *>(event);
             return notify->requestor == window && notify->selection == atoms[clipboardAtom] && notify->target == target;
         });
-        postDeferred();
+        postRead();
         // A refusal names no property.
         if (!event || reinterpret_cast<const xcb_selection_notify_event_t *>(event.get())->property == XCB_ATOM_NONE)
             return std::nullopt;
@@ -283,7 +325,7 @@ struct X11Pasteboard::Private {
             if (property->second.size() >= 4 && *reinterpret_cast<const quint32 *>(property->second.constData()) > quint32(readLimit))
                 return std::nullopt;
             auto content = incremental();
-            postDeferred();
+            postRead();
             if (!content)
                 return std::nullopt;
             property->second = *content;
@@ -395,21 +437,26 @@ std::optional<QByteArray> X11Pasteboard::data(const QString &type) const
     return converted->second;
 }
 
-void X11Pasteboard::write(const QList<Item> &items)
+bool X11Pasteboard::write(const QList<Item> &items)
 {
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        auto *mime = new QMimeData;
-        for (const Item &item : items) {
-            // Qt offers plain text under the X11 names as well (UTF8_STRING, STRING, TEXT).
-            if (isTextType(item.first) && !mime->hasText())
-                mime->setText(QString::fromUtf8(item.second));
-            mime->setData(item.first, item.second);
-        }
-        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
-    } else {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // Nothing was written, so nothing counts as ours.
         qCWarning(lcPasteboard, "No GUI application; the clipboard is not written");
-        return;
+        return false;
+    }
+    auto *mime = new QMimeData;
+    for (const Item &item : items) {
+        // Qt offers plain text under the X11 names as well (UTF8_STRING, STRING, TEXT).
+        if (isTextType(item.first) && !mime->hasText())
+            mime->setText(QString::fromUtf8(item.second));
+        mime->setData(item.first, item.second);
+    }
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    if (d->available && !d->ownsClipboard()) {
+        // Qt keeps the content and would serve it if it became the owner later: it must not.
+        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        qCWarning(lcPasteboard, "Another application kept the clipboard; nothing was written");
+        return false;
     }
     // The notice of Qt's ownership comes later and names our own window, so it is not counted.
     ++d->changeCount;
@@ -417,6 +464,7 @@ void X11Pasteboard::write(const QList<Item> &items)
     d->data.clear();
     d->own = items;
     Q_EMIT changed();
+    return true;
 }
 
 #include "moc_X11Pasteboard.cpp"

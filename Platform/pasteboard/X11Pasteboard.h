@@ -20,7 +20,10 @@
  *
  * Writes go through QClipboard, which serves the conversions (and INCR) from Qt's own loop; the
  * count moves at once, and reads of our own content are answered from what was written, as the
- * main thread cannot both serve and wait for its own selection.
+ * main thread cannot both serve and wait for its own selection. A write counts only once this
+ * connection sees one of Qt's windows owning CLIPBOARD: the X server silently ignores a take-over
+ * stamped earlier than the current owner's, and Qt stamps it with the last event time its
+ * connection has handled, which lags while a newer copy's notice still waits in Qt's queue.
  */
 class X11Pasteboard final : public Pasteboard
 {
@@ -39,7 +42,7 @@ public:
     [[nodiscard]] qint64 changeCount() const override;
     [[nodiscard]] QStringList types() const override;
     [[nodiscard]] std::optional<QByteArray> data(const QString &type) const override;
-    void write(const QList<Item> &items) override;
+    [[nodiscard]] bool write(const QList<Item> &items) override;
 
 private:
     struct Private;

@@ -34,3 +34,13 @@ QString clipboardKindSystemImage(ClipboardKind kind)
     }
     return QString();
 }
+
+QString clipboardItemTitle(const QString &preview, ClipboardKind kind)
+{
+    return preview.trimmed().isEmpty() ? clipboardKindTitle(kind) : preview;
+}
+
+QString clipboardItemLabel(const QString &preview, ClipboardKind kind)
+{
+    return preview.isEmpty() ? clipboardKindTitle(kind) : preview;
+}

@@ -2,11 +2,11 @@
 #include "ClipboardModule.h"
 
 #include "AppEnvironment.h"
+#include "ClipboardActions.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardService.h"
 #include "TToken.h"
-#include "TavikError.h"
 #include "text/Uuid.h"
 
 #include "scheduler/Scheduler.h"
@@ -40,14 +40,8 @@ QUrl viewURL(const char *file)
 
 void copyBack(AppEnvironment &environment, const QUuid &id)
 {
-    try {
-        environment.clipboard().copy(id, false);
-        environment.state().showBanner(QStringLiteral("Copied to the clipboard"), AppBanner::Style::success);
-    } catch (const TavikError &error) {
-        environment.state().showBanner(error.message(), AppBanner::Style::error);
-    } catch (const std::exception &error) {
-        environment.state().showBanner(QString::fromUtf8(error.what()), AppBanner::Style::error);
-    }
+    if (ClipboardActions::copyBack(environment, id, false))
+        environment.state().showBanner(ClipboardActions::copiedBanner, AppBanner::Style::success);
 }
 } // namespace
 
@@ -73,7 +67,7 @@ QList<CommandDescriptor> ClipboardModule::commands(AppEnvironment &environment)
     for (const ClipboardItem &item : items.first(std::min(items.size(), commandLimit))) {
         const QString kindTitle = clipboardKindTitle(item.kind);
         commands.append(CommandDescriptor(
-            QStringLiteral("clipboard.") + uuidText(item.id), item.preview.isEmpty() ? kindTitle : item.preview,
+            QStringLiteral("clipboard.") + uuidText(item.id), clipboardItemLabel(item.preview, item.kind),
             QStringLiteral("Copy from clipboard history"), CommandCategory::clipboard,
             {kindTitle, item.sourceBundleIdentifier.value_or(QString())}, clipboardKindSystemImage(item.kind),
             {CommandSurface::vesk, CommandSurface::shelf, CommandSurface::url}, [] { return true; },

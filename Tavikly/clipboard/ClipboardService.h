@@ -58,6 +58,9 @@ public:
     static inline const QString noEncryptorStorageError =
         QStringLiteral("The Keychain encryption key is unavailable. Monitoring is paused until history is reset.");
     static inline const QString unreadablePreview = QStringLiteral("Encrypted item unavailable");
+    //! A copy-back whose write another application's clipboard kept out.
+    static inline const QString clipboardKeptError =
+        QStringLiteral("Another application kept the clipboard, so the item was not copied. Try again.");
 
     ClipboardService(std::unique_ptr<ModelContext> context, std::shared_ptr<PayloadEncrypting> encryptor,
                      const ClipboardRetentionPolicy &policy, WallClock wallClock = {}, QObject *parent = nullptr);
@@ -134,7 +137,8 @@ public:
      * \brief Puts the record \a id back on the clipboard as its kind's types and marks it used;
      * the write is taken as handled, so capture does not record it again.
      * \throws TavikError (corruptedClipboardItem) when the record is gone or cannot be opened;
-     * the clipboard is then left as it was.
+     * the clipboard is then left as it was. \throws DescribedError (clipboardKeptError) when
+     * another application kept the clipboard; the record is then not marked used.
      *
      * With \a paste, the application last in front (setLastExternalApplication) is activated and,
      * 0.14 s later, sent the paste keystroke, but only when it still runs and holds the active

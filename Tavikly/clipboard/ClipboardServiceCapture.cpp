@@ -8,6 +8,7 @@
 #include "TavikError.h"
 
 #include "accessibility/Accessibility.h"
+#include "errors/DescribedError.h"
 #include "log/Log.h"
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
@@ -129,7 +130,9 @@ bool ClipboardService::copy(const QUuid &id, bool paste)
         throw TavikError::corruptedClipboardItem();
     const ClipboardPayload payload = m_encryptor->open(record->encryptedPayload());
     if (m_pasteboard) {
-        m_pasteboard->write(PasteboardPayloads::items(payload));
+        // Not taken: the record is not marked used and nothing is pasted.
+        if (!m_pasteboard->write(PasteboardPayloads::items(payload)))
+            throw DescribedError(clipboardKeptError);
         // Our own write: taken as handled, so capture never records it as a new copy.
         m_lastChangeCount = m_pasteboard->changeCount();
     }

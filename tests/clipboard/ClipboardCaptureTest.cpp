@@ -13,6 +13,7 @@
 #include "MemoryPasteboard.h"
 #include "TavikErrorTesting.h"
 
+#include "errors/DescribedError.h"
 #include "objectstore/ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 
@@ -310,6 +311,37 @@ private Q_SLOTS:
         m_pasteboard->offer({item("UTF8_STRING", "untouched")});
         QCOMPARE(errorOf([&] { m_clipboard->copy(QUuid::createUuid()); }), TavikError::corruptedClipboardItem());
         QCOMPARE(m_pasteboard->writes().size(), 0);
+    }
+
+    void aCopyTheClipboardRefusesIsAnErrorAndNoPaste()
+    {
+        FakeAccessibility accessibility;
+        accessibility.addApplication(100, QStringLiteral("Editor"));
+        FakeSystemWorkspace workspace;
+        workspace.running.append(FakeSystemWorkspace::regular(100, QStringLiteral("org.example.Editor")));
+        FakeKeystrokePoster keystrokes;
+        m_clipboard->setPasteBack(&workspace, &keystrokes);
+        m_clipboard->observeApplicationActivation(accessibility);
+        accessibility.activate(100);
+        m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("kept out"), std::nullopt, {}}, std::nullopt);
+        m_clipboard->startMonitoring();
+        const auto record = m_clipboard->records().constFirst();
+        const QDateTime lastUsed = record->lastUsedAt();
+        const qint64 handled = m_clipboard->lastChangeCount();
+        m_pasteboard->setRefusesWrites(true);
+
+        QString error;
+        try {
+            m_clipboard->copy(record->id(), true);
+        } catch (const DescribedError &thrown) {
+            error = thrown.description();
+        }
+        QCOMPARE(error, ClipboardService::clipboardKeptError);
+        QCOMPARE(record->lastUsedAt(), lastUsed);
+        QCOMPARE(m_clipboard->lastChangeCount(), handled);
+        QVERIFY(workspace.activated.isEmpty());
+        m_scheduler->advance(1s);
+        QCOMPARE(keystrokes.pastes, 0);
     }
 
     void sourceFollowsOtherApplicationsInFront()

@@ -9,6 +9,7 @@
 #include "XTestKeyboard.h"
 
 #include "accessibility/X11Accessibility.h"
+#include "errors/DescribedError.h"
 #include "objectstore/ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
+#include <thread>
 
 using namespace std::chrono_literals;
 using Offers = QList<std::pair<QString, QByteArray>>;
@@ -162,6 +165,103 @@ private Q_SLOTS:
         QCOMPARE(m_clipboard->records().size(), 1);
     }
 
+    void aCopyMadeWhileAReadWaitsIsNotLost()
+    {
+        // An owner of this test's own answers TARGETS and, at once, a second window of it takes
+        // CLIPBOARD: that notice reaches the layer while it still waits on the read's replies.
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(other));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        const auto makeWindow = [&] {
+            const xcb_window_t window = xcb_generate_id(other);
+            xcb_create_window(other, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+            return window;
+        };
+        const xcb_window_t first = makeWindow();
+        const xcb_window_t second = makeWindow();
+        const xcb_atom_t clipboard = internAtom(other, "CLIPBOARD");
+        const xcb_atom_t utf8 = internAtom(other, "UTF8_STRING");
+        xcb_set_selection_owner(other, first, clipboard, XCB_CURRENT_TIME);
+        QCOMPARE(ownerOf(other, clipboard), first);
+        QTRY_COMPARE(m_pasteboard->changeCount(), 1);
+
+        std::thread owner([&] {
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            while (std::chrono::steady_clock::now() < until) {
+                xcb_generic_event_t *event = xcb_poll_for_event(other);
+                if (!event) {
+                    std::this_thread::sleep_for(1ms);
+                    continue;
+                }
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                    const auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
+                    xcb_change_property(other, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM, 32, 1, &utf8);
+                    xcb_selection_notify_event_t notify{};
+                    notify.response_type = XCB_SELECTION_NOTIFY;
+                    notify.time = request->time;
+                    notify.requestor = request->requestor;
+                    notify.selection = request->selection;
+                    notify.target = request->target;
+                    notify.property = request->property;
+                    xcb_send_event(other, 0, request->requestor, 0, reinterpret_cast<const char *>(&notify));
+                    xcb_set_selection_owner(other, second, clipboard, XCB_CURRENT_TIME);
+                    xcb_flush(other);
+                    std::free(event);
+                    return;
+                }
+                std::free(event);
+            }
+        });
+        const QStringList offered = m_pasteboard->types();
+        owner.join();
+        QCOMPARE(offered, QStringList{QStringLiteral("UTF8_STRING")});
+        QTRY_COMPARE(m_pasteboard->changeCount(), 2);
+        xcb_disconnect(other);
+    }
+
+    void aTakeOverTheServerRefusesIsNoCopy()
+    {
+        m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("kept out"), std::nullopt, {}}, std::nullopt);
+        const auto record = m_clipboard->records().constFirst();
+        const QDateTime lastUsed = record->lastUsedAt();
+        // A shown window gives Qt's connection an event time to stamp its take-over with.
+        QWindow own;
+        own.resize(100, 50);
+        own.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&own));
+
+        // Another client takes CLIPBOARD now, and Qt's loop does not turn before the copy-back:
+        // Qt's take-over carries an older time than the new owner's, which the server ignores.
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(other));
+        const xcb_window_t otherWindow = xcb_generate_id(other);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        xcb_create_window(other, XCB_COPY_FROM_PARENT, otherWindow, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t clipboard = internAtom(other, "CLIPBOARD");
+        xcb_set_selection_owner(other, otherWindow, clipboard, XCB_CURRENT_TIME);
+        QCOMPARE(ownerOf(other, clipboard), otherWindow);
+        const qint64 before = m_pasteboard->changeCount();
+
+        bool refused = false;
+        try {
+            m_clipboard->copy(record->id());
+        } catch (const DescribedError &error) {
+            refused = error.description() == ClipboardService::clipboardKeptError;
+        }
+        QVERIFY(refused);
+        QCOMPARE(ownerOf(other, clipboard), otherWindow);
+        QCOMPARE(m_pasteboard->changeCount(), before);
+        QCOMPARE(record->lastUsedAt(), lastUsed);
+
+        // Once Qt has seen the new owner, the same copy-back takes the clipboard.
+        QTRY_COMPARE(m_pasteboard->changeCount(), before + 1);
+        m_scheduler.runPending();
+        m_clipboard->copy(record->id());
+        QVERIFY(ownerOf(other, clipboard) != otherWindow);
+        QCOMPARE(m_pasteboard->changeCount(), before + 2);
+        xcb_disconnect(other);
+    }
+
     void pasteBackReachesTheClientThatWasInFront()
     {
         m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("pasted back"), std::nullopt, {}}, std::nullopt);
@@ -218,6 +318,22 @@ private:
         XTestKeyboard keyboard;
         QVERIFY(keyboard.isConnected());
         keyboard.tap({0xffe3 /* Control_L */}, keyboard.keycode(0x76 /* v */));
+    }
+
+    static xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+    {
+        auto *reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    static xcb_window_t ownerOf(xcb_connection_t *connection, xcb_atom_t selection)
+    {
+        auto *reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return owner;
     }
 
     static QByteArray contents(const QString &path)

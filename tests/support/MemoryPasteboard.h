@@ -42,14 +42,19 @@ public:
         }
         return std::nullopt;
     }
-    void write(const QList<Item> &items) override
+    [[nodiscard]] bool write(const QList<Item> &items) override
     {
+        if (m_refusesWrites)
+            return false;
         m_items = items;
         m_deliversData = true;
         m_writes.append(items);
         ++m_changeCount;
         Q_EMIT changed();
+        return true;
     }
+    //! Another application keeps the clipboard: writes take nothing.
+    void setRefusesWrites(bool refuses) { m_refusesWrites = refuses; }
 
     [[nodiscard]] const QList<Item> &items() const { return m_items; }
     [[nodiscard]] const QList<QList<Item>> &writes() const { return m_writes; }
@@ -61,5 +66,6 @@ private:
     QList<QList<Item>> m_writes;
     qint64 m_changeCount = 0;
     bool m_deliversData = true;
+    bool m_refusesWrites = false;
     mutable int m_reads = 0;
 };

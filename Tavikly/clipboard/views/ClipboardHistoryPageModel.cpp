@@ -5,11 +5,8 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardService.h"
-#include "ModuleRegistry.h"
 #include "ShelfService.h"
-#include "TavikError.h"
 
-#include "errors/DescribedError.h"
 
 namespace
 {
@@ -156,7 +153,7 @@ QVariantMap ClipboardHistoryPageModel::itemFields(const ClipboardItem &item)
         {QStringLiteral("kind"), rawValue(item.kind)},
         {QStringLiteral("kindTitle"), kindTitle},
         {QStringLiteral("systemImage"), clipboardKindSystemImage(item.kind)},
-        {QStringLiteral("title"), item.preview.trimmed().isEmpty() ? kindTitle : item.preview},
+        {QStringLiteral("title"), clipboardItemTitle(item.preview, item.kind)},
         {QStringLiteral("preview"), item.preview},
         {QStringLiteral("sourceBundleIdentifier"), item.sourceBundleIdentifier.value_or(QString())},
         {QStringLiteral("isPinned"), item.isPinned},
@@ -185,14 +182,8 @@ void ClipboardHistoryPageModel::copyItem(const QString &id, bool paste)
 {
     if (!m_environment)
         return;
-    try {
-        const bool pasting = m_environment->clipboard().copy(QUuid(id), paste);
-        showBanner(pasting ? pastingBanner : copiedBanner, true);
-    } catch (const TavikError &error) {
-        showBanner(error.message(), false);
-    } catch (const DescribedError &error) {
-        showBanner(error.description(), false);
-    }
+    if (const std::optional<bool> pasting = ClipboardActions::copyBack(*m_environment, QUuid(id), paste))
+        showBanner(*pasting ? pastingBanner : copiedBanner, true);
 }
 
 void ClipboardHistoryPageModel::activate(const QString &id)
@@ -203,7 +194,8 @@ void ClipboardHistoryPageModel::activate(const QString &id)
 
 void ClipboardHistoryPageModel::addToShelf(const QString &id)
 {
-    const std::optional<ClipboardItem> item = itemWithId(QUuid(id));
+    // Offered only while the shelf module is enabled; a call from a stale entry says nothing.
+    const std::optional<ClipboardItem> item = shelfEnabled() ? itemWithId(QUuid(id)) : std::nullopt;
     if (!item)
         return;
     if (m_environment->shelf().add(*item))
@@ -226,26 +218,16 @@ void ClipboardHistoryPageModel::deleteItem(const QString &id)
 
 void ClipboardHistoryPageModel::toggleMonitoring()
 {
-    if (!m_environment)
-        return;
-    AppSettings &settings = m_environment->settings();
-    settings.setClipboardMonitoringEnabled(!settings.clipboardMonitoringEnabled());
-    m_environment->modules().startRunningModules();
+    if (m_environment)
+        ClipboardActions::setMonitoring(*m_environment, !m_environment->settings().clipboardMonitoringEnabled());
 }
 
 void ClipboardHistoryPageModel::clearHistory()
 {
     setConfirmReset(false);
-    if (!m_environment)
-        return;
-    try {
-        m_environment->clipboard().clearHistory();
-    } catch (const DescribedError &error) {
-        // Rolled back: the history, and so the selection, stays as it was.
-        showBanner(error.description(), false);
-        return;
-    }
-    setSelectedID({});
+    // A refused clear is rolled back: the history, and so the selection, stays as it was.
+    if (m_environment && ClipboardActions::clearHistory(*m_environment))
+        setSelectedID({});
 }
 
 #include "moc_ClipboardHistoryPageModel.cpp"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ClipboardActions.h"
 #include "ClipboardItem.h"
 #include "ClipboardItemListModel.h"
 #include "ConnectionList.h"
@@ -50,8 +51,8 @@ class ClipboardHistoryPageModel : public QObject
     Q_PROPERTY(bool shelfEnabled READ shelfEnabled NOTIFY shelfEnabledChanged)
 
 public:
-    static inline const QString copiedBanner = QStringLiteral("Copied to the clipboard");
-    static inline const QString pastingBanner = QStringLiteral("Pasting into the last application");
+    static inline const QString copiedBanner = ClipboardActions::copiedBanner;
+    static inline const QString pastingBanner = ClipboardActions::pastingBanner;
     static inline const QString addedToShelfBanner = QStringLiteral("Added to Shelf");
     static inline const QString shelfRefusedBanner = QStringLiteral("The shelf cannot keep clipboard entries in this version.");
 
@@ -102,7 +103,8 @@ public:
     Q_INVOKABLE void copyItem(const QString &id, bool paste);
     //! A double click on a row: selects it and copies it.
     Q_INVOKABLE void activate(const QString &id);
-    //! Puts the item \a id on the shelf: "Added to Shelf", or an error banner when it was not added.
+    //! Puts the item \a id on the shelf: "Added to Shelf", or an error banner when it was not added;
+    //! nothing at all while the shelf module is not enabled.
     Q_INVOKABLE void addToShelf(const QString &id);
     Q_INVOKABLE void togglePin(const QString &id);
     //! Deletes at once, without a confirmation; the selection rule picks what follows.

@@ -17,7 +17,8 @@ QString ClipboardKinds::systemImage(const QString &kind)
 
 QString ClipboardKinds::itemTitle(const QString &preview, const QString &kind)
 {
-    return preview.trimmed().isEmpty() ? title(kind) : preview;
+    const auto parsed = fromRawValue<ClipboardKind>(kind);
+    return parsed ? clipboardItemTitle(preview, *parsed) : preview;
 }
 
 #include "moc_ClipboardKinds.cpp"

@@ -2,21 +2,12 @@
 #include "ClipboardMenuModel.h"
 
 #include "AppEnvironment.h"
+#include "ClipboardActions.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardModule.h"
 #include "ClipboardService.h"
-#include "ModuleRegistry.h"
-#include "TavikError.h"
 #include "text/Uuid.h"
-
-namespace
-{
-QString labelOf(const ClipboardItem &item)
-{
-    return item.preview.isEmpty() ? clipboardKindTitle(item.kind) : item.preview;
-}
-} // namespace
 
 ClipboardMenuModel::ClipboardMenuModel(QObject *parent)
     : QObject(parent)
@@ -24,18 +15,10 @@ ClipboardMenuModel::ClipboardMenuModel(QObject *parent)
 {
 }
 
-ClipboardMenuModel::~ClipboardMenuModel()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-}
-
 void ClipboardMenuModel::setEnvironment(AppEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_environment = environment;
     if (m_environment) {
@@ -81,14 +64,14 @@ void ClipboardMenuModel::rebuild()
             if (m_limit >= 0 && rows.size() >= m_limit)
                 break;
             rows.append(QVariantMap{{QStringLiteral("id"), uuidText(item.id)},
-                                    {QStringLiteral("label"), labelOf(item)},
+                                    {QStringLiteral("label"), clipboardItemLabel(item.preview, item.kind)},
                                     {QStringLiteral("systemImage"), clipboardKindSystemImage(item.kind)},
                                     {QStringLiteral("isPinned"), item.isPinned}});
         }
         if (m_itemID) {
             const auto match = std::find_if(items.begin(), items.end(), [this](const ClipboardItem &item) { return item.id == *m_itemID; });
             if (match != items.end())
-                found = Item{labelOf(*match), clipboardKindSystemImage(match->kind), match->isPinned};
+                found = Item{clipboardItemLabel(match->preview, match->kind), clipboardKindSystemImage(match->kind), match->isPinned};
         }
     }
     if (rows != m_rows) {
@@ -113,15 +96,9 @@ void ClipboardMenuModel::rebuild()
 void ClipboardMenuModel::copy(const QString &id, bool paste)
 {
     const std::optional<QUuid> uuid = parseUuid(id);
-    if (!m_environment || !uuid)
-        return;
-    try {
-        m_environment->clipboard().copy(*uuid, paste);
-    } catch (const TavikError &error) {
-        m_environment->state().showBanner(error.message(), AppBanner::Style::error);
-    } catch (const std::exception &error) {
-        m_environment->state().showBanner(QString::fromUtf8(error.what()), AppBanner::Style::error);
-    }
+    // No success banner here: the menu closes on the copy.
+    if (m_environment && uuid)
+        ClipboardActions::copyBack(*m_environment, *uuid, paste);
 }
 
 void ClipboardMenuModel::copyItem(bool paste)
@@ -144,11 +121,8 @@ void ClipboardMenuModel::deleteItem()
 
 void ClipboardMenuModel::toggleMonitoring()
 {
-    if (!m_environment)
-        return;
-    AppSettings &settings = m_environment->settings();
-    settings.setClipboardMonitoringEnabled(!settings.clipboardMonitoringEnabled());
-    m_environment->modules().startRunningModules();
+    if (m_environment)
+        ClipboardActions::setMonitoring(*m_environment, !m_environment->settings().clipboardMonitoringEnabled());
 }
 
 QString ClipboardMenuModel::itemPanelKey(const QString &id) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ConnectionList.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,7 +44,6 @@ class ClipboardMenuModel : public QObject
 
 public:
     explicit ClipboardMenuModel(QObject *parent = nullptr);
-    ~ClipboardMenuModel() override;
 
     [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
     void setEnvironment(AppEnvironment *environment);
@@ -94,7 +95,6 @@ private:
     void rebuild();
 
     QPointer<AppEnvironment> m_environment;
-    QList<QMetaObject::Connection> m_connections;
     int m_limit = -1;
     QString m_itemKey;
     std::optional<QUuid> m_itemID;
@@ -102,4 +102,6 @@ private:
     bool m_isMonitoring = false;
     QString m_summary;
     std::optional<Item> m_item;
+    // Last, so it disconnects first.
+    ConnectionList m_connections;
 };

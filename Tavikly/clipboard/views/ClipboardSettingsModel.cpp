@@ -2,31 +2,21 @@
 #include "ClipboardSettingsModel.h"
 
 #include "AppEnvironment.h"
+#include "ClipboardActions.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardService.h"
-#include "ModuleRegistry.h"
-#include "TavikError.h"
 
-#include "errors/DescribedError.h"
 
 ClipboardSettingsModel::ClipboardSettingsModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-ClipboardSettingsModel::~ClipboardSettingsModel()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-}
-
 void ClipboardSettingsModel::setEnvironment(AppEnvironment *environment)
 {
     if (m_environment == environment)
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     m_environment = environment;
     if (m_environment) {
@@ -68,24 +58,15 @@ void ClipboardSettingsModel::setConfirmClear(bool confirm)
 
 void ClipboardSettingsModel::setMonitoringEnabled(bool enabled)
 {
-    if (!m_environment || m_environment->settings().clipboardMonitoringEnabled() == enabled)
-        return;
-    m_environment->settings().setClipboardMonitoringEnabled(enabled);
-    m_environment->modules().startRunningModules();
+    if (m_environment)
+        ClipboardActions::setMonitoring(*m_environment, enabled);
 }
 
 void ClipboardSettingsModel::clearHistory()
 {
     setConfirmClear(false);
-    if (!m_environment)
-        return;
-    try {
-        m_environment->clipboard().clearHistory();
-    } catch (const DescribedError &error) {
-        m_environment->state().showBanner(error.description(), AppBanner::Style::error);
-    } catch (const TavikError &error) {
-        m_environment->state().showBanner(error.message(), AppBanner::Style::error);
-    }
+    if (m_environment)
+        ClipboardActions::clearHistory(*m_environment);
 }
 
 #include "moc_ClipboardSettingsModel.cpp"

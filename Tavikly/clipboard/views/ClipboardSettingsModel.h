@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ConnectionList.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -30,7 +32,6 @@ class ClipboardSettingsModel : public QObject
 
 public:
     explicit ClipboardSettingsModel(QObject *parent = nullptr);
-    ~ClipboardSettingsModel() override;
 
     [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
     void setEnvironment(AppEnvironment *environment);
@@ -54,6 +55,7 @@ Q_SIGNALS:
 
 private:
     QPointer<AppEnvironment> m_environment;
-    QList<QMetaObject::Connection> m_connections;
     bool m_confirmClear = false;
+    // Last, so it disconnects first.
+    ConnectionList m_connections;
 };

@@ -353,6 +353,19 @@ private Q_SLOTS:
         QCOMPARE(f.bannerStyle(), AppBanner::Style::error);
     }
 
+    void shelfActionDoesNothingWhileTheShelfIsOff()
+    {
+        // A stale menu entry or button (hidden entries of a Qt Quick menu still take the keyboard)
+        // must not speak for a shelf the user has not enabled.
+        ClipboardPageFixture f;
+        const QString id = f.addText(QStringLiteral("not for the shelf"));
+        f.environment().settings().setEnabledModules({ModuleID("clipboardHistory")});
+        ClipboardHistoryPageModel model;
+        model.setEnvironment(&f.environment());
+        model.addToShelf(id);
+        QCOMPARE(f.bannerText(), QString());
+    }
+
     void toggleMonitoringInvertsTheSetting()
     {
         ClipboardPageFixture f;

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class AppEnvironment;
+
+/*!
+ * \brief What every clipboard view does the same way: copy an entry back with its error as a
+ * banner, switch capture through the setting, clear the history. Main thread only.
+ */
+namespace ClipboardActions
+{
+inline const QString copiedBanner = QStringLiteral("Copied to the clipboard");
+inline const QString pastingBanner = QStringLiteral("Pasting into the last application");
+
+/*!
+ * \brief Copies the entry \a id back, with \a paste into the last application. A failure
+ * becomes an error banner with its message and gives nothing; otherwise whether a paste was
+ * scheduled. Success shows no banner: each caller says what it announces.
+ */
+std::optional<bool> copyBack(AppEnvironment &environment, const QUuid &id, bool paste);
+
+/*!
+ * \brief Stores "clipboardMonitoring" as \a enabled and, when that changed it, starts the running
+ * modules again, so capture follows the setting (only while the clipboard module runs).
+ */
+void setMonitoring(AppEnvironment &environment, bool enabled);
+
+//! Clears every record, pinned ones too; a clear the store refuses is an error banner (false).
+bool clearHistory(AppEnvironment &environment);
+} // namespace ClipboardActions

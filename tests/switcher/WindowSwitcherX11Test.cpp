@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeEventMonitors.h"
 #include "ManualScheduler.h"
+#include "QmlTesting.h"
 #include "WindowCatalogService.h"
 #include "WindowControlling.h"
 #include "WindowInteractionTracker.h"
@@ -15,6 +16,7 @@
 #include "accessibility/X11Accessibility.h"
 #include "screens/X11Screens.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -52,6 +54,19 @@ class WindowSwitcherX11Test : public QObject
         QVERIFY(code);
         keyboard.press(code);
         keyboard.release(code);
+    }
+
+    [[nodiscard]] QQuickItem *card(int index) const
+    {
+        QQuickItem *view = m_controller->panel() ? m_controller->panel()->view() : nullptr;
+        return view ? findItem(view, QStringLiteral("switcher-card-%1").arg(index)) : nullptr;
+    }
+
+    //! Whether the pointer is over \a card as its hover area sees it.
+    [[nodiscard]] static bool isHovered(QQuickItem *card)
+    {
+        const QList<QQuickItem *> children = card->childItems();
+        return std::any_of(children.cbegin(), children.cend(), [](QQuickItem *child) { return child->property("containsMouse").toBool(); });
     }
 
     [[nodiscard]] qint64 selectedWindow() const
@@ -145,6 +160,31 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return m_controller->sessionState() == SwitcherSessionState::inactive; }));
         QVERIFY(X11Fixture::waitFor([&] { return qint64(m_x11->activeWindow()) == chosen; }));
         QVERIFY(!m_x11->isViewable(panelWindow()));
+    }
+
+    void restingPointerLeavesTheChordsChoice()
+    {
+        // Where the first card lies: the same list gives the same grid at the next session.
+        warpPointer(QPoint(900, 700));
+        m_controller->activate(false);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()) && card(0); }));
+        const QPoint firstCard = card(0)->mapToGlobal(QPointF(card(0)->width() / 2, card(0)->height() / 2)).toPoint();
+        const qint64 firstWindow = m_controller->filteredItems().first().identity.windowNumber;
+        m_controller->dismiss();
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
+
+        // The panel appears with the first card under the resting pointer: the chord's choice stands.
+        warpPointer(firstCard);
+        m_controller->activate(false);
+        const qint64 chosen = selectedWindow();
+        QVERIFY(chosen && chosen != firstWindow);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()) && card(0) && isHovered(card(0)); }));
+        QCOMPARE(selectedWindow(), chosen);
+
+        // The pointer moves: the card under it takes the selection.
+        warpPointer(firstCard + QPoint(3, 2));
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == firstWindow; }));
+        m_controller->dismiss();
     }
 
     void escapeUnmapsAndReleasesTheGrabs()

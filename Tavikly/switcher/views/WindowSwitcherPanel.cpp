@@ -7,6 +7,7 @@
 #include "screens/Screens.h"
 #include "windowserver/Compositor.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -85,8 +86,11 @@ void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, Scree
         rect.moveCenter(available.center());
         m_window->setGeometry(rect);
     }
-    if (m_view)
+    if (m_view) {
         m_view->setSize(m_window->size());
+        // The pointer where it rests now is no choice of a card; the view waits for it to move.
+        QMetaObject::invokeMethod(m_view, "noteAppearance", Q_ARG(QVariant, QVariant(QPointF(QCursor::pos()))));
+    }
     m_window->show();
     m_window->raise();
     if (m_view)

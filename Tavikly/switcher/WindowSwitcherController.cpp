@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherController.h"
 
+#include "AppSettings.h"
 #include "KeyChord.h"
 #include "WindowCatalogService.h"
 #include "WindowPreviewService.h"
 #include "views/WindowSwitcherItemModel.h"
 #include "views/WindowSwitcherPanel.h"
 
+#include "hotkeys/KeyCodeTable.h"
+#include "hotkeys/X11KeySymbols.h"
 #include "screens/Screens.h"
 #include "windowserver/ModifierState.h"
 
@@ -95,6 +98,46 @@ void WindowSwitcherController::activate(bool reverse)
     presentPanel();
     loadThumbnails();
     startReleaseWatcher();
+}
+
+std::optional<bool> WindowSwitcherController::repeatedDirection(const KeyChord &chord, const KeyChord &pressed)
+{
+    if (pressed.keyCode != chord.keyCode)
+        return std::nullopt;
+    const quint64 held = pressed.modifiersRawValue & KeyChord::modifierMask;
+    const quint64 forward = chord.modifiersRawValue & KeyChord::modifierMask;
+    if (held == forward)
+        return false;
+    // A chord holding Shift already has no reverse companion.
+    if (!(forward & KeyChord::shift) && held == (forward | KeyChord::shift))
+        return true;
+    return std::nullopt;
+}
+
+bool WindowSwitcherController::repeatChord(quint32 nativeScanCode, int modifiers)
+{
+    if (m_sessionState != SwitcherSessionState::cycling)
+        return false;
+    const std::optional<quint32> keysym = X11KeySymbols::shared().firstLevelKeysym(nativeScanCode);
+    const std::optional<quint32> keyCode = keysym ? KeyCodeTable::keyCode(*keysym) : std::nullopt;
+    if (!keyCode)
+        return false;
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    quint64 flags = 0;
+    if (held & Qt::ShiftModifier)
+        flags |= KeyChord::shift;
+    if (held & Qt::ControlModifier)
+        flags |= KeyChord::control;
+    if (held & Qt::AltModifier)
+        flags |= KeyChord::option;
+    if (held & Qt::MetaModifier)
+        flags |= KeyChord::command;
+    const KeyChord chord = m_switcherChord ? m_switcherChord() : AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
+    const std::optional<bool> reverse = repeatedDirection(chord, KeyChord{*keyCode, flags});
+    if (!reverse)
+        return false;
+    activate(*reverse);
+    return true;
 }
 
 void WindowSwitcherController::moveSelection(int delta)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeEventMonitors.h"
+#include "KeyChord.h"
 #include "ManualScheduler.h"
 #include "QmlTesting.h"
 #include "WindowCatalogService.h"
@@ -18,6 +19,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <X11/keysym.h>
@@ -184,6 +186,36 @@ private Q_SLOTS:
         // The pointer moves: the card under it takes the selection.
         warpPointer(firstCard + QPoint(3, 2));
         QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == firstWindow; }));
+        m_controller->dismiss();
+    }
+
+    void customChordRepeatedInThePanelMoves()
+    {
+        // A chord set in the settings (Control-K) reaches the panel, which holds the keyboard, as a key.
+        m_controller->setSwitcherChord([] { return KeyChord{40, KeyChord::control}; });
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        warpPointer(QPoint(900, 700));
+        m_controller->activate(false);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        const QList<WindowCatalogItem> items = m_controller->filteredItems();
+        QVERIFY(items.size() >= 3);
+        QCOMPARE(selectedWindow(), items.at(1).identity.windowNumber);
+        const xcb_keycode_t k = keyboard.keycode(XK_k);
+        QVERIFY(k);
+        keyboard.tap({XK_Control_L}, k);
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == items.at(2).identity.windowNumber; }));
+        keyboard.tap({XK_Control_L, XK_Shift_L}, k);
+        keyboard.tap({XK_Control_L, XK_Shift_L}, k);
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == items.at(0).identity.windowNumber; }));
+        // Another key with the same modifier is no chord: after it, the chord and Right make two moves.
+        QSignalSpy moves(m_controller.get(), &WindowSwitcherController::selectedIDChanged);
+        keyboard.tap({XK_Control_L}, keyboard.keycode(XK_j));
+        keyboard.tap({XK_Control_L}, k);
+        tap(keyboard, XK_Right);
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == items.at(2).identity.windowNumber; }));
+        QCOMPARE(moves.count(), 2);
+        QCOMPARE(m_controller->sessionState(), SwitcherSessionState::cycling);
         m_controller->dismiss();
     }
 

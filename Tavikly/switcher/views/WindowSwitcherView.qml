@@ -56,8 +56,13 @@ Item {
     }
 
     Keys.onPressed: (event) => {
+        // The panel holds the keyboard, so a repeated chord (whichever the user set, and its
+        // Shift companion) arrives here instead of as a hot key.
+        if (controller.repeatChord(event.nativeScanCode, event.modifiers)) {
+            event.accepted = true
+            return
+        }
         switch (event.key) {
-        // The panel holds the keyboard, so a repeated chord arrives here instead of as a hot key.
         case Qt.Key_Tab: controller.activate(false); break
         case Qt.Key_Backtab: controller.activate(true); break
         case Qt.Key_Right: controller.moveSelection(1); break

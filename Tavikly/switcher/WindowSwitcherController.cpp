@@ -276,8 +276,9 @@ void WindowSwitcherController::loadThumbnails()
     const QList<WindowCatalogItem> items = filteredItems();
     QPointer<WindowSwitcherController> weak(this);
     WindowPreviewing *previewer = m_previewer;
-    m_scheduler.post([weak, previewer, items] {
-        if (!weak)
+    auto started = std::make_shared<bool>(false);
+    const auto pass = [weak, previewer, items, started] {
+        if (!weak || std::exchange(*started, true))
             return;
         if (auto *batching = dynamic_cast<WindowPreviewBatching *>(previewer)) {
             batching->thumbnails(items, [weak, batching, items](const WindowPreviewBatch &batch) {
@@ -314,7 +315,16 @@ void WindowSwitcherController::loadThumbnails()
             });
         };
         (*next)(0);
-    });
+    };
+    // Capture keeps the display server busy (the first time it also redirects every window), so
+    // the pass waits until the panel has drawn: the cards show their icons at once and the
+    // pictures follow. Should no frame come, the pass starts thumbnailPassFallback later.
+    if (m_panel && m_panel->window()->isVisible()) {
+        m_panel->whenDrawn(pass);
+        m_scheduler.after(thumbnailPassFallback, pass);
+        return;
+    }
+    m_scheduler.post(pass);
 }
 
 void WindowSwitcherController::startReleaseWatcher()

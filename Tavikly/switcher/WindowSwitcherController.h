@@ -63,6 +63,8 @@ public:
 
     static constexpr std::chrono::milliseconds firstReleaseSample{35};
     static constexpr std::chrono::milliseconds releaseSampleInterval{16};
+    //! How long a thumbnail pass waits for the panel's first frame before it starts anyway.
+    static constexpr std::chrono::milliseconds thumbnailPassFallback{250};
     //! How long after the module's start the panel is made, once the launch has settled.
     static constexpr std::chrono::seconds panelPreparationDelay{1};
 

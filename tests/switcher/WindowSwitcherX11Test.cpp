@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "SwitcherFakes.h"
+
 #include "FakeEventMonitors.h"
 #include "KeyChord.h"
 #include "ManualScheduler.h"
@@ -20,6 +22,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+
+#include <atomic>
 #include <QTest>
 
 #include <X11/keysym.h>
@@ -217,6 +221,27 @@ private Q_SLOTS:
         QCOMPARE(moves.count(), 2);
         QCOMPARE(m_controller->sessionState(), SwitcherSessionState::cycling);
         m_controller->dismiss();
+    }
+
+    void thumbnailPassWaitsForThePanelsFirstFrame()
+    {
+        // Capture would hold up the display server that draws the panel: the pass follows the first frame.
+        FakeWindowPreviews previews;
+        WindowSwitcherController controller(*m_catalog, &previews, [] { return WindowPreviewKind::stillThumbnail; }, m_scheduler, *m_screens,
+                                            [] { return true; });
+        warpPointer(QPoint(900, 700));
+        controller.activate(false);
+        QVERIFY(controller.hasPanel());
+        std::atomic<int> frames = 0;
+        connect(controller.panel()->window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        QVERIFY(previews.batchRequests.isEmpty());
+        QVERIFY(X11Fixture::waitFor([&] { return !previews.batchRequests.isEmpty(); }));
+        QVERIFY(frames >= 1);
+        QCOMPARE(previews.batchRequests.size(), 1);
+        QCOMPARE(previews.batchRequests.first().size(), controller.filteredItems().size());
+        previews.pendingBatches.takeFirst()(WindowPreviewBatch{});
+        QCOMPARE(previews.prunes.size(), 1);
+        controller.dismiss();
     }
 
     void escapeUnmapsAndReleasesTheGrabs()

@@ -78,12 +78,7 @@ void WindowSwitcherController::activate(bool reverse)
         moveSelection(reverse ? -1 : 1);
         return;
     }
-    m_catalog.refresh();
-    Q_EMIT filteredItemsChanged();
-    setQuery(QString());
-    setMode(WindowSwitcherMode::allWindows);
-    setSessionState(SwitcherSessionState::cycling);
-    setErrorMessage(std::nullopt);
+    startSession();
 
     const QList<WindowCatalogItem> items = filteredItems();
     const qsizetype n = items.size();
@@ -201,17 +196,22 @@ void WindowSwitcherController::showStaticPanel()
     m_releaseWatcher.cancel();
     m_releaseWatcher = {};
     setRestrictToVisibleWindowsForCapture(true);
+    startSession();
+    const QList<WindowCatalogItem> items = filteredItems();
+    setSelectedID(items.isEmpty() ? std::nullopt : std::optional<QString>(items.first().id()));
+    updateLayout();
+    presentPanel();
+    loadThumbnails();
+}
+
+void WindowSwitcherController::startSession()
+{
     m_catalog.refresh();
     Q_EMIT filteredItemsChanged();
     setQuery(QString());
     setMode(WindowSwitcherMode::allWindows);
     setSessionState(SwitcherSessionState::cycling);
     setErrorMessage(std::nullopt);
-    const QList<WindowCatalogItem> items = filteredItems();
-    setSelectedID(items.isEmpty() ? std::nullopt : std::optional<QString>(items.first().id()));
-    updateLayout();
-    presentPanel();
-    loadThumbnails();
 }
 
 std::optional<ScreenInfo> WindowSwitcherController::screenUnderPointer() const

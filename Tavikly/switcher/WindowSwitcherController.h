@@ -152,7 +152,8 @@ Q_SIGNALS:
     void filteredItemsChanged();
 
 private:
-    void startSession(bool restrictToVisible);
+    //! What every session start does: the catalogue reloaded, the query, mode and error reset, cycling.
+    void startSession();
     void updateLayout();
     void presentPanel();
     void loadThumbnails();

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherController.h"
 
+#include "AppSettings.h"
 #include "KeyChord.h"
 #include "WindowCatalogService.h"
 #include "WindowPreviewService.h"
 #include "views/WindowSwitcherItemModel.h"
 #include "views/WindowSwitcherPanel.h"
 
+#include "hotkeys/KeyCodeTable.h"
+#include "hotkeys/X11KeySymbols.h"
 #include "screens/Screens.h"
 #include "windowserver/ModifierState.h"
 
@@ -75,12 +78,7 @@ void WindowSwitcherController::activate(bool reverse)
         moveSelection(reverse ? -1 : 1);
         return;
     }
-    m_catalog.refresh();
-    Q_EMIT filteredItemsChanged();
-    setQuery(QString());
-    setMode(WindowSwitcherMode::allWindows);
-    setSessionState(SwitcherSessionState::cycling);
-    setErrorMessage(std::nullopt);
+    startSession();
 
     const QList<WindowCatalogItem> items = filteredItems();
     const qsizetype n = items.size();
@@ -95,6 +93,46 @@ void WindowSwitcherController::activate(bool reverse)
     presentPanel();
     loadThumbnails();
     startReleaseWatcher();
+}
+
+std::optional<bool> WindowSwitcherController::repeatedDirection(const KeyChord &chord, const KeyChord &pressed)
+{
+    if (pressed.keyCode != chord.keyCode)
+        return std::nullopt;
+    const quint64 held = pressed.modifiersRawValue & KeyChord::modifierMask;
+    const quint64 forward = chord.modifiersRawValue & KeyChord::modifierMask;
+    if (held == forward)
+        return false;
+    // A chord holding Shift already has no reverse companion.
+    if (!(forward & KeyChord::shift) && held == (forward | KeyChord::shift))
+        return true;
+    return std::nullopt;
+}
+
+bool WindowSwitcherController::repeatChord(quint32 nativeScanCode, int modifiers)
+{
+    if (m_sessionState != SwitcherSessionState::cycling)
+        return false;
+    const std::optional<quint32> keysym = X11KeySymbols::shared().firstLevelKeysym(nativeScanCode);
+    const std::optional<quint32> keyCode = keysym ? KeyCodeTable::keyCode(*keysym) : std::nullopt;
+    if (!keyCode)
+        return false;
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    quint64 flags = 0;
+    if (held & Qt::ShiftModifier)
+        flags |= KeyChord::shift;
+    if (held & Qt::ControlModifier)
+        flags |= KeyChord::control;
+    if (held & Qt::AltModifier)
+        flags |= KeyChord::option;
+    if (held & Qt::MetaModifier)
+        flags |= KeyChord::command;
+    const KeyChord chord = m_switcherChord ? m_switcherChord() : AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
+    const std::optional<bool> reverse = repeatedDirection(chord, KeyChord{*keyCode, flags});
+    if (!reverse)
+        return false;
+    activate(*reverse);
+    return true;
 }
 
 void WindowSwitcherController::moveSelection(int delta)
@@ -158,17 +196,22 @@ void WindowSwitcherController::showStaticPanel()
     m_releaseWatcher.cancel();
     m_releaseWatcher = {};
     setRestrictToVisibleWindowsForCapture(true);
+    startSession();
+    const QList<WindowCatalogItem> items = filteredItems();
+    setSelectedID(items.isEmpty() ? std::nullopt : std::optional<QString>(items.first().id()));
+    updateLayout();
+    presentPanel();
+    loadThumbnails();
+}
+
+void WindowSwitcherController::startSession()
+{
     m_catalog.refresh();
     Q_EMIT filteredItemsChanged();
     setQuery(QString());
     setMode(WindowSwitcherMode::allWindows);
     setSessionState(SwitcherSessionState::cycling);
     setErrorMessage(std::nullopt);
-    const QList<WindowCatalogItem> items = filteredItems();
-    setSelectedID(items.isEmpty() ? std::nullopt : std::optional<QString>(items.first().id()));
-    updateLayout();
-    presentPanel();
-    loadThumbnails();
 }
 
 std::optional<ScreenInfo> WindowSwitcherController::screenUnderPointer() const
@@ -233,8 +276,9 @@ void WindowSwitcherController::loadThumbnails()
     const QList<WindowCatalogItem> items = filteredItems();
     QPointer<WindowSwitcherController> weak(this);
     WindowPreviewing *previewer = m_previewer;
-    m_scheduler.post([weak, previewer, items] {
-        if (!weak)
+    auto started = std::make_shared<bool>(false);
+    const auto pass = [weak, previewer, items, started] {
+        if (!weak || std::exchange(*started, true))
             return;
         if (auto *batching = dynamic_cast<WindowPreviewBatching *>(previewer)) {
             batching->thumbnails(items, [weak, batching, items](const WindowPreviewBatch &batch) {
@@ -271,7 +315,16 @@ void WindowSwitcherController::loadThumbnails()
             });
         };
         (*next)(0);
-    });
+    };
+    // Capture keeps the display server busy (the first time it also redirects every window), so
+    // the pass waits until the panel has drawn: the cards show their icons at once and the
+    // pictures follow. Should no frame come, the pass starts thumbnailPassFallback later.
+    if (m_panel && m_panel->window()->isVisible()) {
+        m_panel->whenDrawn(pass);
+        m_scheduler.after(thumbnailPassFallback, pass);
+        return;
+    }
+    m_scheduler.post(pass);
 }
 
 void WindowSwitcherController::startReleaseWatcher()

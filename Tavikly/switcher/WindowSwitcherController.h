@@ -59,9 +59,12 @@ class WindowSwitcherController : public QObject
 public:
     using PreviewKindProvider = std::function<WindowPreviewKind()>;
     using OptionTest = std::function<bool()>;
+    using ChordProvider = std::function<KeyChord()>;
 
     static constexpr std::chrono::milliseconds firstReleaseSample{35};
     static constexpr std::chrono::milliseconds releaseSampleInterval{16};
+    //! How long a thumbnail pass waits for the panel's first frame before it starts anyway.
+    static constexpr std::chrono::milliseconds thumbnailPassFallback{250};
     //! How long after the module's start the panel is made, once the launch has settled.
     static constexpr std::chrono::seconds panelPreparationDelay{1};
 
@@ -81,6 +84,22 @@ public:
 
     //! Moves the selection one step during a session; otherwise starts one.
     Q_INVOKABLE void activate(bool reverse = false);
+    /*!
+     * The switcher chord, asked when a key reaches the panel; Alt-Tab until one is given. The
+     * panel holds the keyboard, so the chord pressed again arrives as a key, not as a hot key.
+     */
+    void setSwitcherChord(ChordProvider chord) { m_switcherChord = std::move(chord); }
+    /*!
+     * Whether \a pressed repeats \a chord: false for the chord itself, true for its reverse
+     * companion (the chord's modifiers plus Shift), nothing for any other key. Only the four
+     * modifiers count, so Caps Lock held or not changes nothing.
+     */
+    [[nodiscard]] static std::optional<bool> repeatedDirection(const KeyChord &chord, const KeyChord &pressed);
+    /*!
+     * A key that reached the panel during a session (its X keycode and Qt modifiers): when it is
+     * the switcher chord or its reverse, moves the selection as the hot key does and returns true.
+     */
+    Q_INVOKABLE bool repeatChord(quint32 nativeScanCode, int modifiers);
     //! Moves the selection by \a delta through filteredItems(), wrapping both ways.
     Q_INVOKABLE void moveSelection(int delta);
     //! Focuses the selected window and dismisses; on failure keeps the panel with an error line.
@@ -133,7 +152,8 @@ Q_SIGNALS:
     void filteredItemsChanged();
 
 private:
-    void startSession(bool restrictToVisible);
+    //! What every session start does: the catalogue reloaded, the query, mode and error reset, cycling.
+    void startSession();
     void updateLayout();
     void presentPanel();
     void loadThumbnails();
@@ -161,6 +181,7 @@ private:
     Scheduler &m_scheduler;
     Screens &m_screens;
     OptionTest m_optionIsPressed;
+    ChordProvider m_switcherChord;
     bool m_usesPanelPresentation;
     std::unique_ptr<WindowSwitcherItemModel> m_itemModel;
     std::unique_ptr<WindowSwitcherPanel> m_panel;

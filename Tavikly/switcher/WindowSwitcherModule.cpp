@@ -2,6 +2,7 @@
 #include "WindowSwitcherModule.h"
 
 #include "AppEnvironment.h"
+#include "AppSettings.h"
 #include "AppState.h"
 #include "TToken.h"
 #include "WindowActivityService.h"
@@ -44,6 +45,11 @@ void WindowSwitcherModule::start(AppEnvironment &environment)
     environment.windowActivity().start([environment = QPointer<AppEnvironment>(&environment)] {
         if (environment)
             environment->windowCatalog().refresh();
+    });
+    // The chord pressed again while the panel holds the keyboard reaches the panel as a key.
+    environment.switcherController().setSwitcherChord([environment = QPointer<AppEnvironment>(&environment)] {
+        const KeyChord fallback = AppSettings::defaultShortcuts().value(switcherIdentifier);
+        return environment ? environment->settings().shortcuts().value(switcherIdentifier, fallback) : fallback;
     });
     environment.switcherController().preparePanel();
 }

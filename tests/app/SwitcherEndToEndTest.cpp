@@ -159,10 +159,6 @@ private Q_SLOTS:
 
         // The catalogue now lists the third (focused through it) first, then front to back: the
         // second, then the first. Alt down, Tab, Tab: the third listed window, the first client.
-        // The pointer rests in a corner of the primary monitor, away from the centred panel: a card
-        // under it would take the selection as the panel appears.
-        xcb_warp_pointer(driven.x11.connection(), XCB_NONE, driven.x11.root(), 0, 0, 0, 0, 1915, 1075);
-        driven.x11.sync();
         XTestKeyboard keyboard;
         QVERIFY(keyboard.isConnected());
         const xcb_keycode_t alt = keyboard.keycode(XK_Alt_L);

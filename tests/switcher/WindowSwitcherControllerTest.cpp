@@ -392,6 +392,43 @@ private Q_SLOTS:
         QCOMPARE(WindowSwitcherController::chordModifierIsPressed(keys, chord), pressed);
     }
 
+    void repeatedChordMovesTheSelection_data()
+    {
+        // Key codes: 48 Tab, 40 K, 38 J.
+        QTest::addColumn<quint32>("chordKey");
+        QTest::addColumn<quint64>("chordModifiers");
+        QTest::addColumn<quint32>("pressedKey");
+        QTest::addColumn<quint64>("pressedModifiers");
+        QTest::addColumn<int>("direction"); // 1 forward, -1 reverse, 0 not the chord
+        const quint64 alt = KeyChord::option;
+        const quint64 control = KeyChord::control;
+        const quint64 shift = KeyChord::shift;
+        QTest::newRow("Alt-Tab") << 48u << alt << 48u << alt << 1;
+        QTest::newRow("Alt-Shift-Tab") << 48u << alt << 48u << (alt | shift) << -1;
+        QTest::newRow("Control-K") << 40u << control << 40u << control << 1;
+        QTest::newRow("Control-Shift-K") << 40u << control << 40u << (control | shift) << -1;
+        QTest::newRow("Control-K, Caps Lock recorded") << 40u << (control | 0x10000) << 40u << control << 1;
+        QTest::newRow("K alone") << 40u << control << 40u << quint64(0) << 0;
+        QTest::newRow("Control-J") << 40u << control << 38u << control << 0;
+        QTest::newRow("Alt-Control-K") << 40u << control << 40u << (control | alt) << 0;
+        QTest::newRow("Shift chord: itself") << 40u << (control | shift) << 40u << (control | shift) << 1;
+        QTest::newRow("Shift chord: without Shift") << 40u << (control | shift) << 40u << control << 0;
+    }
+
+    void repeatedChordMovesTheSelection()
+    {
+        QFETCH(quint32, chordKey);
+        QFETCH(quint64, chordModifiers);
+        QFETCH(quint32, pressedKey);
+        QFETCH(quint64, pressedModifiers);
+        QFETCH(int, direction);
+        const std::optional<bool> reverse =
+            WindowSwitcherController::repeatedDirection(KeyChord{chordKey, chordModifiers}, KeyChord{pressedKey, pressedModifiers});
+        QCOMPARE(reverse.has_value(), direction != 0);
+        if (reverse)
+            QCOMPARE(*reverse, direction < 0);
+    }
+
     void propertiesNotifyOnlyOnChange()
     {
         Fixture f;

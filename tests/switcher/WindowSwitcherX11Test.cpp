@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "SwitcherFakes.h"
+
 #include "FakeEventMonitors.h"
+#include "KeyChord.h"
 #include "ManualScheduler.h"
+#include "QmlTesting.h"
 #include "WindowCatalogService.h"
 #include "WindowControlling.h"
 #include "WindowInteractionTracker.h"
@@ -15,7 +19,11 @@
 #include "accessibility/X11Accessibility.h"
 #include "screens/X11Screens.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <atomic>
 #include <QTest>
 
 #include <X11/keysym.h>
@@ -52,6 +60,19 @@ class WindowSwitcherX11Test : public QObject
         QVERIFY(code);
         keyboard.press(code);
         keyboard.release(code);
+    }
+
+    [[nodiscard]] QQuickItem *card(int index) const
+    {
+        QQuickItem *view = m_controller->panel() ? m_controller->panel()->view() : nullptr;
+        return view ? findItem(view, QStringLiteral("switcher-card-%1").arg(index)) : nullptr;
+    }
+
+    //! Whether the pointer is over \a card as its hover area sees it.
+    [[nodiscard]] static bool isHovered(QQuickItem *card)
+    {
+        const QList<QQuickItem *> children = card->childItems();
+        return std::any_of(children.cbegin(), children.cend(), [](QQuickItem *child) { return child->property("containsMouse").toBool(); });
     }
 
     [[nodiscard]] qint64 selectedWindow() const
@@ -145,6 +166,82 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return m_controller->sessionState() == SwitcherSessionState::inactive; }));
         QVERIFY(X11Fixture::waitFor([&] { return qint64(m_x11->activeWindow()) == chosen; }));
         QVERIFY(!m_x11->isViewable(panelWindow()));
+    }
+
+    void restingPointerLeavesTheChordsChoice()
+    {
+        // Where the first card lies: the same list gives the same grid at the next session.
+        warpPointer(QPoint(900, 700));
+        m_controller->activate(false);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()) && card(0); }));
+        const QPoint firstCard = card(0)->mapToGlobal(QPointF(card(0)->width() / 2, card(0)->height() / 2)).toPoint();
+        const qint64 firstWindow = m_controller->filteredItems().first().identity.windowNumber;
+        m_controller->dismiss();
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
+
+        // The panel appears with the first card under the resting pointer: the chord's choice stands.
+        warpPointer(firstCard);
+        m_controller->activate(false);
+        const qint64 chosen = selectedWindow();
+        QVERIFY(chosen && chosen != firstWindow);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()) && card(0) && isHovered(card(0)); }));
+        QCOMPARE(selectedWindow(), chosen);
+
+        // The pointer moves: the card under it takes the selection.
+        warpPointer(firstCard + QPoint(3, 2));
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == firstWindow; }));
+        m_controller->dismiss();
+    }
+
+    void customChordRepeatedInThePanelMoves()
+    {
+        // A chord set in the settings (Control-K) reaches the panel, which holds the keyboard, as a key.
+        m_controller->setSwitcherChord([] { return KeyChord{40, KeyChord::control}; });
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        warpPointer(QPoint(900, 700));
+        m_controller->activate(false);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        const QList<WindowCatalogItem> items = m_controller->filteredItems();
+        QVERIFY(items.size() >= 3);
+        QCOMPARE(selectedWindow(), items.at(1).identity.windowNumber);
+        const xcb_keycode_t k = keyboard.keycode(XK_k);
+        QVERIFY(k);
+        keyboard.tap({XK_Control_L}, k);
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == items.at(2).identity.windowNumber; }));
+        keyboard.tap({XK_Control_L, XK_Shift_L}, k);
+        keyboard.tap({XK_Control_L, XK_Shift_L}, k);
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == items.at(0).identity.windowNumber; }));
+        // Another key with the same modifier is no chord: after it, the chord and Right make two moves.
+        QSignalSpy moves(m_controller.get(), &WindowSwitcherController::selectedIDChanged);
+        keyboard.tap({XK_Control_L}, keyboard.keycode(XK_j));
+        keyboard.tap({XK_Control_L}, k);
+        tap(keyboard, XK_Right);
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == items.at(2).identity.windowNumber; }));
+        QCOMPARE(moves.count(), 2);
+        QCOMPARE(m_controller->sessionState(), SwitcherSessionState::cycling);
+        m_controller->dismiss();
+    }
+
+    void thumbnailPassWaitsForThePanelsFirstFrame()
+    {
+        // Capture would hold up the display server that draws the panel: the pass follows the first frame.
+        FakeWindowPreviews previews;
+        WindowSwitcherController controller(*m_catalog, &previews, [] { return WindowPreviewKind::stillThumbnail; }, m_scheduler, *m_screens,
+                                            [] { return true; });
+        warpPointer(QPoint(900, 700));
+        controller.activate(false);
+        QVERIFY(controller.hasPanel());
+        std::atomic<int> frames = 0;
+        connect(controller.panel()->window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        QVERIFY(previews.batchRequests.isEmpty());
+        QVERIFY(X11Fixture::waitFor([&] { return !previews.batchRequests.isEmpty(); }));
+        QVERIFY(frames >= 1);
+        QCOMPARE(previews.batchRequests.size(), 1);
+        QCOMPARE(previews.batchRequests.first().size(), controller.filteredItems().size());
+        previews.pendingBatches.takeFirst()(WindowPreviewBatch{});
+        QCOMPARE(previews.prunes.size(), 1);
+        controller.dismiss();
     }
 
     void escapeUnmapsAndReleasesTheGrabs()

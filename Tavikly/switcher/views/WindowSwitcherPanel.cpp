@@ -7,6 +7,7 @@
 #include "screens/Screens.h"
 #include "windowserver/Compositor.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -52,6 +53,14 @@ WindowSwitcherPanel::WindowSwitcherPanel(WindowSwitcherController &controller)
     }
     m_view->setParentItem(m_window->contentItem());
     m_view->setParent(m_window.get());
+    // Emitted on the render thread; the queued call lands on the main thread.
+    connect(m_window.get(), &QQuickWindow::frameSwapped, this, [this] {
+        if (!m_awaitingFrame)
+            return;
+        m_awaitingFrame = false;
+        for (const auto &work : std::exchange(m_afterFrame, {}))
+            work();
+    }, Qt::QueuedConnection);
     const auto fit = [this] { m_view->setSize(m_window->size()); };
     connect(m_window.get(), &QWindow::widthChanged, this, fit);
     connect(m_window.get(), &QWindow::heightChanged, this, fit);
@@ -85,18 +94,35 @@ void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, Scree
         rect.moveCenter(available.center());
         m_window->setGeometry(rect);
     }
-    if (m_view)
+    if (m_view) {
         m_view->setSize(m_window->size());
+        // The pointer where it rests now is no choice of a card; the view waits for it to move.
+        QMetaObject::invokeMethod(m_view, "noteAppearance", Q_ARG(QVariant, QVariant(QPointF(QCursor::pos()))));
+    }
+    m_awaitingFrame = true;
     m_window->show();
     m_window->raise();
+    // A kept window that shows the same content may draw nothing new: ask for a frame.
+    m_window->update();
     if (m_view)
         m_view->forceActiveFocus();
     m_window->setKeyboardGrabEnabled(true);
     m_window->setMouseGrabEnabled(true);
 }
 
+void WindowSwitcherPanel::whenDrawn(std::function<void()> work)
+{
+    if (m_awaitingFrame) {
+        m_afterFrame.push_back(std::move(work));
+        return;
+    }
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
 void WindowSwitcherPanel::hide()
 {
+    m_awaitingFrame = false;
+    m_afterFrame.clear();
     releaseInput();
     m_window->hide();
 }

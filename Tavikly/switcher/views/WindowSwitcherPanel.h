@@ -5,8 +5,10 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QQmlEngine;
 class QQuickItem;
@@ -36,6 +38,11 @@ public:
     void present(const std::optional<Rect> &visibleFrame, Screens &screens);
     void hide();
     void releaseInput();
+    /*!
+     * Runs \a work on the main thread once the window has drawn its first frame since the last
+     * present(), at once (posted) when it has already; dropped when the panel hides first.
+     */
+    void whenDrawn(std::function<void()> work);
 
     [[nodiscard]] QQuickWindow *window() const { return m_window.get(); }
     [[nodiscard]] QQuickItem *view() const { return m_view; }
@@ -49,4 +56,6 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem *m_view = nullptr;
     bool m_coversVisibleFrame = false;
+    bool m_awaitingFrame = false;
+    std::vector<std::function<void()>> m_afterFrame;
 };

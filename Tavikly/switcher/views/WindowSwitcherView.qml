@@ -27,14 +27,42 @@ Item {
 
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
 
+    // Where the pointer rested when the panel appeared (global); the panel tells at each
+    // appearance. Until then every hover counts as a move.
+    property point pointerAtAppearance
+    property bool pointerHasMoved: true
+
+    function noteAppearance(pointer) {
+        pointerAtAppearance = pointer
+        pointerHasMoved = false
+    }
+
+    // A panel appearing under a resting pointer reports that pointer as entering a card; only a
+    // pointer that has moved since then picks a card, so the chord's own choice stands.
+    function hoverAt(globalPoint, itemID, entered) {
+        if (!pointerHasMoved) {
+            if (Math.abs(globalPoint.x - pointerAtAppearance.x) < 1 && Math.abs(globalPoint.y - pointerAtAppearance.y) < 1)
+                return
+            pointerHasMoved = true
+        } else if (!entered) {
+            return
+        }
+        controller.selectedID = itemID
+    }
+
     function selectFirstWithoutSelection() {
         if (!controller.selectedID && items.count > 0)
             controller.selectedID = items.itemIDAt(0)
     }
 
     Keys.onPressed: (event) => {
+        // The panel holds the keyboard, so a repeated chord (whichever the user set, and its
+        // Shift companion) arrives here instead of as a hot key.
+        if (controller.repeatChord(event.nativeScanCode, event.modifiers)) {
+            event.accepted = true
+            return
+        }
         switch (event.key) {
-        // The panel holds the keyboard, so a repeated chord arrives here instead of as a hot key.
         case Qt.Key_Tab: controller.activate(false); break
         case Qt.Key_Backtab: controller.activate(true); break
         case Qt.Key_Right: controller.moveSelection(1); break
@@ -375,7 +403,8 @@ Item {
                             MouseArea {
                                 anchors.fill: parent
                                 hoverEnabled: true
-                                onEntered: root.controller.selectedID = cell.itemID
+                                onEntered: root.hoverAt(mapToGlobal(mouseX, mouseY), cell.itemID, true)
+                                onPositionChanged: (mouse) => root.hoverAt(mapToGlobal(mouse.x, mouse.y), cell.itemID, false)
                                 onClicked: {
                                     root.controller.selectedID = cell.itemID
                                     root.controller.commit()

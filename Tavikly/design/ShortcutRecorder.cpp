@@ -149,17 +149,9 @@ ShortcutRecorder::Beep ShortcutRecorder::setBeep(Beep beep)
 quint64 ShortcutRecorder::modifierFlags(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    quint64 flags = 0;
+    quint64 flags = KeyChord::modifierFlags(modifiers.toInt());
     if (event.nativeModifiers() & xLockMask)
         flags |= capsLock;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= KeyChord::shift;
-    if (modifiers & Qt::ControlModifier)
-        flags |= KeyChord::control;
-    if (modifiers & Qt::AltModifier)
-        flags |= KeyChord::option;
-    if (modifiers & Qt::MetaModifier)
-        flags |= KeyChord::command;
     if (modifiers & Qt::KeypadModifier)
         flags |= numericPad;
     return flags & storedFlagsMask;

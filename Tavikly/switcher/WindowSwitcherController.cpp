@@ -117,16 +117,7 @@ bool WindowSwitcherController::repeatChord(quint32 nativeScanCode, int modifiers
     const std::optional<quint32> keyCode = keysym ? KeyCodeTable::keyCode(*keysym) : std::nullopt;
     if (!keyCode)
         return false;
-    const auto held = Qt::KeyboardModifiers(modifiers);
-    quint64 flags = 0;
-    if (held & Qt::ShiftModifier)
-        flags |= KeyChord::shift;
-    if (held & Qt::ControlModifier)
-        flags |= KeyChord::control;
-    if (held & Qt::AltModifier)
-        flags |= KeyChord::option;
-    if (held & Qt::MetaModifier)
-        flags |= KeyChord::command;
+    const quint64 flags = KeyChord::modifierFlags(modifiers);
     const KeyChord chord = m_switcherChord ? m_switcherChord() : AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
     const std::optional<bool> reverse = repeatedDirection(chord, KeyChord{*keyCode, flags});
     if (!reverse)

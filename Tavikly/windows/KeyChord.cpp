@@ -51,6 +51,21 @@ std::optional<quint64> unsignedValue(const QJsonValue &value, quint64 maximum)
 }
 } // namespace
 
+quint64 KeyChord::modifierFlags(int modifiers)
+{
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    quint64 flags = 0;
+    if (held & Qt::ShiftModifier)
+        flags |= shift;
+    if (held & Qt::ControlModifier)
+        flags |= control;
+    if (held & Qt::AltModifier)
+        flags |= option;
+    if (held & Qt::MetaModifier)
+        flags |= command;
+    return flags;
+}
+
 QString KeyChord::displayText() const
 {
     QString text;

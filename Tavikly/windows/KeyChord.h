@@ -37,6 +37,9 @@ public:
 
     bool operator==(const KeyChord &) const = default;
 
+    //! The modifier bits of the four modifiers held in \a modifiers (Qt::KeyboardModifiers).
+    [[nodiscard]] static quint64 modifierFlags(int modifiers);
+
     //! ⌃, ⌥, ⇧ and ⌘ for the modifiers that are set, always in that order, then the key's name.
     [[nodiscard]] QString displayText() const;
     //! The name of one key, or "Key " and the code in decimal for a key without one.

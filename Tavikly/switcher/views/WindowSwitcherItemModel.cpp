@@ -31,9 +31,9 @@ QVariant WindowSwitcherItemModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
     const WindowCatalogItem &item = m_items.at(index.row());
-    const auto source = [&](const char *kind) {
+    const auto source = [&](const char *kind, quint64 version) {
         return QStringLiteral("image://%1/%2/%3/%4")
-            .arg(providerName, QLatin1String(kind), QString::number(m_revision), QString::fromLatin1(item.id().toUtf8().toHex()));
+            .arg(providerName, QLatin1String(kind), QString::number(version), QString::fromLatin1(item.id().toUtf8().toHex()));
     };
     switch (role) {
     case ItemIDRole:
@@ -47,9 +47,11 @@ QVariant WindowSwitcherItemModel::data(const QModelIndex &index, int role) const
     case IsHiddenRole:
         return item.isHidden;
     case ThumbnailSourceRole:
-        return item.thumbnail && !item.thumbnail->isNull() ? source("thumbnail") : QString();
+        return item.thumbnail && !item.thumbnail->isNull() ? source("thumbnail", m_revision) : QString();
     case IconSourceRole:
-        return item.icon && !item.icon->isNull() ? source("icon") : QString();
+        // The layer keeps one picture per running application, so its key stays while the
+        // picture does: later sessions find it in Qt Quick's image cache, already drawn.
+        return item.icon && !item.icon->isNull() ? source("icon", quint64(item.icon->cacheKey())) : QString();
     }
     return {};
 }

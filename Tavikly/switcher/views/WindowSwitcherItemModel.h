@@ -13,8 +13,9 @@ class WindowSwitcherController;
 /*!
  * \brief The controller's filteredItems() as a list model, read again whenever the controller
  * says they may have changed. Pictures are served by WindowSwitcherImageProvider under
- * "image://tavikly-switcher/<thumbnail|icon>/<revision>/<item id as hexadecimal UTF-8>", the
- * revision changing with every reload so a new thumbnail is fetched anew.
+ * "image://tavikly-switcher/<thumbnail|icon>/<version>/<item id as hexadecimal UTF-8>": for a
+ * thumbnail the version changes with every reload, so a new thumbnail is fetched anew; for an
+ * icon it is the picture's own key, so an unchanged icon is taken from Qt Quick's cache.
  */
 class WindowSwitcherItemModel : public QAbstractListModel
 {

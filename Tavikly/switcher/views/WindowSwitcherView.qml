@@ -320,8 +320,9 @@ Item {
                                         anchors.margins: 34
                                         visible: cell.thumbnailSource === "" && cell.iconSource !== ""
                                         source: visible ? cell.iconSource : ""
+                                        // Decoded at the size drawn, once: each frame then copies it unscaled.
+                                        sourceSize: Qt.size(grid.cardWidth - 2 * anchors.margins, grid.cardHeight - 2 * anchors.margins)
                                         fillMode: Image.PreserveAspectFit
-                                        cache: false
                                     }
                                     SymbolImage {
                                         objectName: "switcher-placeholder"
@@ -345,8 +346,8 @@ Item {
                                             width: 26
                                             height: 26
                                             source: parent.visible ? cell.iconSource : ""
+                                            sourceSize: Qt.size(26, 26)
                                             fillMode: Image.PreserveAspectFit
-                                            cache: false
                                         }
                                     }
                                 }

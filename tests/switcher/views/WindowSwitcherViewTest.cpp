@@ -185,6 +185,31 @@ private Q_SLOTS:
         f.harness.grabAndSave(QStringLiteral("switcher-previews"));
     }
 
+    void unchangedIconKeepsItsSourceAcrossSessions()
+    {
+        // An icon's source names the picture, so a later session finds it in Qt Quick's cache;
+        // a thumbnail's changes with every reload, so a new capture is always fetched.
+        Fixture f;
+        WindowCatalogItem item = switcherItem(QStringLiteral("Editor"), 1);
+        item.icon = solid(Qt::magenta, QSize(64, 64));
+        item.thumbnail = solid(Qt::darkCyan, QSize(320, 200));
+        f.catalog.catalogue = {item};
+        const auto source = [&](int role) { return f.controller.itemModel()->data(f.controller.itemModel()->index(0), role).toString(); };
+        f.controller.activate(false);
+        const QString icon = source(WindowSwitcherItemModel::IconSourceRole);
+        const QString thumbnail = source(WindowSwitcherItemModel::ThumbnailSourceRole);
+        QVERIFY(!icon.isEmpty());
+        f.controller.dismiss();
+        f.controller.activate(false);
+        QCOMPARE(source(WindowSwitcherItemModel::IconSourceRole), icon);
+        QVERIFY(source(WindowSwitcherItemModel::ThumbnailSourceRole) != thumbnail);
+        // Another picture for the same window gets another source.
+        f.controller.dismiss();
+        f.catalog.catalogue[0].icon = solid(Qt::magenta, QSize(64, 64));
+        f.controller.activate(false);
+        QVERIFY(source(WindowSwitcherItemModel::IconSourceRole) != icon);
+    }
+
     void keysReachTheController()
     {
         Fixture f;

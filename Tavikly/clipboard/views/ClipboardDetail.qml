@@ -128,14 +128,17 @@ Item {
                 objectName: "detailSource"
                 Layout.fillWidth: true
                 visible: root.hasItem ? root.item.sourceBundleIdentifier !== "" : false
+                // Label and value alike in the caption font and the secondary colour.
                 Text {
+                    objectName: "detailSourceLabel"
                     text: "Likely source"
                     textFormat: Text.PlainText
                     font: TFont.caption
-                    color: TToken.textPrimary
+                    color: TToken.textSecondary
                 }
                 Item { Layout.fillWidth: true }
                 Text {
+                    objectName: "detailSourceValue"
                     text: root.hasItem ? root.item.sourceBundleIdentifier : ""
                     textFormat: Text.PlainText
                     font: TFont.caption

@@ -148,6 +148,12 @@ private Q_SLOTS:
         QCOMPARE(title->property("lineCount").toInt(), 2);
         QVERIFY(page.shows(QStringLiteral("clipboardDetail")));
         QVERIFY(page.shows(QStringLiteral("detailSource")));
+        // The source reads as stored, its label and value both secondary, unlike the kind's title.
+        QCOMPARE(page.text(QStringLiteral("detailSourceLabel")), QStringLiteral("Likely source"));
+        QCOMPARE(page.text(QStringLiteral("detailSourceValue")), QStringLiteral("org.example.Notes.desktop"));
+        const QColor sourceLabelColor = page.find(QStringLiteral("detailSourceLabel"))->property("color").value<QColor>();
+        QCOMPARE(sourceLabelColor, page.find(QStringLiteral("detailSourceValue"))->property("color").value<QColor>());
+        QVERIFY(sourceLabelColor != page.find(QStringLiteral("detailKind"))->property("color").value<QColor>());
         QVERIFY(page.shows(QStringLiteral("detailPreview")));
         QVERIFY(!page.shows(QStringLiteral("detailPictureBox")));
         QCOMPARE(page.text(QStringLiteral("detailKind")), QStringLiteral("Text"));

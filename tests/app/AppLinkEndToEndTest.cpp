@@ -67,6 +67,10 @@ private:
         const xcb_window_t app = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
         if (app == XCB_WINDOW_NONE || x11.title(app) != QLatin1String("Tavikly"))
             return XCB_WINDOW_NONE;
+        // The terminal comes after Tavikly has settled in front: on a busy machine Tavikly's own
+        // activation can otherwise land after the terminal's and leave it behind.
+        if (!X11Fixture::waitFor([&] { return x11.activeWindow() == app; }))
+            return XCB_WINDOW_NONE;
         const xcb_window_t xterm = x11.startXterm({QStringLiteral("-title"), QStringLiteral("Linked terminal")});
         if (xterm == XCB_WINDOW_NONE || !X11Fixture::waitFor([&] { return x11.activeWindow() == xterm; }))
             return XCB_WINDOW_NONE;

@@ -1406,17 +1406,30 @@ struct X11Accessibility::Private {
         }
         // Other requests keep their order after frame writes.
         flushWrites();
-        forget(window);
         const auto *flag = std::get_if<bool>(&value);
+        const bool focusing = attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused");
+        if (!focusing)
+            focusedThisTurn = XCB_WINDOW_NONE;
+        // Only making a window the active one has a meaning here.
+        if (focusing && (!flag || !*flag))
+            return AXError::illegalArgument;
+        if (focusing && focusedThisTurn == window) {
+            // The other attribute of the pair, written right after the one the window manager
+            // already answered: still active, a second request and its wait would add nothing.
+            if (desktop(deadlineFor(element)).active == window)
+                return AXError::success;
+            focusedThisTurn = XCB_WINDOW_NONE;
+        }
+        forget(window);
         kept.desktop.reset(); // these writes can change the active window
-        if (attribute == QLatin1String("AXMain") || attribute == QLatin1String("AXFocused")) {
-            // Only making a window the active one has a meaning here.
-            if (!flag || !*flag)
-                return AXError::illegalArgument;
+        if (focusing) {
             const auto deadline = deadlineFor(element);
             showDesktopOf(window, deadline);
             sendToRoot(window, atom(netActiveWindow), {sourcePagerValue, XCB_CURRENT_TIME, 0, 0, 0});
-            return awaitActive(window, deadline);
+            const int result = awaitActive(window, deadline);
+            if (result == AXError::success)
+                noteFocusedThisTurn(window);
+            return result;
         }
         if (attribute == QLatin1String("AXMinimized")) {
             if (!flag)
@@ -1462,6 +1475,26 @@ struct X11Accessibility::Private {
         if (!props.valid || isOnCurrentDesktop(props, current))
             return;
         sendToRoot(root, atom(netCurrentDesktop), {*props.desktop, XCB_CURRENT_TIME, 0, 0, 0});
+    }
+
+    /*!
+     * The window a focus write of this turn of the loop saw become the active one: focusing
+     * writes "AXMain" and then "AXFocused", and the second asks nothing of the window manager
+     * while the window stays active. A write of another attribute (minimising) forgets it.
+     */
+    xcb_window_t focusedThisTurn = XCB_WINDOW_NONE;
+    bool focusedTurnEndQueued = false;
+
+    void noteFocusedThisTurn(xcb_window_t window)
+    {
+        focusedThisTurn = window;
+        if (focusedTurnEndQueued)
+            return;
+        focusedTurnEndQueued = true;
+        QTimer::singleShot(0, q, [this] {
+            focusedTurnEndQueued = false;
+            focusedThisTurn = XCB_WINDOW_NONE;
+        });
     }
 
     //! Waits until _NET_ACTIVE_WINDOW names \a window.

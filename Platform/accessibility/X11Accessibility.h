@@ -39,7 +39,9 @@
  *   reading each one's frame, as the switcher's catalogue does at every chord, asks once.
  * - Window actions: "AXMain"/"AXFocused" set to true ask for _NET_ACTIVE_WINDOW, "AXRaise" for
  *   _NET_RESTACK_WINDOW; both succeed only once the active window or the stacking shows the
- *   window in front within the time-out, since a client message alone proves nothing. A window
+ *   window in front within the time-out, since a client message alone proves nothing. Focusing
+ *   writes both attributes: once one has shown the window active, the other in the same turn of
+ *   the loop sends nothing and succeeds while the window is still active. A window
  *   on another desktop is activated after switching to its desktop (window managers do not
  *   activate it there on request); "AXRaise" never counts a window that is not shown.
  *   "AXCloseButton" is a button (there unless _NET_WM_ALLOWED_ACTIONS leaves closing out) whose

@@ -23,8 +23,9 @@ public:
 /*!
  * \brief The X server's modifier state on a connection of its own.
  *
- * Each modifier key is looked up in the live modifier map (Alt may sit on Mod1 or elsewhere)
- * and its bit tested in the core state of the pointer query. Without a display nothing is held.
+ * Each modifier key is looked up in the modifier map (Alt may sit on Mod1 or elsewhere) and its
+ * bit tested in the core state of the pointer query. The maps are read once and again after a
+ * mapping change, which the query's reply brings in first. Without a display nothing is held.
  * Main thread only.
  */
 class X11ModifierState final : public ModifierState

@@ -7,42 +7,75 @@
 // Only the keysym numbers are used from here; nothing is linked.
 #include <X11/keysym.h>
 
+#include <array>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 
 struct X11ModifierState::Private {
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_NONE;
+    xcb_key_symbols_t *symbols = nullptr;
+    //! The state bits of Control, Alt and Super in the maps as last read; none until read.
+    std::optional<std::array<quint16, 3>> masks;
 
-    //! The core state bits on which any of \a keysyms sits in the live modifier map.
-    quint16 maskOf(std::initializer_list<xcb_keysym_t> keysyms) const
+    // Mapping changes reach every client unasked. Each one read drops the masks; a change of the
+    // keyboard map also makes the symbols anew (a refresh would keep a map asked for before the
+    // change and not yet read).
+    void takeInMappingChanges()
     {
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
-        xcb_get_modifier_mapping_reply_t *map =
-            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+        bool keyboardChanged = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+                const auto *notify = reinterpret_cast<xcb_mapping_notify_event_t *>(event);
+                keyboardChanged = keyboardChanged || notify->request == XCB_MAPPING_KEYBOARD;
+                if (notify->request != XCB_MAPPING_POINTER)
+                    masks.reset();
+            }
+            std::free(event);
+        }
+        if (keyboardChanged) {
+            xcb_key_symbols_free(symbols);
+            symbols = xcb_key_symbols_alloc(connection);
+        }
+    }
+
+    //! The state bits on which any of \a keysyms sits in \a map.
+    quint16 maskOf(const xcb_get_modifier_mapping_reply_t *map, std::initializer_list<xcb_keysym_t> keysyms) const
+    {
+        const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(map);
+        const int perModifier = map->keycodes_per_modifier;
         quint16 mask = 0;
-        if (map && symbols) {
-            const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(map);
-            const int perModifier = map->keycodes_per_modifier;
-            for (int modifier = 0; modifier < 8; ++modifier) {
-                for (int i = 0; i < perModifier; ++i) {
-                    const xcb_keycode_t code = codes[modifier * perModifier + i];
-                    if (code == 0)
-                        continue;
-                    for (int column = 0; column < 4; ++column) {
-                        const xcb_keysym_t sym = xcb_key_symbols_get_keysym(symbols, code, column);
-                        for (xcb_keysym_t wanted : keysyms) {
-                            if (sym == wanted)
-                                mask |= quint16(1u << modifier);
-                        }
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            for (int i = 0; i < perModifier; ++i) {
+                const xcb_keycode_t code = codes[modifier * perModifier + i];
+                if (code == 0)
+                    continue;
+                for (int column = 0; column < 4; ++column) {
+                    const xcb_keysym_t sym = xcb_key_symbols_get_keysym(symbols, code, column);
+                    for (xcb_keysym_t wanted : keysyms) {
+                        if (sym == wanted)
+                            mask |= quint16(1u << modifier);
                     }
                 }
             }
         }
-        std::free(map);
-        if (symbols)
-            xcb_key_symbols_free(symbols);
         return mask;
+    }
+
+    //! Reads the modifier map and finds each key's bits in it; false when it cannot be read.
+    bool readMasks()
+    {
+        if (!symbols)
+            return false;
+        xcb_get_modifier_mapping_reply_t *map =
+            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+        if (!map)
+            return false;
+        masks = std::array<quint16, 3>{maskOf(map, {XK_Control_L, XK_Control_R}), maskOf(map, {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R}),
+                                       maskOf(map, {XK_Super_L, XK_Super_R})};
+        std::free(map);
+        return true;
     }
 };
 
@@ -56,12 +89,15 @@ X11ModifierState::X11ModifierState()
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
-    if (it.rem)
+    d->symbols = xcb_key_symbols_alloc(d->connection);
+    if (it.rem && d->symbols)
         d->root = it.data->root;
 }
 
 X11ModifierState::~X11ModifierState()
 {
+    if (d->symbols)
+        xcb_key_symbols_free(d->symbols);
     xcb_disconnect(d->connection);
 }
 
@@ -69,17 +105,23 @@ bool X11ModifierState::isAnyHeld(quint32 modifiers)
 {
     if (modifiers == 0 || d->root == XCB_NONE || xcb_connection_has_error(d->connection))
         return false;
-    // The map is read at every sample: a keyboard layout change moves Alt without telling us.
-    quint16 mask = 0;
-    if (modifiers & control)
-        mask |= d->maskOf({XK_Control_L, XK_Control_R});
-    if (modifiers & alt)
-        mask |= d->maskOf({XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R});
-    if (modifiers & super)
-        mask |= d->maskOf({XK_Super_L, XK_Super_R});
     xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(d->connection, xcb_query_pointer(d->connection, d->root), nullptr);
     if (!reply)
         return false;
+    // The reply comes after every mapping change made before the query: a layout change that
+    // moved Alt is taken in before its bits are tested. The maps are read again only then.
+    d->takeInMappingChanges();
+    if (!d->masks && !d->readMasks()) {
+        std::free(reply);
+        return false;
+    }
+    quint16 mask = 0;
+    if (modifiers & control)
+        mask |= (*d->masks)[0];
+    if (modifiers & alt)
+        mask |= (*d->masks)[1];
+    if (modifiers & super)
+        mask |= (*d->masks)[2];
     const bool held = (reply->mask & mask) != 0;
     std::free(reply);
     return held;

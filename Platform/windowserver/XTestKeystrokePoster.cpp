@@ -20,19 +20,40 @@ constexpr xcb_keysym_t lowercaseV = 0x0076;  // XK_v
 struct XTestKeystrokePoster::Private {
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_key_symbols_t *symbols = nullptr;
     bool available = false;
 
-    //! The first key that gives \a keysym on the keyboard as mapped now, or 0.
+    /*!
+     * Takes in every mapping change the server made before now: the round trip brings in the
+     * notices it sent before, which reach every client unasked. Cheaper than reading the whole
+     * keyboard map at every paste.
+     */
+    void takeInMappingChanges()
+    {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        bool stale = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY
+                && reinterpret_cast<xcb_mapping_notify_event_t *>(event)->request == XCB_MAPPING_KEYBOARD)
+                stale = true;
+            std::free(event);
+        }
+        // Made anew rather than refreshed: a refresh keeps a map asked for before the change
+        // and not yet read.
+        if (stale) {
+            xcb_key_symbols_free(symbols);
+            symbols = xcb_key_symbols_alloc(connection);
+        }
+    }
+
+    //! The first key that gives \a keysym on the keyboard as last taken in, or 0.
     xcb_keycode_t keycode(xcb_keysym_t keysym) const
     {
-        // Allocated per paste: the user may have switched layouts since the last one.
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
         if (!symbols)
             return 0;
         xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
         const xcb_keycode_t code = codes ? codes[0] : 0;
         std::free(codes);
-        xcb_key_symbols_free(symbols);
         return code == XCB_NO_SYMBOL ? 0 : code;
     }
 
@@ -60,11 +81,14 @@ XTestKeystrokePoster::XTestKeystrokePoster()
     if (!screens.rem)
         return;
     d->root = screens.data->root;
-    d->available = true;
+    d->symbols = xcb_key_symbols_alloc(d->connection);
+    d->available = d->symbols != nullptr;
 }
 
 XTestKeystrokePoster::~XTestKeystrokePoster()
 {
+    if (d->symbols)
+        xcb_key_symbols_free(d->symbols);
     xcb_disconnect(d->connection);
 }
 
@@ -77,6 +101,8 @@ void XTestKeystrokePoster::postPaste()
 {
     if (!d->available)
         return;
+    // The keymap as it is now: the user may have switched layouts since the last paste.
+    d->takeInMappingChanges();
     const xcb_keycode_t control = d->keycode(controlLeft);
     const xcb_keycode_t v = d->keycode(lowercaseV);
     if (!control || !v)

@@ -7,8 +7,8 @@
 
 /*!
  * \brief Key presses through the XTest extension on a connection of its own: Control_L and the
- * key that gives "v" on the keyboard as mapped when the paste is posted. Without XTest, or
- * without such a key, nothing is posted.
+ * key that gives "v" on the keyboard as mapped when the paste is posted (the keymap is kept and
+ * read again after a mapping change). Without XTest, or without such a key, nothing is posted.
  */
 class XTestKeystrokePoster final : public KeystrokePoster
 {

@@ -117,7 +117,8 @@ bool WindowCatalogService::focus(const WindowCatalogItem &item)
         && m_accessibility.setAttributeValue(*window, QStringLiteral("AXMinimized"), false) != AXError::success)
         return false;
     // No application is hidden here, and activating it is making its window the active one,
-    // which the writes below do: each of them reports success only once the desktop shows it.
+    // which the writes below do: each of them reports success only once the desktop shows it
+    // (the layer asks the window manager once for the pair while the window stays active).
     const int main = m_accessibility.setAttributeValue(*window, QStringLiteral("AXMain"), true);
     const int focused = m_accessibility.setAttributeValue(*window, QStringLiteral("AXFocused"), true);
     const int raised = m_accessibility.performAction(*window, QStringLiteral("AXRaise"));

@@ -5,9 +5,56 @@
 
 #include "accessibility/X11Accessibility.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
+
+#include <cstdlib>
 
 using namespace AccessibilityReaders;
+
+namespace
+{
+//! Another client watching the root for the activation requests that name one window.
+class ActivationRequests
+{
+public:
+    explicit ActivationRequests(xcb_window_t window)
+        : m_window(window)
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        auto *reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        m_type = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    ~ActivationRequests() { xcb_disconnect(m_connection); }
+    ActivationRequests(const ActivationRequests &) = delete;
+    ActivationRequests &operator=(const ActivationRequests &) = delete;
+
+    //! How many requests the server has passed on so far.
+    int count()
+    {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == m_type && message->window == m_window)
+                ++m_count;
+            std::free(event);
+        }
+        return m_count;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_window;
+    xcb_atom_t m_type = XCB_ATOM_NONE;
+    int m_count = 0;
+};
+} // namespace
 
 // The accessibility layer against real windows under openbox, checked through the fixture.
 class X11AccessibilityTest : public QObject
@@ -109,6 +156,50 @@ private Q_SLOTS:
         // A window that has gone reads as an invalid element.
         x11.stopClients();
         QCOMPARE(ax.copyAttributeValue(*focused, QStringLiteral("AXRole"), value), AXError::invalidUIElement);
+    }
+
+    void focusingAsksOnceWhileTheWindowStaysActive_data()
+    {
+        QTest::addColumn<bool>("lostBetween");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("stays active") << false << 1;
+        // Another window took the focus between the two writes: the second asks again.
+        QTest::newRow("lost in between") << true << 2;
+    }
+
+    void focusingAsksOnceWhileTheWindowStaysActive()
+    {
+        QFETCH(bool, lostBetween);
+        QFETCH(int, requests);
+        X11Fixture x11;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Focus target");
+        options.position = QPoint(100, 100);
+        const xcb_window_t target = x11.startTestClient(options);
+        options.title = QStringLiteral("Focus other");
+        options.position = QPoint(700, 100);
+        const xcb_window_t other = x11.startTestClient(options);
+        QVERIFY(target != XCB_WINDOW_NONE && other != XCB_WINDOW_NONE);
+        QVERIFY(X11Fixture::waitFor([&] { return x11.activeWindow() == other; }));
+
+        ActivationRequests watch(target);
+        X11Accessibility ax;
+        const AXElement element{AXElement::Kind::window, qint32(x11.pid(target)), target};
+        // Both writes in one turn of the loop, as the catalogue's focus makes them.
+        QCOMPARE(ax.setAttributeValue(element, QStringLiteral("AXMain"), true), AXError::success);
+        QCOMPARE(x11.activeWindow(), target);
+        if (lostBetween) {
+            x11.sendToRoot(other, "_NET_ACTIVE_WINDOW", {2, 0, 0, 0, 0});
+            // Polled without running the loop, so the writes stay in one turn.
+            QElapsedTimer waited;
+            waited.start();
+            while (x11.activeWindow() != other && waited.elapsed() < 10000)
+                QThread::msleep(5);
+            QCOMPARE(x11.activeWindow(), other);
+        }
+        QCOMPARE(ax.setAttributeValue(element, QStringLiteral("AXFocused"), true), AXError::success);
+        QCOMPARE(x11.activeWindow(), target);
+        QCOMPARE(watch.count(), requests);
     }
 
     void activationsAreAnnounced()

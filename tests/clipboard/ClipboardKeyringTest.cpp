@@ -18,6 +18,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -112,6 +113,23 @@ bool promptIsUp()
     return !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
+/*!
+ * Polls until the prompt is \a up or not, for at most 10 s. The first reading that matches
+ * settles it: the prompter maps more than one window as it starts, so two readings in a row can
+ * differ, which a retrying check that reads the condition again after its loop would take for
+ * a failure.
+ */
+bool waitForPrompt(bool up)
+{
+    QDeadlineTimer deadline(10000);
+    while (promptIsUp() != up) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
 bool isLocked(const QDBusObjectPath &collection)
 {
     QDBusInterface properties(QStringLiteral("org.freedesktop.secrets"), collection.path(),
@@ -200,7 +218,7 @@ private Q_SLOTS:
         // unlock prompt is left up: it holds the keyboard, which every later test needs.
         if (QTest::currentTestFailed() || promptIsUp()) {
             PromptDismisser dismisser;
-            QTRY_VERIFY_WITH_TIMEOUT(!promptIsUp(), 10000);
+            QVERIFY(waitForPrompt(false));
         }
         const QDBusObjectPath collection = defaultCollection();
         if (isLocked(collection))
@@ -297,9 +315,9 @@ private Q_SLOTS:
         QCOMPARE(keyItemCount(), 1);
         // The prompt stays for the user, and the keyring keeps running behind it. The prompter is
         // started on demand, so on a busy machine its window can come after the time-out.
-        QTRY_VERIFY_WITH_TIMEOUT(promptIsUp(), 10000);
+        QVERIFY(waitForPrompt(true));
         PromptDismisser dismisser;
-        QTRY_VERIFY_WITH_TIMEOUT(!promptIsUp(), 10000);
+        QVERIFY(waitForPrompt(false));
         QVERIFY(isLocked(collection));
         QVERIFY(unlock(collection));
         QCOMPARE(storedKey().size(), 32);

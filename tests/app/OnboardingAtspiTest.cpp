@@ -139,9 +139,20 @@ private Q_SLOTS:
         }));
         // A new window reaches the accessibility tree later than the screen, the more so on a busy
         // machine: the box gets a longer wait than the pages.
-        const AtspiDriver::Element allow =
-            atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Allow"),
-                          std::chrono::seconds(30));
+        // The box is searched on its own: a search from the application's root would first walk
+        // the whole setup page, which on a busy machine takes longer than the wait.
+        AtspiDriver::Element allow;
+        AtspiDriver::waitUntil(
+            [&] {
+                for (const AtspiDriver::Element &top : atspi.children(app)) {
+                    if (atspi.roleName(top) == QLatin1String("alert message"))
+                        allow = atspi.find(top, QStringLiteral("push button"), QStringLiteral("Allow"));
+                    if (allow.isValid())
+                        return true;
+                }
+                return false;
+            },
+            std::chrono::seconds(30));
         QVERIFY(allow.isValid());
         QVERIFY(atspi.click(allow));
         QVERIFY(X11Fixture::waitFor([&] { return !x11.isViewable(box); }));

@@ -58,6 +58,36 @@
 
 namespace
 {
+//! The worst lateness of a 1 ms main-thread timer between start() and stop(), in milliseconds.
+class LatenessProbe
+{
+public:
+    LatenessProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_worst = std::max(m_worst, double(m_ticks.nsecsElapsed()) / 1e6 - 1.0);
+            m_ticks.restart();
+        });
+    }
+    void start()
+    {
+        m_ticks.start();
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return m_worst;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_ticks;
+    double m_worst = 0;
+};
+
 constexpr int windowCount = 30;
 
 xcb_atom_t intern(xcb_connection_t *c, const char *name)
@@ -279,18 +309,9 @@ void benchThumbnails(X11Fixture &x11, const std::vector<xcb_window_t> &clients, 
         WindowPreviewService previews(capture, scheduler, [] { return 1080.0; });
         QEventLoop loop;
         bool done = false;
-        QElapsedTimer ticks;
-        double worst = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            worst = std::max(worst, double(ticks.nsecsElapsed()) / 1e6 - 1.0);
-            ticks.restart();
-        });
+        LatenessProbe probe;
         QElapsedTimer timer;
         timer.start();
-        ticks.start();
         probe.start();
         double elapsed = 0;
         previews.thumbnails(items, [&](const WindowPreviewBatch &batch) {
@@ -301,28 +322,18 @@ void benchThumbnails(X11Fixture &x11, const std::vector<xcb_window_t> &clients, 
         });
         if (!done)
             loop.exec();
-        probe.stop();
-        stalls.push_back(worst);
+        stalls.push_back(probe.stop());
         return elapsed;
     };
     const auto peer = [&] { return timeMs([&] { received = bare.read(); }); };
     // The same timer with nothing else to do: what the machine itself makes it late by.
     const auto idleLateness = [&] {
         QEventLoop loop;
-        QElapsedTimer ticks;
-        double worst = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            worst = std::max(worst, double(ticks.nsecsElapsed()) / 1e6 - 1.0);
-            ticks.restart();
-        });
+        LatenessProbe probe;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        ticks.start();
         probe.start();
         loop.exec();
-        return worst;
+        return probe.stop();
     };
     for (int i = 0; i < 3; ++i) {
         ours();

@@ -175,8 +175,9 @@ struct WorkerConnection {
         auto list = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, root, atoms[0], XCB_ATOM_WINDOW, 4096), deadline);
         const QPoint origin = monitorsCookie ? randrPrimaryOrigin(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *monitorsCookie, deadline).get())
                                              : QPoint();
+        // Unanswered is unread, never an empty desktop.
         if (!list)
-            return isConnected() ? std::optional(QList<CaptureWindow>()) : std::nullopt;
+            return std::nullopt;
         const std::vector<xcb_window_t> clients = Xcb::cardinals(list.get(), XCB_ATOM_WINDOW).value_or(std::vector<xcb_window_t>{});
 
         struct Cookies {

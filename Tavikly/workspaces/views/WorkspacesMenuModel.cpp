@@ -30,8 +30,6 @@ void WorkspacesMenuModel::setLimit(int limit)
 
 void WorkspacesMenuModel::rebuild()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
     m_connections.clear();
     QVariantList rows;
     if (m_environment) {

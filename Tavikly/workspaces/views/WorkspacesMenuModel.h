@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ConnectionList.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -46,5 +48,5 @@ private:
     QPointer<AppEnvironment> m_environment;
     int m_limit = -1;
     QVariantList m_rows;
-    QList<QMetaObject::Connection> m_connections;
+    ConnectionList m_connections;
 };

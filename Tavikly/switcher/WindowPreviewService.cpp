@@ -221,12 +221,9 @@ std::optional<CaptureWindow> WindowPreviewService::matchingWindow(const WindowCa
                                                          item.title, item.frame, candidates);
     if (!chosen)
         return std::nullopt;
+    // Every candidate came from the capture's windows, so the chosen one is listed.
     if (const auto it = windowsByID.constFind(*chosen); it != windowsByID.constEnd())
         return *it;
-    for (const CaptureWindow &window : windows) {
-        if (window.windowID == *chosen)
-            return window;
-    }
     return std::nullopt;
 }
 

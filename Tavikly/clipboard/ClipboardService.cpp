@@ -37,6 +37,15 @@ const QList<ClipboardItem> &ClipboardService::items() const
     return m_itemModel->items();
 }
 
+std::optional<ClipboardItem> ClipboardService::item(const QUuid &id) const
+{
+    for (const ClipboardItem &each : items()) {
+        if (each.id == id)
+            return each;
+    }
+    return std::nullopt;
+}
+
 QDateTime ClipboardService::now() const
 {
     return m_wallClock();

@@ -74,6 +74,8 @@ public:
     [[nodiscard]] const QList<std::shared_ptr<ClipboardRecord>> &records() const { return m_records; }
     //! One item per record, in the order of records().
     [[nodiscard]] const QList<ClipboardItem> &items() const;
+    //! The listed item with \a id, if any.
+    [[nodiscard]] std::optional<ClipboardItem> item(const QUuid &id) const;
     [[nodiscard]] ClipboardItemListModel *itemModel() const { return m_itemModel; }
     [[nodiscard]] bool isMonitoring() const { return m_isMonitoring; }
     [[nodiscard]] std::optional<QString> storageError() const { return m_storageError; }

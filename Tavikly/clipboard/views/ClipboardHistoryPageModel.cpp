@@ -165,11 +165,7 @@ std::optional<ClipboardItem> ClipboardHistoryPageModel::itemWithId(const QUuid &
 {
     if (!m_environment || id.isNull())
         return std::nullopt;
-    for (const ClipboardItem &item : m_environment->clipboard().items()) {
-        if (item.id == id)
-            return item;
-    }
-    return std::nullopt;
+    return m_environment->clipboard().item(id);
 }
 
 void ClipboardHistoryPageModel::showBanner(const QString &text, bool success) const

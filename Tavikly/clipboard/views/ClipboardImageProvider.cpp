@@ -25,13 +25,8 @@ QImage ClipboardImageProvider::requestImage(const QString &id, QSize *size, cons
     const QUuid uuid(parts.constFirst());
     const bool isTile = parts.size() == 3 && parts.at(1) == QLatin1String("tile");
     if (m_clipboard && !uuid.isNull() && (parts.size() == 1 || isTile)) {
-        for (const ClipboardItem &item : m_clipboard->items()) {
-            if (item.id == uuid) {
-                if (item.imageData)
-                    image = decode(*item.imageData, requestedSize);
-                break;
-            }
-        }
+        if (const std::optional<ClipboardItem> item = m_clipboard->item(uuid); item && item->imageData)
+            image = decode(*item->imageData, requestedSize);
     }
     if (isTile && !image.isNull()) {
         bool ok = false;

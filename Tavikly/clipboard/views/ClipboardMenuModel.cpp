@@ -69,8 +69,7 @@ void ClipboardMenuModel::rebuild()
                                     {QStringLiteral("isPinned"), item.isPinned}});
         }
         if (m_itemID) {
-            const auto match = std::find_if(items.begin(), items.end(), [this](const ClipboardItem &item) { return item.id == *m_itemID; });
-            if (match != items.end())
+            if (const std::optional<ClipboardItem> match = clipboard.item(*m_itemID))
                 found = Item{clipboardItemLabel(match->preview, match->kind), clipboardKindSystemImage(match->kind), match->isPinned};
         }
     }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppEnvironment.h"
 
+#include "AppNotifications.h"
+#include "FeaturePackage.h"
+#include "FeaturePackages.h"
+
 #include "AppSettings.h"
 #include "AppState.h"
 #include "CalendarService.h"
@@ -87,7 +91,14 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                                WindowGestureMonitoring *gestures, System system, QObject *parent)
     : QObject(parent)
     , m_system(std::move(system))
+    , m_defaults(defaults)
+    , m_gestureReplacement(gestures)
+    , m_notifications(std::make_unique<AppNotifications>())
 {
+    connect(this, &AppEnvironment::screenParametersChanged, m_notifications.get(), &AppNotifications::screenParametersChanged);
+    m_packages = FeaturePackages::make(FeaturePackages::Options{m_system.makeClipboardEncryptor});
+    FeaturePackages::registerCatalogue(m_packages);
+
     // The system underneath, made over the real desktop unless handed over.
     m_scheduler = givenOr(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });
     m_accessibility = givenOr(m_system.accessibility, m_ownedAccessibility, [] { return std::make_unique<X11Accessibility>(); });
@@ -152,88 +163,56 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
         return probe && probe();
     };
     m_permissions = std::make_unique<PermissionService>(defaults, *m_scheduler, std::move(calls), *m_identity);
+    // What the views read and request permissions through.
+    m_permissionAccess = m_system.permissionAccess;
+    if (!m_permissionAccess) {
+        PermissionService *permissions = m_permissions.get();
+        m_ownedPermissionAccess = std::make_unique<PermissionServiceAccess>(*permissions, [permissions] { permissions->revealRunningApp(); });
+        m_permissionAccess = m_ownedPermissionAccess.get();
+    }
 
-    // 11–12.
+    // 11.
     m_launchAtLogin = m_system.loginItem ? std::make_unique<LaunchAtLoginService>(*m_system.loginItem)
                                          : std::make_unique<LaunchAtLoginService>();
-    m_windowInteractionTracker =
-        std::make_unique<WindowInteractionTracker>(*m_accessibility, *m_screens, *m_eventMonitors, *m_scheduler);
 
     // 13. The object store, or temporary storage when it cannot be opened.
     openObjectStore(inMemory);
 
-    // 14. Window management reads the gap at each use.
-    AppSettings *settings = m_settings.get();
-    m_windowManager = std::make_unique<WindowManagerService>(
-        *m_permissions, *m_windowInteractionTracker, [settings] { return settings->windowGap(); }, *m_accessibility,
-        *m_screens, *m_scheduler);
-
-    // 15–16. The clipboard, with or without its encryptor.
-    std::shared_ptr<ClipboardCryptoService> encryptor = openClipboardEncryptor();
-    m_clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_modelContainer), encryptor,
-                                                     ClipboardRetentionPolicy::standard());
-    // Clearing a history whose key was unavailable is the reset that lets it try the key again.
-    m_clipboard->setEncryptorFactory([this]() -> std::shared_ptr<PayloadEncrypting> { return openClipboardEncryptor(); });
-    m_clipboard->setPasteboard(m_pasteboard, m_scheduler);
-    m_clipboard->setPasteBack(m_workspace, m_keystrokes);
-    m_clipboard->observeApplicationActivation(*m_accessibility);
-    m_clipboard->reload();
-
-    // 17. Demonstration runs show everything, after --force-setup.
-    const bool seeding = m_arguments.contains(seedMarketingScreenshotsOption);
-    if (seeding) {
-        m_settings->setDidCompleteOnboarding(true);
-        m_settings->setEnabledModules(QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
-    }
-
-    // 18–23.
-    Accessibility *accessibility = m_accessibility;
-    m_workspaces = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(m_modelContainer), *m_windowManager, *m_workspace,
-                                                      *m_scheduler, [accessibility] { return accessibility->isProcessTrusted(); });
-    m_workspaces->reload();
-    m_windowCatalog = std::make_unique<WindowCatalogService>(*m_accessibility, *m_screens, *m_windowManager, *m_windowInteractionTracker,
-                                                             [settings] { return settings->ignoredWindowSwitcherApps(); });
-    m_windowPreviews = std::make_unique<WindowPreviewService>(*m_windowCapture, *m_scheduler,
-                                                              [windowManager = m_windowManager.get()] { return windowManager->primaryScreenMaxY(); });
-    // Launches, quits, hides and activations come from the accessibility layer; screen changes,
-    // the application's own announcements included, from this environment.
-    m_windowActivity = std::make_unique<WindowActivityService>(
-        *m_scheduler, QList<WindowActivityService::EventSource>{
-                          WindowActivityService::signalSource(m_accessibility, &Accessibility::applicationActivated),
-                          WindowActivityService::signalSource(m_accessibility, &Accessibility::applicationsChanged),
-                          WindowActivityService::signalSource(this, &AppEnvironment::screenParametersChanged)});
-    m_profiles = std::make_unique<ProfileService>(*m_workspaces, *m_settings);
-    m_profiles->refresh();
-    m_shelf = std::make_unique<ShelfService>(defaults, *m_clipboard);
-
-    // 24.
-    if (seeding)
-        seedMarketingScreenshots(*m_clipboard, *m_workspaces, *m_shelf);
-
-    // 25–27.
-    m_media = std::make_unique<MediaService>([settings] { return settings->enhancedMediaDetectionEnabled(); });
-    m_calendar = std::make_unique<CalendarService>();
-    m_cameraMirror = std::make_unique<CameraMirrorService>();
-
-    // 28–29. Replacements are stored as given; the default services are then never made.
+    // 28. A hot-key service given is stored as it is; the default one is then never made.
     if (hotKeys) {
         m_hotKeys = hotKeys;
     } else {
         m_ownedHotKeys = std::make_unique<HotKeyService>(*m_scheduler);
         m_hotKeys = m_ownedHotKeys.get();
     }
-    if (gestures) {
-        m_windowGestures = gestures;
-    } else {
-        m_gestureEvents =
-            givenOr(m_system.gestureEvents, m_ownedGestureEvents, [] { return std::make_unique<X11GestureEventSource>(); });
-        m_ownedWindowGestures = std::make_unique<WindowGestureService>(*m_gestureEvents, *m_scheduler);
-        m_windowGestures = m_ownedWindowGestures.get();
+
+    // 12, 14–16, 18–23, 25–27, 29, 32–34. Each feature package makes its services, in catalogue
+    // order, so every package finds those of the packages before it.
+    const bool seeding = m_arguments.contains(seedMarketingScreenshotsOption);
+    for (const std::unique_ptr<FeaturePackage> &package : m_packages)
+        package->initialize(*this);
+    for (const std::unique_ptr<FeaturePackage> &package : m_packages)
+        package->extensionsInitialized(*this);
+
+    // 17 and 24. Demonstration runs show everything, after --force-setup.
+    if (seeding) {
+        m_settings->setDidCompleteOnboarding(true);
+        m_settings->setEnabledModules(QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
+        seedMarketingScreenshots(clipboard(), workspaces(), shelf());
     }
 
     // 30. The running set is known from here on; nothing starts before step 41.
-    m_modules = std::make_unique<ModuleRegistry>(m_system.makeModules ? m_system.makeModules() : ModuleCatalog::makeModules(),
-                                                 [settings] { return settings->enabledModules(); });
+    AppSettings *settings = m_settings.get();
+    std::vector<std::unique_ptr<TavikModule>> modules;
+    if (m_system.makeModules) {
+        modules = m_system.makeModules();
+    } else {
+        for (const std::unique_ptr<FeaturePackage> &package : m_packages) {
+            for (std::unique_ptr<TavikModule> &module : package->makeModules(*this))
+                modules.push_back(std::move(module));
+        }
+    }
+    m_modules = std::make_unique<ModuleRegistry>(std::move(modules), [settings] { return settings->enabledModules(); });
     m_modules->refresh();
 
     // 31.
@@ -243,26 +222,6 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                                      : std::make_unique<UpdateService>(defaults, updateBanner);
     m_updates->setFailureHandler([state](const QString &message) { state->showBanner(message, AppBanner::Style::error); });
 
-    // 32.
-    // The release watch follows the switcher chord's own modifiers, so a Control-Tab chord cycles too.
-    m_switcherController = std::make_unique<WindowSwitcherController>(
-        *m_windowCatalog, m_windowPreviews.get(), [settings] { return settings->windowPreviewKind(); }, *m_scheduler, *m_screens,
-        [settings] {
-            const KeyChord fallback = AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
-            return WindowSwitcherController::chordModifierIsPressed(X11ModifierState::shared(),
-                                                                    settings->shortcuts().value(QStringLiteral("switcher"), fallback));
-        });
-
-    // 33. The notch, with its two observers; both hold the controller weakly.
-    QPointer<AppEnvironment> weakSelf(this);
-    m_veskController = std::make_unique<TavikNotchController>(
-        [weakSelf]() -> AppEnvironment * { return weakSelf.data(); }, std::make_unique<ScreensGeometryProvider>(*m_screens),
-        [settings] { return settings->veskPresentationMode(); });
-    TavikNotchController *notch = m_veskController.get();
-    notch->permissionRefreshObserver =
-        connect(m_permissions.get(), &PermissionService::permissionRefreshRequested, notch, &TavikNotchController::handlePermissionRefresh);
-    notch->screenParametersObserver =
-        connect(this, &AppEnvironment::screenParametersChanged, notch, &TavikNotchController::handleScreenParametersChange);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         auto watch = [this](QScreen *screen) {
             connect(screen, &QScreen::geometryChanged, this, &AppEnvironment::screenParametersChanged);
@@ -278,30 +237,20 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
         connect(application, &QGuiApplication::primaryScreenChanged, this, &AppEnvironment::screenParametersChanged);
     }
 
-    // 34. Media events reach the notch, held weakly.
-    QPointer<TavikNotchController> weakNotch(notch);
-    m_media->onPlayingItemChanged = [weakNotch](const MediaChangeEvent &event) {
-        if (weakNotch)
-            weakNotch->handlePlayingItemChanged(event);
-    };
-    m_media->onSnapshotUpdated = [weakNotch](const MediaSessionSnapshot &snapshot) {
-        if (weakNotch)
-            weakNotch->handleSnapshotUpdated(snapshot);
-    };
-
     // 35.
     installPresenterActions();
 
     // 36–37. The closures reach the environment without owning it.
-    ModuleRegistry *modules = m_modules.get();
-    m_hotKeyCoordinator = std::make_unique<HotKeyCoordinator>(*m_hotKeys, *m_settings, [modules, weakSelf] {
-        return weakSelf ? modules->hotKeyGroups(*weakSelf) : QList<HotKeyCoordinator::Group>{};
+    QPointer<AppEnvironment> weakSelf(this);
+    ModuleRegistry *moduleRegistry = m_modules.get();
+    m_hotKeyCoordinator = std::make_unique<HotKeyCoordinator>(*m_hotKeys, *m_settings, [moduleRegistry, weakSelf] {
+        return weakSelf ? moduleRegistry->hotKeyGroups(*weakSelf) : QList<HotKeyCoordinator::Group>{};
     });
     m_commands = std::make_unique<CommandRegistry>(
-        *m_state, [modules](const ModuleID &id) { return modules->running().contains(id); },
-        [modules, weakSelf] { return weakSelf ? modules->commands(*weakSelf) : QList<CommandDescriptor>{}; },
-        [modules](AppSection section) -> std::optional<ModuleID> {
-            if (TavikModule *module = modules->module(section))
+        *m_state, [moduleRegistry](const ModuleID &id) { return moduleRegistry->running().contains(id); },
+        [moduleRegistry, weakSelf] { return weakSelf ? moduleRegistry->commands(*weakSelf) : QList<CommandDescriptor>{}; },
+        [moduleRegistry](AppSection section) -> std::optional<ModuleID> {
+            if (TavikModule *module = moduleRegistry->module(section))
                 return module->descriptor().id;
             return std::nullopt;
         },
@@ -314,16 +263,15 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
 
     // The window-action queue: one action at a time, outcomes as a banner and a snap notice.
     SnapNoticePresenter *notice = m_snapNotice.get();
-    WindowManagerService *windowManager = m_windowManager.get();
+    WindowManagerService *windowManagerService = &windowManager();
     const ModuleID windowManagement(QStringLiteral("windowManagement"));
     m_windowActions = std::make_unique<WindowActionQueue>(
         *m_scheduler,
-        WindowActionQueue::Outlets{[modules, windowManagement] { return modules->running().contains(windowManagement); },
-                                   [windowManager](WindowAction action) { return windowManager->perform(action); },
+        WindowActionQueue::Outlets{[moduleRegistry, windowManagement] { return moduleRegistry->running().contains(windowManagement); },
+                                   [windowManagerService](WindowAction action) { return windowManagerService->perform(action); },
                                    [state](const QString &message, AppBanner::Style style) { state->showBanner(message, style); },
                                    [notice](const QString &message, AppBanner::Style style) { notice->show(message, style); }});
     connect(m_windowActions.get(), &WindowActionQueue::snapQueueChanged, this, &AppEnvironment::snapQueueChanged);
-    makeViewServices();
 
     // 38–42. Hot keys first, so a conflict is reported before any module runs.
     m_hotKeyCoordinator->apply();
@@ -344,6 +292,36 @@ AppEnvironment::~AppEnvironment()
         m_modules->attach(nullptr);
 }
 
+void AppEnvironment::showStaticSwitcherPanel()
+{
+    switcherController().showStaticPanel();
+}
+
+GestureEventSource &AppEnvironment::gestureEvents()
+{
+    if (!m_gestureEvents)
+        m_gestureEvents = givenOr(m_system.gestureEvents, m_ownedGestureEvents, [] { return std::make_unique<X11GestureEventSource>(); });
+    return *m_gestureEvents;
+}
+
+// The services the feature packages made, under the names the application gives them.
+WindowInteractionTracker &AppEnvironment::windowInteractionTracker() const { return m_packageServices.get<WindowInteractionTracker>(); }
+WindowManagerService &AppEnvironment::windowManager() const { return m_packageServices.get<WindowManagerService>(); }
+WindowCatalogService &AppEnvironment::windowCatalog() const { return m_packageServices.get<WindowCatalogService>(); }
+WindowPreviewService &AppEnvironment::windowPreviews() const { return m_packageServices.get<WindowPreviewService>(); }
+WindowActivityService &AppEnvironment::windowActivity() const { return m_packageServices.get<WindowActivityService>(); }
+ClipboardService &AppEnvironment::clipboard() const { return m_packageServices.get<ClipboardService>(); }
+WorkspaceService &AppEnvironment::workspaces() const { return m_packageServices.get<WorkspaceService>(); }
+ProfileService &AppEnvironment::profiles() const { return m_packageServices.get<ProfileService>(); }
+ShelfService &AppEnvironment::shelf() const { return m_packageServices.get<ShelfService>(); }
+MediaService &AppEnvironment::media() const { return m_packageServices.get<MediaService>(); }
+CalendarService &AppEnvironment::calendar() const { return m_packageServices.get<CalendarService>(); }
+CameraMirrorService &AppEnvironment::cameraMirror() const { return m_packageServices.get<CameraMirrorService>(); }
+WindowGestureMonitoring &AppEnvironment::windowGestures() const { return m_packageServices.get<WindowGestureMonitoring>(); }
+WindowSwitcherController &AppEnvironment::switcherController() const { return m_packageServices.get<WindowSwitcherController>(); }
+TavikNotchController &AppEnvironment::veskController() const { return m_packageServices.get<TavikNotchController>(); }
+WindowViewServices &AppEnvironment::windowViewServices() const { return m_packageServices.get<WindowViewServices>(); }
+
 void AppEnvironment::openObjectStore(bool inMemory)
 {
     auto make = m_system.makeModelContainer ? m_system.makeModelContainer
@@ -361,18 +339,6 @@ void AppEnvironment::openObjectStore(bool inMemory)
                    qPrintable(describe(second)));
         }
         m_state->showBanner(temporaryStorageBanner, AppBanner::Style::error);
-    }
-}
-
-std::shared_ptr<ClipboardCryptoService> AppEnvironment::openClipboardEncryptor()
-{
-    try {
-        return m_system.makeClipboardEncryptor ? m_system.makeClipboardEncryptor() : std::make_shared<ClipboardCryptoService>();
-    } catch (const std::exception &error) {
-        const QString description = describe(error);
-        Logger::write(LogMessages::clipboardEncryptionFailed, {description});
-        m_state->showBanner(description, AppBanner::Style::error);
-        return nullptr;
     }
 }
 
@@ -424,7 +390,7 @@ void AppEnvironment::presentOnboardingIfNeeded(const std::function<void()> &open
 void AppEnvironment::refreshMediaIfNeeded()
 {
     if (m_settings->didCompleteOnboarding() && m_modules->running().contains(ModuleID(QStringLiteral("media"))))
-        m_media->refresh();
+        media().refresh();
 }
 
 void AppEnvironment::startOnboardingPresentation()

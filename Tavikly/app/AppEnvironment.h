@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServices.h"
 #include "ExternalRequest.h"
 #include "ModuleID.h"
 #include "WindowAction.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class Accessibility;
+class AppNotifications;
 class AppSettings;
 class AppState;
 class CalendarService;
@@ -29,6 +31,7 @@ class ClipboardCryptoService;
 class ClipboardService;
 class CommandRegistry;
 class EventMonitors;
+class FeaturePackage;
 class GestureEventSource;
 class HotKeyCoordinator;
 class HotKeyRegistering;
@@ -114,7 +117,7 @@ struct EnvironmentSystem {
  * brings the running modules up. Modules, commands and views reach every service through it.
  * Back references (modules, hot keys, commands, the notch) hold it weakly. Main thread only.
  */
-class AppEnvironment : public QObject
+class AppEnvironment : public QObject, public AppServices
 {
     Q_OBJECT
 
@@ -147,48 +150,63 @@ public:
 
     // The services, each made once during construction and set from then on.
     [[nodiscard]] ModelContainer &modelContainer() const { return *m_modelContainer; }
-    [[nodiscard]] AppSettings &settings() const { return *m_settings; }
-    [[nodiscard]] AppState &state() const { return *m_state; }
-    [[nodiscard]] SurfacePresenter &surfaces() const { return *m_surfaces; }
-    [[nodiscard]] MainWindowPresenter &mainWindowPresenter() const { return *m_mainWindowPresenter; }
+    [[nodiscard]] std::shared_ptr<ModelContainer> sharedModelContainer() const override { return m_modelContainer; }
+    [[nodiscard]] AppSettings &settings() const override { return *m_settings; }
+    [[nodiscard]] AppState &state() const override { return *m_state; }
+    [[nodiscard]] SurfacePresenter &surfaces() const override { return *m_surfaces; }
+    [[nodiscard]] MainWindowPresenter &mainWindowPresenter() const override { return *m_mainWindowPresenter; }
     [[nodiscard]] SettingsPresenter &settingsPresenter() const { return *m_settingsPresenter; }
-    [[nodiscard]] PermissionService &permissions() const { return *m_permissions; }
-    [[nodiscard]] LaunchAtLoginService &launchAtLogin() const { return *m_launchAtLogin; }
-    [[nodiscard]] WindowInteractionTracker &windowInteractionTracker() const { return *m_windowInteractionTracker; }
-    [[nodiscard]] WindowManagerService &windowManager() const { return *m_windowManager; }
+    [[nodiscard]] PermissionService &permissions() const override { return *m_permissions; }
+    [[nodiscard]] LaunchAtLoginService &launchAtLogin() const override { return *m_launchAtLogin; }
+    [[nodiscard]] WindowInteractionTracker &windowInteractionTracker() const;
+    [[nodiscard]] WindowManagerService &windowManager() const;
     [[nodiscard]] SnapNoticePresenter &snapNotice() const { return *m_snapNotice; }
-    [[nodiscard]] WindowCatalogService &windowCatalog() const { return *m_windowCatalog; }
-    [[nodiscard]] WindowPreviewService &windowPreviews() const { return *m_windowPreviews; }
-    [[nodiscard]] WindowActivityService &windowActivity() const { return *m_windowActivity; }
-    [[nodiscard]] ClipboardService &clipboard() const { return *m_clipboard; }
-    [[nodiscard]] WorkspaceService &workspaces() const { return *m_workspaces; }
-    [[nodiscard]] ProfileService &profiles() const { return *m_profiles; }
-    [[nodiscard]] ShelfService &shelf() const { return *m_shelf; }
-    [[nodiscard]] MediaService &media() const { return *m_media; }
-    [[nodiscard]] CalendarService &calendar() const { return *m_calendar; }
-    [[nodiscard]] CameraMirrorService &cameraMirror() const { return *m_cameraMirror; }
-    [[nodiscard]] HotKeyRegistering &hotKeys() const { return *m_hotKeys; }
-    [[nodiscard]] WindowGestureMonitoring &windowGestures() const { return *m_windowGestures; }
-    [[nodiscard]] CommandRegistry &commands() const { return *m_commands; }
+    [[nodiscard]] WindowCatalogService &windowCatalog() const;
+    [[nodiscard]] WindowPreviewService &windowPreviews() const;
+    [[nodiscard]] WindowActivityService &windowActivity() const;
+    [[nodiscard]] ClipboardService &clipboard() const;
+    [[nodiscard]] WorkspaceService &workspaces() const;
+    [[nodiscard]] ProfileService &profiles() const;
+    [[nodiscard]] ShelfService &shelf() const;
+    [[nodiscard]] MediaService &media() const;
+    [[nodiscard]] CalendarService &calendar() const;
+    [[nodiscard]] CameraMirrorService &cameraMirror() const;
+    [[nodiscard]] HotKeyRegistering &hotKeys() const override { return *m_hotKeys; }
+    [[nodiscard]] WindowGestureMonitoring &windowGestures() const;
+    [[nodiscard]] CommandRegistry &commands() const override { return *m_commands; }
     [[nodiscard]] HotKeyCoordinator &hotKeyCoordinator() const { return *m_hotKeyCoordinator; }
-    [[nodiscard]] ModuleRegistry &modules() const { return *m_modules; }
-    [[nodiscard]] UpdateService &updates() const { return *m_updates; }
-    [[nodiscard]] WindowSwitcherController &switcherController() const { return *m_switcherController; }
-    [[nodiscard]] TavikNotchController &veskController() const { return *m_veskController; }
+    [[nodiscard]] ModuleRegistry &modules() const override { return *m_modules; }
+    [[nodiscard]] UpdateService &updates() const override { return *m_updates; }
+    [[nodiscard]] WindowSwitcherController &switcherController() const;
+    [[nodiscard]] TavikNotchController &veskController() const;
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
     //! What the window-management views take as their services; one for all of them.
-    [[nodiscard]] WindowViewServices &windowViewServices() const { return *m_windowViewServices; }
+    [[nodiscard]] WindowViewServices &windowViewServices() const;
     //! What every view reads and requests permissions through.
-    [[nodiscard]] PermissionAccess &permissionAccess() const { return *m_permissionAccess; }
+    [[nodiscard]] PermissionAccess &permissionAccess() const override { return *m_permissionAccess; }
     [[nodiscard]] const WindowSnapQueue &snapQueue() const;
 
     // The system underneath.
-    [[nodiscard]] Scheduler &scheduler() const { return *m_scheduler; }
-    [[nodiscard]] WindowRegistry &windowRegistry() const { return *m_windows; }
-    [[nodiscard]] SystemWorkspace &systemWorkspace() const { return *m_workspace; }
-    [[nodiscard]] const QStringList &arguments() const { return m_arguments; }
+    [[nodiscard]] Accessibility &accessibility() const override { return *m_accessibility; }
+    [[nodiscard]] Screens &screens() const override { return *m_screens; }
+    [[nodiscard]] WindowCapture &windowCapture() const override { return *m_windowCapture; }
+    [[nodiscard]] EventMonitors &eventMonitors() const override { return *m_eventMonitors; }
+    [[nodiscard]] Pasteboard &pasteboard() const override { return *m_pasteboard; }
+    [[nodiscard]] KeystrokePoster &keystrokes() const override { return *m_keystrokes; }
+    [[nodiscard]] UserDefaults &defaults() const override { return m_defaults; }
+    [[nodiscard]] WindowGestureMonitoring *gestureReplacement() const override { return m_gestureReplacement; }
+    [[nodiscard]] GestureEventSource &gestureEvents() override;
+    [[nodiscard]] AppNotifications &notifications() override { return *m_notifications; }
+    [[nodiscard]] QObject &lifetime() override { return *this; }
+    [[nodiscard]] PackageServices &packageServices() override { return m_packageServices; }
+    //! The feature packages, in catalogue order.
+    [[nodiscard]] const std::vector<std::unique_ptr<FeaturePackage>> &packages() const { return m_packages; }
+    [[nodiscard]] Scheduler &scheduler() const override { return *m_scheduler; }
+    [[nodiscard]] WindowRegistry &windowRegistry() const override { return *m_windows; }
+    [[nodiscard]] SystemWorkspace &systemWorkspace() const override { return *m_workspace; }
+    [[nodiscard]] const QStringList &arguments() const override { return m_arguments; }
     //! The installation this process runs from: identifier, versions, location.
-    [[nodiscard]] const InstallIdentity &installIdentity() const { return *m_identity; }
+    [[nodiscard]] const InstallIdentity &installIdentity() const override { return *m_identity; }
     //! Whether the onboarding presentation task is waiting for its next turn.
     [[nodiscard]] bool isOnboardingPresentationScheduled() const { return m_onboardingTaskScheduled; }
 
@@ -197,16 +215,16 @@ public:
      * \brief Carries out \a action on the focused window, one action at a time, reporting the
      * outcome as a banner and a snap notice. While window management is not running, says so.
      */
-    void performWindowAction(WindowAction action);
+    void performWindowAction(WindowAction action) override;
 
     //! Reports the stored shortcuts that clash, as a banner and a snap notice.
     void reportShortcutConflicts();
 
     // Hooks and onboarding presentation.
     //! Brings the main window forward for onboarding, unless onboarding is complete.
-    void presentOnboardingIfNeeded(const std::function<void()> &openWindow = {});
+    void presentOnboardingIfNeeded(const std::function<void()> &openWindow = {}) override;
     //! Asks what plays now, once onboarding is complete and the media module runs.
-    void refreshMediaIfNeeded();
+    void refreshMediaIfNeeded() override;
 
     // Links of the "tavikly" scheme.
     //! Links that may wait behind the one being put to the user; later ones are refused.
@@ -236,11 +254,12 @@ public:
     void setConfirmExternalRequest(ConfirmExternalRequest confirm);
 
     // Module activation.
-    void setModuleEnabled(const ModuleID &id, bool enabled);
-    void setEnabledModules(const QSet<ModuleID> &modules);
-    void refreshModules();
+    void setModuleEnabled(const ModuleID &id, bool enabled) override;
+    void setEnabledModules(const QSet<ModuleID> &modules) override;
+    void refreshModules() override;
     void requestPermissionsForNewModules(const QSet<ModuleID> &ids);
-    void completeOnboarding(const QSet<ModuleID> &modules, bool launchAtLogin);
+    void completeOnboarding(const QSet<ModuleID> &modules, bool launchAtLogin) override;
+    void showStaticSwitcherPanel() override;
     void showVesk();
 
     // Demonstration data.
@@ -249,7 +268,7 @@ public:
     [[nodiscard]] static QByteArray makeSeedImageData();
 
     //! Opens the settings window, or the main window's settings section when there is none.
-    void openSettingsWindow();
+    void openSettingsWindow() override;
 
     // What the views (QML) reach; implemented in AppEnvironmentQml.cpp. Views receive the
     // environment as their `environment` property and never make services themselves.
@@ -278,15 +297,16 @@ Q_SIGNALS:
 
 private:
     void openObjectStore(bool inMemory);
-    std::shared_ptr<ClipboardCryptoService> openClipboardEncryptor();
     void installPresenterActions();
-    void makeViewServices();
     void startOnboardingPresentation();
     void onboardingPresentationTurn(int presentations);
     void carryOut(const TavikRoute &route);
     [[nodiscard]] QString demonstrationFolder() const;
 
     System m_system;
+    UserDefaults &m_defaults;
+    WindowGestureMonitoring *m_gestureReplacement = nullptr;
+    std::unique_ptr<AppNotifications> m_notifications;
     QStringList m_arguments;
 
     // Made here when the system was not handed over.
@@ -302,7 +322,6 @@ private:
     std::unique_ptr<Pasteboard> m_ownedPasteboard;
     std::unique_ptr<KeystrokePoster> m_ownedKeystrokes;
     std::unique_ptr<HotKeyRegistering> m_ownedHotKeys;
-    std::unique_ptr<WindowGestureMonitoring> m_ownedWindowGestures;
 
     Scheduler *m_scheduler = nullptr;
     Accessibility *m_accessibility = nullptr;
@@ -324,32 +343,19 @@ private:
     std::unique_ptr<SettingsPresenter> m_settingsPresenter;
     std::unique_ptr<PermissionService> m_permissions;
     std::unique_ptr<LaunchAtLoginService> m_launchAtLogin;
-    std::unique_ptr<WindowInteractionTracker> m_windowInteractionTracker;
     std::shared_ptr<ModelContainer> m_modelContainer;
-    std::unique_ptr<WindowManagerService> m_windowManager;
-    std::unique_ptr<ClipboardService> m_clipboard;
-    std::unique_ptr<WorkspaceService> m_workspaces;
-    std::unique_ptr<WindowCatalogService> m_windowCatalog;
-    std::unique_ptr<WindowPreviewService> m_windowPreviews;
-    std::unique_ptr<WindowActivityService> m_windowActivity;
-    std::unique_ptr<ProfileService> m_profiles;
-    std::unique_ptr<ShelfService> m_shelf;
-    std::unique_ptr<MediaService> m_media;
-    std::unique_ptr<CalendarService> m_calendar;
-    std::unique_ptr<CameraMirrorService> m_cameraMirror;
+    // The feature packages own their services; they go after the modules that use them.
+    PackageServices m_packageServices;
+    std::vector<std::unique_ptr<FeaturePackage>> m_packages;
     HotKeyRegistering *m_hotKeys = nullptr;
-    WindowGestureMonitoring *m_windowGestures = nullptr;
     std::unique_ptr<ModuleRegistry> m_modules;
     std::unique_ptr<UpdateService> m_updates;
-    std::unique_ptr<WindowSwitcherController> m_switcherController;
-    std::unique_ptr<TavikNotchController> m_veskController;
     std::unique_ptr<HotKeyCoordinator> m_hotKeyCoordinator;
     std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<WindowActionQueue> m_windowActions;
     // What the modules' views are handed (AppEnvironmentViews.cpp).
     std::unique_ptr<PermissionAccess> m_ownedPermissionAccess;
     PermissionAccess *m_permissionAccess = nullptr;
-    std::unique_ptr<WindowViewServices> m_windowViewServices;
 
     ConfirmExternalRequest m_confirmExternalRequest;
     bool m_handlingURL = false;

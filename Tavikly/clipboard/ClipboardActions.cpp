@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardActions.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardService.h"
@@ -12,16 +12,16 @@
 
 namespace
 {
-void showError(AppEnvironment &environment, const QString &message)
+void showError(AppServices &environment, const QString &message)
 {
     environment.state().showBanner(message, AppBanner::Style::error);
 }
 } // namespace
 
-std::optional<bool> ClipboardActions::copyBack(AppEnvironment &environment, const QUuid &id, bool paste)
+std::optional<bool> ClipboardActions::copyBack(AppServices &environment, const QUuid &id, bool paste)
 {
     try {
-        return environment.clipboard().copy(id, paste);
+        return environment.service<ClipboardService>().copy(id, paste);
     } catch (const TavikError &error) {
         showError(environment, error.message());
     } catch (const DescribedError &error) {
@@ -32,7 +32,7 @@ std::optional<bool> ClipboardActions::copyBack(AppEnvironment &environment, cons
     return std::nullopt;
 }
 
-void ClipboardActions::setMonitoring(AppEnvironment &environment, bool enabled)
+void ClipboardActions::setMonitoring(AppServices &environment, bool enabled)
 {
     AppSettings &settings = environment.settings();
     if (settings.clipboardMonitoringEnabled() == enabled)
@@ -41,10 +41,10 @@ void ClipboardActions::setMonitoring(AppEnvironment &environment, bool enabled)
     environment.modules().startRunningModules();
 }
 
-bool ClipboardActions::clearHistory(AppEnvironment &environment)
+bool ClipboardActions::clearHistory(AppServices &environment)
 {
     try {
-        environment.clipboard().clearHistory();
+        environment.service<ClipboardService>().clearHistory();
         return true;
     } catch (const TavikError &error) {
         showError(environment, error.message());

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class AppEnvironment;
+class AppServices;
 
 /*!
  * \brief What every clipboard view does the same way: copy an entry back with its error as a
@@ -22,14 +22,14 @@ inline const QString pastingBanner = QStringLiteral("Pasting into the last appli
  * becomes an error banner with its message and gives nothing; otherwise whether a paste was
  * scheduled. Success shows no banner: each caller says what it announces.
  */
-std::optional<bool> copyBack(AppEnvironment &environment, const QUuid &id, bool paste);
+std::optional<bool> copyBack(AppServices &environment, const QUuid &id, bool paste);
 
 /*!
  * \brief Stores "clipboardMonitoring" as \a enabled and, when that changed it, starts the running
  * modules again, so capture follows the setting (only while the clipboard module runs).
  */
-void setMonitoring(AppEnvironment &environment, bool enabled);
+void setMonitoring(AppServices &environment, bool enabled);
 
 //! Clears every record, pinned ones too; a clear the store refuses is an error banner (false).
-bool clearHistory(AppEnvironment &environment);
+bool clearHistory(AppServices &environment);
 } // namespace ClipboardActions

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardModule.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "ClipboardActions.h"
 #include "AppSettings.h"
 #include "AppState.h"
@@ -38,30 +38,30 @@ QUrl viewURL(const char *file)
     return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/") + QLatin1String(file));
 }
 
-void copyBack(AppEnvironment &environment, const QUuid &id)
+void copyBack(AppServices &environment, const QUuid &id)
 {
     if (ClipboardActions::copyBack(environment, id, false))
         environment.state().showBanner(ClipboardActions::copiedBanner, AppBanner::Style::success);
 }
 } // namespace
 
-void ClipboardModule::start(AppEnvironment &environment)
+void ClipboardModule::start(AppServices &environment)
 {
     if (environment.settings().clipboardMonitoringEnabled())
-        environment.clipboard().startMonitoring();
+        environment.service<ClipboardService>().startMonitoring();
     else
-        environment.clipboard().stopMonitoring();
+        environment.service<ClipboardService>().stopMonitoring();
 }
 
-void ClipboardModule::stop(AppEnvironment &environment)
+void ClipboardModule::stop(AppServices &environment)
 {
-    environment.clipboard().stopMonitoring();
+    environment.service<ClipboardService>().stopMonitoring();
 }
 
-QList<CommandDescriptor> ClipboardModule::commands(AppEnvironment &environment)
+QList<CommandDescriptor> ClipboardModule::commands(AppServices &environment)
 {
-    const QPointer<AppEnvironment> weak(&environment);
-    const QList<ClipboardItem> &items = environment.clipboard().items();
+    const WeakAppServices weak(environment);
+    const QList<ClipboardItem> &items = environment.service<ClipboardService>().items();
     QList<CommandDescriptor> commands;
     commands.reserve(std::min(items.size(), commandLimit));
     for (const ClipboardItem &item : items.first(std::min(items.size(), commandLimit))) {
@@ -83,19 +83,19 @@ QList<CommandDescriptor> ClipboardModule::commands(AppEnvironment &environment)
     return commands;
 }
 
-ModuleStatus ClipboardModule::status(AppEnvironment &environment)
+ModuleStatus ClipboardModule::status(AppServices &environment)
 {
-    if (environment.clipboard().isMonitoring())
+    if (environment.service<ClipboardService>().isMonitoring())
         return {QStringLiteral("Monitoring"), StatusPillTone::positive};
     return {QStringLiteral("Paused"), StatusPillTone::caution};
 }
 
-std::optional<QUrl> ClipboardModule::dashboardAccessory(AppEnvironment &)
+std::optional<QUrl> ClipboardModule::dashboardAccessory(AppServices &)
 {
     return viewURL("ClipboardDashboardView.qml");
 }
 
-std::optional<ModulePrimaryAction> ClipboardModule::primaryAction(AppEnvironment &environment)
+std::optional<ModulePrimaryAction> ClipboardModule::primaryAction(AppServices &environment)
 {
     return ModulePrimaryAction{QStringLiteral("Open Clipboard"), [state = QPointer<AppState>(&environment.state())] {
                                    if (state)
@@ -108,15 +108,15 @@ std::optional<QUrl> ClipboardModule::settingsView() const
     return viewURL("ClipboardSettingsSection.qml");
 }
 
-QList<ModuleMenuSection> ClipboardModule::menuSections(AppEnvironment &environment, const MenuBarActions &)
+QList<ModuleMenuSection> ClipboardModule::menuSections(AppServices &environment, const MenuBarActions &)
 {
-    if (environment.clipboard().items().isEmpty())
+    if (environment.service<ClipboardService>().items().isEmpty())
         return {};
     return {{QStringLiteral("clipboard.recent"), 40, QStringLiteral("Recent Clipboard"), false,
              std::pair(staticDescriptor().id, QStringLiteral("list")), viewURL("ClipboardMenuRecent.qml")}};
 }
 
-std::optional<QUrl> ClipboardModule::menuPanel(const QString &key, AppEnvironment &, const MenuBarActions &)
+std::optional<QUrl> ClipboardModule::menuPanel(const QString &key, AppServices &, const MenuBarActions &)
 {
     if (key == QLatin1String("list"))
         return viewURL("ClipboardMenuPanel.qml");
@@ -125,9 +125,9 @@ std::optional<QUrl> ClipboardModule::menuPanel(const QString &key, AppEnvironmen
     return std::nullopt;
 }
 
-QObject *ClipboardModule::viewServices(AppEnvironment &environment)
+QObject *ClipboardModule::viewServices(AppServices &environment)
 {
-    return &environment;
+    return &environment.lifetime();
 }
 
 QString ClipboardModule::summary(qsizetype count)

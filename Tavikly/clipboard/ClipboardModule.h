@@ -25,8 +25,8 @@ public:
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
 
     //! Starts capture when "clipboardMonitoring" is on, else stops it; safe to call again.
-    void start(AppEnvironment &environment) override;
-    void stop(AppEnvironment &environment) override;
+    void start(AppServices &environment) override;
+    void stop(AppServices &environment) override;
     /*!
      * \brief "clipboard.<UUID>" (upper case) for the 40 newest entries, newest first, on the
      * notch, the shelf and links. The title is the preview (the kind's title when it is empty),
@@ -34,19 +34,19 @@ public:
      * and its entry's id, never the store's list, and copies it back in a posted task: an error
      * (the entry gone, say) becomes an error banner, a success "Copied to the clipboard".
      */
-    [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
+    [[nodiscard]] QList<CommandDescriptor> commands(AppServices &environment) override;
     //! "Monitoring" (positive) while capturing, else "Paused" (caution).
-    [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;
-    [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppEnvironment &environment) override;
-    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment) override;
+    [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppServices &environment) override;
+    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> pageView() const override { return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/ClipboardHistoryView.qml")); }
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
     //! The block "clipboard.recent" with the three newest entries; none without entries.
-    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions) override;
+    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppServices &environment, const MenuBarActions &actions) override;
     //! "list", or "item:" and a UUID (exact, case-sensitive prefix); any other key no panel.
-    [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppEnvironment &environment, const MenuBarActions &actions) override;
+    [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppServices &environment, const MenuBarActions &actions) override;
     //! The environment, which the clipboard views reach through its QML-facing part.
-    [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
+    [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 
     //! "<n> saved item", with an "s" unless n is 1.
     [[nodiscard]] static QString summary(qsizetype count);

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LaunchOptionRunner.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppState.h"
 #include "MainWindowPresenter.h"
-#include "WindowSwitcherController.h"
 
 #include "scheduler/Scheduler.h"
 #include "windows/WindowRegistry.h"
 
 #include <QPointer>
 
-LaunchOptionRunner::Outlets LaunchOptionRunner::outlets(AppEnvironment &environment, std::function<void()> openMainWindow)
+LaunchOptionRunner::Outlets LaunchOptionRunner::outlets(AppServices &environment, std::function<void()> openMainWindow)
 {
-    QPointer<AppEnvironment> weak(&environment);
+    const WeakAppServices weak(environment);
     return {
         [weak, openMainWindow = std::move(openMainWindow)] {
             if (weak)
@@ -30,7 +29,7 @@ LaunchOptionRunner::Outlets LaunchOptionRunner::outlets(AppEnvironment &environm
         },
         [weak] {
             if (weak)
-                weak->switcherController().showStaticPanel();
+                weak->showStaticSwitcherPanel();
         },
     };
 }

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-class AppEnvironment;
+class AppServices;
 class Scheduler;
 
 /*!
@@ -41,7 +41,7 @@ public:
      *
      * They hold the environment weakly and do nothing once it is gone.
      */
-    [[nodiscard]] static Outlets outlets(AppEnvironment &environment, std::function<void()> openMainWindow);
+    [[nodiscard]] static Outlets outlets(AppServices &environment, std::function<void()> openMainWindow);
 
     LaunchOptionRunner(Scheduler &scheduler, Outlets outlets, std::chrono::milliseconds frontingDelay = defaultFrontingDelay,
                        std::chrono::milliseconds switcherDelay = defaultSwitcherDelay);

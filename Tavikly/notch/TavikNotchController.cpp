@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TavikNotchController.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "PermissionService.h"
 #include "ScreenGeometryProviding.h"
 
@@ -39,14 +39,14 @@ void TavikNotchController::toggle()
 
 void TavikNotchController::handlePermissionRefresh(PermissionKind kind)
 {
-    AppEnvironment *environment = m_environmentProvider ? m_environmentProvider() : nullptr;
+    AppServices *environment = m_environmentProvider ? m_environmentProvider() : nullptr;
     if (!environment)
         return;
     // Read on a later turn, after whatever changed the permission has finished.
     environment->scheduler().post([self = QPointer<TavikNotchController>(this), kind] {
         if (!self)
             return;
-        if (AppEnvironment *environment = self->m_environmentProvider())
+        if (AppServices *environment = self->m_environmentProvider())
             self->m_permissionStates.insert(kind, environment->permissions().state(kind));
     });
 }

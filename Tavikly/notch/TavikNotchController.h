@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class AppEnvironment;
+class AppServices;
 class ScreenGeometryProviding;
 struct MediaChangeEvent;
 struct MediaSessionSnapshot;
@@ -40,7 +40,7 @@ class TavikNotchController : public QObject
     Q_PROPERTY(QString presentationState READ presentationStateRawValue NOTIFY presentationStateChanged)
 
 public:
-    using EnvironmentProvider = std::function<AppEnvironment *()>;
+    using EnvironmentProvider = std::function<AppServices *()>;
     using PresentationModeProvider = std::function<VeskPresentationMode()>;
     using RestingStyleProvider = std::function<NotchlessRestingStyle()>;
 

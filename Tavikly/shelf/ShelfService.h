@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ClipboardShelving.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -16,7 +18,7 @@ class UserDefaults;
  * is not built yet: it reads nothing at creation (the stored shelf, if any, is left untouched)
  * and add() puts nothing on the shelf. Main thread only.
  */
-class ShelfService : public QObject
+class ShelfService : public QObject, public ClipboardShelving
 {
     Q_OBJECT
 
@@ -41,7 +43,7 @@ public:
      * A shelf that keeps entries always adds one. This one cannot yet: it answers false, with a
      * warning in the log, so no caller reports an addition that did not happen.
      */
-    bool add(const ClipboardItem &item);
+    bool add(const ClipboardItem &item) override;
 
 private:
     UserDefaults &m_defaults;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherModule.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "TToken.h"
@@ -39,24 +39,24 @@ const ModuleDescriptor &WindowSwitcherModule::staticDescriptor()
     return descriptor;
 }
 
-void WindowSwitcherModule::start(AppEnvironment &environment)
+void WindowSwitcherModule::start(AppServices &environment)
 {
     // The service drops its earlier observers first, so the start of every refresh never stacks them.
-    environment.windowActivity().start([environment = QPointer<AppEnvironment>(&environment)] {
+    environment.service<WindowActivityService>().start([environment = WeakAppServices(environment)] {
         if (environment)
-            environment->windowCatalog().refresh();
+            environment->service<WindowCatalogService>().refresh();
     });
     // The chord pressed again while the panel holds the keyboard reaches the panel as a key.
-    environment.switcherController().setSwitcherChord([environment = QPointer<AppEnvironment>(&environment)] {
+    environment.service<WindowSwitcherController>().setSwitcherChord([environment = WeakAppServices(environment)] {
         const KeyChord fallback = AppSettings::defaultShortcuts().value(switcherIdentifier);
         return environment ? environment->settings().shortcuts().value(switcherIdentifier, fallback) : fallback;
     });
-    environment.switcherController().preparePanel();
+    environment.service<WindowSwitcherController>().preparePanel();
 }
 
-void WindowSwitcherModule::stop(AppEnvironment &environment)
+void WindowSwitcherModule::stop(AppServices &environment)
 {
-    environment.windowActivity().stop();
+    environment.service<WindowActivityService>().stop();
 }
 
 QList<HotKeyBinding> WindowSwitcherModule::bindings(const KeyChord &chord, std::function<void()> forward, std::function<void()> reverse)
@@ -69,23 +69,23 @@ QList<HotKeyBinding> WindowSwitcherModule::bindings(const KeyChord &chord, std::
     return list;
 }
 
-QList<ModuleHotKey> WindowSwitcherModule::hotKeys(AppEnvironment &environment)
+QList<ModuleHotKey> WindowSwitcherModule::hotKeys(AppServices &environment)
 {
     // The controller is fetched when the key is pressed; nothing happens once the environment is gone.
-    auto activate = [environment = QPointer<AppEnvironment>(&environment)](bool reverse) {
+    auto activate = [environment = WeakAppServices(environment)](bool reverse) {
         if (environment)
-            environment->switcherController().activate(reverse);
+            environment->service<WindowSwitcherController>().activate(reverse);
     };
     return {{switcherIdentifier, {reverseIdentifier}, [activate](const KeyChord &chord) {
                  return bindings(chord, [activate] { activate(false); }, [activate] { activate(true); });
              }}};
 }
 
-QList<CommandDescriptor> WindowSwitcherModule::commands(AppEnvironment &environment)
+QList<CommandDescriptor> WindowSwitcherModule::commands(AppServices &environment)
 {
-    WindowCatalogService &catalog = environment.windowCatalog();
+    WindowCatalogService &catalog = environment.service<WindowCatalogService>();
     catalog.refresh();
-    const QPointer<AppEnvironment> weak(&environment);
+    const WeakAppServices weak(environment);
     QList<CommandDescriptor> commands;
     for (const WindowCatalogItem &item : catalog.items().mid(0, maximumCommands)) {
         commands.append(CommandDescriptor(
@@ -96,19 +96,19 @@ QList<CommandDescriptor> WindowSwitcherModule::commands(AppEnvironment &environm
                 if (!weak)
                     return;
                 // The window as it was listed; one that has gone since fails and shows nothing.
-                if (weak->windowCatalog().perform(WindowCatalogAction::focus, item))
+                if (weak->service<WindowCatalogService>().perform(WindowCatalogAction::focus, item))
                     weak->state().showBanner(QStringLiteral("Focused ") + item.applicationName, AppBanner::Style::success);
             }));
     }
     return commands;
 }
 
-ModuleStatus WindowSwitcherModule::status(AppEnvironment &environment)
+ModuleStatus WindowSwitcherModule::status(AppServices &environment)
 {
-    return {QString::number(environment.windowCatalog().items().size()) + QStringLiteral(" windows"), StatusPillTone::positive};
+    return {QString::number(environment.service<WindowCatalogService>().items().size()) + QStringLiteral(" windows"), StatusPillTone::positive};
 }
 
-std::optional<ModulePrimaryAction> WindowSwitcherModule::primaryAction(AppEnvironment &environment)
+std::optional<ModulePrimaryAction> WindowSwitcherModule::primaryAction(AppServices &environment)
 {
     return ModulePrimaryAction{QStringLiteral("Open Settings"),
                                [&environment] { environment.state().setSelectedSection(AppSection::settings); }};
@@ -119,7 +119,7 @@ std::optional<QUrl> WindowSwitcherModule::settingsView() const
     return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/switcher/views/WindowSwitcherSettingsSection.qml"));
 }
 
-QObject *WindowSwitcherModule::viewServices(AppEnvironment &environment)
+QObject *WindowSwitcherModule::viewServices(AppServices &environment)
 {
-    return &environment;
+    return &environment.lifetime();
 }

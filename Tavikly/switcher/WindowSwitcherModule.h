@@ -21,18 +21,18 @@ public:
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
 
     //! Starts the activity service (reloading the catalogue) and makes the panel, hidden.
-    void start(AppEnvironment &environment) override;
-    void stop(AppEnvironment &environment) override;
+    void start(AppServices &environment) override;
+    void stop(AppServices &environment) override;
     //! "switcher" with its companion "switcher.reverse": the chord, then the chord with Shift.
-    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppEnvironment &environment) override;
+    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppServices &environment) override;
     //! The catalogue reloaded, then "open-window.<item id>" for its first 60 windows.
-    [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
+    [[nodiscard]] QList<CommandDescriptor> commands(AppServices &environment) override;
     //! "<n> windows" of the catalogue as it stands, always positive.
-    [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;
-    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment) override;
+    [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
     //! The environment.
-    [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
+    [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 
     /*!
      * The two bindings of \a chord: forward, then reverse (the chord's modifiers with Shift).

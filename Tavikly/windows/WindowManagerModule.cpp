@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowManagerModule.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "WindowGestureMonitoring.h"
@@ -33,13 +33,13 @@ const ModuleDescriptor &WindowManagerModule::staticDescriptor()
     return descriptor;
 }
 
-void WindowManagerModule::start(AppEnvironment &environment)
+void WindowManagerModule::start(AppServices &environment)
 {
     // Clicks in this application's own windows are never the window to act on.
-    environment.windowInteractionTracker().start({qint32(QCoreApplication::applicationPid())});
+    environment.service<WindowInteractionTracker>().start({qint32(QCoreApplication::applicationPid())});
 
     const AppSettings &settings = environment.settings();
-    WindowGestureMonitoring &gestures = environment.windowGestures();
+    WindowGestureMonitoring &gestures = environment.service<WindowGestureMonitoring>();
     // All four are read every time, so a refresh after any change applies it.
     const bool enabled = settings.gestureEnabled();
     const quint64 modifier = settings.gestureModifier();
@@ -49,25 +49,25 @@ void WindowManagerModule::start(AppEnvironment &environment)
     gestures.stop();
     if (!enabled)
         return;
-    gestures.start(modifier, actions, shiftActions, [environment = QPointer<AppEnvironment>(&environment)](WindowAction action) {
+    gestures.start(modifier, actions, shiftActions, [environment = WeakAppServices(environment)](WindowAction action) {
         if (environment)
             environment->performWindowAction(action);
     });
 }
 
-void WindowManagerModule::stop(AppEnvironment &environment)
+void WindowManagerModule::stop(AppServices &environment)
 {
-    environment.windowGestures().stop();
-    environment.windowInteractionTracker().stop();
+    environment.service<WindowGestureMonitoring>().stop();
+    environment.service<WindowInteractionTracker>().stop();
 }
 
-QList<ModuleHotKey> WindowManagerModule::hotKeys(AppEnvironment &environment)
+QList<ModuleHotKey> WindowManagerModule::hotKeys(AppServices &environment)
 {
     QList<ModuleHotKey> keys;
     for (WindowAction action : allCases<WindowAction>()) {
         const QString identifier = rawValue(action);
         // Hot keys hold the environment weakly and do nothing once it is gone.
-        auto handler = [environment = QPointer<AppEnvironment>(&environment), action] {
+        auto handler = [environment = WeakAppServices(environment), action] {
             if (environment)
                 environment->performWindowAction(action);
         };
@@ -85,7 +85,7 @@ QList<ModuleHotKey> WindowManagerModule::hotKeys(AppEnvironment &environment)
     return keys;
 }
 
-QList<CommandDescriptor> WindowManagerModule::commands(AppEnvironment &environment)
+QList<CommandDescriptor> WindowManagerModule::commands(AppServices &environment)
 {
     QList<CommandDescriptor> commands;
     for (WindowAction action : allCases<WindowAction>()) {
@@ -96,7 +96,7 @@ QList<CommandDescriptor> WindowManagerModule::commands(AppEnvironment &environme
             systemImage(action),
             {CommandSurface::menuBar, CommandSurface::dashboard, CommandSurface::vesk, CommandSurface::shortcut, CommandSurface::url},
             [] { return true; },
-            [environment = QPointer<AppEnvironment>(&environment), action] {
+            [environment = WeakAppServices(environment), action] {
                 if (environment)
                     environment->performWindowAction(action);
             }));
@@ -104,12 +104,12 @@ QList<CommandDescriptor> WindowManagerModule::commands(AppEnvironment &environme
     return commands;
 }
 
-ModuleStatus WindowManagerModule::status(AppEnvironment &)
+ModuleStatus WindowManagerModule::status(AppServices &)
 {
     return {QStringLiteral("Ready"), StatusPillTone::positive};
 }
 
-std::optional<ModulePrimaryAction> WindowManagerModule::primaryAction(AppEnvironment &environment)
+std::optional<ModulePrimaryAction> WindowManagerModule::primaryAction(AppServices &environment)
 {
     return ModulePrimaryAction{QStringLiteral("Open Window Manager"), [&environment] {
                                    environment.state().setSelectedSection(AppSection::windows);
@@ -124,7 +124,7 @@ QUrl viewURL(const char *file)
 }
 } // namespace
 
-std::optional<QUrl> WindowManagerModule::dashboardAccessory(AppEnvironment &)
+std::optional<QUrl> WindowManagerModule::dashboardAccessory(AppServices &)
 {
     return viewURL("WindowManagerDashboardView.qml");
 }
@@ -139,13 +139,13 @@ std::optional<QUrl> WindowManagerModule::settingsView() const
     return viewURL("WindowManagerSettingsSection.qml");
 }
 
-QList<ModuleMenuSection> WindowManagerModule::menuSections(AppEnvironment &, const MenuBarActions &)
+QList<ModuleMenuSection> WindowManagerModule::menuSections(AppServices &, const MenuBarActions &)
 {
     return {{QStringLiteral("windows.shortcuts"), 20, QStringLiteral("Windows"), false, std::nullopt,
              viewURL("WindowsMenuSection.qml")}};
 }
 
-QObject *WindowManagerModule::viewServices(AppEnvironment &environment)
+QObject *WindowManagerModule::viewServices(AppServices &environment)
 {
-    return &environment.windowViewServices();
+    return &environment.service<WindowViewServices>();
 }

@@ -18,16 +18,16 @@ public:
     static const ModuleDescriptor &staticDescriptor();
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
 
-    void start(AppEnvironment &environment) override;
-    void stop(AppEnvironment &environment) override;
-    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppEnvironment &environment) override;
-    [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
-    [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;
-    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment) override;
-    [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppEnvironment &environment) override;
+    void start(AppServices &environment) override;
+    void stop(AppServices &environment) override;
+    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppServices &environment) override;
+    [[nodiscard]] QList<CommandDescriptor> commands(AppServices &environment) override;
+    [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
+    [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> pageView() const override;
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
-    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions) override;
+    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppServices &environment, const MenuBarActions &actions) override;
     //! The environment's one WindowViewServices.
-    [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
+    [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowPlacement.h"
 
-#include "WorkspaceJson_p.h"
+#include "text/Uuid.h"
 #include "text/Uuid.h"
 
 #include <QJsonArray>
@@ -13,7 +13,7 @@
 QJsonObject WindowPlacement::toJson() const
 {
     return {
-        {QStringLiteral("id"), WorkspaceJson::uuidText(id)},
+        {QStringLiteral("id"), uuidText(id)},
         {QStringLiteral("bundleIdentifier"), bundleIdentifier},
         {QStringLiteral("titleHint"), titleHint},
         {QStringLiteral("displayID"), double(displayID)},

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspaceLaunchFeedback.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppState.h"
 #include "ProfileService.h"
 #include "TavikProfile.h"
@@ -18,24 +18,24 @@ WorkspaceLaunchFeedback::Banner WorkspaceLaunchFeedback::banner(const WorkspaceL
 
 namespace
 {
-void show(const QPointer<AppEnvironment> &environment, const WorkspaceLaunchFeedback::Banner &banner)
+void show(const WeakAppServices &environment, const WorkspaceLaunchFeedback::Banner &banner)
 {
     if (environment)
         environment->state().showBanner(banner.message, banner.style);
 }
 } // namespace
 
-void WorkspaceLaunchFeedback::launchWorkspace(AppEnvironment &environment, const std::shared_ptr<WorkspaceRecord> &workspace)
+void WorkspaceLaunchFeedback::launchWorkspace(AppServices &environment, const std::shared_ptr<WorkspaceRecord> &workspace)
 {
-    QPointer<AppEnvironment> weak(&environment);
-    environment.workspaces().launch(workspace, [weak, workspace](const WorkspaceLaunchResult &result) {
+    const WeakAppServices weak(environment);
+    environment.service<WorkspaceService>().launch(workspace, [weak, workspace](const WorkspaceLaunchResult &result) {
         show(weak, banner(result, workspace->name()));
     });
 }
 
-void WorkspaceLaunchFeedback::launchProfile(AppEnvironment &environment, const TavikProfile &profile)
+void WorkspaceLaunchFeedback::launchProfile(AppServices &environment, const TavikProfile &profile)
 {
-    QPointer<AppEnvironment> weak(&environment);
+    const WeakAppServices weak(environment);
     const QString name = profile.name;
-    environment.profiles().launch(profile, [weak, name](const WorkspaceLaunchResult &result) { show(weak, banner(result, name)); });
+    environment.service<ProfileService>().launch(profile, [weak, name](const WorkspaceLaunchResult &result) { show(weak, banner(result, name)); });
 }

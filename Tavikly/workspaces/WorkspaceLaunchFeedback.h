@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class AppEnvironment;
+class AppServices;
 class WorkspaceRecord;
 struct TavikProfile;
 
@@ -36,7 +36,7 @@ public:
      *
      * The environment is held weakly: once it is gone nothing is shown.
      */
-    static void launchWorkspace(AppEnvironment &environment, const std::shared_ptr<WorkspaceRecord> &workspace);
+    static void launchWorkspace(AppServices &environment, const std::shared_ptr<WorkspaceRecord> &workspace);
     //! The same through the environment's profile service, with the profile's name.
-    static void launchProfile(AppEnvironment &environment, const TavikProfile &profile);
+    static void launchProfile(AppServices &environment, const TavikProfile &profile);
 };

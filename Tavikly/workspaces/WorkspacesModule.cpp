@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspacesModule.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppState.h"
 #include "ProfileService.h"
 #include "TToken.h"
@@ -38,13 +38,13 @@ QUrl viewURL(const char *file)
 
 } // namespace
 
-QList<CommandDescriptor> WorkspacesModule::commands(AppEnvironment &environment)
+QList<CommandDescriptor> WorkspacesModule::commands(AppServices &environment)
 {
-    ProfileService &profiles = environment.profiles();
+    ProfileService &profiles = environment.service<ProfileService>();
     profiles.refresh();
-    const QPointer<AppEnvironment> weak(&environment);
+    const WeakAppServices weak(environment);
     QList<CommandDescriptor> commands;
-    for (const std::shared_ptr<WorkspaceRecord> &workspace : environment.workspaces().workspaces()) {
+    for (const std::shared_ptr<WorkspaceRecord> &workspace : environment.service<WorkspaceService>().workspaces()) {
         const QList<WorkspaceEntry> entries = workspace->entries();
         QStringList keywords;
         for (const WorkspaceEntry &entry : entries)
@@ -72,17 +72,17 @@ QList<CommandDescriptor> WorkspacesModule::commands(AppEnvironment &environment)
     return commands;
 }
 
-ModuleStatus WorkspacesModule::status(AppEnvironment &environment)
+ModuleStatus WorkspacesModule::status(AppServices &environment)
 {
-    return {QString::number(environment.workspaces().workspaces().size()) + QStringLiteral(" saved"), StatusPillTone::positive};
+    return {QString::number(environment.service<WorkspaceService>().workspaces().size()) + QStringLiteral(" saved"), StatusPillTone::positive};
 }
 
-std::optional<QUrl> WorkspacesModule::dashboardAccessory(AppEnvironment &)
+std::optional<QUrl> WorkspacesModule::dashboardAccessory(AppServices &)
 {
     return viewURL("WorkspacesDashboardView.qml");
 }
 
-std::optional<ModulePrimaryAction> WorkspacesModule::primaryAction(AppEnvironment &environment)
+std::optional<ModulePrimaryAction> WorkspacesModule::primaryAction(AppServices &environment)
 {
     return ModulePrimaryAction{QStringLiteral("Open Workspaces"), [state = QPointer<AppState>(&environment.state())] {
                                    if (state)
@@ -95,22 +95,22 @@ std::optional<QUrl> WorkspacesModule::pageView() const
     return viewURL("WorkspacesView.qml");
 }
 
-QList<ModuleMenuSection> WorkspacesModule::menuSections(AppEnvironment &environment, const MenuBarActions &)
+QList<ModuleMenuSection> WorkspacesModule::menuSections(AppServices &environment, const MenuBarActions &)
 {
-    if (environment.workspaces().workspaces().isEmpty())
+    if (environment.service<WorkspaceService>().workspaces().isEmpty())
         return {};
     return {{QStringLiteral("workspaces.recent"), 30, QStringLiteral("Workspaces"), false,
              std::pair(staticDescriptor().id, QStringLiteral("list")), viewURL("WorkspacesMenuRecent.qml")}};
 }
 
-std::optional<QUrl> WorkspacesModule::menuPanel(const QString &key, AppEnvironment &, const MenuBarActions &)
+std::optional<QUrl> WorkspacesModule::menuPanel(const QString &key, AppServices &, const MenuBarActions &)
 {
     if (key != QLatin1String("list"))
         return std::nullopt;
     return viewURL("WorkspacesMenuPanel.qml");
 }
 
-QObject *WorkspacesModule::viewServices(AppEnvironment &environment)
+QObject *WorkspacesModule::viewServices(AppServices &environment)
 {
-    return &environment;
+    return &environment.lifetime();
 }

@@ -24,16 +24,16 @@ public:
      * (refreshed first), upper-case ids. Each holds the environment weakly and does nothing once
      * it is gone.
      */
-    [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) override;
+    [[nodiscard]] QList<CommandDescriptor> commands(AppServices &environment) override;
     //! "<n> saved", always positive.
-    [[nodiscard]] ModuleStatus status(AppEnvironment &environment) override;
-    [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppEnvironment &environment) override;
-    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment) override;
+    [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppServices &environment) override;
+    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> pageView() const override;
     //! The block "workspaces.recent" with the first three workspaces; none without workspaces.
-    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions) override;
+    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppServices &environment, const MenuBarActions &actions) override;
     //! The key "list" (exactly) gives the list of every workspace; any other key no panel.
-    [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppEnvironment &environment, const MenuBarActions &actions) override;
+    [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppServices &environment, const MenuBarActions &actions) override;
     //! The environment.
-    [[nodiscard]] QObject *viewServices(AppEnvironment &environment) override;
+    [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 };

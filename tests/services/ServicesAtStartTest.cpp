@@ -125,7 +125,7 @@ void ServicesAtStartTest::notchControllerStartsHiddenAndStaysSo()
     VeskPresentationMode mode = VeskPresentationMode::persistent;
     int environmentReads = 0;
     TavikNotchController notch(
-        [&]() -> AppEnvironment * {
+        [&]() -> AppServices * {
             ++environmentReads;
             return nullptr;
         },

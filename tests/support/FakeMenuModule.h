@@ -23,19 +23,19 @@ public:
     }
 
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return m_descriptor; }
-    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppEnvironment &, const MenuBarActions &actions) override
+    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppServices &, const MenuBarActions &actions) override
     {
         lastActions = actions;
         return m_sections;
     }
-    [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppEnvironment &, const MenuBarActions &actions) override
+    [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppServices &, const MenuBarActions &actions) override
     {
         lastActions = actions;
         const auto panel = m_panels.constFind(key);
         return panel == m_panels.cend() ? std::nullopt : std::optional(*panel);
     }
     [[nodiscard]] std::optional<QUrl> pageView() const override { return page; }
-    [[nodiscard]] QObject *viewServices(AppEnvironment &) override { return m_services; }
+    [[nodiscard]] QObject *viewServices(AppServices &) override { return m_services; }
 
     //! Removes the panel \a key, as a deleted item would.
     void dropPanel(const QString &key) { m_panels.remove(key); }

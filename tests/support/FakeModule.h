@@ -23,13 +23,13 @@ public:
     }
 
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return m_descriptor; }
-    void start(AppEnvironment &) override { m_journal->append(QStringLiteral("start ") + m_descriptor.id.rawValue); }
-    void stop(AppEnvironment &) override { m_journal->append(QStringLiteral("stop ") + m_descriptor.id.rawValue); }
-    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppEnvironment &) override
+    void start(AppServices &) override { m_journal->append(QStringLiteral("start ") + m_descriptor.id.rawValue); }
+    void stop(AppServices &) override { m_journal->append(QStringLiteral("stop ") + m_descriptor.id.rawValue); }
+    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppServices &) override
     {
         return {{m_descriptor.id.rawValue, {}, ModuleHotKey::singleBinding(m_descriptor.id.rawValue, [] {})}};
     }
-    [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &) override
+    [[nodiscard]] QList<CommandDescriptor> commands(AppServices &) override
     {
         return {CommandDescriptor(QStringLiteral("fake.") + m_descriptor.id.rawValue, m_descriptor.title, std::nullopt,
                                   CommandCategory::navigation, {}, QStringLiteral("app"), {CommandSurface::url}, [] { return true; }, [] {})};

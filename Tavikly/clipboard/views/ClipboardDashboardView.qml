@@ -6,7 +6,7 @@ import Tavikly
 Text {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
 
     objectName: "clipboardDashboardSummary"
     text: summaryModel.summary

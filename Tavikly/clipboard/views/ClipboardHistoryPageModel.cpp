@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardHistoryPageModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardService.h"
-#include "ShelfService.h"
+#include "ClipboardShelving.h"
 
 
 namespace
@@ -18,14 +18,14 @@ ClipboardHistoryPageModel::ClipboardHistoryPageModel(QObject *parent)
 {
 }
 
-void ClipboardHistoryPageModel::setEnvironment(AppEnvironment *environment)
+void ClipboardHistoryPageModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
     m_connections.clear();
     m_environment = environment;
     if (environment) {
-        ClipboardService *clipboard = &environment->clipboard();
+        ClipboardService *clipboard = &environment->service<ClipboardService>();
         m_connections << connect(clipboard, &ClipboardService::itemsChanged, this, &ClipboardHistoryPageModel::refresh)
                       << connect(clipboard, &ClipboardService::recordsChanged, this, &ClipboardHistoryPageModel::canClearHistoryChanged)
                       << connect(clipboard, &ClipboardService::isMonitoringChanged, this, &ClipboardHistoryPageModel::isMonitoringChanged)
@@ -63,14 +63,14 @@ bool ClipboardHistoryPageModel::hasContent() const
 
 void ClipboardHistoryPageModel::refresh()
 {
-    const QList<ClipboardItem> filtered = m_environment ? m_environment->clipboard().filteredItems(m_query) : QList<ClipboardItem>();
+    const QList<ClipboardItem> filtered = m_environment ? m_environment->service<ClipboardService>().filteredItems(m_query) : QList<ClipboardItem>();
     QList<QUuid> ids;
     ids.reserve(filtered.size());
     for (const ClipboardItem &item : filtered)
         ids.append(item.id);
     m_list.setItems(filtered);
 
-    const bool hasContent = !m_query.isEmpty() || (m_environment && !m_environment->clipboard().items().isEmpty());
+    const bool hasContent = !m_query.isEmpty() || (m_environment && !m_environment->service<ClipboardService>().items().isEmpty());
     if (m_hasContent != hasContent) {
         m_hasContent = hasContent;
         Q_EMIT hasContentChanged();
@@ -126,17 +126,17 @@ void ClipboardHistoryPageModel::setConfirmReset(bool confirm)
 
 bool ClipboardHistoryPageModel::canClearHistory() const
 {
-    return m_environment && m_environment->clipboard().canClearHistory();
+    return m_environment && m_environment->service<ClipboardService>().canClearHistory();
 }
 
 bool ClipboardHistoryPageModel::isMonitoring() const
 {
-    return m_environment && m_environment->clipboard().isMonitoring();
+    return m_environment && m_environment->service<ClipboardService>().isMonitoring();
 }
 
 QString ClipboardHistoryPageModel::storageError() const
 {
-    return m_environment ? m_environment->clipboard().storageErrorText() : QString();
+    return m_environment ? m_environment->service<ClipboardService>().storageErrorText() : QString();
 }
 
 bool ClipboardHistoryPageModel::shelfEnabled() const
@@ -165,7 +165,7 @@ std::optional<ClipboardItem> ClipboardHistoryPageModel::itemWithId(const QUuid &
 {
     if (!m_environment || id.isNull())
         return std::nullopt;
-    return m_environment->clipboard().item(id);
+    return m_environment->service<ClipboardService>().item(id);
 }
 
 void ClipboardHistoryPageModel::showBanner(const QString &text, bool success) const
@@ -194,7 +194,8 @@ void ClipboardHistoryPageModel::addToShelf(const QString &id)
     const std::optional<ClipboardItem> item = shelfEnabled() ? itemWithId(QUuid(id)) : std::nullopt;
     if (!item)
         return;
-    if (m_environment->shelf().add(*item))
+    ClipboardShelving *shelf = m_environment->packageServices().find<ClipboardShelving>();
+    if (shelf && shelf->add(*item))
         showBanner(addedToShelfBanner, true);
     else
         showBanner(shelfRefusedBanner, false);
@@ -203,13 +204,13 @@ void ClipboardHistoryPageModel::addToShelf(const QString &id)
 void ClipboardHistoryPageModel::togglePin(const QString &id)
 {
     if (m_environment)
-        m_environment->clipboard().togglePin(QUuid(id));
+        m_environment->service<ClipboardService>().togglePin(QUuid(id));
 }
 
 void ClipboardHistoryPageModel::deleteItem(const QString &id)
 {
     if (m_environment)
-        m_environment->clipboard().deleteRecord(QUuid(id));
+        m_environment->service<ClipboardService>().deleteRecord(QUuid(id));
 }
 
 void ClipboardHistoryPageModel::toggleMonitoring()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ClipboardActions.h"
 #include "ClipboardItem.h"
 #include "ClipboardItemListModel.h"
@@ -16,7 +17,7 @@
 
 #include <optional>
 
-class AppEnvironment;
+class AppServices;
 
 /*!
  * \brief The clipboard page's state: the search text, the selection and the clear confirmation,
@@ -32,8 +33,7 @@ class ClipboardHistoryPageModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(ClipboardItemListModel *items READ items CONSTANT)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY listChanged)
@@ -58,9 +58,11 @@ public:
 
     explicit ClipboardHistoryPageModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
     //! Taking an environment is showing the page: the list is computed and the selection synced.
-    void setEnvironment(AppEnvironment *environment);
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     [[nodiscard]] ClipboardItemListModel *items() { return &m_list; }
 
     [[nodiscard]] QString query() const { return m_query; }
@@ -135,7 +137,7 @@ private:
     [[nodiscard]] std::optional<ClipboardItem> itemWithId(const QUuid &id) const;
     void showBanner(const QString &text, bool success) const;
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     ClipboardItemListModel m_list;
     QList<QUuid> m_ids;
     QString m_query;

@@ -10,7 +10,7 @@ import Tavikly
 Item {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
     // The window's navigation title while the page is shown.
     readonly property string title: "Clipboard"
     readonly property ClipboardHistoryPageModel model: pageModel

@@ -9,7 +9,7 @@ import Tavikly
 ColumnLayout {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
     property string panelKey
     readonly property ClipboardMenuModel model: menuModel
 

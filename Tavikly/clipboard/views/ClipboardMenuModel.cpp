@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardMenuModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "ClipboardActions.h"
 #include "AppSettings.h"
 #include "AppState.h"
@@ -15,14 +15,14 @@ ClipboardMenuModel::ClipboardMenuModel(QObject *parent)
 {
 }
 
-void ClipboardMenuModel::setEnvironment(AppEnvironment *environment)
+void ClipboardMenuModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
     m_connections.clear();
     m_environment = environment;
     if (m_environment) {
-        ClipboardService &clipboard = m_environment->clipboard();
+        ClipboardService &clipboard = m_environment->service<ClipboardService>();
         m_connections << connect(&clipboard, &ClipboardService::itemsChanged, this, &ClipboardMenuModel::rebuild);
         m_connections << connect(&clipboard, &ClipboardService::isMonitoringChanged, this, &ClipboardMenuModel::rebuild);
     }
@@ -56,7 +56,7 @@ void ClipboardMenuModel::rebuild()
     qsizetype count = 0;
     std::optional<Item> found;
     if (m_environment) {
-        const ClipboardService &clipboard = m_environment->clipboard();
+        const ClipboardService &clipboard = m_environment->service<ClipboardService>();
         const QList<ClipboardItem> &items = clipboard.items();
         monitoring = clipboard.isMonitoring();
         count = items.size();
@@ -109,13 +109,13 @@ void ClipboardMenuModel::copyItem(bool paste)
 void ClipboardMenuModel::togglePinItem()
 {
     if (m_environment && m_item && m_itemID)
-        m_environment->clipboard().togglePin(*m_itemID);
+        m_environment->service<ClipboardService>().togglePin(*m_itemID);
 }
 
 void ClipboardMenuModel::deleteItem()
 {
     if (m_environment && m_itemID)
-        m_environment->clipboard().deleteRecord(*m_itemID);
+        m_environment->service<ClipboardService>().deleteRecord(*m_itemID);
 }
 
 void ClipboardMenuModel::toggleMonitoring()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ConnectionList.h"
 
 #include <QObject>
@@ -12,7 +13,7 @@
 
 #include <optional>
 
-class AppEnvironment;
+class AppServices;
 
 /*!
  * \brief The clipboard's small views (the menu-bar block, the list and item panels, the
@@ -30,8 +31,7 @@ class ClipboardMenuModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemKeyChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
@@ -45,8 +45,10 @@ class ClipboardMenuModel : public QObject
 public:
     explicit ClipboardMenuModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     [[nodiscard]] int limit() const { return m_limit; }
     void setLimit(int limit);
     [[nodiscard]] QString itemKey() const { return m_itemKey; }
@@ -94,7 +96,7 @@ private:
 
     void rebuild();
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     int m_limit = -1;
     QString m_itemKey;
     std::optional<QUuid> m_itemID;

@@ -11,7 +11,7 @@ import Tavikly
 ColumnLayout {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
     readonly property ClipboardMenuModel model: menuModel
 
     signal back()

@@ -8,7 +8,7 @@ import Tavikly
 ColumnLayout {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
     readonly property ClipboardMenuModel model: menuModel
 
     signal showPanel(string module, string key)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardSettingsModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "ClipboardActions.h"
 #include "AppSettings.h"
 #include "AppState.h"
@@ -13,14 +13,14 @@ ClipboardSettingsModel::ClipboardSettingsModel(QObject *parent)
 {
 }
 
-void ClipboardSettingsModel::setEnvironment(AppEnvironment *environment)
+void ClipboardSettingsModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
     m_connections.clear();
     m_environment = environment;
     if (m_environment) {
-        ClipboardService &clipboard = m_environment->clipboard();
+        ClipboardService &clipboard = m_environment->service<ClipboardService>();
         m_connections << connect(&m_environment->settings(), &AppSettings::clipboardMonitoringEnabledChanged, this,
                                  &ClipboardSettingsModel::monitoringEnabledChanged);
         m_connections << connect(&clipboard, &ClipboardService::hasUnreadableRecordsChanged, this,
@@ -40,12 +40,12 @@ bool ClipboardSettingsModel::monitoringEnabled() const
 
 bool ClipboardSettingsModel::hasUnreadableRecords() const
 {
-    return m_environment && m_environment->clipboard().hasUnreadableRecords();
+    return m_environment && m_environment->service<ClipboardService>().hasUnreadableRecords();
 }
 
 bool ClipboardSettingsModel::canClearHistory() const
 {
-    return m_environment && m_environment->clipboard().canClearHistory();
+    return m_environment && m_environment->service<ClipboardService>().canClearHistory();
 }
 
 void ClipboardSettingsModel::setConfirmClear(bool confirm)

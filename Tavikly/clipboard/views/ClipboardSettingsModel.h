@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ConnectionList.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class AppEnvironment;
+class AppServices;
 
 /*!
  * \brief The clipboard's settings section: the monitoring switch, the unreadable-records warning
@@ -23,8 +24,7 @@ class ClipboardSettingsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(bool monitoringEnabled READ monitoringEnabled NOTIFY monitoringEnabledChanged)
     Q_PROPERTY(bool hasUnreadableRecords READ hasUnreadableRecords NOTIFY hasUnreadableRecordsChanged)
     Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY canClearHistoryChanged)
@@ -33,8 +33,10 @@ class ClipboardSettingsModel : public QObject
 public:
     explicit ClipboardSettingsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     [[nodiscard]] bool monitoringEnabled() const;
     [[nodiscard]] bool hasUnreadableRecords() const;
     [[nodiscard]] bool canClearHistory() const;
@@ -54,7 +56,7 @@ Q_SIGNALS:
     void confirmClearChanged();
 
 private:
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     bool m_confirmClear = false;
     // Last, so it disconnects first.
     ConnectionList m_connections;

@@ -10,7 +10,7 @@ import Tavikly
 ColumnLayout {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
     readonly property string title: "Encrypted Clipboard"
     readonly property ClipboardSettingsModel model: settingsModel
 

@@ -1,29 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModuleCatalog.h"
 
-#include "CalendarModule.h"
-#include "CameraMirrorModule.h"
-#include "ClipboardModule.h"
-#include "MediaModule.h"
-#include "NotchModule.h"
-#include "ShelfModule.h"
-#include "WindowManagerModule.h"
-#include "WindowSwitcherModule.h"
-#include "WorkspacesModule.h"
-
 namespace
 {
-struct ModuleType {
-    const ModuleDescriptor &(*descriptor)();
-    std::unique_ptr<TavikModule> (*make)();
-};
-
-template<typename Module>
-ModuleType moduleType()
-{
-    return {&Module::staticDescriptor, [] { return std::unique_ptr<TavikModule>(new Module); }};
-}
-
 //! Visits \a start and every id \a visit puts on the work list, each once, last in first out.
 template<typename Visit>
 void walkClosure(const ModuleID &start, Visit visit)
@@ -39,50 +18,40 @@ void walkClosure(const ModuleID &start, Visit visit)
     }
 }
 
-const std::vector<ModuleType> &moduleTypes()
+QList<const ModuleDescriptor *> &registered()
 {
-    static const std::vector<ModuleType> types{
-        moduleType<WindowManagerModule>(), moduleType<WindowSwitcherModule>(), moduleType<ClipboardModule>(),
-        moduleType<WorkspacesModule>(),    moduleType<ShelfModule>(),          moduleType<NotchModule>(),
-        moduleType<MediaModule>(),         moduleType<CalendarModule>(),       moduleType<CameraMirrorModule>(),
-    };
-    return types;
+    static QList<const ModuleDescriptor *> descriptors;
+    return descriptors;
+}
+
+QList<ModuleID> &registeredIDs()
+{
+    static QList<ModuleID> ids;
+    return ids;
 }
 } // namespace
 
+void ModuleCatalog::setDescriptors(const QList<const ModuleDescriptor *> &descriptors)
+{
+    registered() = descriptors;
+    registeredIDs().clear();
+    for (const ModuleDescriptor *descriptor : descriptors)
+        registeredIDs().append(descriptor->id);
+}
+
 const QList<const ModuleDescriptor *> &ModuleCatalog::descriptors()
 {
-    static const QList<const ModuleDescriptor *> descriptors = [] {
-        QList<const ModuleDescriptor *> list;
-        for (const ModuleType &type : moduleTypes())
-            list.append(&type.descriptor());
-        return list;
-    }();
-    return descriptors;
+    return registered();
 }
 
 const QList<ModuleID> &ModuleCatalog::ids()
 {
-    static const QList<ModuleID> ids = [] {
-        QList<ModuleID> list;
-        for (const ModuleDescriptor *descriptor : descriptors())
-            list.append(descriptor->id);
-        return list;
-    }();
-    return ids;
+    return registeredIDs();
 }
 
 QSet<ModuleID> ModuleCatalog::onboardingSelection()
 {
     return {ModuleID("windowManagement"), ModuleID("clipboardHistory"), ModuleID("shelf"), ModuleID("vesk"), ModuleID("media")};
-}
-
-std::vector<std::unique_ptr<TavikModule>> ModuleCatalog::makeModules()
-{
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    for (const ModuleType &type : moduleTypes())
-        modules.push_back(type.make());
-    return modules;
 }
 
 const ModuleDescriptor *ModuleCatalog::descriptor(const ModuleID &id)

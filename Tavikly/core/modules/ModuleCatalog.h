@@ -16,21 +16,22 @@
 class TavikModule;
 
 /*!
- * \brief The fixed list of the nine feature modules and its rules.
+ * \brief The list of the feature modules and its rules.
  *
- * Catalogue order: windowManagement, windowSwitcher, clipboardHistory, workspaces, shelf,
- * vesk, media, calendar, cameraMirror. Lists are built once. Main thread only.
+ * The application registers its packages' descriptors once at start, in catalogue order
+ * (windowManagement, windowSwitcher, clipboardHistory, workspaces, shelf, vesk, media,
+ * calendar, cameraMirror); until then the catalogue is empty. Main thread only.
  */
 namespace ModuleCatalog
 {
+//! Registers the catalogue's descriptors, in catalogue order; they must outlive their use.
+void setDescriptors(const QList<const ModuleDescriptor *> &descriptors);
 //! The descriptors in catalogue order.
 [[nodiscard]] const QList<const ModuleDescriptor *> &descriptors();
 //! The module ids in catalogue order.
 [[nodiscard]] const QList<ModuleID> &ids();
 //! The modules preselected when the user first chooses features.
 [[nodiscard]] QSet<ModuleID> onboardingSelection();
-//! One new object of each module type, in catalogue order.
-[[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules();
 
 //! The first descriptor with \a id, or null.
 [[nodiscard]] const ModuleDescriptor *descriptor(const ModuleID &id);

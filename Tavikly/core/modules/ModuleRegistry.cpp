@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModuleRegistry.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "ModuleCatalog.h"
 #include "TavikModule.h"
 
@@ -42,7 +42,7 @@ TavikModule *ModuleRegistry::module(AppSection section) const
     return nullptr;
 }
 
-void ModuleRegistry::attach(AppEnvironment *environment)
+void ModuleRegistry::attach(AppServices *environment)
 {
     m_environment = environment;
 }
@@ -79,7 +79,7 @@ void ModuleRegistry::startRunningModules()
         module->start(*m_environment);
 }
 
-QList<HotKeyCoordinator::Group> ModuleRegistry::hotKeyGroups(AppEnvironment &environment) const
+QList<HotKeyCoordinator::Group> ModuleRegistry::hotKeyGroups(AppServices &environment) const
 {
     QList<HotKeyCoordinator::Group> groups;
     for (const auto &module : m_modules)
@@ -87,7 +87,7 @@ QList<HotKeyCoordinator::Group> ModuleRegistry::hotKeyGroups(AppEnvironment &env
     return groups;
 }
 
-QList<CommandDescriptor> ModuleRegistry::commands(AppEnvironment &environment) const
+QList<CommandDescriptor> ModuleRegistry::commands(AppServices &environment) const
 {
     QList<CommandDescriptor> result;
     for (TavikModule *module : runningModules())

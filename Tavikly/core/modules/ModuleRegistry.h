@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppSection.h"
+#include "AppServicesReference.h"
 #include "CommandDescriptor.h"
 #include "HotKeyCoordinator.h"
 #include "ModuleID.h"
@@ -14,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class AppEnvironment;
+class AppServices;
 class TavikModule;
 
 /*!
@@ -42,8 +43,8 @@ public:
     [[nodiscard]] TavikModule *module(AppSection section) const;
 
     //! Held weakly: the environment owns the registry.
-    void attach(AppEnvironment *environment);
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
+    void attach(AppServices *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
 
     //! Recomputes the running modules from the setting and stops those that dropped out.
     void refresh();
@@ -51,9 +52,9 @@ public:
     void startRunningModules();
 
     //! One group per module, running or not, so stopped modules' keys can be removed.
-    [[nodiscard]] QList<HotKeyCoordinator::Group> hotKeyGroups(AppEnvironment &environment) const;
+    [[nodiscard]] QList<HotKeyCoordinator::Group> hotKeyGroups(AppServices &environment) const;
     //! The running modules' commands, in registration order.
-    [[nodiscard]] QList<CommandDescriptor> commands(AppEnvironment &environment) const;
+    [[nodiscard]] QList<CommandDescriptor> commands(AppServices &environment) const;
 
 Q_SIGNALS:
     void runningChanged();
@@ -61,6 +62,6 @@ Q_SIGNALS:
 private:
     std::vector<std::unique_ptr<TavikModule>> m_modules;
     EnabledModules m_enabledModules;
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     QSet<ModuleID> m_running;
 };

@@ -1,35 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TavikModule.h"
 
-void TavikModule::start(AppEnvironment &)
+void TavikModule::start(AppServices &)
 {
 }
 
-void TavikModule::stop(AppEnvironment &)
+void TavikModule::stop(AppServices &)
 {
 }
 
-QList<ModuleHotKey> TavikModule::hotKeys(AppEnvironment &)
-{
-    return {};
-}
-
-QList<CommandDescriptor> TavikModule::commands(AppEnvironment &)
+QList<ModuleHotKey> TavikModule::hotKeys(AppServices &)
 {
     return {};
 }
 
-ModuleStatus TavikModule::status(AppEnvironment &)
+QList<CommandDescriptor> TavikModule::commands(AppServices &)
+{
+    return {};
+}
+
+ModuleStatus TavikModule::status(AppServices &)
 {
     return {QStringLiteral("On"), StatusPillTone::positive};
 }
 
-std::optional<QUrl> TavikModule::dashboardAccessory(AppEnvironment &)
+std::optional<QUrl> TavikModule::dashboardAccessory(AppServices &)
 {
     return std::nullopt;
 }
 
-std::optional<ModulePrimaryAction> TavikModule::primaryAction(AppEnvironment &)
+std::optional<ModulePrimaryAction> TavikModule::primaryAction(AppServices &)
 {
     return std::nullopt;
 }
@@ -44,17 +44,17 @@ std::optional<QUrl> TavikModule::settingsView() const
     return std::nullopt;
 }
 
-QList<ModuleMenuSection> TavikModule::menuSections(AppEnvironment &, const MenuBarActions &)
+QList<ModuleMenuSection> TavikModule::menuSections(AppServices &, const MenuBarActions &)
 {
     return {};
 }
 
-std::optional<QUrl> TavikModule::menuPanel(const QString &, AppEnvironment &, const MenuBarActions &)
+std::optional<QUrl> TavikModule::menuPanel(const QString &, AppServices &, const MenuBarActions &)
 {
     return std::nullopt;
 }
 
-QObject *TavikModule::viewServices(AppEnvironment &)
+QObject *TavikModule::viewServices(AppServices &)
 {
     return nullptr;
 }

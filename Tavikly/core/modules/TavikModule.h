@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class AppEnvironment;
+class AppServices;
 
 //! The text and tone of a module's status.
 struct ModuleStatus {
@@ -45,20 +45,20 @@ public:
     //! The module type's descriptor, built once.
     [[nodiscard]] virtual const ModuleDescriptor &descriptor() const = 0;
 
-    virtual void start(AppEnvironment &environment);
-    virtual void stop(AppEnvironment &environment);
-    [[nodiscard]] virtual QList<ModuleHotKey> hotKeys(AppEnvironment &environment);
-    [[nodiscard]] virtual QList<CommandDescriptor> commands(AppEnvironment &environment);
-    [[nodiscard]] virtual ModuleStatus status(AppEnvironment &environment);
-    [[nodiscard]] virtual std::optional<QUrl> dashboardAccessory(AppEnvironment &environment);
-    [[nodiscard]] virtual std::optional<ModulePrimaryAction> primaryAction(AppEnvironment &environment);
+    virtual void start(AppServices &environment);
+    virtual void stop(AppServices &environment);
+    [[nodiscard]] virtual QList<ModuleHotKey> hotKeys(AppServices &environment);
+    [[nodiscard]] virtual QList<CommandDescriptor> commands(AppServices &environment);
+    [[nodiscard]] virtual ModuleStatus status(AppServices &environment);
+    [[nodiscard]] virtual std::optional<QUrl> dashboardAccessory(AppServices &environment);
+    [[nodiscard]] virtual std::optional<ModulePrimaryAction> primaryAction(AppServices &environment);
     [[nodiscard]] virtual std::optional<QUrl> pageView() const;
     [[nodiscard]] virtual std::optional<QUrl> settingsView() const;
-    [[nodiscard]] virtual QList<ModuleMenuSection> menuSections(AppEnvironment &environment, const MenuBarActions &actions);
-    [[nodiscard]] virtual std::optional<QUrl> menuPanel(const QString &key, AppEnvironment &environment, const MenuBarActions &actions);
+    [[nodiscard]] virtual QList<ModuleMenuSection> menuSections(AppServices &environment, const MenuBarActions &actions);
+    [[nodiscard]] virtual std::optional<QUrl> menuPanel(const QString &key, AppServices &environment, const MenuBarActions &actions);
     /*!
      * \brief What the module's views take as their `services` property, or null when they take
      * none (the default). The environment owns it; it lives as long as the environment.
      */
-    [[nodiscard]] virtual QObject *viewServices(AppEnvironment &environment);
+    [[nodiscard]] virtual QObject *viewServices(AppServices &environment);
 };

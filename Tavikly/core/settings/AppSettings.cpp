@@ -73,7 +73,7 @@ SwipeActionTable loadSwipeActions(const UserDefaults &defaults, const QString &k
     const auto members = AppSettings::decodeStringMap(*data);
     if (!members)
         return fallback;
-    return WindowGestureService::decodeSwipeActions(*members, fallback);
+    return decodeSwipeActionTable(*members, fallback);
 }
 } // namespace
 

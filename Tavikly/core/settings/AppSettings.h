@@ -6,7 +6,7 @@
 #include "ModuleID.h"
 #include "NotchlessRestingStyle.h"
 #include "VeskPresentationMode.h"
-#include "WindowGestureService.h"
+#include "WindowGestureMonitoring.h"
 #include "WindowPreviewKind.h"
 
 #include <QList>

@@ -5,12 +5,31 @@
 #include "WindowAction.h"
 
 #include <QMap>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
 
 //! Which window action each swipe direction performs.
 using SwipeActionTable = QMap<SwipeDirection, WindowAction>;
+
+/*!
+ * \brief The table stored as \a stored (direction raw value to action raw value): each member
+ * naming a direction and an action replaces that direction's entry of \a defaults; every other
+ * member is ignored. Never fails.
+ */
+[[nodiscard]] inline SwipeActionTable decodeSwipeActionTable(const QMap<QString, QString> &stored, const SwipeActionTable &defaults)
+{
+    SwipeActionTable table = defaults;
+    for (const SwipeDirection direction : allCases<SwipeDirection>()) {
+        const auto member = stored.constFind(rawValue(direction));
+        if (member == stored.cend())
+            continue;
+        if (const auto action = fromRawValue<WindowAction>(*member))
+            table.insert(direction, *action);
+    }
+    return table;
+}
 
 /*!
  * \brief What the environment holds of the trackpad gesture monitor: starting and stopping it.

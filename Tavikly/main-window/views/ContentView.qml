@@ -9,7 +9,7 @@ import Tavikly
 Item {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
     required property OpenWindowAction openWindow
 
     ContentViewModel {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContentViewModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "AppearanceController.h"
@@ -55,7 +55,7 @@ void ContentViewModel::followWindow(QWindow *window)
     setShown(window && window->isVisible());
 }
 
-void ContentViewModel::setEnvironment(AppEnvironment *environment)
+void ContentViewModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
@@ -126,7 +126,7 @@ void ContentViewModel::appearIfReady()
     m_environment->presentOnboardingIfNeeded(openMain);
 
     // Not tied to the view: it runs even when the window closes in the meantime.
-    QPointer<AppEnvironment> environment(m_environment);
+    const WeakAppServices environment(*m_environment);
     QPointer<ContentViewModel> self(this);
     m_environment->scheduler().post([environment, self] {
         if (!environment)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ConnectionList.h"
 
 #include <QMetaObject>
@@ -11,7 +12,7 @@
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
-class AppEnvironment;
+class AppServices;
 class OpenWindowAction;
 class QWindow;
 
@@ -34,9 +35,8 @@ class ContentViewModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("AppEnvironment.h")
     Q_MOC_INCLUDE("OpenWindowAction.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(OpenWindowAction *openWindow READ openWindow WRITE setOpenWindow NOTIFY openWindowChanged)
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
@@ -50,8 +50,10 @@ public:
     explicit ContentViewModel(QObject *parent = nullptr);
     ~ContentViewModel() override;
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     [[nodiscard]] OpenWindowAction *openWindow() const { return m_openWindow; }
     void setOpenWindow(OpenWindowAction *openWindow);
     //! The root view; from then on `shown` follows whether its window is visible.
@@ -83,7 +85,7 @@ private:
     void appearIfReady();
     void followWindow(QWindow *window);
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     QPointer<OpenWindowAction> m_openWindow;
     ConnectionList m_connections;
     QPointer<QQuickItem> m_view;

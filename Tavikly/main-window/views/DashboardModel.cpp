@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DashboardModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ModuleCatalog.h"
@@ -65,7 +65,7 @@ DashboardModel::~DashboardModel()
     m_connections.clear();
 }
 
-void DashboardModel::setEnvironment(AppEnvironment *environment)
+void DashboardModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;

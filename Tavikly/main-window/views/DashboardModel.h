@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ConnectionList.h"
 #include "ModuleID.h"
 #include "PermissionKind.h"
@@ -18,7 +19,7 @@
 
 #include <array>
 
-class AppEnvironment;
+class AppServices;
 class TavikModule;
 
 /*!
@@ -39,8 +40,7 @@ class DashboardModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool nothingRunning READ nothingRunning NOTIFY nothingRunningChanged)
     Q_PROPERTY(QVariantList available READ available NOTIFY availableChanged)
@@ -77,8 +77,10 @@ public:
     explicit DashboardModel(QObject *parent = nullptr);
     ~DashboardModel() override;
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
 
     [[nodiscard]] bool isActive() const { return m_active; }
     void setActive(bool active);
@@ -146,7 +148,7 @@ private:
     void refreshPermissions();
     void readPermission(std::size_t index, quint64 run);
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     bool m_active = true;
     ConnectionList m_connections;
     QList<Tile> m_tiles;

@@ -10,7 +10,7 @@ import Tavikly
 Item {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
     // The window's navigation title while the page is shown.
     readonly property string title: "Dashboard"
     readonly property DashboardModel model: dashboard

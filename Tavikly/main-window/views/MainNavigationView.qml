@@ -9,7 +9,7 @@ import Tavikly
 Item {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
     readonly property NavigationModel navigation: navigationModel
 
     NavigationModel {

@@ -8,7 +8,7 @@ import Tavikly
 ApplicationWindow {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
     required property OpenWindowAction openWindow
 
     objectName: "main"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MenuBarContentModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppState.h"
 #include "MainWindowPresenter.h"
 #include "ModuleRegistry.h"
@@ -51,7 +51,7 @@ MenuBarContentModel::~MenuBarContentModel()
     m_connections.clear();
 }
 
-void MenuBarContentModel::setEnvironment(AppEnvironment *environment)
+void MenuBarContentModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "AppSection.h"
 #include "ConnectionList.h"
 #include "ModuleDescriptor.h"
@@ -16,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-class AppEnvironment;
+class AppServices;
 class OpenWindowAction;
 
 //! One menu section of a running module, with the module's view services.
@@ -49,9 +50,8 @@ class MenuBarContentModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
     Q_MOC_INCLUDE("OpenWindowAction.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(OpenWindowAction *openWindow READ openWindow WRITE setOpenWindow NOTIFY openWindowChanged)
     Q_PROPERTY(QVariantList blocks READ blocks NOTIFY blocksChanged)
     Q_PROPERTY(bool showsPanel READ showsPanel NOTIFY routeChanged)
@@ -81,8 +81,10 @@ public:
     explicit MenuBarContentModel(QObject *parent = nullptr);
     ~MenuBarContentModel() override;
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     [[nodiscard]] OpenWindowAction *openWindow() const { return m_openWindow; }
     void setOpenWindow(OpenWindowAction *openWindow);
 
@@ -116,7 +118,7 @@ private:
     //! Asks the route's module for its panel again; true when what it gives changed.
     bool resolvePanel();
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     QPointer<OpenWindowAction> m_openWindow;
     ConnectionList m_connections;
     QVariantList m_blocks;

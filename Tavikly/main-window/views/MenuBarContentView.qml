@@ -11,7 +11,7 @@ import Tavikly
 Item {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
     required property OpenWindowAction openWindow
     // The panel's height, from the screen it opens on.
     property real panelHeight: 680

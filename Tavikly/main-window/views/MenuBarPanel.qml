@@ -7,7 +7,7 @@ import Tavikly
 Window {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
     required property OpenWindowAction openWindow
 
     objectName: "menuBarPanel"

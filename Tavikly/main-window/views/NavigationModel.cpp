@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NavigationModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppState.h"
 #include "ModuleRegistry.h"
 #include "TToken.h"
@@ -50,7 +50,7 @@ NavigationModel::~NavigationModel()
     m_connections.clear();
 }
 
-void NavigationModel::setEnvironment(AppEnvironment *environment)
+void NavigationModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;

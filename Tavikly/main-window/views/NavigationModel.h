@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "AppSection.h"
 #include "ConnectionList.h"
 #include "ModuleCatalog.h"
@@ -14,7 +15,7 @@
 
 #include <functional>
 
-class AppEnvironment;
+class AppServices;
 class THue;
 
 /*!
@@ -34,8 +35,7 @@ class NavigationModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(QString detailPage READ detailPage NOTIFY detailChanged)
     Q_PROPERTY(QUrl detailSource READ detailSource NOTIFY detailChanged)
@@ -60,8 +60,10 @@ public:
     explicit NavigationModel(QObject *parent = nullptr);
     ~NavigationModel() override;
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
 
     [[nodiscard]] int currentIndex() const;
     [[nodiscard]] QString detailPage() const { return m_detailPage; }
@@ -86,7 +88,7 @@ private:
     void updateSections();
     void updateDetail();
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     ConnectionList m_connections;
     QList<AppSection> m_sections;
     int m_currentIndex = -1;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OnboardingModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ModuleCatalog.h"
@@ -56,7 +56,7 @@ OnboardingModel::~OnboardingModel()
     cancelRecheck();
 }
 
-void OnboardingModel::setEnvironment(AppEnvironment *environment)
+void OnboardingModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
@@ -575,7 +575,7 @@ void OnboardingModel::requestCurrentPermission()
     cancelRecheck();
     const PermissionKind kind = *step;
     QPointer<OnboardingModel> self(this);
-    QPointer<AppEnvironment> environment(m_environment);
+    const WeakAppServices environment(*m_environment);
 
     const auto finish = [self, kind] {
         if (!self)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ModuleID.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
@@ -24,7 +25,7 @@
 #include <memory>
 #include <optional>
 
-class AppEnvironment;
+class AppServices;
 class PermissionAccess;
 
 /*!
@@ -48,8 +49,7 @@ class OnboardingModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(int finalPage READ finalPage CONSTANT)
     Q_PROPERTY(int page READ page NOTIFY pageChanged)
     Q_PROPERTY(QStringList selectedModules READ selectedModuleNames NOTIFY choicesChanged)
@@ -97,8 +97,10 @@ public:
     explicit OnboardingModel(QObject *parent = nullptr);
     ~OnboardingModel() override;
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
 
     // The choices.
     [[nodiscard]] const QSet<ModuleID> &selectedModules() const { return m_selectedModules; }
@@ -229,7 +231,7 @@ private:
     [[nodiscard]] Scheduler *scheduler() const;
     [[nodiscard]] bool isSatisfied(PermissionKind kind) const;
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     QMetaObject::Connection m_refreshConnection;
     bool m_complete = false;
     bool m_loaded = false;

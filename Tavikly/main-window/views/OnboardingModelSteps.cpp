@@ -2,7 +2,7 @@
 // The permission step's page and its actions.
 #include "OnboardingModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppState.h"
 #include "OnboardingTexts.h"
 #include "PermissionAccess.h"

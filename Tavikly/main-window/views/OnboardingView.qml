@@ -10,7 +10,7 @@ import Tavikly
 Item {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
     readonly property OnboardingModel model: onboarding
 
     objectName: "onboarding"

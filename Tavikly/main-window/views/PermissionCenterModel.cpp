@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PermissionCenterModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "PermissionAccess.h"
 #include "PermissionRowModel.h"
@@ -57,7 +57,7 @@ PermissionCenterModel::PermissionCenterModel(QObject *parent)
 
 PermissionCenterModel::~PermissionCenterModel() = default;
 
-void PermissionCenterModel::setEnvironment(AppEnvironment *environment)
+void PermissionCenterModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;

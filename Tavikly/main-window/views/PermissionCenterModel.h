@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ConnectionList.h"
 #include "PermissionRequirement.h"
 
@@ -11,7 +12,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class AppEnvironment;
+class AppServices;
 class PermissionRowModel;
 
 /*!
@@ -27,8 +28,7 @@ class PermissionCenterModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     //! [{usage, title, systemImage, rows: [PermissionRowModel]}], only groups that list something.
     Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
     Q_PROPERTY(bool isTranslocated READ isTranslocated NOTIFY environmentChanged)
@@ -44,8 +44,10 @@ public:
     explicit PermissionCenterModel(QObject *parent = nullptr);
     ~PermissionCenterModel() override;
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
 
     [[nodiscard]] QVariantList groups() const;
     [[nodiscard]] bool isTranslocated() const;
@@ -61,7 +63,7 @@ Q_SIGNALS:
 private:
     void regroup();
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     ConnectionList m_connections;
     //! The cards per usage, in the order of the usages.
     QList<QList<PermissionRowModel *>> m_rows{{}, {}, {}};

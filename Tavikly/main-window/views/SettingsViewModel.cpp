@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsViewModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "AppearancePreference.h"
@@ -30,7 +30,7 @@ SettingsViewModel::~SettingsViewModel()
     disconnect(m_windowVisibleConnection);
 }
 
-void SettingsViewModel::setEnvironment(AppEnvironment *environment)
+void SettingsViewModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ConnectionList.h"
 
 #include <QMetaObject>
@@ -14,7 +15,7 @@
 
 #include <optional>
 
-class AppEnvironment;
+class AppServices;
 class QWindow;
 
 /*!
@@ -33,8 +34,7 @@ class SettingsViewModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
@@ -46,8 +46,10 @@ public:
     explicit SettingsViewModel(QObject *parent = nullptr);
     ~SettingsViewModel() override;
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     //! The settings view; from then on `shown` follows it and its window.
     [[nodiscard]] QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
@@ -99,7 +101,7 @@ private:
     void updateModuleSections();
     void setMirror(bool enabled);
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     QPointer<QQuickItem> m_view;
     QPointer<QWindow> m_window;
     QMetaObject::Connection m_registryConnection;

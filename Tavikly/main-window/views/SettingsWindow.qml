@@ -8,7 +8,7 @@ import Tavikly
 Window {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
 
     objectName: "settings"
     title: "Tavikly Settings"

@@ -11,7 +11,7 @@ import Tavikly
 Item {
     id: root
 
-    required property AppEnvironment environment
+    required property QtObject environment
     readonly property SettingsViewModel model: viewModel
 
     SettingsViewModel {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherSettingsModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "RawEnum.h"
@@ -16,14 +16,14 @@ WindowSwitcherSettingsModel::WindowSwitcherSettingsModel(QObject *parent)
 {
 }
 
-void WindowSwitcherSettingsModel::setEnvironment(AppEnvironment *environment)
+void WindowSwitcherSettingsModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
     m_connections.clear();
     m_environment = environment;
     if (environment) {
-        m_connections << connect(&environment->windowCatalog(), &WindowCatalogService::itemsChanged, this,
+        m_connections << connect(&environment->service<WindowCatalogService>(), &WindowCatalogService::itemsChanged, this,
                                  &WindowSwitcherSettingsModel::catalogChanged)
                       << connect(&environment->settings(), &AppSettings::windowPreviewKindChanged, this,
                                  &WindowSwitcherSettingsModel::previewKindChanged);
@@ -35,7 +35,7 @@ void WindowSwitcherSettingsModel::setEnvironment(AppEnvironment *environment)
 
 QString WindowSwitcherSettingsModel::catalogText() const
 {
-    const qsizetype count = m_environment ? m_environment->windowCatalog().items().size() : 0;
+    const qsizetype count = m_environment ? m_environment->service<WindowCatalogService>().items().size() : 0;
     return QString::number(count) + QStringLiteral(" real windows");
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ConnectionList.h"
 
 #include <QObject>
@@ -8,7 +9,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class AppEnvironment;
+class AppServices;
 
 /*!
  * \brief The switcher's settings section: the catalogue's count and the preview picker.
@@ -21,8 +22,7 @@ class WindowSwitcherSettingsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(QString catalogText READ catalogText NOTIFY catalogChanged)
     Q_PROPERTY(QString previewKind READ previewKind NOTIFY previewKindChanged)
     Q_PROPERTY(QVariantList previewChoices READ previewChoices CONSTANT)
@@ -30,8 +30,10 @@ class WindowSwitcherSettingsModel : public QObject
 public:
     explicit WindowSwitcherSettingsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
 
     //! "<n> real windows" of the catalogue as it stands.
     [[nodiscard]] QString catalogText() const;
@@ -48,6 +50,6 @@ Q_SIGNALS:
     void previewKindChanged();
 
 private:
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     ConnectionList m_connections;
 };

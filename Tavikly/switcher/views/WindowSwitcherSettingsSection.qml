@@ -9,7 +9,7 @@ import Tavikly
 ColumnLayout {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
     readonly property string title: "Cmd-Tab"
     readonly property WindowSwitcherSettingsModel model: settingsModel
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspaceDetailModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "AppState.h"
 #include "TavikError.h"
 #include "WorkspaceLaunchFeedback.h"
@@ -82,14 +82,14 @@ WorkspaceDetailModel::WorkspaceDetailModel(QObject *parent)
     m_pickFileOrFolder = [] { return pickFileOrFolderWithDialog(); };
 }
 
-void WorkspaceDetailModel::setEnvironment(AppEnvironment *environment)
+void WorkspaceDetailModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
     disconnect(m_launchingConnection);
     m_environment = environment;
     if (environment)
-        m_launchingConnection = connect(&environment->workspaces(), &WorkspaceService::isLaunchingChanged, this,
+        m_launchingConnection = connect(&environment->service<WorkspaceService>(), &WorkspaceService::isLaunchingChanged, this,
                                         &WorkspaceDetailModel::isLaunchingChanged);
     Q_EMIT environmentChanged();
     Q_EMIT isLaunchingChanged();
@@ -198,14 +198,14 @@ QString WorkspaceDetailModel::deleteTitle() const
 
 bool WorkspaceDetailModel::isLaunching() const
 {
-    return m_environment && m_environment->workspaces().isLaunching();
+    return m_environment && m_environment->service<WorkspaceService>().isLaunching();
 }
 
 std::shared_ptr<WorkspaceRecord> WorkspaceDetailModel::record() const
 {
     if (!m_environment || !m_workspace)
         return nullptr;
-    for (const std::shared_ptr<WorkspaceRecord> &record : m_environment->workspaces().workspaces()) {
+    for (const std::shared_ptr<WorkspaceRecord> &record : m_environment->service<WorkspaceService>().workspaces()) {
         if (record.get() == m_workspace)
             return record;
     }
@@ -223,7 +223,7 @@ void WorkspaceDetailModel::rename()
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (!workspace || m_name.trimmed().isEmpty())
         return;
-    m_environment->workspaces().rename(*workspace, m_name);
+    m_environment->service<WorkspaceService>().rename(*workspace, m_name);
     // Stored trimmed: the field shows what was stored, also when the name itself was unchanged.
     setName(workspace->name());
 }
@@ -242,7 +242,7 @@ void WorkspaceDetailModel::addApplication()
     // The dialog runs its own loop: the record may have gone meanwhile.
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (url && !url->isEmpty() && workspace)
-        m_environment->workspaces().addApplication(*url, *workspace);
+        m_environment->service<WorkspaceService>().addApplication(*url, *workspace);
 }
 
 void WorkspaceDetailModel::addFileOrFolder()
@@ -252,7 +252,7 @@ void WorkspaceDetailModel::addFileOrFolder()
     const std::optional<QUrl> url = m_pickFileOrFolder();
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (url && !url->isEmpty() && workspace)
-        m_environment->workspaces().addFileOrFolder(*url, *workspace);
+        m_environment->service<WorkspaceService>().addFileOrFolder(*url, *workspace);
 }
 
 void WorkspaceDetailModel::addWebsite()
@@ -261,7 +261,7 @@ void WorkspaceDetailModel::addWebsite()
     if (!workspace)
         return;
     try {
-        m_environment->workspaces().addWebsite(m_website, *workspace);
+        m_environment->service<WorkspaceService>().addWebsite(m_website, *workspace);
     } catch (const TavikError &error) {
         showError(error.message());
         return;
@@ -273,7 +273,7 @@ void WorkspaceDetailModel::addWebsite()
 void WorkspaceDetailModel::removeEntry(const QString &entryId)
 {
     if (const std::shared_ptr<WorkspaceRecord> workspace = record())
-        m_environment->workspaces().removeEntry(QUuid(entryId), *workspace);
+        m_environment->service<WorkspaceService>().removeEntry(QUuid(entryId), *workspace);
 }
 
 void WorkspaceDetailModel::recaptureLayout()
@@ -282,7 +282,7 @@ void WorkspaceDetailModel::recaptureLayout()
     if (!workspace)
         return;
     try {
-        m_environment->workspaces().recaptureLayout(*workspace);
+        m_environment->service<WorkspaceService>().recaptureLayout(*workspace);
     } catch (const TavikError &error) {
         showError(error.message());
         return;
@@ -297,7 +297,7 @@ void WorkspaceDetailModel::deleteWorkspace()
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (!workspace)
         return;
-    m_environment->workspaces().remove(workspace);
+    m_environment->service<WorkspaceService>().remove(workspace);
     Q_EMIT didDelete();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "WorkspaceRecord.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-class AppEnvironment;
+class AppServices;
 
 /*!
  * \brief The workspace editor's state and actions: the name and website texts, the website sheet
@@ -31,8 +32,7 @@ class WorkspaceDetailModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     //! The record, a QObject for QML; anything else counts as none.
     Q_PROPERTY(QObject *workspace READ workspaceObject WRITE setWorkspaceObject NOTIFY workspaceChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -50,8 +50,10 @@ public:
 
     explicit WorkspaceDetailModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     [[nodiscard]] WorkspaceRecord *workspace() const;
     void setWorkspace(WorkspaceRecord *workspace);
     [[nodiscard]] QObject *workspaceObject() const;
@@ -114,7 +116,7 @@ private:
     void followRecord();
     void showError(const QString &message);
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     QPointer<WorkspaceRecord> m_workspace;
     QMetaObject::Connection m_recordConnection;
     QMetaObject::Connection m_launchingConnection;

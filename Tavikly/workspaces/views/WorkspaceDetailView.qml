@@ -11,7 +11,7 @@ import Tavikly
 Item {
     id: root
 
-    property AppEnvironment environment
+    property QtObject environment
     property QtObject workspace
     readonly property WorkspaceDetailModel model: detailModel
 

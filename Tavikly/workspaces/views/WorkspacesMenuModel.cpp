@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspacesMenuModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "WorkspaceLaunchFeedback.h"
 #include "WorkspaceService.h"
 
@@ -10,7 +10,7 @@ WorkspacesMenuModel::WorkspacesMenuModel(QObject *parent)
 {
 }
 
-void WorkspacesMenuModel::setEnvironment(AppEnvironment *environment)
+void WorkspacesMenuModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
@@ -33,7 +33,7 @@ void WorkspacesMenuModel::rebuild()
     m_connections.clear();
     QVariantList rows;
     if (m_environment) {
-        WorkspaceService &service = m_environment->workspaces();
+        WorkspaceService &service = m_environment->service<WorkspaceService>();
         m_connections << connect(&service, &WorkspaceService::workspacesChanged, this, &WorkspacesMenuModel::rebuild);
         for (const std::shared_ptr<WorkspaceRecord> &workspace : service.workspaces()) {
             if (m_limit >= 0 && rows.size() >= m_limit)
@@ -54,7 +54,7 @@ void WorkspacesMenuModel::launch(const QString &id)
     if (!m_environment)
         return;
     const QUuid uuid(id);
-    for (const std::shared_ptr<WorkspaceRecord> &workspace : m_environment->workspaces().workspaces()) {
+    for (const std::shared_ptr<WorkspaceRecord> &workspace : m_environment->service<WorkspaceService>().workspaces()) {
         if (workspace->id() == uuid) {
             WorkspaceLaunchFeedback::launchWorkspace(*m_environment, workspace);
             return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "ConnectionList.h"
 
 #include <QObject>
@@ -8,7 +9,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class AppEnvironment;
+class AppServices;
 
 /*!
  * \brief The workspace rows of the menu-bar block and panel: the first `limit` workspaces (all
@@ -20,16 +21,17 @@ class WorkspacesMenuModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
 
 public:
     explicit WorkspacesMenuModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     [[nodiscard]] int limit() const { return m_limit; }
     void setLimit(int limit);
     [[nodiscard]] QVariantList rows() const { return m_rows; }
@@ -45,7 +47,7 @@ Q_SIGNALS:
 private:
     void rebuild();
 
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     int m_limit = -1;
     QVariantList m_rows;
     ConnectionList m_connections;

@@ -10,7 +10,7 @@ import Tavikly
 ColumnLayout {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
     readonly property WorkspacesMenuModel model: menuModel
 
     signal back()

@@ -8,7 +8,7 @@ import Tavikly
 ColumnLayout {
     id: root
 
-    property AppEnvironment services
+    property QtObject services
     readonly property WorkspacesMenuModel model: menuModel
 
     spacing: 2

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspacesPageModel.h"
 
-#include "AppEnvironment.h"
+#include "AppServices.h"
 #include "WorkspaceService.h"
 
 #include <QQmlEngine>
@@ -16,12 +16,12 @@ WorkspacesPageModel::WorkspacesPageModel(QObject *parent)
     });
 }
 
-void WorkspacesPageModel::setEnvironment(AppEnvironment *environment)
+void WorkspacesPageModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
     m_environment = environment;
-    m_list.setService(environment ? &environment->workspaces() : nullptr);
+    m_list.setService(environment ? &environment->service<WorkspaceService>() : nullptr);
     Q_EMIT environmentChanged();
 }
 
@@ -43,7 +43,7 @@ std::shared_ptr<WorkspaceRecord> WorkspacesPageModel::selectedRecord() const
 {
     if (!m_environment || m_selectedID.isNull())
         return nullptr;
-    for (const std::shared_ptr<WorkspaceRecord> &record : m_environment->workspaces().workspaces()) {
+    for (const std::shared_ptr<WorkspaceRecord> &record : m_environment->service<WorkspaceService>().workspaces()) {
         if (record->id() == m_selectedID)
             return record;
     }
@@ -91,7 +91,7 @@ void WorkspacesPageModel::create(const QString &name, bool captureCurrent)
 {
     if (!m_environment)
         return;
-    WorkspaceService &service = m_environment->workspaces();
+    WorkspaceService &service = m_environment->service<WorkspaceService>();
     const std::shared_ptr<WorkspaceRecord> record = captureCurrent ? service.captureCurrentLayout(name) : service.create(name, {}, {});
     select(record->id().toString(QUuid::WithoutBraces));
 }

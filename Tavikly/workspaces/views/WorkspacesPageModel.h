@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServicesReference.h"
 #include "WorkspaceListModel.h"
 
 #include <QObject>
@@ -9,7 +10,7 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-class AppEnvironment;
+class AppServices;
 class WorkspaceRecord;
 
 /*!
@@ -23,8 +24,7 @@ class WorkspacesPageModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("AppEnvironment.h")
-    Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(WorkspaceListModel *workspaces READ workspaces CONSTANT)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY listChanged)
     Q_PROPERTY(QString selectedID READ selectedID WRITE select NOTIFY selectionChanged)
@@ -39,8 +39,10 @@ class WorkspacesPageModel : public QObject
 public:
     explicit WorkspacesPageModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
-    void setEnvironment(AppEnvironment *environment);
+    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
+    void setEnvironment(AppServices *environment);
+    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
+    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
     [[nodiscard]] WorkspaceListModel *workspaces() { return &m_list; }
     [[nodiscard]] bool isEmpty() const { return m_list.rowCount() == 0; }
 
@@ -80,7 +82,7 @@ Q_SIGNALS:
     void newCaptureCurrentChanged();
 
 private:
-    QPointer<AppEnvironment> m_environment;
+    AppServicesReference m_environment;
     WorkspaceListModel m_list;
     QUuid m_selectedID;
     bool m_showingNewWorkspace = false;

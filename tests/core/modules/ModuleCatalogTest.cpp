@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "EnvironmentFixture.h"
 #include "ModuleCatalog.h"
+#include "ModuleRegistry.h"
 #include "TToken.h"
 #include "TavikModule.h"
 
@@ -67,8 +69,10 @@ private Q_SLOTS:
         QCOMPARE(descriptors.first()->summary, QStringLiteral("Arrange focused windows with keyboard shortcuts and multi-display layouts."));
         QCOMPARE(descriptors.at(1)->summary, QStringLiteral("Switch between real macOS windows with the ⌥Tab shortcut and optional snapshots."));
 
-        // Modules are made fresh, in the same order, each answering with its type's descriptor.
-        const auto modules = ModuleCatalog::makeModules();
+        // The packages make their modules in the same order, each answering with its type's descriptor.
+        EnvironmentFixture fixture;
+        fixture.make();
+        const auto &modules = fixture.environment->modules().modules();
         QCOMPARE(modules.size(), size_t(9));
         for (size_t i = 0; i < modules.size(); ++i)
             QCOMPARE(&modules[i]->descriptor(), descriptors.at(qsizetype(i)));

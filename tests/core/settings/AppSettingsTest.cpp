@@ -499,14 +499,14 @@ private Q_SLOTS:
     void decodeSwipeActionsKeepsDefaultsForInvalidMembers()
     {
         const SwipeActionTable defaults = AppSettings::defaultGestureSwipeActions();
-        QCOMPARE(WindowGestureService::decodeSwipeActions({}, defaults), defaults);
-        QCOMPARE(WindowGestureService::decodeSwipeActions({{QStringLiteral("down"), QStringLiteral("Undo")},
+        QCOMPARE(decodeSwipeActionTable({}, defaults), defaults);
+        QCOMPARE(decodeSwipeActionTable({{QStringLiteral("down"), QStringLiteral("Undo")},
                                                            {QStringLiteral("up"), QStringLiteral("")}},
                                                           defaults),
                  defaults);
         // A partial default table gains only the directions with valid members.
         const SwipeActionTable partial{{SwipeDirection::left, WindowAction::center}};
-        QCOMPARE(WindowGestureService::decodeSwipeActions({{QStringLiteral("down"), QStringLiteral("undo")}}, partial),
+        QCOMPARE(decodeSwipeActionTable({{QStringLiteral("down"), QStringLiteral("undo")}}, partial),
                  (SwipeActionTable{{SwipeDirection::left, WindowAction::center}, {SwipeDirection::down, WindowAction::undo}}));
     }
 

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ClipboardCryptoService;
+class FeaturePackage;
+
+//! The application's feature packages: the one list, in the order of the module catalogue.
+namespace FeaturePackages
+{
+//! What the application hands particular packages when it makes them.
+struct Options {
+    //! Replaces the keyring's clipboard encryptor (tests); the keyring's when empty.
+    std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor;
+};
+
+//! One object of every package, in catalogue order.
+[[nodiscard]] std::vector<std::unique_ptr<FeaturePackage>> make(const Options &options = {});
+//! Registers \a packages' module descriptors as the module catalogue.
+void registerCatalogue(const std::vector<std::unique_ptr<FeaturePackage>> &packages);
+//! Registers the catalogue of every package, for code that reads it without an environment.
+void registerCatalogue();
+} // namespace FeaturePackages

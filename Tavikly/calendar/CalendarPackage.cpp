@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CalendarPackage.h"
+
+#include "AppServices.h"
+#include "CalendarModule.h"
+#include "CalendarService.h"
+
+CalendarPackage::CalendarPackage() = default;
+CalendarPackage::~CalendarPackage() = default;
+
+QList<const ModuleDescriptor *> CalendarPackage::moduleDescriptors() const
+{
+    return {&CalendarModule::staticDescriptor()};
+}
+
+void CalendarPackage::initialize(AppServices &app)
+{
+    m_service = std::make_unique<CalendarService>();
+    app.packageServices().publish(*m_service);
+}
+
+std::vector<std::unique_ptr<TavikModule>> CalendarPackage::makeModules(AppServices &)
+{
+    std::vector<std::unique_ptr<TavikModule>> modules;
+    modules.push_back(std::make_unique<CalendarModule>());
+    return modules;
+}

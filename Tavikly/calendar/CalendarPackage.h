@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FeaturePackage.h"
+
+class CalendarService;
+
+//! The calendar feature: its service and its module.
+class CalendarPackage final : public FeaturePackage
+{
+public:
+    CalendarPackage();
+    ~CalendarPackage() override;
+
+    [[nodiscard]] QString name() const override { return QStringLiteral("calendar"); }
+    [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
+    void initialize(AppServices &app) override;
+    [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
+
+private:
+    std::unique_ptr<CalendarService> m_service;
+};

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CameraPackage.h"
+
+#include "AppServices.h"
+#include "CameraMirrorModule.h"
+#include "CameraMirrorService.h"
+
+CameraPackage::CameraPackage() = default;
+CameraPackage::~CameraPackage() = default;
+
+QList<const ModuleDescriptor *> CameraPackage::moduleDescriptors() const
+{
+    return {&CameraMirrorModule::staticDescriptor()};
+}
+
+void CameraPackage::initialize(AppServices &app)
+{
+    m_service = std::make_unique<CameraMirrorService>();
+    app.packageServices().publish(*m_service);
+}
+
+std::vector<std::unique_ptr<TavikModule>> CameraPackage::makeModules(AppServices &)
+{
+    std::vector<std::unique_ptr<TavikModule>> modules;
+    modules.push_back(std::make_unique<CameraMirrorModule>());
+    return modules;
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FeaturePackage.h"
+
+class CameraMirrorService;
+
+//! The camera mirror feature: its service and its module.
+class CameraPackage final : public FeaturePackage
+{
+public:
+    CameraPackage();
+    ~CameraPackage() override;
+
+    [[nodiscard]] QString name() const override { return QStringLiteral("camera"); }
+    [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
+    void initialize(AppServices &app) override;
+    [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
+
+private:
+    std::unique_ptr<CameraMirrorService> m_service;
+};

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FeaturePackage.h"
+
+#include <functional>
+#include <memory>
+
+class ClipboardCryptoService;
+class ClipboardService;
+
+//! The encrypted clipboard: its service over the object store and the keyring, and its module.
+class ClipboardPackage final : public FeaturePackage
+{
+public:
+    //! Makes the encryptor, loading or creating its key; throws when it cannot.
+    using MakeEncryptor = std::function<std::shared_ptr<ClipboardCryptoService>()>;
+
+    //! \a makeEncryptor replaces the keyring's encryptor (tests); the keyring's when empty.
+    explicit ClipboardPackage(MakeEncryptor makeEncryptor = {});
+    ~ClipboardPackage() override;
+
+    [[nodiscard]] QString name() const override { return QStringLiteral("clipboard"); }
+    [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
+    [[nodiscard]] QList<const EntityDescription *> storedEntities() const override;
+    void initialize(AppServices &app) override;
+    [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
+
+private:
+    std::shared_ptr<ClipboardCryptoService> openEncryptor(AppServices &app);
+
+    MakeEncryptor m_makeEncryptor;
+    std::unique_ptr<ClipboardService> m_service;
+};

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+struct ClipboardItem;
+
+/*!
+ * \brief Where the clipboard's "Add to Shelf" puts an entry: the shelf implements it, so the
+ * clipboard never depends on the shelf. Main thread only.
+ */
+class ClipboardShelving
+{
+public:
+    virtual ~ClipboardShelving() = default;
+    //! Puts \a item on the shelf; false when the shelf cannot keep it.
+    virtual bool add(const ClipboardItem &item) = 0;
+};

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NotchPackage.h"
+
+#include "AppNotifications.h"
+#include "AppServices.h"
+#include "AppSettings.h"
+#include "MediaService.h"
+#include "NotchModule.h"
+#include "PermissionService.h"
+#include "ScreensGeometryProvider.h"
+#include "TavikNotchController.h"
+
+#include <QPointer>
+
+NotchPackage::NotchPackage() = default;
+NotchPackage::~NotchPackage() = default;
+
+QList<const ModuleDescriptor *> NotchPackage::moduleDescriptors() const
+{
+    return {&NotchModule::staticDescriptor()};
+}
+
+void NotchPackage::initialize(AppServices &app)
+{
+    AppSettings *settings = &app.settings();
+    AppServices *services = &app;
+    m_controller = std::make_unique<TavikNotchController>(
+        [services]() -> AppServices * { return services; }, std::make_unique<ScreensGeometryProvider>(app.screens()),
+        [settings] { return settings->veskPresentationMode(); });
+    TavikNotchController *notch = m_controller.get();
+    notch->permissionRefreshObserver = QObject::connect(&app.permissions(), &PermissionService::permissionRefreshRequested, notch,
+                                                        &TavikNotchController::handlePermissionRefresh);
+    notch->screenParametersObserver = QObject::connect(&app.notifications(), &AppNotifications::screenParametersChanged, notch,
+                                                       &TavikNotchController::handleScreenParametersChange);
+    app.packageServices().publish(*m_controller);
+}
+
+void NotchPackage::extensionsInitialized(AppServices &app)
+{
+    // Media events reach the notch, held weakly.
+    MediaService *media = app.packageServices().find<MediaService>();
+    if (!media)
+        return;
+    QPointer<TavikNotchController> weakNotch(m_controller.get());
+    media->onPlayingItemChanged = [weakNotch](const MediaChangeEvent &event) {
+        if (weakNotch)
+            weakNotch->handlePlayingItemChanged(event);
+    };
+    media->onSnapshotUpdated = [weakNotch](const MediaSessionSnapshot &snapshot) {
+        if (weakNotch)
+            weakNotch->handleSnapshotUpdated(snapshot);
+    };
+}
+
+std::vector<std::unique_ptr<TavikModule>> NotchPackage::makeModules(AppServices &)
+{
+    std::vector<std::unique_ptr<TavikModule>> modules;
+    modules.push_back(std::make_unique<NotchModule>());
+    return modules;
+}

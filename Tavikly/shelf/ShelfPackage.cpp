@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShelfPackage.h"
+
+#include "AppServices.h"
+#include "ClipboardService.h"
+#include "ShelfModule.h"
+#include "ShelfService.h"
+
+ShelfPackage::ShelfPackage() = default;
+ShelfPackage::~ShelfPackage() = default;
+
+QList<const ModuleDescriptor *> ShelfPackage::moduleDescriptors() const
+{
+    return {&ShelfModule::staticDescriptor()};
+}
+
+void ShelfPackage::initialize(AppServices &app)
+{
+    m_service = std::make_unique<ShelfService>(app.defaults(), app.service<ClipboardService>());
+    app.packageServices().publish(*m_service);
+    app.packageServices().publish<ClipboardShelving>(*m_service);
+}
+
+std::vector<std::unique_ptr<TavikModule>> ShelfPackage::makeModules(AppServices &)
+{
+    std::vector<std::unique_ptr<TavikModule>> modules;
+    modules.push_back(std::make_unique<ShelfModule>());
+    return modules;
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FeaturePackage.h"
+
+class ShelfService;
+
+//! The shelf feature: its service and its module.
+class ShelfPackage final : public FeaturePackage
+{
+public:
+    ShelfPackage();
+    ~ShelfPackage() override;
+
+    [[nodiscard]] QString name() const override { return QStringLiteral("shelf"); }
+    [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
+    void initialize(AppServices &app) override;
+    [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
+
+private:
+    std::unique_ptr<ShelfService> m_service;
+};

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FeaturePackage.h"
+
+class WindowGestureService;
+class WindowInteractionTracker;
+class WindowManagerService;
+class WindowViewServices;
+
+//! Window management: the interaction tracker, the window manager, the gesture monitor, the
+//! services its views take, and its module.
+class WindowsPackage final : public FeaturePackage
+{
+public:
+    WindowsPackage();
+    ~WindowsPackage() override;
+
+    [[nodiscard]] QString name() const override { return QStringLiteral("windows"); }
+    [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
+    void initialize(AppServices &app) override;
+    [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
+
+private:
+    std::unique_ptr<WindowInteractionTracker> m_tracker;
+    std::unique_ptr<WindowManagerService> m_windowManager;
+    std::unique_ptr<WindowGestureService> m_gestures;
+    std::unique_ptr<WindowViewServices> m_viewServices;
+};

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FeaturePackage.h"
+
+class ProfileService;
+class WorkspaceService;
+
+//! Workspaces: their service over window management, the profiles and the module.
+class WorkspacesPackage final : public FeaturePackage
+{
+public:
+    WorkspacesPackage();
+    ~WorkspacesPackage() override;
+
+    [[nodiscard]] QString name() const override { return QStringLiteral("workspaces"); }
+    [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
+    [[nodiscard]] QList<const EntityDescription *> storedEntities() const override;
+    void initialize(AppServices &app) override;
+    [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
+
+private:
+    std::unique_ptr<WorkspaceService> m_workspaces;
+    std::unique_ptr<ProfileService> m_profiles;
+};

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "ClipboardActions.h"
+#include "ClipboardHistoryFilterModel.h"
 #include "ClipboardItem.h"
-#include "ClipboardItemListModel.h"
 #include "ConnectionList.h"
 
 #include <QList>
@@ -22,11 +22,12 @@ class AppEnvironment;
  * \brief The clipboard page's state: the search text, the selection and the clear confirmation,
  * over the store's items; and the page's actions with their banners.
  *
- * The list is the store's items filtered by the query, recomputed on every change of either.
- * Whenever the sequence of listed ids changes (and when the page is shown), the selection is kept
- * when it is still listed, else it becomes the newest listed item, or none when nothing is
- * listed: a new capture never takes the selection from a listed item. Nothing is persisted; a
- * page made afresh starts with an empty search, no selection and no confirmation.
+ * The list is the store's own item model seen through the query (ClipboardHistoryFilterModel),
+ * so it follows the store's rows as they come and go. Whenever the sequence of listed ids changes
+ * (and when the page is shown), the selection is kept when it is still listed, else it becomes
+ * the newest listed item, or none when nothing is listed: a new capture never takes the
+ * selection from a listed item. Nothing is persisted; a page made afresh starts with an empty
+ * search, no selection and no confirmation.
  */
 class ClipboardHistoryPageModel : public QObject
 {
@@ -34,7 +35,7 @@ class ClipboardHistoryPageModel : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("AppEnvironment.h")
     Q_PROPERTY(AppEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
-    Q_PROPERTY(ClipboardItemListModel *items READ items CONSTANT)
+    Q_PROPERTY(ClipboardHistoryFilterModel *items READ items CONSTANT)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY listChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY listChanged)
@@ -61,7 +62,7 @@ public:
     [[nodiscard]] AppEnvironment *environment() const { return m_environment; }
     //! Taking an environment is showing the page: the list is computed and the selection synced.
     void setEnvironment(AppEnvironment *environment);
-    [[nodiscard]] ClipboardItemListModel *items() { return &m_list; }
+    [[nodiscard]] ClipboardHistoryFilterModel *items() { return &m_list; }
 
     [[nodiscard]] QString query() const { return m_query; }
     void setQuery(const QString &query);
@@ -128,7 +129,7 @@ Q_SIGNALS:
     void shelfEnabledChanged();
 
 private:
-    //! Recomputes the list; a change of the listed ids runs the selection rule.
+    //! Reads the listed ids again; a change of them runs the selection rule.
     void refresh();
     void syncSelection();
     void setSelectedID(const QUuid &id);
@@ -136,7 +137,7 @@ private:
     void showBanner(const QString &text, bool success) const;
 
     QPointer<AppEnvironment> m_environment;
-    ClipboardItemListModel m_list;
+    ClipboardHistoryFilterModel m_list;
     QList<QUuid> m_ids;
     QString m_query;
     QUuid m_selectedID;

@@ -106,4 +106,31 @@ void ClipboardItemListModel::setItems(const QList<ClipboardItem> &items)
     }
 }
 
+void ClipboardItemListModel::insertItem(qsizetype row, const ClipboardItem &item)
+{
+    Q_ASSERT(row >= 0 && row <= m_items.size());
+    beginInsertRows(QModelIndex(), int(row), int(row));
+    m_items.insert(row, item);
+    endInsertRows();
+}
+
+void ClipboardItemListModel::removeItems(const QSet<QUuid> &ids)
+{
+    // Back to front, one run of neighbouring rows at a time: the rows before a run keep their numbers.
+    qsizetype end = m_items.size();
+    while (end > 0) {
+        if (!ids.contains(m_items.at(end - 1).id)) {
+            --end;
+            continue;
+        }
+        qsizetype first = end - 1;
+        while (first > 0 && ids.contains(m_items.at(first - 1).id))
+            --first;
+        beginRemoveRows(QModelIndex(), int(first), int(end - 1));
+        m_items.remove(first, end - first);
+        endRemoveRows();
+        end = first;
+    }
+}
+
 #include "moc_ClipboardItemListModel.cpp"

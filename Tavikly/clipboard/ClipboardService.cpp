@@ -15,7 +15,21 @@
 namespace
 {
 Q_LOGGING_CATEGORY(lcClipboard, "tavikly.clipboard")
+
+//! The item of \a record with what its box holds still to be shown.
+ClipboardItem itemOf(const ClipboardRecord &record)
+{
+    return {record.id(), record.createdAt(), record.kind(), record.sourceBundleIdentifier(), record.isPinned(), {}, {}};
 }
+
+//! Shows \a payload, the content of the item's box, in \a item.
+void showPayload(ClipboardItem &item, const ClipboardPayload &payload)
+{
+    item.preview = payload.preview();
+    if (payload.kind == ClipboardKind::image)
+        item.imageData = payload.data;
+}
+} // namespace
 
 ClipboardService::ClipboardService(std::unique_ptr<ModelContext> context, std::shared_ptr<PayloadEncrypting> encryptor,
                                    const ClipboardRetentionPolicy &policy, WallClock wallClock, QObject *parent)
@@ -100,12 +114,9 @@ void ClipboardService::relist()
 
 ClipboardItem ClipboardService::makeItem(const ClipboardRecord &record, const PayloadEncrypting &encryptor, bool *readable)
 {
-    ClipboardItem item{record.id(), record.createdAt(), record.kind(), record.sourceBundleIdentifier(), record.isPinned(), {}, {}};
+    ClipboardItem item = itemOf(record);
     try {
-        const ClipboardPayload payload = encryptor.open(record.encryptedPayload());
-        item.preview = payload.preview();
-        if (payload.kind == ClipboardKind::image)
-            item.imageData = payload.data;
+        showPayload(item, encryptor.open(record.encryptedPayload()));
         if (readable)
             *readable = true;
     } catch (const std::exception &) {
@@ -163,11 +174,19 @@ void ClipboardService::insert(const ClipboardPayload &payload, const std::option
     // The list as a reload would fetch it: this context holds every record, and a new one sorts
     // before those of its time or older (ties go newest-stored first). Refetching every row on
     // every copy would cost more than the durable commit itself.
-    auto position = std::find_if(m_records.begin(), m_records.end(), [&](const auto &r) { return r->createdAt() <= time; });
-    m_records.insert(position, record);
+    const qsizetype row = std::find_if(m_records.cbegin(), m_records.cend(), [&](const auto &r) { return r->createdAt() <= time; })
+        - m_records.cbegin();
+    m_records.insert(row, record);
     Q_EMIT recordsChanged();
     setStorageError(std::nullopt);
-    relist();
+    // Listed from the payload in hand, which is what opening the box just sealed would give back:
+    // a copy costs one seal and no open. Kept with its box, so no reload opens it either.
+    ClipboardItem item = itemOf(*record);
+    showPayload(item, payload);
+    m_opened.insert(record->id(), {box, item, true});
+    Q_ASSERT(m_itemModel->rowCount() == m_records.size() - 1);
+    m_itemModel->insertItem(row, item);
+    Q_EMIT itemsChanged();
     applyRetention(now());
 }
 
@@ -185,10 +204,15 @@ void ClipboardService::applyRetention(const QDateTime &now)
             m_context->remove(record);
     }
     saveIgnoringFailure("retention");
-    // Deleted records leave fetches at once, saved or not: drop them here instead of refetching.
+    // Deleted records leave fetches at once, saved or not: drop them here instead of refetching,
+    // and their items with them; the items that stay are as they were listed.
     m_records.removeIf([&](const auto &record) { return expired.contains(record->id()); });
     Q_EMIT recordsChanged();
-    relist();
+    for (const QUuid &id : expired)
+        m_opened.remove(id);
+    m_itemModel->removeItems(expired);
+    Q_EMIT itemsChanged();
+    setHasUnreadableRecords(std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &entry) { return !entry.readable; }));
 }
 
 void ClipboardService::togglePin(const QUuid &id)
@@ -256,13 +280,18 @@ QList<ClipboardItem> ClipboardService::filteredItems(const QString &query) const
     const QString needle = query.trimmed();
     if (needle.isEmpty())
         return items();
-    QList<ClipboardItem> matches;
+    QList<ClipboardItem> found;
     for (const ClipboardItem &item : items()) {
-        if (item.preview.contains(needle, Qt::CaseInsensitive) || clipboardKindTitle(item.kind).contains(needle, Qt::CaseInsensitive)
-            || (item.sourceBundleIdentifier && item.sourceBundleIdentifier->contains(needle, Qt::CaseInsensitive)))
-            matches.append(item);
+        if (matches(item, needle))
+            found.append(item);
     }
-    return matches;
+    return found;
+}
+
+bool ClipboardService::matches(const ClipboardItem &item, const QString &needle)
+{
+    return item.preview.contains(needle, Qt::CaseInsensitive) || clipboardKindTitle(item.kind).contains(needle, Qt::CaseInsensitive)
+        || (item.sourceBundleIdentifier && item.sourceBundleIdentifier->contains(needle, Qt::CaseInsensitive));
 }
 
 std::shared_ptr<ClipboardRecord> ClipboardService::recordWithId(const QUuid &id) const

@@ -36,10 +36,12 @@ struct RunningApplication;
  * with no records and no items, not monitoring; without an encryptor its storage error says
  * that monitoring is paused until the history is reset.
  *
- * Every change is saved at once and the lists are rebuilt by a reload. Failed saves of pin,
- * delete and retention are ignored (their changes stay pending in the context and go with the
- * next save that succeeds); a failed save of an insert or a clear throws the store's error and
- * leaves the history as it was stored. Nothing of the content is ever logged. Main thread only.
+ * Every change is saved at once. Pin, delete, copy-back and a repeated copy rebuild the lists by
+ * a reload; a new copy lists its item from the payload it sealed and retention drops the expired
+ * items, without opening a box or refetching. Failed saves of pin, delete and retention are
+ * ignored (their changes stay pending in the context and go with the next save that succeeds); a
+ * failed save of an insert or a clear throws the store's error and leaves the history as it was
+ * stored. Nothing of the content is ever logged. Main thread only.
  */
 class ClipboardService : public QObject
 {
@@ -183,6 +185,8 @@ public:
     void clearHistory();
     //! The items whose preview, kind title or source contains the trimmed \a query, ignoring case.
     [[nodiscard]] QList<ClipboardItem> filteredItems(const QString &query) const;
+    //! Whether \a item's preview, kind title or source contains \a needle (trimmed, not empty), ignoring case.
+    [[nodiscard]] static bool matches(const ClipboardItem &item, const QString &needle);
     //! The item of \a record: opened by \a encryptor, or the placeholder when it cannot be.
     [[nodiscard]] static ClipboardItem makeItem(const ClipboardRecord &record, const PayloadEncrypting &encryptor, bool *readable = nullptr);
 

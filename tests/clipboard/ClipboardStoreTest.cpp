@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The clipboard history over a real in-memory object store, a real encryptor and a fixed clock.
+// The clipboard history over a real in-memory object store, a real encryptor (its opens counted
+// where they matter) and a fixed clock.
 #include "ClipboardCryptoService.h"
 #include "ClipboardItemListModel.h"
 #include "ClipboardService.h"
+#include "PayloadEncrypting.h"
 #include "TavikError.h"
 
 #include "TavikErrorTesting.h"
@@ -13,6 +15,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ClipboardPayload)
 
 namespace
 {
@@ -48,6 +52,36 @@ std::shared_ptr<ClipboardRecord> claimedRecord(const QDateTime &createdAt, qint6
                                              ClipboardCryptoService(key).seal(text(QStringLiteral("kept"))), QString(64, QLatin1Char('0')),
                                              byteCount);
 }
+
+//! A stored record whose box no key opens.
+std::shared_ptr<ClipboardRecord> unreadableRecord(const QDateTime &createdAt)
+{
+    const QByteArray box(64, '\x11');
+    return std::make_shared<ClipboardRecord>(QUuid::createUuid(), createdAt, createdAt, QStringLiteral("text"), std::nullopt, false, box,
+                                             QString(64, QLatin1Char('0')), box.size());
+}
+
+//! The real encryptor, counting the boxes it is asked to open.
+class CountingEncryptor final : public PayloadEncrypting
+{
+public:
+    explicit CountingEncryptor(const QByteArray &keyData)
+        : m_crypto(keyData)
+    {
+    }
+    QByteArray seal(const ClipboardPayload &payload) const override { return m_crypto.seal(payload); }
+    ClipboardPayload open(const QByteArray &box) const override
+    {
+        ++opens;
+        return m_crypto.open(box);
+    }
+    QString fingerprint(const ClipboardPayload &payload) const override { return m_crypto.fingerprint(payload); }
+
+    mutable int opens = 0;
+
+private:
+    ClipboardCryptoService m_crypto;
+};
 
 QStringList previewsOf(const QList<ClipboardItem> &items)
 {
@@ -175,6 +209,77 @@ private Q_SLOTS:
         clipboard->insert(text(QStringLiteral("C")), std::nullopt);
         QCOMPARE(previewsOf(clipboard->items()), (QStringList{"C", "B"}));
         QCOMPARE(storedCount(), 2);
+    }
+
+    void aNewCopyIsListedWithoutOpeningItsBox_data()
+    {
+        QTest::addColumn<ClipboardPayload>("payload");
+        QTest::newRow("text, trimmed in the preview") << text(QStringLiteral("  padded words \n"));
+        QTest::newRow("rich text") << ClipboardPayload{ClipboardKind::richText, QStringLiteral("Notes"),
+                                                       QByteArrayLiteral("{\\rtf1 Notes}"), {}};
+        QTest::newRow("link") << link(QStringLiteral("https://example.org/a%20b?q=1"), QStringLiteral("example"));
+        QTest::newRow("image") << ClipboardPayload{ClipboardKind::image, std::nullopt, QByteArrayLiteral("\x89PNG\r\n\x1a\nfake"), {}};
+        const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/dir/"))};
+        QTest::newRow("files") << ClipboardPayload{ClipboardKind::files, std::nullopt, std::nullopt, files};
+    }
+
+    void aNewCopyIsListedWithoutOpeningItsBox()
+    {
+        QFETCH(ClipboardPayload, payload);
+        store({claimedRecord(start.addSecs(-10), 40, false)});
+        auto encryptor = std::make_shared<CountingEncryptor>(key);
+        auto clipboard = make(encryptor);
+        clipboard->reload();
+        QCOMPARE(encryptor->opens, 1);
+
+        clipboard->insert(payload, QStringLiteral("org.example.Editor"));
+        QCOMPARE(encryptor->opens, 1);
+        // Listed as opening the stored box lists it.
+        auto reader = make();
+        reader->reload();
+        QCOMPARE(clipboard->items(), reader->items());
+        QCOMPARE(clipboard->itemModel()->items(), reader->items());
+        // Kept with its box: a reload does not open it either.
+        clipboard->reload();
+        QCOMPARE(encryptor->opens, 1);
+        QCOMPARE(clipboard->items(), reader->items());
+    }
+
+    void retentionDropsTheExpiredItemsWithoutOpeningAny()
+    {
+        // Newest first: a day old, unreadable and 40 days old, pinned and 45 days old, 50 days old.
+        const auto kept = claimedRecord(start.addDays(-1), 40, false);
+        const auto unreadable = unreadableRecord(start.addDays(-40));
+        const auto pinned = claimedRecord(start.addDays(-45), 40, true);
+        const auto old = claimedRecord(start.addDays(-50), 40, false);
+        store({kept, unreadable, pinned, old});
+        auto encryptor = std::make_shared<CountingEncryptor>(key);
+        auto clipboard = make(encryptor);
+        clipboard->reload();
+        QVERIFY(clipboard->hasUnreadableRecords());
+        const int opened = encryptor->opens;
+        QAbstractItemModelTester tester(clipboard->itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy removed(clipboard->itemModel(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(clipboard->itemModel(), &QAbstractItemModel::modelReset);
+
+        clipboard->insert(text(QStringLiteral("new")), std::nullopt);
+        QCOMPARE(encryptor->opens, opened);
+        QList<QUuid> listed;
+        for (const ClipboardItem &item : clipboard->items())
+            listed.append(item.id);
+        QList<QUuid> stored;
+        for (const auto &record : clipboard->records())
+            stored.append(record->id());
+        QCOMPARE(listed, stored);
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(listed.at(1), kept->id());
+        QCOMPARE(listed.at(2), pinned->id());
+        QCOMPARE(clipboard->items().constFirst().preview, QStringLiteral("new"));
+        // The two expired rows are apart: each goes as its own removal.
+        QCOMPARE(removed.size(), 2);
+        QCOMPARE(reset.size(), 0);
+        QVERIFY(!clipboard->hasUnreadableRecords());
+        QCOMPARE(storedCount(), 3);
     }
 
     void unknownIdsChangeNothing()
@@ -361,9 +466,12 @@ private:
     }
     [[nodiscard]] std::unique_ptr<ClipboardService> make(const QByteArray &keyData = key)
     {
-        return std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container),
-                                                  std::make_shared<ClipboardCryptoService>(keyData), ClipboardRetentionPolicy::standard(),
-                                                  clock());
+        return make(std::make_shared<ClipboardCryptoService>(keyData));
+    }
+    [[nodiscard]] std::unique_ptr<ClipboardService> make(std::shared_ptr<PayloadEncrypting> encryptor)
+    {
+        return std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container), std::move(encryptor),
+                                                  ClipboardRetentionPolicy::standard(), clock());
     }
     void store(const QList<std::shared_ptr<ClipboardRecord>> &records)
     {

@@ -24,6 +24,7 @@ void ClipboardHistoryPageModel::setEnvironment(AppServices *environment)
         return;
     m_connections.clear();
     m_environment = environment;
+    m_list.setItemModel(environment ? environment->service<ClipboardService>().itemModel() : nullptr);
     if (environment) {
         ClipboardService *clipboard = &environment->service<ClipboardService>();
         m_connections << connect(clipboard, &ClipboardService::itemsChanged, this, &ClipboardHistoryPageModel::refresh)
@@ -48,6 +49,7 @@ void ClipboardHistoryPageModel::setQuery(const QString &query)
         return;
     m_query = query;
     Q_EMIT queryChanged();
+    m_list.setQuery(query);
     refresh();
 }
 
@@ -63,12 +65,12 @@ bool ClipboardHistoryPageModel::hasContent() const
 
 void ClipboardHistoryPageModel::refresh()
 {
-    const QList<ClipboardItem> filtered = m_environment ? m_environment->service<ClipboardService>().filteredItems(m_query) : QList<ClipboardItem>();
+    // The list has followed the store's rows already; only the ids it now holds are read.
+    const int count = m_list.rowCount();
     QList<QUuid> ids;
-    ids.reserve(filtered.size());
-    for (const ClipboardItem &item : filtered)
-        ids.append(item.id);
-    m_list.setItems(filtered);
+    ids.reserve(count);
+    for (int row = 0; row < count; ++row)
+        ids.append(m_list.itemAt(row).id);
 
     const bool hasContent = !m_query.isEmpty() || (m_environment && !m_environment->service<ClipboardService>().items().isEmpty());
     if (m_hasContent != hasContent) {
@@ -112,8 +114,10 @@ int ClipboardHistoryPageModel::selectedIndex() const
 
 QVariantMap ClipboardHistoryPageModel::selectedItem() const
 {
-    const int index = selectedIndex();
-    return index < 0 ? QVariantMap() : itemFields(m_list.items().at(index));
+    if (selectedIndex() < 0)
+        return {};
+    const std::optional<ClipboardItem> item = itemWithId(m_selectedID);
+    return item ? itemFields(*item) : QVariantMap();
 }
 
 void ClipboardHistoryPageModel::setConfirmReset(bool confirm)

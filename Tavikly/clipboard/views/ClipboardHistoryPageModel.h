@@ -3,8 +3,8 @@
 
 #include "AppServicesReference.h"
 #include "ClipboardActions.h"
+#include "ClipboardHistoryFilterModel.h"
 #include "ClipboardItem.h"
-#include "ClipboardItemListModel.h"
 #include "ConnectionList.h"
 
 #include <QList>
@@ -23,18 +23,19 @@ class AppServices;
  * \brief The clipboard page's state: the search text, the selection and the clear confirmation,
  * over the store's items; and the page's actions with their banners.
  *
- * The list is the store's items filtered by the query, recomputed on every change of either.
- * Whenever the sequence of listed ids changes (and when the page is shown), the selection is kept
- * when it is still listed, else it becomes the newest listed item, or none when nothing is
- * listed: a new capture never takes the selection from a listed item. Nothing is persisted; a
- * page made afresh starts with an empty search, no selection and no confirmation.
+ * The list is the store's own item model seen through the query (ClipboardHistoryFilterModel),
+ * so it follows the store's rows as they come and go. Whenever the sequence of listed ids changes
+ * (and when the page is shown), the selection is kept when it is still listed, else it becomes
+ * the newest listed item, or none when nothing is listed: a new capture never takes the
+ * selection from a listed item. Nothing is persisted; a page made afresh starts with an empty
+ * search, no selection and no confirmation.
  */
 class ClipboardHistoryPageModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
-    Q_PROPERTY(ClipboardItemListModel *items READ items CONSTANT)
+    Q_PROPERTY(ClipboardHistoryFilterModel *items READ items CONSTANT)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY listChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY listChanged)
@@ -63,7 +64,7 @@ public:
     void setEnvironment(AppServices *environment);
     [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
     void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
-    [[nodiscard]] ClipboardItemListModel *items() { return &m_list; }
+    [[nodiscard]] ClipboardHistoryFilterModel *items() { return &m_list; }
 
     [[nodiscard]] QString query() const { return m_query; }
     void setQuery(const QString &query);
@@ -130,7 +131,7 @@ Q_SIGNALS:
     void shelfEnabledChanged();
 
 private:
-    //! Recomputes the list; a change of the listed ids runs the selection rule.
+    //! Reads the listed ids again; a change of them runs the selection rule.
     void refresh();
     void syncSelection();
     void setSelectedID(const QUuid &id);
@@ -138,7 +139,7 @@ private:
     void showBanner(const QString &text, bool success) const;
 
     AppServicesReference m_environment;
-    ClipboardItemListModel m_list;
+    ClipboardHistoryFilterModel m_list;
     QList<QUuid> m_ids;
     QString m_query;
     QUuid m_selectedID;

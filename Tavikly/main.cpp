@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <optional>
 
-Q_IMPORT_QML_PLUGIN(TaviklyPlugin)
+#include "TaviklyQmlPlugins.h"
 
 int main(int argc, char *argv[])
 {

@@ -46,7 +46,7 @@ bool MainWindowScene::open()
 
 bool MainWindowScene::make()
 {
-    m_window = SceneWindow::make(m_engine, QStringLiteral("main-window/views/MainWindow.qml"),
+    m_window = SceneWindow::make(m_engine, QStringLiteral("MainWindow/views/MainWindow.qml"),
                                  {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)},
                                   {QStringLiteral("openWindow"), QVariant::fromValue(&m_openWindow)}},
                                  "main");

@@ -118,7 +118,7 @@ void MenuBarExtraScene::togglePanel(QPoint anchor)
 
 bool MenuBarExtraScene::makePanel()
 {
-    m_panel = SceneWindow::make(m_engine, QStringLiteral("main-window/views/MenuBarPanel.qml"),
+    m_panel = SceneWindow::make(m_engine, QStringLiteral("MainWindow/views/MenuBarPanel.qml"),
                                 {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)},
                                  {QStringLiteral("openWindow"), QVariant::fromValue(&m_openWindow)}},
                                 "panel");

@@ -27,7 +27,7 @@ SettingsScene::~SettingsScene()
 bool SettingsScene::show()
 {
     if (!m_window) {
-        m_window = SceneWindow::make(m_engine, QStringLiteral("main-window/views/SettingsWindow.qml"),
+        m_window = SceneWindow::make(m_engine, QStringLiteral("MainWindow/views/SettingsWindow.qml"),
                                      {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)}}, "settings");
         if (!m_window)
             return false;

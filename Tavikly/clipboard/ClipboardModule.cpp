@@ -35,7 +35,7 @@ const QLatin1String itemKeyPrefix("item:");
 
 QUrl viewURL(const char *file)
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/") + QLatin1String(file));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/") + QLatin1String(file));
 }
 
 void copyBack(AppServices &environment, const QUuid &id)

@@ -39,7 +39,7 @@ public:
     [[nodiscard]] ModuleStatus status(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppServices &environment) override;
     [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
-    [[nodiscard]] std::optional<QUrl> pageView() const override { return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/ClipboardHistoryView.qml")); }
+    [[nodiscard]] std::optional<QUrl> pageView() const override { return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardHistoryView.qml")); }
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
     //! The block "clipboard.recent" with the three newest entries; none without entries.
     [[nodiscard]] QList<ModuleMenuSection> menuSections(AppServices &environment, const MenuBarActions &actions) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // Shows an application banner (its message, in its style); the banner's id is not shown. The
 // banner is taken when the window next draws, so changes between two frames lay it out once.

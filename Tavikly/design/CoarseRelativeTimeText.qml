@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // How long ago `date` was, in whole minutes, hours or days, or a short date after a week;
 // refreshed every minute while it is shown.

@@ -75,7 +75,7 @@ HueColors *HueEnvironmentAttached::fallback() const
     QQmlEngine *engine = qmlEngine(m_owner);
     if (!engine)
         return nullptr;
-    static const int typeId = qmlTypeId("Tavikly", 1, 0, "THue");
+    static const int typeId = qmlTypeId("Tavikly.Design", 1, 0, "THue");
     auto *presets = engine->singletonInstance<HuePresets *>(typeId);
     return presets ? presets->blue() : nullptr;
 }

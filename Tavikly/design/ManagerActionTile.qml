@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A tile of the window-management pages: a small graphic, a title and a caption on a tinted
 // card, highlighted when selected. It is a button only while it is interactive and has an

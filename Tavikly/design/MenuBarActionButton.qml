@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A full-width action row of the menu-bar panels: symbol and title at the leading edge, in a
 // bordered button. role ("destructive" or empty) is kept for the owner; it changes nothing drawn.

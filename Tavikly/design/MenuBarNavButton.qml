@@ -2,7 +2,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // An icon-only button of the menu-bar panels: the symbol in the secondary text colour in a
 // 36 by 36 square, all of which takes clicks, with a tooltip.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // The title bar of a module's menu-bar panel: a back button and the title. Of the menu's
 // actions it uses only back(). The panel adds its own margins and content.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // The feature switches: one card per module that requires nothing, with the modules that
 // require it inside while it is on. The owner assigns enabledModules (a list of module ids)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // The tinted card around one or more toggle rows: a diagonal wash from the tint to the surface
 // and an outline in the tint. It adds no inset; the rows bring their own.

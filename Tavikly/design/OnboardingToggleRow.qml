@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A switch row: a symbol on a tinted tile, a title with a wrapping subtitle, and the switch at
 // the trailing edge, all kept to the top. It holds no value: the switch reports a new value

@@ -36,7 +36,8 @@ ShortcutRecorder::Beep &currentBeep()
 constexpr char faceSource[] = R"(
 import QtQuick
 import QtQuick.Controls
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 TButton {
     required property ShortcutRecorder recorder
@@ -78,7 +79,7 @@ void ShortcutRecorder::makeFace()
     if (!engine)
         return;
     QQmlComponent component(engine);
-    component.setData(faceSource, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/design/ShortcutRecorderFace.qml")));
+    component.setData(faceSource, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Design/ShortcutRecorderFace.qml")));
     QObject *made = component.beginCreate(qmlContext(this));
     auto *face = qobject_cast<QQuickItem *>(made);
     if (!face) {

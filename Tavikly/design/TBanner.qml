@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A message of one to three lines with its style's symbol, on a raised card with a shadow and a
 // faint edge in the style's colour.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A button in one of the four looks: "primary" (solid accent), "secondary" (raised neutral),
 // "plain" (accent text) and "destructive" (red tint). Hover and press lay a tint over it; a

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A centred stand-in for missing content: icon chip, title, message and an action below.
 // It spans the width it is given; the message wraps at 320 pixels.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A square tile with a symbol on the hue's gradient, in four sizes.
 Item {

@@ -2,7 +2,8 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // The card of one feature module: icon chip, title and status pill, an optional switch, an
 // accessory below and an optional action button. It holds no state: the switch reports a new

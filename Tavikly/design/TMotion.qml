@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 pragma Singleton
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // The three motion speeds in milliseconds, every one of them 0 while the desktop asks for
 // reduced motion, and the ease-out curve they all use.

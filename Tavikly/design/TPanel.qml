@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // The card every page is built of: content inset by padding on a rounded surface with a
 // one-pixel border and, in the light appearance only, a faint shadow. It spans the width it is

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A page background: the hue's scene gradient from the top edge to the bottom edge, over
 // the whole area it is given.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // A short status word with its tone's symbol, on a capsule tinted with the tone's colour. The
 // title stays on one line and ends in an ellipsis when the pill is given less width.

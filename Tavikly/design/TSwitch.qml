@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // An on/off switch without a visible label, tinted with the accent when on. It shows what its
 // owner says: a click reports the new value through toggled() and the switch then follows isOn

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // The product name as the wordmark: "Tavik" and "ly" in their gradients, at "hero" (with a
 // glow) or "title" size. Screen readers hear it once, as "Tavikly".

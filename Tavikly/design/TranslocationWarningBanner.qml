@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
 
 // The caution strip that asks the user to install the application properly before granting
 // permissions. Views show it while TranslocationCheck.applies. It spans the width it is given.

@@ -116,7 +116,7 @@ std::optional<ModulePrimaryAction> WindowSwitcherModule::primaryAction(AppServic
 
 std::optional<QUrl> WindowSwitcherModule::settingsView() const
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/switcher/views/WindowSwitcherSettingsSection.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Switcher/views/WindowSwitcherSettingsSection.qml"));
 }
 
 QObject *WindowSwitcherModule::viewServices(AppServices &environment)

@@ -120,7 +120,7 @@ namespace
 {
 QUrl viewURL(const char *file)
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/windows/views/") + QLatin1String(file));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Windows/views/") + QLatin1String(file));
 }
 } // namespace
 

@@ -33,7 +33,7 @@ namespace
 {
 QUrl viewURL(const char *file)
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/workspaces/views/") + QLatin1String(file));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Workspaces/views/") + QLatin1String(file));
 }
 
 } // namespace

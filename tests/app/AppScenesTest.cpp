@@ -527,7 +527,8 @@ private Q_SLOTS:
         QQmlComponent component(&scenes.app->engine());
         component.setData(R"(
             import QtQuick
-            import Tavikly
+            import Tavikly.Core
+            import Tavikly.Design
             Item {
                 id: probe
                 objectName: "restProbe"
@@ -565,7 +566,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reported");
-        QTest::newRow("missing") << QStringLiteral("main-window/views/NoSuchWindow.qml") << QStringLiteral("No such file");
+        QTest::newRow("missing") << QStringLiteral("MainWindow/views/NoSuchWindow.qml") << QStringLiteral("No such file");
         QTest::newRow("does not load") << QStringLiteral("tests/scenes/BrokenWindow.qml")
                                        << QStringLiteral("BrokenWindow.qml:7:5: Cannot assign to non-existent property \"noSuchProperty\"");
         QTest::newRow("a property not given") << QStringLiteral("tests/scenes/WindowNeedingMore.qml")

@@ -122,7 +122,7 @@ private Q_SLOTS:
         app.fixture.scheduler.runPending();
 
         std::unique_ptr<QQuickWindow> second = SceneWindow::make(
-            app.app->engine(), QStringLiteral("main-window/views/MainWindow.qml"),
+            app.app->engine(), QStringLiteral("MainWindow/views/MainWindow.qml"),
             {{QStringLiteral("environment"), QVariant::fromValue(&app.environment())},
              {QStringLiteral("openWindow"), QVariant::fromValue(&app.app->openWindow())}},
             "main");

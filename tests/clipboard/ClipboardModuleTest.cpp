@@ -192,7 +192,7 @@ void ClipboardModuleTest::panelKeys()
     const std::optional<QUrl> url = f.module.menuPanel(key, f.environment(), {});
     QCOMPARE(url.has_value(), !panel.isEmpty());
     if (url)
-        QCOMPARE(*url, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/") + panel));
+        QCOMPARE(*url, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/") + panel));
 }
 
 void ClipboardModuleTest::statusFollowsMonitoring()
@@ -259,10 +259,10 @@ void ClipboardModuleTest::menuSection()
     QCOMPARE(section.title, QStringLiteral("Recent Clipboard"));
     QVERIFY(!section.isCompact);
     QCOMPARE(section.morePanel, std::optional(std::pair(ModuleID("clipboardHistory"), QStringLiteral("list"))));
-    QCOMPARE(section.content, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/ClipboardMenuRecent.qml")));
-    QCOMPARE(f.module.settingsView(), std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/ClipboardSettingsSection.qml"))));
+    QCOMPARE(section.content, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardMenuRecent.qml")));
+    QCOMPARE(f.module.settingsView(), std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardSettingsSection.qml"))));
     QCOMPARE(f.module.dashboardAccessory(f.environment()),
-             std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/clipboard/views/ClipboardDashboardView.qml"))));
+             std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardDashboardView.qml"))));
     QCOMPARE(f.module.viewServices(f.environment()), &f.environment());
 }
 

@@ -163,7 +163,7 @@ void WorkspacesModuleTest::menuBlockShowsTheFirstThree()
     QCOMPARE(block.title, QStringLiteral("Workspaces"));
     QVERIFY(!block.isCompact);
     QCOMPARE(block.morePanel, std::optional(std::pair(ModuleID("workspaces"), QStringLiteral("list"))));
-    QCOMPARE(block.content, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/workspaces/views/WorkspacesMenuRecent.qml")));
+    QCOMPARE(block.content, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Workspaces/views/WorkspacesMenuRecent.qml")));
 
     WorkspacesMenuModel recent;
     recent.setEnvironment(&f.environment());
@@ -197,7 +197,7 @@ void WorkspacesModuleTest::panelKeys()
     const std::optional<QUrl> url = f.module.menuPanel(key, f.environment(), {});
     QCOMPARE(url.has_value(), panel);
     if (panel)
-        QCOMPARE(*url, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/workspaces/views/WorkspacesMenuPanel.qml")));
+        QCOMPARE(*url, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Workspaces/views/WorkspacesMenuPanel.qml")));
 }
 
 void WorkspacesModuleTest::feedback_data()
@@ -300,7 +300,7 @@ void WorkspacesModuleTest::primaryActionOpensThePage()
     QCOMPARE(action->title, QStringLiteral("Open Workspaces"));
     action->action();
     QCOMPARE(f.environment().state().selectedSection(), AppSection::workspaces);
-    QCOMPARE(f.module.pageView(), std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/workspaces/views/WorkspacesView.qml"))));
+    QCOMPARE(f.module.pageView(), std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Workspaces/views/WorkspacesView.qml"))));
     QCOMPARE(f.module.viewServices(f.environment()), &f.environment());
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // A TButton whose label is a symbol before its title, in the button's foreground.
 TButton {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // The clipboard module's line on the dashboard: how many entries are saved.
 Text {

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // The selected clipboard entry beside the list: kind, age and time, the picture or the text,
 // the likely source, and copy, paste, pin, shelf and delete. It holds no state: `item` is the

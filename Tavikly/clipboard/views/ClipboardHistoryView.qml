@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // The clipboard page: the searchable history beside the selected entry's detail, the monitoring
 // toggle and "Clear History" in the page's bar, the storage error above the content, and an

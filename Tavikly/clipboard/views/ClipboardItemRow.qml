@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // One clipboard entry as a list row: thumbnail, title and "kind · age", and the pin mark of a
 // pinned entry. It reacts to nothing: its caller makes it a button. `item` carries "id",

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // The panel of one clipboard entry, named by its key ("item:" and the entry's id): its label
 // and symbol, copy, paste into the last application, pin or unpin, delete (back to the list)

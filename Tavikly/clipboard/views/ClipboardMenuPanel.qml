@@ -3,7 +3,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // The Clipboard panel of the menu-bar extra: the capture row (pause or resume), the ten newest
 // entries, scrolling past 280, each copied by its row or opened in its own panel; "No recent

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // The body of the Recent Clipboard block of the menu-bar extra: the three newest entries, each
 // copied by its row, with a way into the entry's panel.

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // A clipboard entry in the menu-bar extra: a plain button with the kind's symbol and the label
 // on one line (with "Pinned" under it when asked), which copies; and the "Item actions" button,

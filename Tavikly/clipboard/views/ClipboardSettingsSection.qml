@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // The clipboard's settings: the monitoring switch, the retention and encryption facts, the
 // warning about records that cannot be decrypted, and "Clear Clipboard History" behind an

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Clipboard
 
 // The square at a clipboard row's start: the entry's picture filling it, or the kind's symbol
 // when there is no picture or it does not decode. `item` carries "id", "kind" and "hasImageData".

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The main window's root view: setup until onboarding is complete, then the sidebar navigation
 // (each made afresh when the flag flips), the window's minimum size for either, and the current

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The tile of one running module: a header band in the module's hue with its chip, title,
 // status pill and switch, then its job line, the notch pieces (notch tile only), the module's

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The home page of the main window: the wordmark, one tile per running module, the modules that
 // are off with "Turn on", and the privacy card, in one scrolling column at most 1000 wide.

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The main window's two columns: a sidebar of the visible sections, and the page of the
 // selected section tinted with its hue. Rows are found by their titles.

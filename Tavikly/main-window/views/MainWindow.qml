@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Controls
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The main window: "Tavikly", with the command menu "Tavikly" and ContentView as its content.
 // The scene shows it once its place is decided.

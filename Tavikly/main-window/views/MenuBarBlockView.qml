@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // One block of the command centre's home page: a divider, its title with "More" when it has a
 // panel, and its sections, side by side when compact, else one under the other.

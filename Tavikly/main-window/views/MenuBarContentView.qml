@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The menu-bar command centre: a home page of the running modules' blocks under the header, a
 // footer that opens the main window, its settings page or quits, and module panels reached by

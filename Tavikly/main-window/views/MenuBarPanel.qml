@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The menu-bar extra's panel: a frameless window 300 wide that the tray icon opens; the scene
 // makes it as high as the screen it opens on allows. Its blocks are read again each time it opens.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // One notch piece in the notch tile: its chip, title and "Main piece" or job line, "Swap" while
 // it is in the notch but not first, and a switch that reads on while it is in the notch. It

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // Setup's feature page: the module switches, the thumbnail notice while the window switcher is
 // chosen, the gesture switch while window management is chosen, and opening at login. Every

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The permission page when the choices need no permission: a shield, a title, one sentence and,
 // when the clipboard history is chosen, a note that its monitoring is the app's own choice.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Controls
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // One page of setup in a vertical scroll view over the whole page area, with visible
 // indicators. The page (the one child) is centred horizontally at its own width and, unless

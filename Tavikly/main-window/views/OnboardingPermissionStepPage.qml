@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // One permission step: the shield tile, the title, a dot per step, and the step's card with its
 // state, purpose, message and the running build; while the step is open, its actions and a note.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // Setup's permission page: the translocation warning when it applies, then, at most 600 wide,
 // the card saying no permission is needed or the page of the current step.

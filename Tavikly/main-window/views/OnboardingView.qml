@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The first-run setup: four pages without a tab strip (welcome, features, permissions, ready),
 // each in its own scroll view, then a divider and the footer. Its OnboardingModel is made with

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // Setup's first page: the icon, the wordmark, one sentence and three labels.
 Item {

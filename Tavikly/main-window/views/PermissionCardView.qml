@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // One permission card of the permission centre: what the permission is for, which enabled
 // capabilities use it, its state, what grants it on this desktop, and its actions. Everything it

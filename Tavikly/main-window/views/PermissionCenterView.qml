@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The main window's permissions section, and the application's permission help that pane links
 // open: the five permissions grouped by how the enabled features use them, one card each.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The settings window: a fixed 720 by 680 showing TavikSettingsView, and the current banner at
 // its top (clicks pass through), so what the form reports is seen where it was asked for. The

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.MainWindow
 
 // The settings form, in the settings window and in the main window's settings section: the
 // appearance and login item, the feature switches, each running module's own settings, links

@@ -37,7 +37,7 @@ WindowSwitcherPanel::WindowSwitcherPanel(WindowSwitcherController &controller)
     m_window->setColor(m_coversVisibleFrame ? Qt::transparent : Qt::black);
     m_window->installEventFilter(this);
 
-    QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/switcher/views/WindowSwitcherView.qml")));
+    QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Switcher/views/WindowSwitcherView.qml")));
     // Qt 6.4 crashes when asked to create from a component that did not load.
     if (!component.isReady()) {
         qCCritical(lcSwitcherPanel).noquote() << "The switcher view could not be loaded:" << component.errorString();

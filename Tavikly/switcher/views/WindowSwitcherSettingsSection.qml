@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Switcher
 
 // The switcher's settings: the catalogue's count and the preview kind. A new preview kind
 // applies to the next chord; the model weighs the permissions again.

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Switcher
 
 // The switcher panel's content: a dimmed backdrop (only when the window covers the visible
 // frame, which needs a compositor), the card panel with its header, the error line and the grid

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Windows
 
 // The tile of one swipe direction: the assigned action's picture and title over the gesture's
 // caption. A click opens a picker of every window action below the tile; choosing a row reports

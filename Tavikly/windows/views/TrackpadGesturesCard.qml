@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Windows
 
 // Trackpad window snapping: the switch, the modifier to hold, the swipe assignments of the plain
 // and the Shift set, and getting Input Monitoring granted. It draws no background of its own.

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Windows
 
 // The window-management module's quick buttons on the dashboard: left half, maximise and right
 // half, whatever the shortcuts. Each shows only its symbol, with the title as its tooltip.

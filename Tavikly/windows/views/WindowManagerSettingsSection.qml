@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Windows
 
 // The window-management settings: the gap window actions leave around and between windows.
 // Moving the slider writes the setting at once; the next action uses it.

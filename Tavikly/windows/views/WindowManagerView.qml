@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Windows
 
 // The window-management page: what the feature does, whether Accessibility allows it (and how to
 // allow it when it does not), one tile per window action with its picture, title and shortcut,

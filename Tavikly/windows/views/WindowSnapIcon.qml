@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Windows
 
 // The small picture of a window action: a miniature screen with the part the action gives the
 // window filled in, or the action's symbol when it has no fixed region. Always 24 by 18. It has

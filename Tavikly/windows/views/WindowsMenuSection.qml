@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Windows
 
 // The Windows block of the menu-bar extra: a reference card of every window action with the
 // shortcut that triggers it (red when its registration failed), a link to the window manager

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // The new-workspace sheet, an in-window dialog over the page: a name, whether to capture what
 // runs now, and "Create", enabled once the name is not blank. The page's model holds its state

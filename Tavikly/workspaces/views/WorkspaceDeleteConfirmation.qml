@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // The delete confirmation, an in-window dialog: "Delete <name>?", what deleting does and does
 // not remove, "Delete Workspace" and "Cancel". Dismissing it changes nothing.

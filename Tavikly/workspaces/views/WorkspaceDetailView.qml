@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // The editor of one workspace: its name (Return renames), "Launch" and delete in the header, its
 // entries with buttons to add more, and its saved window layout with "Recapture Current Layout".

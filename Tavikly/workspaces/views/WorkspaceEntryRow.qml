@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // One entry of a workspace: the kind's symbol, the name over the kind's title, and the remove
 // button; a divider below unless it is the last entry.

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // An icon-only button of the workspace editor, named for assistive technology by its help text;
 // a destructive one draws its symbol in the critical colour.

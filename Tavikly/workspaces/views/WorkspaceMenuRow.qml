@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // A workspace in the menu-bar extra: a plain button, the play symbol and the name, leading-aligned
 // over the full width. Pressing it launches the workspace.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Controls
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // A text field drawn with the tokens: bordered, or plain (no frame) for an inline title.
 TextField {

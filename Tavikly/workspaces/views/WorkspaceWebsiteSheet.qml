@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // The website sheet, an in-window dialog: the address as typed, "Cancel" (the text is kept for
 // next time) and "Add", which the model closes only when the address was taken.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // The workspaces module's line on the dashboard.
 Text {

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // The Workspaces panel of the menu-bar extra: every workspace, scrolling past 280, each launched
 // by its row; "No workspaces yet" when there are none; and "Open Workspaces", reported through

@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tavikly
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Workspaces
 
 // The workspaces page: the saved workspaces beside the editor of the selected one, "New" in the
 // page's bar while there are any, and an empty state when there are none. The new-workspace sheet

@@ -40,7 +40,7 @@ private:
         {
             // Through the module's page URL in a view host, as the main window shows it.
             return harness.load(QStringLiteral("ModuleViewHost { anchors.fill: parent; services: testEnvironment\n"
-                                               "source: \"qrc:/qt/qml/Tavikly/clipboard/views/ClipboardHistoryView.qml\" }"),
+                                               "source: \"qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardHistoryView.qml\" }"),
                                 size)
                 != nullptr;
         }

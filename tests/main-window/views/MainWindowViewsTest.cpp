@@ -15,6 +15,8 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include "TaviklyQmlPlugins.h"
+
 #include <QTest>
 
 //! Counts the clicks a test page takes.
@@ -44,7 +46,7 @@ private:
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::WriteOnly))
                 return {};
-            file.write("import QtQuick\nimport QtQuick.Layouts\nimport Tavikly\n");
+            file.write("import QtQuick\nimport QtQuick.Layouts\n" TAVIK_QML_IMPORTS);
             file.write(body.toUtf8());
             return QUrl::fromLocalFile(file.fileName());
         }

@@ -128,7 +128,7 @@ private Q_SLOTS:
         environment.state().setSelectedSection(AppSection::windows);
         QCOMPARE(model.currentIndex(), -1);
         QCOMPARE(model.detailPage(), QStringLiteral("module"));
-        QCOMPARE(model.detailSource(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/windows/views/WindowManagerView.qml")));
+        QCOMPARE(model.detailSource(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Windows/views/WindowManagerView.qml")));
         QCOMPARE(model.detailServices(), &environment.windowViewServices());
         QCOMPARE(model.detailHue(), NavigationModel::hue(AppSection::windows).id);
         QCOMPARE(detail.count(), 1);

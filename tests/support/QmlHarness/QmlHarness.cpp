@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 
-Q_IMPORT_QML_PLUGIN(TaviklyPlugin)
+#include "TaviklyQmlPlugins.h"
 
 QmlHarness::QmlHarness()
     : m_desktop(std::make_unique<FakeDesktopAppearance>())
@@ -53,7 +53,7 @@ QQuickItem *QmlHarness::load(const QString &qml, QSize size)
     m_window.reset();
 
     QQmlComponent component(m_engine.get());
-    const QString document = QStringLiteral("import QtQuick\nimport QtQuick.Layouts\nimport Tavikly\n") + qml;
+    const QString document = QStringLiteral("import QtQuick\nimport QtQuick.Layouts\n" TAVIK_QML_IMPORTS) + qml;
     component.setData(document.toUtf8(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/test/Harness.qml")));
     QObject *object = component.create();
     if (!object) {

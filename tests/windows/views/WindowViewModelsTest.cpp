@@ -829,7 +829,7 @@ void WindowViewModelsTest::moduleViews()
     EnvironmentFixture host;
     AppEnvironment &environment = host.make();
     WindowManagerModule module;
-    const QString prefix = QStringLiteral("qrc:/qt/qml/Tavikly/windows/views/");
+    const QString prefix = QStringLiteral("qrc:/qt/qml/Tavikly/Windows/views/");
     QCOMPARE(module.pageView(), std::optional(QUrl(prefix + QStringLiteral("WindowManagerView.qml"))));
     QCOMPARE(module.settingsView(), std::optional(QUrl(prefix + QStringLiteral("WindowManagerSettingsSection.qml"))));
     QCOMPARE(module.dashboardAccessory(environment), std::optional(QUrl(prefix + QStringLiteral("WindowManagerDashboardView.qml"))));

@@ -294,7 +294,7 @@ void WorkspaceViewsTest::pageThroughTheModule()
     Page page(AppearancePreference::light);
     page.harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), page.fixture.environment.get());
     QVERIFY(page.harness.load(QStringLiteral("ModuleViewHost { anchors.fill: parent; services: testEnvironment\n"
-                                             "source: \"qrc:/qt/qml/Tavikly/workspaces/views/WorkspacesView.qml\" }"),
+                                             "source: \"qrc:/qt/qml/Tavikly/Workspaces/views/WorkspacesView.qml\" }"),
                               QSize(1000, 720)));
     QQuickItem *view = page.harness.root()->property("item").value<QQuickItem *>();
     QVERIFY(view);

@@ -39,7 +39,11 @@ struct ScreenInfo;
  * release commits: the selected window is focused and the panel hidden, or, when focusing fails,
  * the panel stays with the error line. Thumbnail passes are never cancelled: a pass that ends
  * after the session writes nothing. Timers run on the Scheduler and hold the controller weakly.
- * Main thread only.
+ *
+ * The listed items are filtered once per change of what they depend on (the catalogue reloaded
+ * at a session's start, the query, the mode, the restriction to visible windows) and kept; every
+ * reader, the item model included, takes them from there. A thumbnail that arrives changes its
+ * own item and its model row only. Main thread only.
  */
 class WindowSwitcherController : public QObject
 {
@@ -115,8 +119,11 @@ public:
      */
     void preparePanel();
 
-    //! The catalogue's items for query() and mode(), less hidden and minimised windows while restricted.
-    [[nodiscard]] QList<WindowCatalogItem> filteredItems() const;
+    /*!
+     * The catalogue's items for query() and mode(), less hidden and minimised windows while
+     * restricted, as last filtered, with the thumbnails that have arrived since.
+     */
+    [[nodiscard]] const QList<WindowCatalogItem> &filteredItems() const { return m_filteredItems; }
 
     [[nodiscard]] WindowCataloging &catalog() const { return m_catalog; }
     [[nodiscard]] WindowPreviewing *previewer() const { return m_previewer; }
@@ -148,12 +155,19 @@ Q_SIGNALS:
     void queryChanged();
     void modeChanged();
     void restrictToVisibleWindowsForCaptureChanged();
-    //! The catalogue or a thumbnail changed, so filteredItems() may give other items.
+    //! filteredItems() was filtered anew.
     void filteredItemsChanged();
 
 private:
-    //! What every session start does: the catalogue reloaded, the query, mode and error reset, cycling.
-    void startSession();
+    /*!
+     * What every session start does: the catalogue reloaded, the query, mode and error reset,
+     * the restriction to visible windows set to \a restrictToVisibleWindows, one filtering, cycling.
+     */
+    void startSession(bool restrictToVisibleWindows = false);
+    //! Filters the catalogue into filteredItems() and lists the result.
+    void refilter();
+    //! Writes \a image as the thumbnail of \a itemID to the catalogue, the listed item and its row.
+    void writeThumbnail(const std::optional<QImage> &image, const QString &itemID);
     void updateLayout();
     void presentPanel();
     void loadThumbnails();
@@ -164,8 +178,6 @@ private:
     void setSessionState(SwitcherSessionState state);
     void setErrorMessage(const std::optional<QString> &message);
     void setGridLayout(const SwitcherGridLayout &layout);
-    void setQuery(const QString &query);
-    void setMode(WindowSwitcherMode mode);
     void setRestrictToVisibleWindowsForCapture(bool restrict);
 
     [[nodiscard]] QString sessionStateRawValue() const;
@@ -184,6 +196,7 @@ private:
     ChordProvider m_switcherChord;
     bool m_usesPanelPresentation;
     std::unique_ptr<WindowSwitcherItemModel> m_itemModel;
+    QList<WindowCatalogItem> m_filteredItems;
     std::unique_ptr<WindowSwitcherPanel> m_panel;
     Scheduler::Handle m_releaseWatcher;
     SwitcherSessionState m_sessionState = SwitcherSessionState::inactive;

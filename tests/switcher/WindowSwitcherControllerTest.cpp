@@ -6,7 +6,9 @@
 #include "KeyChord.h"
 #include "ManualScheduler.h"
 #include "WindowSwitcherController.h"
+#include "views/WindowSwitcherItemModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -271,7 +273,6 @@ private Q_SLOTS:
         f.scheduler.runPending();
         QCOMPARE(f.previews.batchRequests.size(), 1);
         QCOMPARE(f.previews.batchRequests.first().size(), 4);
-        QSignalSpy changes(&f.controller, &WindowSwitcherController::filteredItemsChanged);
         QImage picture(8, 8, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
         WindowPreviewBatch batch;
@@ -281,7 +282,86 @@ private Q_SLOTS:
         QCOMPARE(f.catalog.thumbnailWrites, QStringList{switcherItem(QStringLiteral("B"), 2).id()});
         QVERIFY(f.controller.filteredItems().at(1).thumbnail.has_value());
         QCOMPARE(f.previews.prunes, (QList<QSet<qint64>>{{1, 2, 3}}));
-        QVERIFY(!changes.isEmpty());
+    }
+
+    void arrivingThumbnailChangesOnlyItsRow_data()
+    {
+        QTest::addColumn<bool>("batching");
+        QTest::newRow("a batch") << true;
+        QTest::newRow("window by window") << false;
+    }
+
+    void arrivingThumbnailChangesOnlyItsRow()
+    {
+        // The cards stay as they are (selection, hover, scroll): a picture is one row's change.
+        QFETCH(bool, batching);
+        Fixture f;
+        f.catalog.catalogue.append(switcherItem(QStringLiteral("Numberless"), 0));
+        FakeSingleWindowPreviews single;
+        WindowSwitcherController controller(f.catalog, batching ? static_cast<WindowPreviewing *>(&f.previews) : &single,
+                                            [] { return WindowPreviewKind::stillThumbnail; }, f.scheduler, f.screens, [] { return true; },
+                                            false);
+        WindowSwitcherItemModel &model = *controller.itemModel();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        controller.activate(false);
+        controller.activate(false);
+        const std::optional<QString> selected = controller.selectedID();
+        QCOMPARE(selected, switcherItem(QStringLiteral("C"), 3).id());
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy selections(&controller, &WindowSwitcherController::selectedIDChanged);
+        f.scheduler.runPending();
+        if (batching) {
+            QImage picture(8, 8, QImage::Format_ARGB32);
+            picture.fill(Qt::blue);
+            WindowPreviewBatch batch;
+            batch.thumbnails.insert(2, picture);
+            batch.thumbnails.insert(3, picture);
+            batch.thumbnails.insert(77, picture); // a window not listed
+            f.previews.pendingBatches.takeFirst()(batch);
+        }
+        // The fake answers every numbered window, so one by one each of A, B and C arrives.
+        const QList<int> rows = batching ? QList<int>{1, 2} : QList<int>{0, 1, 2};
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const QModelIndex topLeft = changes.at(i).at(0).value<QModelIndex>();
+            QCOMPARE(topLeft.row(), rows.at(i));
+            QCOMPARE(changes.at(i).at(1).value<QModelIndex>(), topLeft);
+            QCOMPARE(changes.at(i).at(2).value<QList<int>>(), QList<int>{WindowSwitcherItemModel::ThumbnailSourceRole});
+            QVERIFY(!model.data(topLeft, WindowSwitcherItemModel::ThumbnailSourceRole).toString().isEmpty());
+            QVERIFY(controller.filteredItems().at(rows.at(i)).thumbnail.has_value());
+        }
+        QCOMPARE(model.count(), 4);
+        QCOMPARE(controller.selectedID(), selected);
+        QCOMPARE(selections.size(), 0);
+        QCOMPARE(f.catalog.filterCount, 1);
+    }
+
+    void filteringRunsOncePerChange()
+    {
+        Fixture f;
+        QSignalSpy lists(&f.controller, &WindowSwitcherController::filteredItemsChanged);
+        f.controller.activate(false);
+        QCOMPARE(f.catalog.filterCount, 1);
+        // Keys, chords, the layout and the thumbnail pass all read the one list.
+        f.controller.activate(false);
+        f.controller.activate(true);
+        f.controller.moveSelection(2);
+        f.scheduler.runPending();
+        WindowPreviewBatch batch;
+        batch.thumbnails.insert(1, QImage(2, 2, QImage::Format_ARGB32));
+        f.previews.pendingBatches.takeFirst()(batch);
+        f.controller.commit();
+        QCOMPARE(f.catalog.focused.size(), 1);
+        QCOMPARE(f.catalog.filterCount, 1);
+        QCOMPARE(lists.size(), 1);
+        // The static panel's restriction, set with the reload, filters once; dropping it, once more.
+        f.controller.showStaticPanel();
+        QCOMPARE(f.catalog.filterCount, 2);
+        f.controller.dismiss();
+        QCOMPARE(f.catalog.filterCount, 3);
+        QCOMPARE(lists.size(), 3);
     }
 
     void lateBatchAfterDismissWritesNothing()

@@ -8,8 +8,6 @@
 #include "views/WindowSwitcherItemModel.h"
 #include "views/WindowSwitcherPanel.h"
 
-#include "hotkeys/KeyCodeTable.h"
-#include "hotkeys/X11KeySymbols.h"
 #include "screens/Screens.h"
 #include "windowserver/ModifierState.h"
 
@@ -108,35 +106,39 @@ void WindowSwitcherController::activate(bool reverse)
     startReleaseWatcher();
 }
 
-std::optional<bool> WindowSwitcherController::repeatedDirection(const KeyChord &chord, const KeyChord &pressed)
+KeyChord WindowSwitcherController::switcherChord() const
 {
-    if (pressed.keyCode != chord.keyCode)
-        return std::nullopt;
-    const quint64 held = pressed.modifiersRawValue & KeyChord::modifierMask;
-    const quint64 forward = chord.modifiersRawValue & KeyChord::modifierMask;
-    if (held == forward)
-        return false;
-    // A chord holding Shift already has no reverse companion.
-    if (!(forward & KeyChord::shift) && held == (forward | KeyChord::shift))
-        return true;
-    return std::nullopt;
+    return m_switcherChord ? m_switcherChord() : AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
 }
 
-bool WindowSwitcherController::repeatChord(quint32 nativeScanCode, int modifiers)
+void WindowSwitcherController::performKeyAction(SwitcherKeyAction action)
 {
-    if (m_sessionState != SwitcherSessionState::cycling)
-        return false;
-    const std::optional<quint32> keysym = X11KeySymbols::shared().firstLevelKeysym(nativeScanCode);
-    const std::optional<quint32> keyCode = keysym ? KeyCodeTable::keyCode(*keysym) : std::nullopt;
-    if (!keyCode)
-        return false;
-    const quint64 flags = KeyChord::modifierFlags(modifiers);
-    const KeyChord chord = m_switcherChord ? m_switcherChord() : AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
-    const std::optional<bool> reverse = repeatedDirection(chord, KeyChord{*keyCode, flags});
-    if (!reverse)
-        return false;
-    activate(*reverse);
-    return true;
+    switch (action) {
+    case SwitcherKeyAction::next:
+        activate(false);
+        return;
+    case SwitcherKeyAction::previous:
+        activate(true);
+        return;
+    case SwitcherKeyAction::right:
+        moveSelection(1);
+        return;
+    case SwitcherKeyAction::left:
+        moveSelection(-1);
+        return;
+    case SwitcherKeyAction::down:
+        moveSelection(m_gridLayout.columns);
+        return;
+    case SwitcherKeyAction::up:
+        moveSelection(-m_gridLayout.columns);
+        return;
+    case SwitcherKeyAction::commit:
+        commit();
+        return;
+    case SwitcherKeyAction::dismiss:
+        dismiss();
+        return;
+    }
 }
 
 void WindowSwitcherController::moveSelection(int delta)
@@ -262,7 +264,7 @@ void WindowSwitcherController::presentPanel()
     if (!m_panel)
         m_panel = std::make_unique<WindowSwitcherPanel>(*this);
     const std::optional<ScreenInfo> screen = screenUnderPointer();
-    m_panel->present(screen ? std::optional<Rect>(screen->visibleFrame) : std::nullopt, m_screens);
+    m_panel->present(screen ? std::optional<Rect>(screen->visibleFrame) : std::nullopt, m_gridLayout.panelSize, m_screens);
 }
 
 void WindowSwitcherController::preparePanel()

@@ -6,6 +6,7 @@
 #include "KeyChord.h"
 #include "ManualScheduler.h"
 #include "WindowSwitcherController.h"
+#include "views/SwitcherKeyTranslator.h"
 #include "views/WindowSwitcherItemModel.h"
 
 #include <QAbstractItemModelTester>
@@ -345,8 +346,10 @@ private Q_SLOTS:
         f.controller.activate(false);
         QCOMPARE(f.catalog.filterCount, 1);
         // Keys, chords, the layout and the thumbnail pass all read the one list.
-        f.controller.activate(false);
-        f.controller.activate(true);
+        for (const SwitcherKeyAction action : allCases<SwitcherKeyAction>()) {
+            if (action != SwitcherKeyAction::commit && action != SwitcherKeyAction::dismiss)
+                f.controller.performKeyAction(action);
+        }
         f.controller.moveSelection(2);
         f.scheduler.runPending();
         WindowPreviewBatch batch;
@@ -474,39 +477,48 @@ private Q_SLOTS:
 
     void repeatedChordMovesTheSelection_data()
     {
-        // Key codes: 48 Tab, 40 K, 38 J.
+        // Key codes: 48 Tab, 40 K, 38 J, 53 Escape; the Qt key is the one the press reports.
         QTest::addColumn<quint32>("chordKey");
         QTest::addColumn<quint64>("chordModifiers");
+        QTest::addColumn<int>("qtKey");
         QTest::addColumn<quint32>("pressedKey");
         QTest::addColumn<quint64>("pressedModifiers");
-        QTest::addColumn<int>("direction"); // 1 forward, -1 reverse, 0 not the chord
+        QTest::addColumn<QString>("selected"); // from B, in A, B, C
         const quint64 alt = KeyChord::option;
         const quint64 control = KeyChord::control;
         const quint64 shift = KeyChord::shift;
-        QTest::newRow("Alt-Tab") << 48u << alt << 48u << alt << 1;
-        QTest::newRow("Alt-Shift-Tab") << 48u << alt << 48u << (alt | shift) << -1;
-        QTest::newRow("Control-K") << 40u << control << 40u << control << 1;
-        QTest::newRow("Control-Shift-K") << 40u << control << 40u << (control | shift) << -1;
-        QTest::newRow("Control-K, Caps Lock recorded") << 40u << (control | 0x10000) << 40u << control << 1;
-        QTest::newRow("K alone") << 40u << control << 40u << quint64(0) << 0;
-        QTest::newRow("Control-J") << 40u << control << 38u << control << 0;
-        QTest::newRow("Alt-Control-K") << 40u << control << 40u << (control | alt) << 0;
-        QTest::newRow("Shift chord: itself") << 40u << (control | shift) << 40u << (control | shift) << 1;
-        QTest::newRow("Shift chord: without Shift") << 40u << (control | shift) << 40u << control << 0;
+        QTest::newRow("Alt-Tab") << 48u << alt << int(Qt::Key_Tab) << 48u << alt << "C";
+        QTest::newRow("Alt-Shift-Tab") << 48u << alt << int(Qt::Key_Backtab) << 48u << (alt | shift) << "A";
+        QTest::newRow("Control-K") << 40u << control << int(Qt::Key_K) << 40u << control << "C";
+        QTest::newRow("Control-Shift-K") << 40u << control << int(Qt::Key_K) << 40u << (control | shift) << "A";
+        QTest::newRow("Control-K, Caps Lock recorded") << 40u << (control | 0x10000) << int(Qt::Key_K) << 40u << control << "C";
+        QTest::newRow("K alone") << 40u << control << int(Qt::Key_K) << 40u << quint64(0) << "B";
+        QTest::newRow("Control-J") << 40u << control << int(Qt::Key_J) << 38u << control << "B";
+        QTest::newRow("Alt-Control-K") << 40u << control << int(Qt::Key_K) << 40u << (control | alt) << "B";
+        QTest::newRow("Shift chord: itself") << 40u << (control | shift) << int(Qt::Key_K) << 40u << (control | shift) << "C";
+        QTest::newRow("Shift chord: without Shift") << 40u << (control | shift) << int(Qt::Key_K) << 40u << control << "B";
+        // The chord is decided before the panel's own keys, so a chord on Escape cycles.
+        QTest::newRow("Alt-Escape chord") << 53u << alt << int(Qt::Key_Escape) << 53u << alt << "C";
+        QTest::newRow("Tab without the chord's modifier") << 40u << control << int(Qt::Key_Tab) << 48u << quint64(0) << "C";
     }
 
     void repeatedChordMovesTheSelection()
     {
         QFETCH(quint32, chordKey);
         QFETCH(quint64, chordModifiers);
+        QFETCH(int, qtKey);
         QFETCH(quint32, pressedKey);
         QFETCH(quint64, pressedModifiers);
-        QFETCH(int, direction);
-        const std::optional<bool> reverse =
-            WindowSwitcherController::repeatedDirection(KeyChord{chordKey, chordModifiers}, KeyChord{pressedKey, pressedModifiers});
-        QCOMPARE(reverse.has_value(), direction != 0);
-        if (reverse)
-            QCOMPARE(*reverse, direction < 0);
+        QFETCH(QString, selected);
+        Fixture f;
+        f.controller.setSwitcherChord([&] { return KeyChord{chordKey, chordModifiers}; });
+        f.controller.activate(false);
+        const std::optional<SwitcherKeyAction> action =
+            SwitcherKeyTranslator::action(qtKey, KeyChord{pressedKey, pressedModifiers}, f.controller.switcherChord());
+        if (action)
+            f.controller.performKeyAction(*action);
+        QCOMPARE(f.selectedTitle(), selected);
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::cycling);
     }
 
     void propertiesNotifyOnlyOnChange()

@@ -5,6 +5,7 @@
 #include "ManualScheduler.h"
 #include "QmlTesting.h"
 #include "WindowSwitcherController.h"
+#include "views/SwitcherKeyTranslator.h"
 #include "views/WindowSwitcherItemModel.h"
 
 #include <QPointer>
@@ -22,6 +23,8 @@ struct Fixture {
     FakeScreens screens;
     WindowSwitcherController controller{catalog, &previews, [this] { return kind; }, scheduler, screens, [] { return true; }, false};
     QmlHarness harness;
+    //! The panel's keyboard edge, on the harness's window as on the panel's.
+    SwitcherKeyTranslator keys{controller};
 
     Fixture()
     {
@@ -47,8 +50,10 @@ struct Fixture {
         QQuickItem *root = harness.load(QStringLiteral("WindowSwitcherView { controller: testController; showsBackdrop: %1 }")
                                             .arg(backdrop ? QStringLiteral("true") : QStringLiteral("false")),
                                         QSize(qCeil(panel.width()) + 80, qCeil(panel.height()) + 80));
-        if (root)
+        if (root) {
+            harness.window()->installEventFilter(&keys);
             root->forceActiveFocus();
+        }
         return root;
     }
 

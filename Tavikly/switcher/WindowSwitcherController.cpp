@@ -8,8 +8,6 @@
 #include "views/WindowSwitcherItemModel.h"
 #include "views/WindowSwitcherPanel.h"
 
-#include "hotkeys/KeyCodeTable.h"
-#include "hotkeys/X11KeySymbols.h"
 #include "screens/Screens.h"
 #include "windowserver/ModifierState.h"
 
@@ -29,7 +27,7 @@ WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, Wi
     , m_screens(screens)
     , m_optionIsPressed(std::move(optionIsPressed))
     , m_usesPanelPresentation(usesPanelPresentation)
-    , m_itemModel(std::make_unique<WindowSwitcherItemModel>(*this))
+    , m_itemModel(std::make_unique<WindowSwitcherItemModel>())
 {
 }
 
@@ -64,12 +62,26 @@ QString WindowSwitcherController::focusFailureMessage()
     return QStringLiteral("Tavikly") + QStringLiteral(" could not control that window. Check Accessibility permission and try again.");
 }
 
-QList<WindowCatalogItem> WindowSwitcherController::filteredItems() const
+void WindowSwitcherController::refilter()
 {
     QList<WindowCatalogItem> items = m_catalog.filter(m_query, m_mode);
     if (m_restrictToVisibleWindowsForCapture)
         items.removeIf([](const WindowCatalogItem &item) { return item.isHidden || item.isMinimized; });
-    return items;
+    m_filteredItems = std::move(items);
+    m_itemModel->setItems(m_filteredItems);
+    Q_EMIT filteredItemsChanged();
+}
+
+void WindowSwitcherController::writeThumbnail(const std::optional<QImage> &image, const QString &itemID)
+{
+    m_catalog.updateThumbnail(image, itemID);
+    for (qsizetype row = 0; row < m_filteredItems.size(); ++row) {
+        if (m_filteredItems.at(row).id() == itemID) {
+            m_filteredItems[row].thumbnail = image;
+            m_itemModel->setThumbnail(int(row), image);
+            return;
+        }
+    }
 }
 
 void WindowSwitcherController::activate(bool reverse)
@@ -80,14 +92,13 @@ void WindowSwitcherController::activate(bool reverse)
     }
     startSession();
 
-    const QList<WindowCatalogItem> items = filteredItems();
-    const qsizetype n = items.size();
+    const qsizetype n = m_filteredItems.size();
     if (n == 0)
         setSelectedID(std::nullopt);
     else if (n == 1)
-        setSelectedID(items.first().id());
+        setSelectedID(m_filteredItems.first().id());
     else
-        setSelectedID(items.at(reverse ? n - 1 : 1).id());
+        setSelectedID(m_filteredItems.at(reverse ? n - 1 : 1).id());
 
     updateLayout();
     presentPanel();
@@ -95,54 +106,57 @@ void WindowSwitcherController::activate(bool reverse)
     startReleaseWatcher();
 }
 
-std::optional<bool> WindowSwitcherController::repeatedDirection(const KeyChord &chord, const KeyChord &pressed)
+KeyChord WindowSwitcherController::switcherChord() const
 {
-    if (pressed.keyCode != chord.keyCode)
-        return std::nullopt;
-    const quint64 held = pressed.modifiersRawValue & KeyChord::modifierMask;
-    const quint64 forward = chord.modifiersRawValue & KeyChord::modifierMask;
-    if (held == forward)
-        return false;
-    // A chord holding Shift already has no reverse companion.
-    if (!(forward & KeyChord::shift) && held == (forward | KeyChord::shift))
-        return true;
-    return std::nullopt;
+    return m_switcherChord ? m_switcherChord() : AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
 }
 
-bool WindowSwitcherController::repeatChord(quint32 nativeScanCode, int modifiers)
+void WindowSwitcherController::performKeyAction(SwitcherKeyAction action)
 {
-    if (m_sessionState != SwitcherSessionState::cycling)
-        return false;
-    const std::optional<quint32> keysym = X11KeySymbols::shared().firstLevelKeysym(nativeScanCode);
-    const std::optional<quint32> keyCode = keysym ? KeyCodeTable::keyCode(*keysym) : std::nullopt;
-    if (!keyCode)
-        return false;
-    const quint64 flags = KeyChord::modifierFlags(modifiers);
-    const KeyChord chord = m_switcherChord ? m_switcherChord() : AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
-    const std::optional<bool> reverse = repeatedDirection(chord, KeyChord{*keyCode, flags});
-    if (!reverse)
-        return false;
-    activate(*reverse);
-    return true;
+    switch (action) {
+    case SwitcherKeyAction::next:
+        activate(false);
+        return;
+    case SwitcherKeyAction::previous:
+        activate(true);
+        return;
+    case SwitcherKeyAction::right:
+        moveSelection(1);
+        return;
+    case SwitcherKeyAction::left:
+        moveSelection(-1);
+        return;
+    case SwitcherKeyAction::down:
+        moveSelection(m_gridLayout.columns);
+        return;
+    case SwitcherKeyAction::up:
+        moveSelection(-m_gridLayout.columns);
+        return;
+    case SwitcherKeyAction::commit:
+        commit();
+        return;
+    case SwitcherKeyAction::dismiss:
+        dismiss();
+        return;
+    }
 }
 
 void WindowSwitcherController::moveSelection(int delta)
 {
-    const QList<WindowCatalogItem> items = filteredItems();
-    const qsizetype n = items.size();
+    const qsizetype n = m_filteredItems.size();
     if (n == 0)
         return;
     qsizetype current = 0;
     if (m_selectedID) {
         for (qsizetype i = 0; i < n; ++i) {
-            if (items.at(i).id() == *m_selectedID) {
+            if (m_filteredItems.at(i).id() == *m_selectedID) {
                 current = i;
                 break;
             }
         }
     }
     const qsizetype next = ((current + delta) % n + n) % n;
-    setSelectedID(items.at(next).id());
+    setSelectedID(m_filteredItems.at(next).id());
 }
 
 void WindowSwitcherController::commit()
@@ -151,17 +165,19 @@ void WindowSwitcherController::commit()
         dismiss();
         return;
     }
-    const QList<WindowCatalogItem> items = filteredItems();
-    const auto found = std::find_if(items.cbegin(), items.cend(), [this](const WindowCatalogItem &item) { return item.id() == *m_selectedID; });
-    if (found == items.cend()) {
+    const auto found = std::find_if(m_filteredItems.cbegin(), m_filteredItems.cend(),
+                                    [this](const WindowCatalogItem &item) { return item.id() == *m_selectedID; });
+    if (found == m_filteredItems.cend()) {
         dismiss();
         return;
     }
+    // A copy: a thumbnail landing while the window manager is asked may change the list.
+    const WindowCatalogItem chosen = *found;
     setSessionState(SwitcherSessionState::committing);
     // The grabs would keep the focused window from receiving keys; released before focusing.
     if (m_panel)
         m_panel->releaseInput();
-    if (m_catalog.perform(WindowCatalogAction::focus, *found)) {
+    if (m_catalog.perform(WindowCatalogAction::focus, chosen)) {
         setErrorMessage(std::nullopt);
         dismiss();
         return;
@@ -186,21 +202,29 @@ void WindowSwitcherController::showStaticPanel()
 {
     m_releaseWatcher.cancel();
     m_releaseWatcher = {};
-    setRestrictToVisibleWindowsForCapture(true);
-    startSession();
-    const QList<WindowCatalogItem> items = filteredItems();
-    setSelectedID(items.isEmpty() ? std::nullopt : std::optional<QString>(items.first().id()));
+    startSession(true);
+    setSelectedID(m_filteredItems.isEmpty() ? std::nullopt : std::optional<QString>(m_filteredItems.first().id()));
     updateLayout();
     presentPanel();
     loadThumbnails();
 }
 
-void WindowSwitcherController::startSession()
+void WindowSwitcherController::startSession(bool restrictToVisibleWindows)
 {
     m_catalog.refresh();
-    Q_EMIT filteredItemsChanged();
-    setQuery(QString());
-    setMode(WindowSwitcherMode::allWindows);
+    const bool queryReset = !m_query.isEmpty();
+    const bool modeReset = m_mode != WindowSwitcherMode::allWindows;
+    const bool restrictionChanged = m_restrictToVisibleWindowsForCapture != restrictToVisibleWindows;
+    m_query.clear();
+    m_mode = WindowSwitcherMode::allWindows;
+    m_restrictToVisibleWindowsForCapture = restrictToVisibleWindows;
+    refilter();
+    if (queryReset)
+        Q_EMIT queryChanged();
+    if (modeReset)
+        Q_EMIT modeChanged();
+    if (restrictionChanged)
+        Q_EMIT restrictToVisibleWindowsForCaptureChanged();
     setSessionState(SwitcherSessionState::cycling);
     setErrorMessage(std::nullopt);
 }
@@ -229,7 +253,7 @@ void WindowSwitcherController::updateLayout()
     const std::optional<ScreenInfo> screen = screenUnderPointer();
     if (!screen)
         return;
-    setGridLayout(SwitcherGridLayout::make(int(filteredItems().size()), screen->visibleFrame.width(), screen->visibleFrame.height()));
+    setGridLayout(SwitcherGridLayout::make(int(m_filteredItems.size()), screen->visibleFrame.width(), screen->visibleFrame.height()));
 }
 
 void WindowSwitcherController::presentPanel()
@@ -240,7 +264,7 @@ void WindowSwitcherController::presentPanel()
     if (!m_panel)
         m_panel = std::make_unique<WindowSwitcherPanel>(*this);
     const std::optional<ScreenInfo> screen = screenUnderPointer();
-    m_panel->present(screen ? std::optional<Rect>(screen->visibleFrame) : std::nullopt, m_screens);
+    m_panel->present(screen ? std::optional<Rect>(screen->visibleFrame) : std::nullopt, m_gridLayout.panelSize, m_screens);
 }
 
 void WindowSwitcherController::preparePanel()
@@ -264,7 +288,7 @@ void WindowSwitcherController::loadThumbnails()
         return;
     if (!m_previewer)
         return;
-    const QList<WindowCatalogItem> items = filteredItems();
+    const QList<WindowCatalogItem> items = m_filteredItems;
     QPointer<WindowSwitcherController> weak(this);
     WindowPreviewing *previewer = m_previewer;
     auto started = std::make_shared<bool>(false);
@@ -279,11 +303,10 @@ void WindowSwitcherController::loadThumbnails()
                 for (const WindowCatalogItem &item : items) {
                     const auto image = batch.thumbnails.constFind(item.identity.windowNumber);
                     if (image != batch.thumbnails.cend())
-                        weak->m_catalog.updateThumbnail(*image, item.id());
+                        weak->writeThumbnail(*image, item.id());
                     if (item.identity.windowNumber > 0)
                         kept.insert(item.identity.windowNumber);
                 }
-                Q_EMIT weak->filteredItemsChanged();
                 batching->pruneCache(kept);
             });
             return;
@@ -297,10 +320,8 @@ void WindowSwitcherController::loadThumbnails()
             }
             const WindowCatalogItem item = items.at(index);
             previewer->thumbnail(item, [weak, item, next, index](const std::optional<QImage> &image) {
-                if (weak && image) {
-                    weak->m_catalog.updateThumbnail(image, item.id());
-                    Q_EMIT weak->filteredItemsChanged();
-                }
+                if (weak && image)
+                    weak->writeThumbnail(image, item.id());
                 if (*next)
                     (*next)(index + 1);
             });
@@ -381,31 +402,13 @@ void WindowSwitcherController::setGridLayout(const SwitcherGridLayout &layout)
     Q_EMIT gridLayoutChanged();
 }
 
-void WindowSwitcherController::setQuery(const QString &query)
-{
-    if (m_query == query)
-        return;
-    m_query = query;
-    Q_EMIT queryChanged();
-    Q_EMIT filteredItemsChanged();
-}
-
-void WindowSwitcherController::setMode(WindowSwitcherMode mode)
-{
-    if (m_mode == mode)
-        return;
-    m_mode = mode;
-    Q_EMIT modeChanged();
-    Q_EMIT filteredItemsChanged();
-}
-
 void WindowSwitcherController::setRestrictToVisibleWindowsForCapture(bool restrict)
 {
     if (m_restrictToVisibleWindowsForCapture == restrict)
         return;
     m_restrictToVisibleWindowsForCapture = restrict;
+    refilter();
     Q_EMIT restrictToVisibleWindowsForCaptureChanged();
-    Q_EMIT filteredItemsChanged();
 }
 
 QString WindowSwitcherController::sessionStateRawValue() const

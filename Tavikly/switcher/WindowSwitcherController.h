@@ -2,6 +2,7 @@
 #pragma once
 
 #include "SwitcherGridLayout.h"
+#include "SwitcherPanelHost.h"
 #include "SwitcherSessionState.h"
 #include "WindowCatalogItem.h"
 #include "WindowPreviewKind.h"
@@ -25,7 +26,6 @@ class WindowCataloging;
 class WindowPreviewing;
 class WindowSwitcherItemModel;
 class WindowSwitcherPanel;
-struct KeyChord;
 struct ScreenInfo;
 
 /*!
@@ -39,9 +39,14 @@ struct ScreenInfo;
  * release commits: the selected window is focused and the panel hidden, or, when focusing fails,
  * the panel stays with the error line. Thumbnail passes are never cancelled: a pass that ends
  * after the session writes nothing. Timers run on the Scheduler and hold the controller weakly.
- * Main thread only.
+ *
+ * The listed items are filtered once per change of what they depend on (the catalogue reloaded
+ * at a session's start, the query, the mode, the restriction to visible windows) and kept; every
+ * reader, the item model included, takes them from there. A thumbnail that arrives changes its
+ * own item and its model row only. The panel reaches the controller through SwitcherPanelHost,
+ * keys included, already translated. Main thread only.
  */
-class WindowSwitcherController : public QObject
+class WindowSwitcherController : public QObject, public SwitcherPanelHost
 {
     Q_OBJECT
     Q_PROPERTY(QString sessionState READ sessionStateRawValue NOTIFY sessionStateChanged)
@@ -89,23 +94,18 @@ public:
      * panel holds the keyboard, so the chord pressed again arrives as a key, not as a hot key.
      */
     void setSwitcherChord(ChordProvider chord) { m_switcherChord = std::move(chord); }
+    [[nodiscard]] KeyChord switcherChord() const override;
     /*!
-     * Whether \a pressed repeats \a chord: false for the chord itself, true for its reverse
-     * companion (the chord's modifiers plus Shift), nothing for any other key. Only the four
-     * modifiers count, so Caps Lock held or not changes nothing.
+     * A key pressed in the panel: next and previous as the chord does (activate()), the arrows
+     * one card or one row through the grid, commit and dismiss.
      */
-    [[nodiscard]] static std::optional<bool> repeatedDirection(const KeyChord &chord, const KeyChord &pressed);
-    /*!
-     * A key that reached the panel during a session (its X keycode and Qt modifiers): when it is
-     * the switcher chord or its reverse, moves the selection as the hot key does and returns true.
-     */
-    Q_INVOKABLE bool repeatChord(quint32 nativeScanCode, int modifiers);
+    void performKeyAction(SwitcherKeyAction action) override;
     //! Moves the selection by \a delta through filteredItems(), wrapping both ways.
     Q_INVOKABLE void moveSelection(int delta);
     //! Focuses the selected window and dismisses; on failure keeps the panel with an error line.
     Q_INVOKABLE void commit();
     //! Ends the session and hides the panel.
-    Q_INVOKABLE void dismiss();
+    Q_INVOKABLE void dismiss() override;
     //! Shows the panel over visible windows only, the first selected, without watching the modifier.
     Q_INVOKABLE void showStaticPanel();
     /*!
@@ -115,8 +115,11 @@ public:
      */
     void preparePanel();
 
-    //! The catalogue's items for query() and mode(), less hidden and minimised windows while restricted.
-    [[nodiscard]] QList<WindowCatalogItem> filteredItems() const;
+    /*!
+     * The catalogue's items for query() and mode(), less hidden and minimised windows while
+     * restricted, as last filtered, with the thumbnails that have arrived since.
+     */
+    [[nodiscard]] const QList<WindowCatalogItem> &filteredItems() const { return m_filteredItems; }
 
     [[nodiscard]] WindowCataloging &catalog() const { return m_catalog; }
     [[nodiscard]] WindowPreviewing *previewer() const { return m_previewer; }
@@ -135,7 +138,8 @@ public:
     [[nodiscard]] QString query() const { return m_query; }
     [[nodiscard]] WindowSwitcherMode mode() const { return m_mode; }
     [[nodiscard]] bool restrictToVisibleWindowsForCapture() const { return m_restrictToVisibleWindowsForCapture; }
-    [[nodiscard]] WindowSwitcherItemModel *itemModel() const { return m_itemModel.get(); }
+    [[nodiscard]] WindowSwitcherItemModel *itemModel() const override { return m_itemModel.get(); }
+    [[nodiscard]] QObject *panelViewSource() override { return this; }
 
     //! The text of a failed focus.
     [[nodiscard]] static QString focusFailureMessage();
@@ -148,12 +152,19 @@ Q_SIGNALS:
     void queryChanged();
     void modeChanged();
     void restrictToVisibleWindowsForCaptureChanged();
-    //! The catalogue or a thumbnail changed, so filteredItems() may give other items.
+    //! filteredItems() was filtered anew.
     void filteredItemsChanged();
 
 private:
-    //! What every session start does: the catalogue reloaded, the query, mode and error reset, cycling.
-    void startSession();
+    /*!
+     * What every session start does: the catalogue reloaded, the query, mode and error reset,
+     * the restriction to visible windows set to \a restrictToVisibleWindows, one filtering, cycling.
+     */
+    void startSession(bool restrictToVisibleWindows = false);
+    //! Filters the catalogue into filteredItems() and lists the result.
+    void refilter();
+    //! Writes \a image as the thumbnail of \a itemID to the catalogue, the listed item and its row.
+    void writeThumbnail(const std::optional<QImage> &image, const QString &itemID);
     void updateLayout();
     void presentPanel();
     void loadThumbnails();
@@ -164,8 +175,6 @@ private:
     void setSessionState(SwitcherSessionState state);
     void setErrorMessage(const std::optional<QString> &message);
     void setGridLayout(const SwitcherGridLayout &layout);
-    void setQuery(const QString &query);
-    void setMode(WindowSwitcherMode mode);
     void setRestrictToVisibleWindowsForCapture(bool restrict);
 
     [[nodiscard]] QString sessionStateRawValue() const;
@@ -184,6 +193,7 @@ private:
     ChordProvider m_switcherChord;
     bool m_usesPanelPresentation;
     std::unique_ptr<WindowSwitcherItemModel> m_itemModel;
+    QList<WindowCatalogItem> m_filteredItems;
     std::unique_ptr<WindowSwitcherPanel> m_panel;
     Scheduler::Handle m_releaseWatcher;
     SwitcherSessionState m_sessionState = SwitcherSessionState::inactive;

@@ -6,12 +6,13 @@
 
 #include <QList>
 
-//! A catalogue a test fills by hand: filter lists every item for allWindows; focus answers focusResult.
+//! A catalogue a test fills by hand: filter lists every item whatever it is asked; focus answers focusResult.
 class FakeWindowCataloging final : public WindowCataloging
 {
 public:
     QList<WindowCatalogItem> catalogue;
     int refreshCount = 0;
+    int filterCount = 0;
     bool focusResult = true;
     QStringList focused;
     QStringList thumbnailWrites;
@@ -23,7 +24,11 @@ public:
         ++refreshCount;
         m_items = catalogue;
     }
-    QList<WindowCatalogItem> filter(const QString &, WindowSwitcherMode) override { return m_items; }
+    QList<WindowCatalogItem> filter(const QString &, WindowSwitcherMode) override
+    {
+        ++filterCount;
+        return m_items;
+    }
     void updateThumbnail(const std::optional<QImage> &image, const QString &itemID) override
     {
         thumbnailWrites.append(itemID);

@@ -6,7 +6,10 @@
 #include "KeyChord.h"
 #include "ManualScheduler.h"
 #include "WindowSwitcherController.h"
+#include "views/SwitcherKeyTranslator.h"
+#include "views/WindowSwitcherItemModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -271,7 +274,6 @@ private Q_SLOTS:
         f.scheduler.runPending();
         QCOMPARE(f.previews.batchRequests.size(), 1);
         QCOMPARE(f.previews.batchRequests.first().size(), 4);
-        QSignalSpy changes(&f.controller, &WindowSwitcherController::filteredItemsChanged);
         QImage picture(8, 8, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
         WindowPreviewBatch batch;
@@ -281,7 +283,88 @@ private Q_SLOTS:
         QCOMPARE(f.catalog.thumbnailWrites, QStringList{switcherItem(QStringLiteral("B"), 2).id()});
         QVERIFY(f.controller.filteredItems().at(1).thumbnail.has_value());
         QCOMPARE(f.previews.prunes, (QList<QSet<qint64>>{{1, 2, 3}}));
-        QVERIFY(!changes.isEmpty());
+    }
+
+    void arrivingThumbnailChangesOnlyItsRow_data()
+    {
+        QTest::addColumn<bool>("batching");
+        QTest::newRow("a batch") << true;
+        QTest::newRow("window by window") << false;
+    }
+
+    void arrivingThumbnailChangesOnlyItsRow()
+    {
+        // The cards stay as they are (selection, hover, scroll): a picture is one row's change.
+        QFETCH(bool, batching);
+        Fixture f;
+        f.catalog.catalogue.append(switcherItem(QStringLiteral("Numberless"), 0));
+        FakeSingleWindowPreviews single;
+        WindowSwitcherController controller(f.catalog, batching ? static_cast<WindowPreviewing *>(&f.previews) : &single,
+                                            [] { return WindowPreviewKind::stillThumbnail; }, f.scheduler, f.screens, [] { return true; },
+                                            false);
+        WindowSwitcherItemModel &model = *controller.itemModel();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        controller.activate(false);
+        controller.activate(false);
+        const std::optional<QString> selected = controller.selectedID();
+        QCOMPARE(selected, switcherItem(QStringLiteral("C"), 3).id());
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy selections(&controller, &WindowSwitcherController::selectedIDChanged);
+        f.scheduler.runPending();
+        if (batching) {
+            QImage picture(8, 8, QImage::Format_ARGB32);
+            picture.fill(Qt::blue);
+            WindowPreviewBatch batch;
+            batch.thumbnails.insert(2, picture);
+            batch.thumbnails.insert(3, picture);
+            batch.thumbnails.insert(77, picture); // a window not listed
+            f.previews.pendingBatches.takeFirst()(batch);
+        }
+        // The fake answers every numbered window, so one by one each of A, B and C arrives.
+        const QList<int> rows = batching ? QList<int>{1, 2} : QList<int>{0, 1, 2};
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const QModelIndex topLeft = changes.at(i).at(0).value<QModelIndex>();
+            QCOMPARE(topLeft.row(), rows.at(i));
+            QCOMPARE(changes.at(i).at(1).value<QModelIndex>(), topLeft);
+            QCOMPARE(changes.at(i).at(2).value<QList<int>>(), QList<int>{WindowSwitcherItemModel::ThumbnailSourceRole});
+            QVERIFY(!model.data(topLeft, WindowSwitcherItemModel::ThumbnailSourceRole).toString().isEmpty());
+            QVERIFY(controller.filteredItems().at(rows.at(i)).thumbnail.has_value());
+        }
+        QCOMPARE(model.count(), 4);
+        QCOMPARE(controller.selectedID(), selected);
+        QCOMPARE(selections.size(), 0);
+        QCOMPARE(f.catalog.filterCount, 1);
+    }
+
+    void filteringRunsOncePerChange()
+    {
+        Fixture f;
+        QSignalSpy lists(&f.controller, &WindowSwitcherController::filteredItemsChanged);
+        f.controller.activate(false);
+        QCOMPARE(f.catalog.filterCount, 1);
+        // Keys, chords, the layout and the thumbnail pass all read the one list.
+        for (const SwitcherKeyAction action : allCases<SwitcherKeyAction>()) {
+            if (action != SwitcherKeyAction::commit && action != SwitcherKeyAction::dismiss)
+                f.controller.performKeyAction(action);
+        }
+        f.controller.moveSelection(2);
+        f.scheduler.runPending();
+        WindowPreviewBatch batch;
+        batch.thumbnails.insert(1, QImage(2, 2, QImage::Format_ARGB32));
+        f.previews.pendingBatches.takeFirst()(batch);
+        f.controller.commit();
+        QCOMPARE(f.catalog.focused.size(), 1);
+        QCOMPARE(f.catalog.filterCount, 1);
+        QCOMPARE(lists.size(), 1);
+        // The static panel's restriction, set with the reload, filters once; dropping it, once more.
+        f.controller.showStaticPanel();
+        QCOMPARE(f.catalog.filterCount, 2);
+        f.controller.dismiss();
+        QCOMPARE(f.catalog.filterCount, 3);
+        QCOMPARE(lists.size(), 3);
     }
 
     void lateBatchAfterDismissWritesNothing()
@@ -394,39 +477,48 @@ private Q_SLOTS:
 
     void repeatedChordMovesTheSelection_data()
     {
-        // Key codes: 48 Tab, 40 K, 38 J.
+        // Key codes: 48 Tab, 40 K, 38 J, 53 Escape; the Qt key is the one the press reports.
         QTest::addColumn<quint32>("chordKey");
         QTest::addColumn<quint64>("chordModifiers");
+        QTest::addColumn<int>("qtKey");
         QTest::addColumn<quint32>("pressedKey");
         QTest::addColumn<quint64>("pressedModifiers");
-        QTest::addColumn<int>("direction"); // 1 forward, -1 reverse, 0 not the chord
+        QTest::addColumn<QString>("selected"); // from B, in A, B, C
         const quint64 alt = KeyChord::option;
         const quint64 control = KeyChord::control;
         const quint64 shift = KeyChord::shift;
-        QTest::newRow("Alt-Tab") << 48u << alt << 48u << alt << 1;
-        QTest::newRow("Alt-Shift-Tab") << 48u << alt << 48u << (alt | shift) << -1;
-        QTest::newRow("Control-K") << 40u << control << 40u << control << 1;
-        QTest::newRow("Control-Shift-K") << 40u << control << 40u << (control | shift) << -1;
-        QTest::newRow("Control-K, Caps Lock recorded") << 40u << (control | 0x10000) << 40u << control << 1;
-        QTest::newRow("K alone") << 40u << control << 40u << quint64(0) << 0;
-        QTest::newRow("Control-J") << 40u << control << 38u << control << 0;
-        QTest::newRow("Alt-Control-K") << 40u << control << 40u << (control | alt) << 0;
-        QTest::newRow("Shift chord: itself") << 40u << (control | shift) << 40u << (control | shift) << 1;
-        QTest::newRow("Shift chord: without Shift") << 40u << (control | shift) << 40u << control << 0;
+        QTest::newRow("Alt-Tab") << 48u << alt << int(Qt::Key_Tab) << 48u << alt << "C";
+        QTest::newRow("Alt-Shift-Tab") << 48u << alt << int(Qt::Key_Backtab) << 48u << (alt | shift) << "A";
+        QTest::newRow("Control-K") << 40u << control << int(Qt::Key_K) << 40u << control << "C";
+        QTest::newRow("Control-Shift-K") << 40u << control << int(Qt::Key_K) << 40u << (control | shift) << "A";
+        QTest::newRow("Control-K, Caps Lock recorded") << 40u << (control | 0x10000) << int(Qt::Key_K) << 40u << control << "C";
+        QTest::newRow("K alone") << 40u << control << int(Qt::Key_K) << 40u << quint64(0) << "B";
+        QTest::newRow("Control-J") << 40u << control << int(Qt::Key_J) << 38u << control << "B";
+        QTest::newRow("Alt-Control-K") << 40u << control << int(Qt::Key_K) << 40u << (control | alt) << "B";
+        QTest::newRow("Shift chord: itself") << 40u << (control | shift) << int(Qt::Key_K) << 40u << (control | shift) << "C";
+        QTest::newRow("Shift chord: without Shift") << 40u << (control | shift) << int(Qt::Key_K) << 40u << control << "B";
+        // The chord is decided before the panel's own keys, so a chord on Escape cycles.
+        QTest::newRow("Alt-Escape chord") << 53u << alt << int(Qt::Key_Escape) << 53u << alt << "C";
+        QTest::newRow("Tab without the chord's modifier") << 40u << control << int(Qt::Key_Tab) << 48u << quint64(0) << "C";
     }
 
     void repeatedChordMovesTheSelection()
     {
         QFETCH(quint32, chordKey);
         QFETCH(quint64, chordModifiers);
+        QFETCH(int, qtKey);
         QFETCH(quint32, pressedKey);
         QFETCH(quint64, pressedModifiers);
-        QFETCH(int, direction);
-        const std::optional<bool> reverse =
-            WindowSwitcherController::repeatedDirection(KeyChord{chordKey, chordModifiers}, KeyChord{pressedKey, pressedModifiers});
-        QCOMPARE(reverse.has_value(), direction != 0);
-        if (reverse)
-            QCOMPARE(*reverse, direction < 0);
+        QFETCH(QString, selected);
+        Fixture f;
+        f.controller.setSwitcherChord([&] { return KeyChord{chordKey, chordModifiers}; });
+        f.controller.activate(false);
+        const std::optional<SwitcherKeyAction> action =
+            SwitcherKeyTranslator::action(qtKey, KeyChord{pressedKey, pressedModifiers}, f.controller.switcherChord());
+        if (action)
+            f.controller.performKeyAction(*action);
+        QCOMPARE(f.selectedTitle(), selected);
+        QCOMPARE(f.controller.sessionState(), SwitcherSessionState::cycling);
     }
 
     void propertiesNotifyOnlyOnChange()

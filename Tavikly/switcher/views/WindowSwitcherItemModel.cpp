@@ -1,24 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherItemModel.h"
 
-#include "WindowSwitcherController.h"
-
-
-WindowSwitcherItemModel::WindowSwitcherItemModel(WindowSwitcherController &controller)
-    : m_controller(controller)
+WindowSwitcherItemModel::WindowSwitcherItemModel(QObject *parent)
+    : QAbstractListModel(parent)
 {
-    connect(&controller, &WindowSwitcherController::filteredItemsChanged, this, &WindowSwitcherItemModel::reload);
 }
 
-void WindowSwitcherItemModel::reload()
+void WindowSwitcherItemModel::setItems(const QList<WindowCatalogItem> &items)
 {
     const qsizetype before = m_items.size();
     beginResetModel();
-    m_items = m_controller.filteredItems();
-    ++m_revision;
+    m_items = items;
+    m_thumbnailVersions = QList<quint64>(m_items.size(), ++m_revision);
     endResetModel();
     if (before != m_items.size())
         Q_EMIT countChanged();
+}
+
+void WindowSwitcherItemModel::setThumbnail(int row, const std::optional<QImage> &image)
+{
+    if (row < 0 || row >= m_items.size())
+        return;
+    m_items[row].thumbnail = image;
+    m_thumbnailVersions[row] = ++m_revision;
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed, {ThumbnailSourceRole});
 }
 
 int WindowSwitcherItemModel::rowCount(const QModelIndex &parent) const
@@ -47,7 +53,7 @@ QVariant WindowSwitcherItemModel::data(const QModelIndex &index, int role) const
     case IsHiddenRole:
         return item.isHidden;
     case ThumbnailSourceRole:
-        return item.thumbnail && !item.thumbnail->isNull() ? source("thumbnail", m_revision) : QString();
+        return item.thumbnail && !item.thumbnail->isNull() ? source("thumbnail", m_thumbnailVersions.at(index.row())) : QString();
     case IconSourceRole:
         // The layer keeps one picture per running application, so its key stays while the
         // picture does: later sessions find it in Qt Quick's image cache, already drawn.

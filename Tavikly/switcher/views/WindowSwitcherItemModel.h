@@ -4,18 +4,22 @@
 #include "WindowCatalogItem.h"
 
 #include <QAbstractListModel>
+#include <QImage>
 #include <QList>
-#include <QQuickImageProvider>
 #include <QPointer>
+#include <QQuickImageProvider>
 
-class WindowSwitcherController;
+#include <optional>
 
 /*!
- * \brief The controller's filteredItems() as a list model, read again whenever the controller
- * says they may have changed. Pictures are served by WindowSwitcherImageProvider under
+ * \brief The switcher's listed items as a list model, given by the controller: the whole list
+ * when it is filtered anew (a reset), one row when its thumbnail arrives (dataChanged of
+ * ThumbnailSourceRole alone, so the other cards and the view's state stay). Pictures are served by
+ * WindowSwitcherImageProvider under
  * "image://tavikly-switcher/<thumbnail|icon>/<version>/<item id as hexadecimal UTF-8>": for a
- * thumbnail the version changes with every reload, so a new thumbnail is fetched anew; for an
- * icon it is the picture's own key, so an unchanged icon is taken from Qt Quick's cache.
+ * thumbnail the version changes with every list and every new picture, so a new thumbnail is
+ * fetched anew; for an icon it is the picture's own key, so an unchanged icon is taken from
+ * Qt Quick's cache.
  */
 class WindowSwitcherItemModel : public QAbstractListModel
 {
@@ -35,7 +39,7 @@ public:
 
     static constexpr QLatin1String providerName{"tavikly-switcher"};
 
-    explicit WindowSwitcherItemModel(WindowSwitcherController &controller);
+    explicit WindowSwitcherItemModel(QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -45,6 +49,11 @@ public:
     Q_INVOKABLE int indexOf(const QString &itemID) const;
     Q_INVOKABLE QString itemIDAt(int row) const;
 
+    //! Lists \a items in place of the earlier ones.
+    void setItems(const QList<WindowCatalogItem> &items);
+    //! Gives row \a row its new thumbnail.
+    void setThumbnail(int row, const std::optional<QImage> &image);
+
     //! The picture \a kind ("thumbnail" or "icon") of the listed item \a itemID.
     [[nodiscard]] QImage image(const QString &kind, const QString &itemID) const;
 
@@ -52,10 +61,9 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    void reload();
-
-    WindowSwitcherController &m_controller;
     QList<WindowCatalogItem> m_items;
+    //! Each row's thumbnail version, from one counter: never the same for two pictures.
+    QList<quint64> m_thumbnailVersions;
     quint64 m_revision = 0;
 };
 

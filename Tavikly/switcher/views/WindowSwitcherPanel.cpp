@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherPanel.h"
 
-#include "WindowSwitcherController.h"
+#include "SwitcherKeyTranslator.h"
+#include "SwitcherPanelHost.h"
 #include "WindowSwitcherItemModel.h"
 
 #include "screens/Screens.h"
@@ -16,26 +17,28 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QtMath>
 
 namespace
 {
 Q_LOGGING_CATEGORY(lcSwitcherPanel, "tavikly.switcher")
 }
 
-WindowSwitcherPanel::WindowSwitcherPanel(WindowSwitcherController &controller)
-    : m_controller(controller)
+WindowSwitcherPanel::WindowSwitcherPanel(SwitcherPanelHost &host)
+    : m_host(host)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_window(std::make_unique<QQuickWindow>())
 {
     m_coversVisibleFrame = Compositor::isRunning();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->addImageProvider(WindowSwitcherItemModel::providerName, new WindowSwitcherImageProvider(controller.itemModel()));
+    m_engine->addImageProvider(WindowSwitcherItemModel::providerName, new WindowSwitcherImageProvider(host.itemModel()));
 
     m_window->setObjectName(QStringLiteral("cmd-tab-panel"));
     m_window->setTitle(QStringLiteral("cmd-tab-panel"));
     m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
     m_window->setColor(m_coversVisibleFrame ? Qt::transparent : Qt::black);
     m_window->installEventFilter(this);
+    m_window->installEventFilter(new SwitcherKeyTranslator(host, this));
 
     QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Switcher/views/WindowSwitcherView.qml")));
     // Qt 6.4 crashes when asked to create from a component that did not load.
@@ -44,7 +47,7 @@ WindowSwitcherPanel::WindowSwitcherPanel(WindowSwitcherController &controller)
         return;
     }
     QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(&controller)}, {QStringLiteral("showsBackdrop"), m_coversVisibleFrame}});
+        {{QStringLiteral("controller"), QVariant::fromValue(host.panelViewSource())}, {QStringLiteral("showsBackdrop"), m_coversVisibleFrame}});
     m_view = qobject_cast<QQuickItem *>(object);
     if (!m_view) {
         delete object;
@@ -75,10 +78,9 @@ WindowSwitcherPanel::~WindowSwitcherPanel()
     m_window.reset();
 }
 
-void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, Screens &screens)
+void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, const Size &panelSize, Screens &screens)
 {
-    const SwitcherGridLayout &layout = m_controller.gridLayout();
-    const QSize panel(qCeil(layout.panelSize.width), qCeil(layout.panelSize.height));
+    const QSize panel(qCeil(panelSize.width), qCeil(panelSize.height));
     if (visibleFrame) {
         const QRect native = Screens::toNative(*visibleFrame, screens.primaryScreenMaxY(), screens.nativePrimaryOrigin());
         if (m_coversVisibleFrame) {
@@ -139,7 +141,7 @@ bool WindowSwitcherPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window.get() && event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);
         if (!QRectF(QPointF(), m_window->size()).contains(press->position())) {
-            m_controller.dismiss();
+            m_host.dismiss();
             return true;
         }
     }

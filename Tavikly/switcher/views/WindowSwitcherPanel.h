@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/Rect.h"
+#include "geometry/Size.h"
 
 #include <QObject>
 
@@ -14,7 +15,8 @@ class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 class Screens;
-class WindowSwitcherController;
+class SwitcherKeyTranslator;
+class SwitcherPanelHost;
 
 /*!
  * \brief The switcher's panel: one frameless, override-redirect, always-on-top window made once
@@ -25,17 +27,24 @@ class WindowSwitcherController;
  * and before the chosen window is focused. With a compositor the window covers the visible
  * frame and the view dims it; without one clear pixels turn black, so the window is the card
  * panel only and a click outside it, which the pointer grab still delivers, dismisses.
+ *
+ * It knows the session only as its SwitcherPanelHost: the view binds to the host's view source,
+ * pictures come from its item model, and keys reach it as actions through a SwitcherKeyTranslator
+ * on the window.
  */
 class WindowSwitcherPanel : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit WindowSwitcherPanel(WindowSwitcherController &controller);
+    explicit WindowSwitcherPanel(SwitcherPanelHost &host);
     ~WindowSwitcherPanel() override;
 
-    //! Places the window over \a visibleFrame (global coordinates), else centres it, and shows it.
-    void present(const std::optional<Rect> &visibleFrame, Screens &screens);
+    /*!
+     * Places the window over \a visibleFrame (global coordinates), else centres it, and shows it;
+     * without a compositor the window is the card panel of \a panelSize alone.
+     */
+    void present(const std::optional<Rect> &visibleFrame, const Size &panelSize, Screens &screens);
     void hide();
     void releaseInput();
     /*!
@@ -51,7 +60,7 @@ public:
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    WindowSwitcherController &m_controller;
+    SwitcherPanelHost &m_host;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem *m_view = nullptr;

@@ -8,8 +8,9 @@ import Tavikly.Switcher
 
 // The switcher panel's content: a dimmed backdrop (only when the window covers the visible
 // frame, which needs a compositor), the card panel with its header, the error line and the grid
-// of window cards. Everything shown comes from the controller; every input ends in one of its
-// calls. Titles and application names are other programs' text: plain text only.
+// of window cards. Everything shown comes from the controller; every click ends in one of its
+// calls. Keys never reach the view: the panel's window turns them into the controller's actions.
+// Titles and application names are other programs' text: plain text only.
 Item {
     id: root
     objectName: "cmd-tab-cycle-view"
@@ -55,28 +56,6 @@ Item {
     function selectFirstWithoutSelection() {
         if (!controller.selectedID && items.count > 0)
             controller.selectedID = items.itemIDAt(0)
-    }
-
-    Keys.onPressed: (event) => {
-        // The panel holds the keyboard, so a repeated chord (whichever the user set, and its
-        // Shift companion) arrives here instead of as a hot key.
-        if (controller.repeatChord(event.nativeScanCode, event.modifiers)) {
-            event.accepted = true
-            return
-        }
-        switch (event.key) {
-        case Qt.Key_Tab: controller.activate(false); break
-        case Qt.Key_Backtab: controller.activate(true); break
-        case Qt.Key_Right: controller.moveSelection(1); break
-        case Qt.Key_Left: controller.moveSelection(-1); break
-        case Qt.Key_Down: controller.moveSelection(layout.columns); break
-        case Qt.Key_Up: controller.moveSelection(-layout.columns); break
-        case Qt.Key_Return:
-        case Qt.Key_Enter: controller.commit(); break
-        case Qt.Key_Escape: controller.dismiss(); break
-        default: return
-        }
-        event.accepted = true
     }
 
     Rectangle {

@@ -5,8 +5,10 @@
 #include "ManualScheduler.h"
 #include "QmlTesting.h"
 #include "WindowSwitcherController.h"
+#include "views/SwitcherKeyTranslator.h"
 #include "views/WindowSwitcherItemModel.h"
 
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTest>
@@ -15,11 +17,14 @@ namespace
 {
 struct Fixture {
     FakeWindowCataloging catalog;
+    FakeWindowPreviews previews;
+    WindowPreviewKind kind = WindowPreviewKind::icon;
     ManualScheduler scheduler;
     FakeScreens screens;
-    WindowSwitcherController controller{catalog, nullptr, [] { return WindowPreviewKind::icon; }, scheduler, screens, [] { return true; },
-                                        false};
+    WindowSwitcherController controller{catalog, &previews, [this] { return kind; }, scheduler, screens, [] { return true; }, false};
     QmlHarness harness;
+    //! The panel's keyboard edge, on the harness's window as on the panel's.
+    SwitcherKeyTranslator keys{controller};
 
     Fixture()
     {
@@ -45,8 +50,10 @@ struct Fixture {
         QQuickItem *root = harness.load(QStringLiteral("WindowSwitcherView { controller: testController; showsBackdrop: %1 }")
                                             .arg(backdrop ? QStringLiteral("true") : QStringLiteral("false")),
                                         QSize(qCeil(panel.width()) + 80, qCeil(panel.height()) + 80));
-        if (root)
+        if (root) {
+            harness.window()->installEventFilter(&keys);
             root->forceActiveFocus();
+        }
         return root;
     }
 
@@ -208,6 +215,34 @@ private Q_SLOTS:
         f.catalog.catalogue[0].icon = solid(Qt::magenta, QSize(64, 64));
         f.controller.activate(false);
         QVERIFY(source(WindowSwitcherItemModel::IconSourceRole) != icon);
+    }
+
+    void thumbnailArrivingKeepsTheCards()
+    {
+        // The picture lands in its card; no card is made again, the selection stays drawn.
+        Fixture f;
+        f.kind = WindowPreviewKind::stillThumbnail;
+        f.setWindows(3);
+        QQuickItem *root = f.show();
+        QVERIFY(root);
+        QTRY_VERIFY(f.card(2));
+        const QPointer<QQuickItem> cards[] = {f.card(0), f.card(1), f.card(2)};
+        QVERIFY(cards[1]->property("selected").toBool());
+        QQuickItem *thumbnail = f.inCard(1, QStringLiteral("switcher-thumbnail"));
+        QVERIFY(!thumbnail->isVisible());
+        f.scheduler.runPending();
+        QCOMPARE(f.previews.pendingBatches.size(), 1);
+        WindowPreviewBatch batch;
+        batch.thumbnails.insert(2, solid(Qt::darkCyan, QSize(320, 200)));
+        f.previews.pendingBatches.takeFirst()(batch);
+        QVERIFY(thumbnail->isVisible());
+        QTRY_COMPARE(thumbnail->property("status").toInt(), 1 /* Image.Ready */);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(f.card(i), cards[i].data());
+        QVERIFY(cards[1]->property("selected").toBool());
+        QVERIFY(!f.inCard(0, QStringLiteral("switcher-thumbnail"))->isVisible());
+        const QImage image = f.harness.grab();
+        VERIFY_COLOR(QmlHarness::pixel(image, thumbnail, QPointF(thumbnail->width() / 2, thumbnail->height() / 2)), QColor(Qt::darkCyan), 8);
     }
 
     void keysReachTheController()

@@ -2,8 +2,13 @@
 #include "accessibility/X11Accessibility.h"
 
 #include "accessibility/ApplicationIcon.h"
-#include "accessibility/XcbSupport_p.h"
-#include "screens/RandrPrimaryOrigin.h"
+#include "xcb/RandrPrimaryOrigin.h"
+#include "xcb/XcbAtoms.h"
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbExtensions.h"
+#include "xcb/XcbProperties.h"
+#include "xcb/XcbReply.h"
+#include "xcb/XcbWindows.h"
 
 #include <QHash>
 #include <QMargins>
@@ -177,6 +182,9 @@ QSize constrainedSize(QSize size, const xcb_size_hints_t &hints)
 
 struct X11Accessibility::Private {
     X11Accessibility *q = nullptr;
+    // Its own: what is kept is dropped by the events this connection selected, told apart by
+    // the sequence numbers of its own requests.
+    std::shared_ptr<XcbConnection> own;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     std::vector<xcb_atom_t> atoms;
@@ -606,19 +614,12 @@ struct X11Accessibility::Private {
     qint32 collectPid(const PidRequests::value_type &cookie, Clock::time_point deadline, bool *answered = nullptr)
     {
         const auto &[resCookie, pidCookie] = cookie;
-        {
-            qint32 pid = 0;
-            if (resCookie)
-                pid = Xcb::clientPid(Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, deadline).get());
-            auto property = Xcb::await<xcb_get_property_reply_t>(connection, pidCookie, deadline);
-            if (pid <= 0) {
-                if (const auto value = Xcb::cardinals(property.get(), XCB_ATOM_CARDINAL); value && !value->empty())
-                    pid = qint32(value->front());
-            }
-            if (answered)
-                *answered = property != nullptr;
-            return pid;
-        }
+        auto clientIds = resCookie ? Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, deadline)
+                                   : Xcb::adopt<xcb_res_query_client_ids_reply_t>(nullptr);
+        auto property = Xcb::await<xcb_get_property_reply_t>(connection, pidCookie, deadline);
+        if (answered)
+            *answered = property != nullptr;
+        return Xcb::ownerPid(clientIds.get(), property.get());
     }
 
     std::vector<qint32> pidsOf(const std::vector<xcb_window_t> &windows, Clock::time_point deadline)
@@ -718,10 +719,8 @@ struct X11Accessibility::Private {
                 }
             }
             props.states = Xcb::cardinals(state.get(), XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
-            if (const auto classBytes = Xcb::bytes(wmClass.get(), XCB_ATOM_STRING)) {
-                const QList<QByteArray> parts = classBytes->split('\0');
-                props.wmClass = parts.size() >= 2 ? parts.at(1) : parts.value(0);
-            }
+            if (const auto className = Xcb::wmClassName(wmClass.get()))
+                props.wmClass = *className;
             if (const auto text = Xcb::bytes(netName.get(), atom(utf8String)))
                 props.title = QString::fromUtf8(*text);
             else if (name && name->format == 8 && name->type != XCB_ATOM_NONE)
@@ -791,13 +790,6 @@ struct X11Accessibility::Private {
         return request;
     }
 
-    static QMargins marginsFrom(const xcb_get_property_reply_t *reply)
-    {
-        const auto v = Xcb::cardinals(reply, XCB_ATOM_CARDINAL);
-        // left, right, top, bottom
-        return v && v->size() == 4 ? QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3])) : QMargins();
-    }
-
     //! What is kept of the window merged with the answers; the whole is kept when every answer came.
     WindowFacts collectFacts(const FactsRequest &request, Clock::time_point deadline)
     {
@@ -846,8 +838,8 @@ struct X11Accessibility::Private {
         if (request.extents) {
             auto extents = Xcb::await<xcb_get_property_reply_t>(connection, *request.extents, deadline);
             auto shadows = Xcb::await<xcb_get_property_reply_t>(connection, *request.shadows, deadline);
-            facts.decorations = marginsFrom(extents.get());
-            facts.shadows = marginsFrom(shadows.get());
+            facts.decorations = Xcb::frameMargins(extents.get());
+            facts.shadows = Xcb::frameMargins(shadows.get());
             complete = complete && extents && shadows;
         }
         if (!complete) {
@@ -1639,29 +1631,22 @@ X11Accessibility::X11Accessibility(QObject *parent)
     , d(std::make_unique<Private>())
 {
     d->q = this;
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection))
+    d->own = XcbConnection::open();
+    d->connection = d->own->get();
+    if (d->own->hasError())
         return;
-    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    d->root = d->own->root();
+    const auto resVersion = Xcb::requestResVersion(d->connection);
+    const auto randrVersion = Xcb::requestRandrVersion(d->connection);
     d->atoms = Xcb::internAtoms(d->connection, atomNames);
-    const xcb_query_extension_reply_t *res = xcb_get_extension_data(d->connection, &xcb_res_id);
-    if (res && res->present) {
-        auto version = Xcb::await<xcb_res_query_version_reply_t>(d->connection, xcb_res_query_version(d->connection, 1, 2), Private::defaultDeadline());
-        d->hasRes = version && (version->server_major > 1 || version->server_minor >= 2);
-    }
-    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(d->connection, &xcb_randr_id);
-    if (randr && randr->present) {
-        auto version = Xcb::await<xcb_randr_query_version_reply_t>(d->connection, xcb_randr_query_version(d->connection, 1, 5),
-                                                                   Private::defaultDeadline());
-        d->hasRandr = version && (version->major_version > 1 || version->minor_version >= 5);
-    }
+    d->hasRes = Xcb::hasClientIds(d->connection, resVersion, Private::defaultDeadline());
+    d->hasRandr = Xcb::hasMonitors(d->connection, randrVersion, Private::defaultDeadline());
     // Activation of applications shows as changes of _NET_ACTIVE_WINDOW on the root window; the
     // root's configure notifications and RandR's tell when monitors change.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(d->connection, d->root, XCB_CW_EVENT_MASK, &mask);
     if (d->hasRandr) {
-        d->randrFirstEvent = randr->first_event;
+        d->randrFirstEvent = Xcb::randrFirstEvent(d->connection);
         xcb_randr_select_input(d->connection, d->root,
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     }
@@ -1679,12 +1664,11 @@ X11Accessibility::~X11Accessibility()
 {
     d->flushWrites();
     d->notifier.reset();
-    xcb_disconnect(d->connection);
 }
 
 bool X11Accessibility::isConnected() const
 {
-    return !xcb_connection_has_error(d->connection) && d->root != XCB_WINDOW_NONE;
+    return d->own->isConnected();
 }
 
 bool X11Accessibility::isProcessTrusted()

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/X11WindowCapture.h"
 
-#include "accessibility/XcbSupport_p.h"
-#include "screens/RandrPrimaryOrigin.h"
+#include "xcb/RandrPrimaryOrigin.h"
+#include "xcb/XcbAtoms.h"
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbExtensions.h"
+#include "xcb/XcbProperties.h"
+#include "xcb/XcbReply.h"
+#include "xcb/XcbWindows.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -60,6 +65,7 @@ QImage fitted(const QImage &source, int width, int height)
  * thread, and no two threads read one socket. Its shared-memory segment grows as needed.
  */
 struct WorkerConnection {
+    std::shared_ptr<XcbConnection> own;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     std::vector<xcb_atom_t> atoms; // _NET_CLIENT_LIST, _NET_WM_PID, _NET_WM_NAME, UTF8_STRING, _NET_FRAME_EXTENTS
@@ -77,34 +83,22 @@ struct WorkerConnection {
         // share of a busy machine.
         const sched_param parameters{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
-        int screenNumber = 0;
-        connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(connection))
+        own = XcbConnection::open();
+        connection = own->get();
+        if (own->hasError())
             return;
-        root = Xcb::defaultRoot(connection, screenNumber);
+        root = own->root();
         atoms = Xcb::internAtoms(connection, {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS"});
         const auto deadline = after(contentTimeout);
         // Each extension answers a connection only after it said which version it speaks.
-        const xcb_query_extension_reply_t *res = xcb_get_extension_data(connection, &xcb_res_id);
-        const xcb_query_extension_reply_t *randr = xcb_get_extension_data(connection, &xcb_randr_id);
         const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection, &xcb_shm_id);
-        std::optional<xcb_res_query_version_cookie_t> resCookie;
-        std::optional<xcb_randr_query_version_cookie_t> randrCookie;
+        const auto resCookie = Xcb::requestResVersion(connection);
+        const auto randrCookie = Xcb::requestRandrVersion(connection);
         std::optional<xcb_shm_query_version_cookie_t> shmCookie;
-        if (res && res->present)
-            resCookie = xcb_res_query_version(connection, 1, 2);
-        if (randr && randr->present)
-            randrCookie = xcb_randr_query_version(connection, 1, 5);
         if (shm && shm->present)
             shmCookie = xcb_shm_query_version(connection);
-        if (resCookie) {
-            auto version = Xcb::await<xcb_res_query_version_reply_t>(connection, *resCookie, deadline);
-            hasRes = version && (version->server_major > 1 || version->server_minor >= 2);
-        }
-        if (randrCookie) {
-            auto version = Xcb::await<xcb_randr_query_version_reply_t>(connection, *randrCookie, deadline);
-            hasRandr = version && (version->major_version > 1 || version->minor_version >= 5);
-        }
+        hasRes = Xcb::hasClientIds(connection, resCookie, deadline);
+        hasRandr = Xcb::hasMonitors(connection, randrCookie, deadline);
         if (shmCookie)
             sharedMemory = Xcb::await<xcb_shm_query_version_reply_t>(connection, *shmCookie, deadline) != nullptr;
     }
@@ -112,10 +106,9 @@ struct WorkerConnection {
     ~WorkerConnection()
     {
         release();
-        xcb_disconnect(connection);
     }
 
-    [[nodiscard]] bool isConnected() const { return !xcb_connection_has_error(connection) && root != XCB_WINDOW_NONE; }
+    [[nodiscard]] bool isConnected() const { return own->isConnected(); }
 
     //! Errors of requests nobody waits for arrive as events: they are dropped.
     void dropQueuedErrors()
@@ -204,14 +197,10 @@ struct WorkerConnection {
         QList<CaptureWindow> windows;
         for (size_t i = 0; i < clients.size(); ++i) {
             const Cookies &c = cookies[i];
-            qint32 pid = 0;
-            if (c.res)
-                pid = Xcb::clientPid(Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *c.res, deadline).get());
+            auto clientIds = c.res ? Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *c.res, deadline)
+                                   : Xcb::adopt<xcb_res_query_client_ids_reply_t>(nullptr);
             auto pidReply = Xcb::await<xcb_get_property_reply_t>(connection, c.pid, deadline);
-            if (pid <= 0) {
-                if (const auto value = Xcb::cardinals(pidReply.get(), XCB_ATOM_CARDINAL); value && !value->empty())
-                    pid = qint32(value->front());
-            }
+            const qint32 pid = Xcb::ownerPid(clientIds.get(), pidReply.get());
             auto wmClass = Xcb::await<xcb_get_property_reply_t>(connection, c.wmClass, deadline);
             auto netName = Xcb::await<xcb_get_property_reply_t>(connection, c.netName, deadline);
             auto name = Xcb::await<xcb_get_property_reply_t>(connection, c.name, deadline);
@@ -223,19 +212,13 @@ struct WorkerConnection {
             CaptureWindow window;
             window.windowID = qint64(clients[i]);
             window.processIdentifier = std::max(0, pid);
-            if (const auto classBytes = Xcb::bytes(wmClass.get(), XCB_ATOM_STRING)) {
-                const QList<QByteArray> parts = classBytes->split('\0');
-                const QByteArray className = parts.size() >= 2 ? parts.at(1) : parts.value(0);
-                if (!className.isEmpty())
-                    window.bundleIdentifier = QString::fromUtf8(className);
-            }
+            if (const auto className = Xcb::wmClassName(wmClass.get()); className && !className->isEmpty())
+                window.bundleIdentifier = QString::fromUtf8(*className);
             if (const auto text = Xcb::bytes(netName.get(), atoms[3]))
                 window.title = QString::fromUtf8(*text);
             else if (const auto latin = Xcb::bytes(name.get(), XCB_ATOM_STRING))
                 window.title = QString::fromLatin1(*latin);
-            QRect outer(position->dst_x, position->dst_y, geometry->width, geometry->height);
-            if (const auto v = Xcb::cardinals(extents.get(), XCB_ATOM_CARDINAL); v && v->size() == 4)
-                outer = outer.marginsAdded(QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3])));
+            const QRect outer = QRect(position->dst_x, position->dst_y, geometry->width, geometry->height).marginsAdded(Xcb::frameMargins(extents.get()));
             window.frame = Rect(outer.x() - origin.x(), outer.y() - origin.y(), outer.width(), outer.height());
             windows.append(window);
         }
@@ -318,6 +301,8 @@ WorkerConnection &workerConnection()
 } // namespace
 
 struct X11WindowCapture::Private {
+    // Shared: this connection only asks; the workers read on connections of their own.
+    std::shared_ptr<XcbConnection> shared;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     bool hasComposite = false;
@@ -330,6 +315,15 @@ struct X11WindowCapture::Private {
             return;
         redirected = true;
         xcb_composite_redirect_subwindows(connection, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_flush(connection);
+    }
+
+    void unredirect()
+    {
+        if (!redirected || shared->hasError())
+            return;
+        redirected = false;
+        xcb_composite_unredirect_subwindows(connection, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
         xcb_flush(connection);
     }
 
@@ -352,17 +346,22 @@ struct X11WindowCapture::Private {
 };
 
 X11WindowCapture::X11WindowCapture(QObject *parent)
+    : X11WindowCapture(XcbConnection::shared(), parent)
+{
+}
+
+X11WindowCapture::X11WindowCapture(std::shared_ptr<XcbConnection> connection, QObject *parent)
     : WindowCapture(parent)
     , d(std::make_unique<Private>())
 {
     d->workers.setMaxThreadCount(maximumWorkers);
     // Workers keep their connections: a thread that ended would have to connect again.
     d->workers.setExpiryTimeout(-1);
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection))
+    d->shared = std::move(connection);
+    d->connection = d->shared->get();
+    if (d->shared->hasError())
         return;
-    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    d->root = d->shared->root();
     const xcb_query_extension_reply_t *composite = xcb_get_extension_data(d->connection, &xcb_composite_id);
     if (composite && composite->present) {
         auto version = Xcb::await<xcb_composite_query_version_reply_t>(d->connection, xcb_composite_query_version(d->connection, 0, 4),
@@ -376,12 +375,13 @@ X11WindowCapture::~X11WindowCapture()
     // Completions still queued for the main thread are dropped with this object.
     d->workers.clear();
     d->workers.waitForDone();
-    xcb_disconnect(d->connection);
+    // The connection outlives this object when others hold it: the redirection ends here.
+    d->unredirect();
 }
 
 bool X11WindowCapture::isConnected() const
 {
-    return !xcb_connection_has_error(d->connection) && d->root != XCB_WINDOW_NONE;
+    return d->shared->isConnected();
 }
 
 bool X11WindowCapture::preflight()
@@ -404,8 +404,8 @@ void X11WindowCapture::capture(const CaptureWindow &window, int width, int heigh
         QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt, transferFailed); }, Qt::QueuedConnection);
         return;
     }
-    // Redirected from the main connection, which lives as long as this object: a redirection
-    // ends with the connection that asked for it.
+    // Redirected from the main connection, which lives at least as long as this object: a
+    // redirection ends with the connection that asked for it, or when this object undoes it.
     d->redirectOnce();
     const auto client = xcb_window_t(window.windowID);
     d->onWorker(

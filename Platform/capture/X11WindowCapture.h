@@ -5,8 +5,11 @@
 
 #include <memory>
 
+class XcbConnection;
+
 /*!
- * \brief Window pictures through Composite, on xcb connections of its own.
+ * \brief Window pictures through Composite: requests on a connection it shares, reads on
+ * connections of its workers' own.
  *
  * - preflight: Composite 0.2 or later (NameWindowPixmap).
  * - shareableContent (read on a worker): every managed top-level (_NET_CLIENT_LIST), mapped or not, with its owner
@@ -14,7 +17,7 @@
  *   outer frame relative to the primary monitor's top-left corner, y down; nothing once the
  *   connection is lost.
  * - capture: the subwindows of the root are redirected (automatic) once, before the first
- *   capture; that coexists with a compositor's manual redirection, and the server fills the new
+ *   capture, until this object goes; that coexists with a compositor's manual redirection, and the server fills the new
  *   pixmaps from the screen. The picture is the window manager's frame around the client
  *   (decorations included, no cursor), named as a pixmap and checked first:
  *   a gone or unmapped window (minimised, on another desktop) answers with an error, and a
@@ -35,7 +38,10 @@ public:
     //! Transfers larger than this go through shared memory when the server offers it.
     static constexpr qint64 sharedMemoryThreshold = 64 * 1024;
 
+    //! On the process's shared connection.
     explicit X11WindowCapture(QObject *parent = nullptr);
+    //! On \a connection, which redirects the windows and lives at least as long as this object.
+    explicit X11WindowCapture(std::shared_ptr<XcbConnection> connection, QObject *parent = nullptr);
     ~X11WindowCapture() override;
 
     [[nodiscard]] bool isConnected() const;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/X11EventMonitors.h"
 
-#include "accessibility/XcbSupport_p.h"
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbReply.h"
+#include "xcb/XcbWindows.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -23,6 +25,8 @@ constexpr uint32_t leftButton = 1;
 } // namespace
 
 struct X11EventMonitors::Private {
+    // Its own: the raw presses it selects come to it alone.
+    std::shared_ptr<XcbConnection> own;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     uint8_t xinputOpcode = 0;
@@ -117,11 +121,11 @@ struct X11EventMonitors::Private {
 X11EventMonitors::X11EventMonitors()
     : d(std::make_unique<Private>())
 {
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection))
+    d->own = XcbConnection::open();
+    d->connection = d->own->get();
+    if (d->own->hasError())
         return;
-    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    d->root = d->own->root();
     const xcb_query_extension_reply_t *xinput = xcb_get_extension_data(d->connection, &xcb_input_id);
     if (!xinput || !xinput->present) {
         qCWarning(lcEvents, "The X server has no XInput extension; clicks are not monitored");
@@ -142,7 +146,6 @@ X11EventMonitors::X11EventMonitors()
 X11EventMonitors::~X11EventMonitors()
 {
     d->notifier.reset();
-    xcb_disconnect(d->connection);
 }
 
 EventMonitors::Token X11EventMonitors::addGlobalLeftMouseDownMonitor(Handler handler)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/X11GestureEventSource.h"
 
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbReply.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLoggingCategory>
@@ -18,15 +21,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcEvents, "tavikly.platform.events", QtInfoMsg)
-
-template<typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-template<typename T>
-XcbReply<T> reply(T *raw)
-{
-    return XcbReply<T>(raw, &std::free);
-}
 
 constexpr quint64 capsLockFlag = 0x10000;
 constexpr quint64 shiftFlag = 0x20000;
@@ -119,6 +113,9 @@ private:
 } // namespace
 
 struct X11GestureEventSource::Private {
+    // Its own: the server lets one client at a time select swipes on the root, and the
+    // permission probe's test selection must not be this one.
+    std::shared_ptr<XcbConnection> own;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     std::uint8_t xinputOpcode = 0;
@@ -132,20 +129,17 @@ struct X11GestureEventSource::Private {
 
     void connect()
     {
-        int screenNumber = 0;
-        connection = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(connection)) {
+        own = XcbConnection::open();
+        connection = own->get();
+        if (own->hasError()) {
             unavailable = QStringLiteral("There is no X display.");
             return;
         }
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        if (!screens.rem) {
+        if (own->root() == XCB_WINDOW_NONE) {
             unavailable = QStringLiteral("The X display has no screen.");
             return;
         }
-        root = screens.data->root;
+        root = own->root();
 
         const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_input_id);
         if (!extension || !extension->present) {
@@ -154,7 +148,7 @@ struct X11GestureEventSource::Private {
         }
         xinputOpcode = extension->major_opcode;
         // Announcing 2.4 is also what lets this client select gesture events at all.
-        const auto version = reply(xcb_input_xi_query_version_reply(
+        const auto version = Xcb::adopt(xcb_input_xi_query_version_reply(
             connection, xcb_input_xi_query_version(connection, 2, 4), nullptr));
         if (!version) {
             unavailable = QStringLiteral("The X server did not answer the XInput version query.");
@@ -175,7 +169,7 @@ struct X11GestureEventSource::Private {
         selection.head.mask_len = on ? 2 : 0;
         selection.words[0] = swipeMaskWord0;
         selection.words[1] = swipeMaskWord1;
-        const auto error = reply(xcb_request_check(
+        const auto error = Xcb::adopt(xcb_request_check(
             connection, xcb_input_xi_select_events_checked(connection, root, 1, &selection.head)));
         if (error) {
             if (error->error_code == XCB_ACCESS)
@@ -210,7 +204,7 @@ struct X11GestureEventSource::Private {
         if (!notifier || !notifier->isEnabled())
             return;
         while (xcb_generic_event_t *raw = xcb_poll_for_event(connection)) {
-            const auto event = reply(raw);
+            const auto event = Xcb::adopt(raw);
             if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
                 continue;
             const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event.get());
@@ -276,7 +270,6 @@ X11GestureEventSource::~X11GestureEventSource()
     if (d->filter && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(d->filter.get());
     d->filter.reset();
-    xcb_disconnect(d->connection);
 }
 
 GestureEventSource::MonitorToken X11GestureEventSource::addGlobalMonitor(Handler handler)
@@ -322,7 +315,7 @@ quint64 X11GestureEventSource::modifierFlags() const
 {
     if (d->root == XCB_WINDOW_NONE || xcb_connection_has_error(d->connection))
         return 0;
-    const auto pointer = reply(xcb_query_pointer_reply(d->connection, xcb_query_pointer(d->connection, d->root), nullptr));
+    const auto pointer = Xcb::adopt(xcb_query_pointer_reply(d->connection, xcb_query_pointer(d->connection, d->root), nullptr));
     d->drainLater();
     return pointer ? modifierFlagsFromX11(pointer->mask) : 0;
 }
@@ -336,7 +329,7 @@ bool X11GestureEventSource::holdsRootSelection() const
 {
     if (d->root == XCB_WINDOW_NONE || xcb_connection_has_error(d->connection) || !d->xinputOpcode)
         return false;
-    const auto selected = reply(xcb_input_xi_get_selected_events_reply(
+    const auto selected = Xcb::adopt(xcb_input_xi_get_selected_events_reply(
         d->connection, xcb_input_xi_get_selected_events(d->connection, d->root), nullptr));
     d->drainLater();
     if (!selected)

@@ -2,6 +2,8 @@
 #include "hotkeys/X11GlobalHotKeys.h"
 
 #include "hotkeys/KeyCodeTable.h"
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbReply.h"
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -22,13 +24,6 @@ Q_LOGGING_CATEGORY(lcHotKeys, "tavikly.platform.hotkeys", QtInfoMsg)
 
 namespace
 {
-template<typename T>
-struct FreeDeleter {
-    void operator()(T *pointer) const { std::free(pointer); }
-};
-template<typename T>
-using XcbPointer = std::unique_ptr<T, FreeDeleter<T>>;
-
 constexpr uint8_t syntheticBit = 0x80;
 } // namespace
 
@@ -41,6 +36,8 @@ struct X11GlobalHotKeys::Private {
         std::vector<uint16_t> variants; // modifier sets grabbed on the server
     };
 
+    // Its own: grabbed keys come to the connection that grabbed them, and go with it.
+    std::shared_ptr<XcbConnection> own;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_key_symbols_t *symbols = nullptr;
@@ -62,16 +59,15 @@ struct X11GlobalHotKeys::Private {
         const auto keysym = KeyCodeTable::keysym(keyCode);
         if (!keysym)
             return 0;
-        XcbPointer<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols, *keysym));
+        const auto keycodes = Xcb::adopt(xcb_key_symbols_get_keycode(symbols, *keysym));
         return keycodes ? keycodes.get()[0] : 0;
     }
 
     // The modifier bit Num_Lock is bound to in the modifier map, or 0.
     uint16_t findNumLockMask() const
     {
-        XcbPointer<xcb_keycode_t> numLockKeys(xcb_key_symbols_get_keycode(symbols, XK_Num_Lock));
-        XcbPointer<xcb_get_modifier_mapping_reply_t> mapping(
-            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+        const auto numLockKeys = Xcb::adopt(xcb_key_symbols_get_keycode(symbols, XK_Num_Lock));
+        const auto mapping = Xcb::adopt(xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
         if (!numLockKeys || !mapping)
             return 0;
         const xcb_keycode_t *keycodes = xcb_get_modifier_mapping_keycodes(mapping.get());
@@ -112,7 +108,7 @@ struct X11GlobalHotKeys::Private {
         int status = 0;
         std::vector<uint16_t> taken;
         for (size_t i = 0; i < cookies.size(); ++i) {
-            XcbPointer<xcb_generic_error_t> error(xcb_request_check(connection, cookies[i]));
+            const auto error = Xcb::adopt(xcb_request_check(connection, cookies[i]));
             if (error && status == 0)
                 status = error->error_code;
             else if (!error)
@@ -145,7 +141,7 @@ struct X11GlobalHotKeys::Private {
 
     void readEvents()
     {
-        while (XcbPointer<xcb_generic_event_t> event{xcb_poll_for_event(connection)})
+        while (const auto event = Xcb::adopt(xcb_poll_for_event(connection)))
             handle(event.get());
         if (xcb_connection_has_error(connection)) {
             qCWarning(lcHotKeys, "The X connection broke: hot keys no longer fire");
@@ -230,18 +226,15 @@ struct X11GlobalHotKeys::Private {
 X11GlobalHotKeys::X11GlobalHotKeys()
     : d(std::make_unique<Private>())
 {
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection)) {
+    d->own = XcbConnection::open();
+    d->connection = d->own->get();
+    if (d->own->hasError()) {
         qCInfo(lcHotKeys, "No X display: hot keys cannot be registered");
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0)
+    if (d->own->root() == XCB_WINDOW_NONE)
         return;
-    d->root = screens.data->root;
+    d->root = d->own->root();
     d->symbols = xcb_key_symbols_alloc(d->connection);
     if (!d->symbols)
         return;
@@ -253,11 +246,10 @@ X11GlobalHotKeys::X11GlobalHotKeys()
 
 X11GlobalHotKeys::~X11GlobalHotKeys()
 {
-    // Closing the connection releases every grab it holds.
+    // Closing the connection (with d) releases every grab it holds.
     d->notifier.reset();
     if (d->symbols)
         xcb_key_symbols_free(d->symbols);
-    xcb_disconnect(d->connection);
 }
 
 bool X11GlobalHotKeys::isConnected() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotkeys/X11KeySymbols.h"
 
+#include "xcb/XcbConnection.h"
+
 #include <QLoggingCategory>
 
 #include <xcb/xcb.h>
@@ -14,36 +16,47 @@
 Q_LOGGING_CATEGORY(lcKeySymbols, "tavikly.platform.hotkeys", QtInfoMsg)
 
 struct X11KeySymbols::Private {
-    xcb_connection_t *connection = nullptr;
+    std::shared_ptr<XcbConnection> shared;
     xcb_key_symbols_t *symbols = nullptr;
+    //! The keyboard mapping changes the symbols were made after.
+    quint64 keyboardChanges = 0;
 
-    // Mapping changes reach every client unasked; the symbols are refreshed before they are read.
+    // Mapping changes reach every client unasked; the symbols are made anew before they are read
+    // (a refresh would keep a map asked for before the change and not yet read).
     void takeInMappingChanges()
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY)
-                xcb_refresh_keyboard_mapping(symbols, reinterpret_cast<xcb_mapping_notify_event_t *>(event));
-            std::free(event);
-        }
+        shared->takeEvents();
+        if (shared->keyboardMappingChanges() == keyboardChanges)
+            return;
+        keyboardChanges = shared->keyboardMappingChanges();
+        xcb_key_symbols_free(symbols);
+        symbols = xcb_key_symbols_alloc(shared->get());
     }
 };
 
 X11KeySymbols::X11KeySymbols()
+    : X11KeySymbols(XcbConnection::shared())
+{
+}
+
+X11KeySymbols::X11KeySymbols(std::shared_ptr<XcbConnection> connection)
     : d(std::make_unique<Private>())
 {
-    d->connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(d->connection)) {
+    d->shared = std::move(connection);
+    if (d->shared->hasError()) {
         qCInfo(lcKeySymbols, "No X display: pressed keys cannot be named");
         return;
     }
-    d->symbols = xcb_key_symbols_alloc(d->connection);
+    // Changes read before this point are in the map it is about to ask for.
+    d->shared->takeEvents();
+    d->keyboardChanges = d->shared->keyboardMappingChanges();
+    d->symbols = xcb_key_symbols_alloc(d->shared->get());
 }
 
 X11KeySymbols::~X11KeySymbols()
 {
     if (d->symbols)
         xcb_key_symbols_free(d->symbols);
-    xcb_disconnect(d->connection);
 }
 
 bool X11KeySymbols::isConnected() const
@@ -66,8 +79,8 @@ void X11KeySymbols::bell()
 {
     if (!isConnected())
         return;
-    xcb_bell(d->connection, 0);
-    xcb_flush(d->connection);
+    xcb_bell(d->shared->get(), 0);
+    xcb_flush(d->shared->get());
 }
 
 X11KeySymbols &X11KeySymbols::shared()

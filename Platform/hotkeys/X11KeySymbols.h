@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 
+class XcbConnection;
+
 /*!
- * \brief The keysyms of the live keyboard's keycodes, read over an xcb connection of its own.
+ * \brief The keysyms of the live keyboard's keycodes, read over the process's shared xcb connection.
  *
  * firstLevelKeysym() gives what a key produces without Shift or any other level, so the keycode
  * of Shift+1 reads as the 1 key and that of Shift+K as k. A change of the keyboard mapping is
@@ -17,6 +19,7 @@ class X11KeySymbols
 {
 public:
     X11KeySymbols();
+    explicit X11KeySymbols(std::shared_ptr<XcbConnection> connection);
     ~X11KeySymbols();
     X11KeySymbols(const X11KeySymbols &) = delete;
     X11KeySymbols &operator=(const X11KeySymbols &) = delete;

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pasteboard/X11Pasteboard.h"
 
-#include "accessibility/XcbSupport_p.h"
+#include "xcb/XcbAtoms.h"
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbExtensions.h"
+#include "xcb/XcbReply.h"
+#include "xcb/XcbWindows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -42,6 +46,8 @@ bool isTextType(const QString &type)
 
 struct X11Pasteboard::Private {
     X11Pasteboard *q = nullptr;
+    // Its own: owner notices and conversions come to the connection that asked for them.
+    std::shared_ptr<XcbConnection> display;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_window_t window = XCB_WINDOW_NONE;
@@ -67,12 +73,7 @@ struct X11Pasteboard::Private {
     QSet<QString> unansweredThisTurn;
     bool unansweredResetPosted = false;
 
-    ~Private()
-    {
-        notifier.reset();
-        if (connection)
-            xcb_disconnect(connection);
-    }
+    ~Private() { notifier.reset(); }
 
     [[nodiscard]] static Xcb::Clock::time_point deadline() { return Xcb::Clock::now() + replyTimeout; }
 
@@ -339,13 +340,13 @@ X11Pasteboard::X11Pasteboard(QObject *parent)
     , d(std::make_unique<Private>())
 {
     d->q = this;
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection)) {
+    d->display = XcbConnection::open();
+    d->connection = d->display->get();
+    if (d->display->hasError()) {
         qCWarning(lcPasteboard, "No X display; the clipboard is not captured");
         return;
     }
-    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    d->root = d->display->root();
     d->atoms = Xcb::internAtoms(d->connection, atomNames);
     const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(d->connection, &xcb_xfixes_id);
     auto version = xfixes && xfixes->present ? Xcb::await<xcb_xfixes_query_version_reply_t>(
@@ -356,11 +357,7 @@ X11Pasteboard::X11Pasteboard(QObject *parent)
         return;
     }
     d->xfixesEventBase = xfixes->first_event;
-    const xcb_query_extension_reply_t *res = xcb_get_extension_data(d->connection, &xcb_res_id);
-    if (res && res->present) {
-        auto resVersion = Xcb::await<xcb_res_query_version_reply_t>(d->connection, xcb_res_query_version(d->connection, 1, 2), Private::deadline());
-        d->hasRes = resVersion && (resVersion->server_major > 1 || resVersion->server_minor >= 2);
-    }
+    d->hasRes = Xcb::hasClientIds(d->connection, Xcb::requestResVersion(d->connection), Private::deadline());
     // The window conversions are delivered to; its property changes carry INCR transfers.
     d->window = xcb_generate_id(d->connection);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "permissions/X11PermissionProbe.h"
 
+#include "xcb/XcbAtoms.h"
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbProperties.h"
+#include "xcb/XcbReply.h"
+
 #include <QByteArray>
 #include <QLoggingCategory>
 
@@ -10,54 +15,29 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcPermissions, "tavikly.platform.permissions", QtWarningMsg)
 
-namespace
-{
-template<typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template<typename T>
-Reply<T> wrap(T *reply)
-{
-    return Reply<T>(reply, &std::free);
-}
-} // namespace
-
 struct X11PermissionProbe::Connection {
+    //! The process's shared connection for $DISPLAY (the probe selects nothing that stays), else one of its own.
+    std::shared_ptr<XcbConnection> held;
     xcb_connection_t *xcb = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     // The XInput version the server agreed to for this connection, asked once.
     std::optional<std::pair<int, int>> inputVersion;
 
-    ~Connection()
-    {
-        if (xcb)
-            xcb_disconnect(xcb);
-    }
-
-    xcb_atom_t atom(const char *name) const
-    {
-        auto reply = wrap(xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char *name) const { return Xcb::internAtom(xcb, name); }
 
     // The 32-bit values of a property of \a window, or none when it is absent or of another type.
     std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
     {
         if (property == XCB_ATOM_NONE)
             return std::nullopt;
-        auto reply = wrap(xcb_get_property_reply(xcb, xcb_get_property(xcb, 0, window, property, type, 0, 4096), nullptr));
-        if (!reply || reply->type != type || reply->format != 32)
-            return std::nullopt;
-        const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-        const int length = xcb_get_property_value_length(reply.get()) / 4;
-        return std::vector<uint32_t>(values, values + length);
+        auto reply = Xcb::adopt(xcb_get_property_reply(xcb, Xcb::getProperty(xcb, window, property, type, 4096), nullptr));
+        return Xcb::cardinals(reply.get(), type);
     }
 
     std::optional<xcb_window_t> window(xcb_window_t owner, const char *property) const
@@ -84,19 +64,16 @@ X11PermissionProbe::Connection *X11PermissionProbe::connection()
     const QByteArray name = m_displayName.toLocal8Bit();
     if (name.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
         return nullptr;
-    int screenNumber = 0;
     auto fresh = std::make_unique<Connection>();
-    fresh->xcb = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
-    if (xcb_connection_has_error(fresh->xcb)) {
+    fresh->held = name.isEmpty() ? XcbConnection::shared() : XcbConnection::open(name);
+    fresh->xcb = fresh->held->get();
+    if (fresh->held->hasError()) {
         qCDebug(lcPermissions) << "no X11 display to probe";
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(fresh->xcb));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    if (fresh->held->root() == XCB_WINDOW_NONE)
         return nullptr;
-    fresh->root = screens.data->root;
+    fresh->root = fresh->held->root();
     m_connection = std::move(fresh);
     return m_connection.get();
 }
@@ -149,7 +126,7 @@ QString X11PermissionProbe::compositeShortfall()
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c->xcb, &xcb_composite_id);
     if (!extension || !extension->present)
         return QStringLiteral("the X server has no Composite extension");
-    auto version = wrap(xcb_composite_query_version_reply(c->xcb, xcb_composite_query_version(c->xcb, 0, 2), nullptr));
+    auto version = Xcb::adopt(xcb_composite_query_version_reply(c->xcb, xcb_composite_query_version(c->xcb, 0, 2), nullptr));
     if (!version || (version->major_version == 0 && version->minor_version < 2))
         return QStringLiteral("the X server's Composite extension is older than 0.2");
     return {};
@@ -186,7 +163,7 @@ bool X11PermissionProbe::gesturesAvailable()
             c->inputVersion = std::pair(0, 0);
         } else {
             // Announcing 2.4 is also what lets this connection select gesture events.
-            auto version = wrap(xcb_input_xi_query_version_reply(c->xcb, xcb_input_xi_query_version(c->xcb, 2, 4), nullptr));
+            auto version = Xcb::adopt(xcb_input_xi_query_version_reply(c->xcb, xcb_input_xi_query_version(c->xcb, 2, 4), nullptr));
             c->inputVersion = version ? std::pair<int, int>(version->major_version, version->minor_version) : std::pair(0, 0);
         }
     }

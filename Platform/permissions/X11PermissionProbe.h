@@ -8,8 +8,8 @@
 #include <memory>
 
 /*!
- * \brief What the X server and its window manager allow this process to do, read over an xcb
- * connection of its own.
+ * \brief What the X server and its window manager allow this process to do, read over the
+ * process's shared xcb connection (one of its own for another display).
  *
  * X11 has no permission system: any client may read the active window, move windows, name
  * window pixmaps and listen to gesture events. The questions are whether the pieces exist:

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/X11Screens.h"
 
-#include "accessibility/XcbSupport_p.h"
+#include "xcb/XcbAtoms.h"
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbExtensions.h"
+#include "xcb/XcbProperties.h"
+#include "xcb/XcbReply.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -22,9 +26,22 @@ struct Monitor {
     QRect geometry; // root coordinates
     bool primary = false;
 };
+
+//! 32-bit FNV-1a of \a text: a display number that survives restarts.
+quint32 stableHash(const QByteArray &text)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : text) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
 } // namespace
 
 struct X11Screens::Private {
+    // Its own: the kept monitors and struts depend on events it selects.
+    std::shared_ptr<XcbConnection> own;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t clientList = XCB_ATOM_NONE;
@@ -204,23 +221,19 @@ struct X11Screens::Private {
 X11Screens::X11Screens()
     : d(std::make_unique<Private>())
 {
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection))
+    d->own = XcbConnection::open();
+    d->connection = d->own->get();
+    if (d->own->hasError())
         return;
-    d->root = Xcb::defaultRoot(d->connection, screenNumber);
+    d->root = d->own->root();
+    const auto randrVersion = Xcb::requestRandrVersion(d->connection);
     const auto atoms = Xcb::internAtoms(d->connection, {"_NET_CLIENT_LIST", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_WORKAREA"});
     d->clientList = atoms[0];
     d->strutPartial = atoms[1];
     d->strut = atoms[2];
     d->workArea = atoms[3];
-    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(d->connection, &xcb_randr_id);
-    if (randr && randr->present) {
-        auto version = Xcb::await<xcb_randr_query_version_reply_t>(d->connection, xcb_randr_query_version(d->connection, 1, 5),
-                                                                   d->deadline());
-        d->hasRandr = version && (version->major_version > 1 || version->minor_version >= 5);
-        d->randrFirstEvent = randr->first_event;
-    }
+    d->hasRandr = Xcb::hasMonitors(d->connection, randrVersion, d->deadline());
+    d->randrFirstEvent = Xcb::randrFirstEvent(d->connection);
     // What the kept monitors and struts depend on: the root's size and properties (the client
     // list, the work area) and RandR's screen, CRTC and output changes.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -239,12 +252,11 @@ X11Screens::X11Screens()
 X11Screens::~X11Screens()
 {
     d->notifier.reset();
-    xcb_disconnect(d->connection);
 }
 
 bool X11Screens::isConnected() const
 {
-    return !xcb_connection_has_error(d->connection) && d->root != XCB_WINDOW_NONE;
+    return d->own->isConnected();
 }
 
 QList<ScreenInfo> X11Screens::screens()
@@ -277,7 +289,7 @@ QList<ScreenInfo> X11Screens::screens()
         return Rect(r.x() - primary.x(), primary.height() - top - r.height(), r.width(), r.height());
     };
     for (const Monitor &monitor : monitors) {
-        result.append(ScreenInfo{Xcb::stableHash(monitor.name), toGlobal(monitor.geometry),
+        result.append(ScreenInfo{stableHash(monitor.name), toGlobal(monitor.geometry),
                                  toGlobal(Private::withoutStruts(monitor.geometry, struts)), 1.0});
     }
     return result;
@@ -298,9 +310,9 @@ quint32 X11Screens::mainDisplayID()
     const QList<Monitor> monitors = d->monitors();
     for (const Monitor &monitor : monitors) {
         if (monitor.primary)
-            return Xcb::stableHash(monitor.name);
+            return stableHash(monitor.name);
     }
-    return monitors.isEmpty() ? 0 : Xcb::stableHash(monitors.first().name);
+    return monitors.isEmpty() ? 0 : stableHash(monitors.first().name);
 }
 
 Point X11Screens::mouseLocation()

@@ -1,28 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowserver/Compositor.h"
 
-#include <xcb/xcb.h>
+#include "xcb/XcbAtoms.h"
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbReply.h"
 
-#include <cstdlib>
 #include <string>
 
 bool Compositor::isRunning()
 {
-    int screen = 0;
-    xcb_connection_t *connection = xcb_connect(nullptr, &screen);
-    bool running = false;
-    if (!xcb_connection_has_error(connection)) {
-        const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-        xcb_intern_atom_reply_t *atom =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.c_str()), nullptr);
-        if (atom && atom->atom != XCB_NONE) {
-            xcb_get_selection_owner_reply_t *owner =
-                xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-            running = owner && owner->owner != XCB_NONE;
-            std::free(owner);
-        }
-        std::free(atom);
-    }
-    xcb_disconnect(connection);
-    return running;
+    const std::shared_ptr<XcbConnection> display = XcbConnection::shared();
+    if (display->hasError())
+        return false;
+    xcb_connection_t *connection = display->get();
+    const std::string name = "_NET_WM_CM_S" + std::to_string(display->screenNumber());
+    const xcb_atom_t atom = Xcb::internAtom(connection, name.c_str(), true);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    const auto owner = Xcb::adopt(xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom), nullptr));
+    return owner && owner->owner != XCB_NONE;
 }

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class XcbConnection;
+
 /*!
  * \brief Which modifier keys the keyboard holds right now, asked of the display server rather
  * than taken from the last event, so a release that reached no window of ours still counts.
@@ -21,7 +23,7 @@ public:
 };
 
 /*!
- * \brief The X server's modifier state on a connection of its own.
+ * \brief The X server's modifier state, asked on the process's shared connection.
  *
  * Each modifier key is looked up in the modifier map (Alt may sit on Mod1 or elsewhere) and its
  * bit tested in the core state of the pointer query. The maps are read once and again after a
@@ -32,6 +34,7 @@ class X11ModifierState final : public ModifierState
 {
 public:
     X11ModifierState();
+    explicit X11ModifierState(std::shared_ptr<XcbConnection> connection);
     ~X11ModifierState() override;
     X11ModifierState(const X11ModifierState &) = delete;
     X11ModifierState &operator=(const X11ModifierState &) = delete;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowserver/ModifierState.h"
 
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbReply.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -13,27 +16,27 @@
 #include <optional>
 
 struct X11ModifierState::Private {
+    std::shared_ptr<XcbConnection> shared;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_NONE;
     xcb_key_symbols_t *symbols = nullptr;
     //! The state bits of Control, Alt and Super in the maps as last read; none until read.
     std::optional<std::array<quint16, 3>> masks;
+    //! The keyboard and modifier mapping changes the symbols and masks were read after.
+    quint64 keyboardChanges = 0;
+    quint64 modifierChanges = 0;
 
     // Mapping changes reach every client unasked. Each one read drops the masks; a change of the
     // keyboard map also makes the symbols anew (a refresh would keep a map asked for before the
     // change and not yet read).
     void takeInMappingChanges()
     {
-        bool keyboardChanged = false;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
-                const auto *notify = reinterpret_cast<xcb_mapping_notify_event_t *>(event);
-                keyboardChanged = keyboardChanged || notify->request == XCB_MAPPING_KEYBOARD;
-                if (notify->request != XCB_MAPPING_POINTER)
-                    masks.reset();
-            }
-            std::free(event);
-        }
+        shared->takeEvents();
+        const bool keyboardChanged = shared->keyboardMappingChanges() != keyboardChanges;
+        if (keyboardChanged || shared->modifierMappingChanges() != modifierChanges)
+            masks.reset();
+        keyboardChanges = shared->keyboardMappingChanges();
+        modifierChanges = shared->modifierMappingChanges();
         if (keyboardChanged) {
             xcb_key_symbols_free(symbols);
             symbols = xcb_key_symbols_alloc(connection);
@@ -68,53 +71,54 @@ struct X11ModifierState::Private {
     {
         if (!symbols)
             return false;
-        xcb_get_modifier_mapping_reply_t *map =
-            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+        const auto map = Xcb::adopt(xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
         if (!map)
             return false;
-        masks = std::array<quint16, 3>{maskOf(map, {XK_Control_L, XK_Control_R}), maskOf(map, {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R}),
-                                       maskOf(map, {XK_Super_L, XK_Super_R})};
-        std::free(map);
+        masks = std::array<quint16, 3>{maskOf(map.get(), {XK_Control_L, XK_Control_R}),
+                                       maskOf(map.get(), {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R}), maskOf(map.get(), {XK_Super_L, XK_Super_R})};
         return true;
     }
 };
 
 X11ModifierState::X11ModifierState()
+    : X11ModifierState(XcbConnection::shared())
+{
+}
+
+X11ModifierState::X11ModifierState(std::shared_ptr<XcbConnection> connection)
     : d(std::make_unique<Private>())
 {
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection))
+    d->shared = std::move(connection);
+    d->connection = d->shared->get();
+    if (d->shared->hasError())
         return;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
+    // Changes read before this point are in the maps it is about to ask for.
+    d->shared->takeEvents();
+    d->keyboardChanges = d->shared->keyboardMappingChanges();
+    d->modifierChanges = d->shared->modifierMappingChanges();
     d->symbols = xcb_key_symbols_alloc(d->connection);
-    if (it.rem && d->symbols)
-        d->root = it.data->root;
+    if (d->symbols)
+        d->root = d->shared->root();
 }
 
 X11ModifierState::~X11ModifierState()
 {
     if (d->symbols)
         xcb_key_symbols_free(d->symbols);
-    xcb_disconnect(d->connection);
 }
 
 bool X11ModifierState::isAnyHeld(quint32 modifiers)
 {
     if (modifiers == 0 || d->root == XCB_NONE || xcb_connection_has_error(d->connection))
         return false;
-    xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(d->connection, xcb_query_pointer(d->connection, d->root), nullptr);
+    const auto reply = Xcb::adopt(xcb_query_pointer_reply(d->connection, xcb_query_pointer(d->connection, d->root), nullptr));
     if (!reply)
         return false;
     // The reply comes after every mapping change made before the query: a layout change that
     // moved Alt is taken in before its bits are tested. The maps are read again only then.
     d->takeInMappingChanges();
-    if (!d->masks && !d->readMasks()) {
-        std::free(reply);
+    if (!d->masks && !d->readMasks())
         return false;
-    }
     quint16 mask = 0;
     if (modifiers & control)
         mask |= (*d->masks)[0];
@@ -122,9 +126,7 @@ bool X11ModifierState::isAnyHeld(quint32 modifiers)
         mask |= (*d->masks)[1];
     if (modifiers & super)
         mask |= (*d->masks)[2];
-    const bool held = (reply->mask & mask) != 0;
-    std::free(reply);
-    return held;
+    return (reply->mask & mask) != 0;
 }
 
 X11ModifierState &X11ModifierState::shared()

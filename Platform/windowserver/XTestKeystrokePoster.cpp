@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowserver/XTestKeystrokePoster.h"
 
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbReply.h"
+
 #include <QLoggingCategory>
 
 #include <xcb/xcb.h>
@@ -18,9 +21,12 @@ constexpr xcb_keysym_t lowercaseV = 0x0076;  // XK_v
 } // namespace
 
 struct XTestKeystrokePoster::Private {
+    std::shared_ptr<XcbConnection> shared;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_key_symbols_t *symbols = nullptr;
+    //! The keyboard mapping changes the symbols were made after.
+    quint64 keyboardChanges = 0;
     bool available = false;
 
     /*!
@@ -31,16 +37,11 @@ struct XTestKeystrokePoster::Private {
     void takeInMappingChanges()
     {
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        bool stale = false;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY
-                && reinterpret_cast<xcb_mapping_notify_event_t *>(event)->request == XCB_MAPPING_KEYBOARD)
-                stale = true;
-            std::free(event);
-        }
+        shared->takeEvents();
         // Made anew rather than refreshed: a refresh keeps a map asked for before the change
         // and not yet read.
-        if (stale) {
+        if (shared->keyboardMappingChanges() != keyboardChanges) {
+            keyboardChanges = shared->keyboardMappingChanges();
             xcb_key_symbols_free(symbols);
             symbols = xcb_key_symbols_alloc(connection);
         }
@@ -51,9 +52,8 @@ struct XTestKeystrokePoster::Private {
     {
         if (!symbols)
             return 0;
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        const xcb_keycode_t code = codes ? codes[0] : 0;
-        std::free(codes);
+        const auto codes = Xcb::adopt(xcb_key_symbols_get_keycode(symbols, keysym));
+        const xcb_keycode_t code = codes ? codes.get()[0] : 0;
         return code == XCB_NO_SYMBOL ? 0 : code;
     }
 
@@ -64,23 +64,28 @@ struct XTestKeystrokePoster::Private {
 };
 
 XTestKeystrokePoster::XTestKeystrokePoster()
+    : XTestKeystrokePoster(XcbConnection::shared())
+{
+}
+
+XTestKeystrokePoster::XTestKeystrokePoster(std::shared_ptr<XcbConnection> connection)
     : d(std::make_unique<Private>())
 {
-    int screenNumber = 0;
-    d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection))
+    d->shared = std::move(connection);
+    d->connection = d->shared->get();
+    if (d->shared->hasError())
         return;
     const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(d->connection, &xcb_test_id);
     if (!xtest || !xtest->present) {
         qCWarning(lcKeystrokes, "The X server has no XTest extension; paste-back only copies");
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    if (d->shared->root() == XCB_WINDOW_NONE)
         return;
-    d->root = screens.data->root;
+    d->root = d->shared->root();
+    // Changes read before this point are in the map it is about to ask for.
+    d->shared->takeEvents();
+    d->keyboardChanges = d->shared->keyboardMappingChanges();
     d->symbols = xcb_key_symbols_alloc(d->connection);
     d->available = d->symbols != nullptr;
 }
@@ -89,7 +94,6 @@ XTestKeystrokePoster::~XTestKeystrokePoster()
 {
     if (d->symbols)
         xcb_key_symbols_free(d->symbols);
-    xcb_disconnect(d->connection);
 }
 
 bool XTestKeystrokePoster::isAvailable() const

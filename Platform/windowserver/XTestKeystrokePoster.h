@@ -5,8 +5,10 @@
 
 #include <memory>
 
+class XcbConnection;
+
 /*!
- * \brief Key presses through the XTest extension on a connection of its own: Control_L and the
+ * \brief Key presses through the XTest extension on the process's shared connection: Control_L and the
  * key that gives "v" on the keyboard as mapped when the paste is posted (the keymap is kept and
  * read again after a mapping change). Without XTest, or without such a key, nothing is posted.
  */
@@ -14,6 +16,7 @@ class XTestKeystrokePoster final : public KeystrokePoster
 {
 public:
     XTestKeystrokePoster();
+    explicit XTestKeystrokePoster(std::shared_ptr<XcbConnection> connection);
     ~XTestKeystrokePoster() override;
 
     [[nodiscard]] bool isAvailable() const;

@@ -4,6 +4,7 @@
 #include "bundle/Bundle.h"
 #include "workspace/DesktopEntry.h"
 #include "workspace/DesktopEntryCache.h"
+#include "xcb/XcbConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,6 +99,7 @@ struct ObjectUnref {
 } // namespace
 
 struct X11SystemWorkspace::Private {
+    std::shared_ptr<XcbConnection> shared;
     xcb_connection_t *connection = nullptr;
     int screen = 0;
     xcb_ewmh_connection_t ewmh{};
@@ -222,19 +224,22 @@ struct X11SystemWorkspace::Private {
         return active;
     }
 
-    // Errors of requests without replies arrive as events; nobody else reads this connection.
-    void drainEvents()
-    {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
-            std::free(event);
-    }
+    // Errors of requests without replies arrive as events, and are dropped.
+    void drainEvents() { shared->takeEvents(); }
 };
 
 X11SystemWorkspace::X11SystemWorkspace()
+    : X11SystemWorkspace(XcbConnection::shared())
+{
+}
+
+X11SystemWorkspace::X11SystemWorkspace(std::shared_ptr<XcbConnection> connection)
     : d(std::make_unique<Private>())
 {
-    d->connection = xcb_connect(nullptr, &d->screen);
-    if (xcb_connection_has_error(d->connection)) {
+    d->shared = std::move(connection);
+    d->connection = d->shared->get();
+    d->screen = d->shared->screenNumber();
+    if (d->shared->hasError()) {
         qCInfo(lcWorkspace, "No X display: running applications are not listed");
         return;
     }
@@ -247,7 +252,6 @@ X11SystemWorkspace::~X11SystemWorkspace()
         g_object_unref(d->sessionBus);
     if (d->ready)
         xcb_ewmh_connection_wipe(&d->ewmh);
-    xcb_disconnect(d->connection);
 }
 
 QList<WorkspaceApplication> X11SystemWorkspace::runningApplications() const

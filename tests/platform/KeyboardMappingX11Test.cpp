@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "XTestKeyboard.h"
 
+#include "hotkeys/X11KeySymbols.h"
 #include "windowserver/ModifierState.h"
 #include "windowserver/XTestKeystrokePoster.h"
+#include "xcb/XcbConnection.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -153,6 +155,49 @@ private Q_SLOTS:
         sync(c);
         poster.postPaste();
         QCOMPARE(presses.take(2), (std::vector<xcb_keycode_t>{control, spare}));
+    }
+
+    // The backends that only make requests share one connection, so a mapping notice reaches it
+    // once and whichever reads first takes it off the queue: each still takes the change in.
+    void aMappingChangeReachesEveryHolderOfTheSharedConnection()
+    {
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        xcb_connection_t *c = keyboard.connection();
+        const KeyboardMap before = KeyboardMap::read(c);
+        const xcb_keycode_t control = keyboard.keycode(XK_Control_L);
+        const xcb_keycode_t v = keyboard.keycode(XK_v);
+        const xcb_keycode_t spare = before.unused();
+        QVERIFY(control && v && spare);
+
+        const std::shared_ptr<XcbConnection> shared = XcbConnection::shared();
+        X11KeySymbols symbols(shared);
+        XTestKeystrokePoster poster(shared);
+        QVERIFY(symbols.isConnected());
+        QVERIFY(poster.isAvailable());
+        KeyPresses presses;
+        QVERIFY(presses.isGrabbed());
+
+        const auto restoreV = [&] {
+            before.write(c, v, std::vector<xcb_keysym_t>(before.of(v), before.of(v) + before.perKeycode));
+            before.write(c, spare, {});
+            sync(c);
+        };
+        const auto restore = qScopeGuard(restoreV);
+        before.write(c, spare, {XK_v, XK_V});
+        before.write(c, v, {});
+        sync(c);
+        // The symbols read the notice first; the paste still finds "v" where it moved.
+        QTRY_COMPARE(symbols.firstLevelKeysym(spare), std::optional<quint32>(XK_v));
+        poster.postPaste();
+        QCOMPARE(presses.take(2), (std::vector<xcb_keycode_t>{control, spare}));
+
+        // Back again, the paste reading first this time.
+        restoreV();
+        poster.postPaste();
+        QCOMPARE(presses.take(2), (std::vector<xcb_keycode_t>{control, v}));
+        QCOMPARE(symbols.firstLevelKeysym(spare), std::optional<quint32>());
+        QCOMPARE(symbols.firstLevelKeysym(v), std::optional<quint32>(XK_v));
     }
 
     void altIsFoundOnTheModifierItMovedTo()

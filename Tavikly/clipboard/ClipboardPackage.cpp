@@ -5,7 +5,6 @@
 #include "AppState.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardModule.h"
-#include "ClipboardRecord.h"
 #include "ClipboardService.h"
 #include "TavikError.h"
 
@@ -23,11 +22,6 @@ ClipboardPackage::~ClipboardPackage() = default;
 QList<const ModuleDescriptor *> ClipboardPackage::moduleDescriptors() const
 {
     return {&ClipboardModule::staticDescriptor()};
-}
-
-QList<const EntityDescription *> ClipboardPackage::storedEntities() const
-{
-    return {&ClipboardRecord::entity()};
 }
 
 void ClipboardPackage::initialize(AppServices &app)

@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "ProfileService.h"
 #include "WindowControlling.h"
-#include "WorkspaceRecord.h"
 #include "WorkspaceService.h"
 #include "WorkspacesModule.h"
 
@@ -17,11 +16,6 @@ WorkspacesPackage::~WorkspacesPackage() = default;
 QList<const ModuleDescriptor *> WorkspacesPackage::moduleDescriptors() const
 {
     return {&WorkspacesModule::staticDescriptor()};
-}
-
-QList<const EntityDescription *> WorkspacesPackage::storedEntities() const
-{
-    return {&WorkspaceRecord::entity()};
 }
 
 void WorkspacesPackage::initialize(AppServices &app)

@@ -15,7 +15,6 @@ public:
 
     [[nodiscard]] QString name() const override { return QStringLiteral("workspaces"); }
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
-    [[nodiscard]] QList<const EntityDescription *> storedEntities() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 

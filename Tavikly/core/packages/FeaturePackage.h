@@ -9,14 +9,13 @@
 
 class AppServices;
 class TavikModule;
-struct EntityDescription;
 struct ModuleDescriptor;
 
 /*!
  * \brief The one entry object of a feature package.
  *
  * The application lists its packages once, in the order of the module catalogue. At start it
- * asks every package for its descriptors and stored entities, then initialises each in that
+ * asks every package for its module descriptors, then initialises each in that
  * order: initialize() makes the feature's own services from what AppServices hands it (the
  * app-wide services, the desktop's backends and the services of the packages listed before
  * it) and publishes those other features may use. extensionsInitialized() follows once every
@@ -33,8 +32,6 @@ public:
     [[nodiscard]] virtual QString name() const = 0;
     //! The descriptors of the package's modules, in catalogue order; needs no services.
     [[nodiscard]] virtual QList<const ModuleDescriptor *> moduleDescriptors() const = 0;
-    //! The entities the package keeps in the object store, in the store's order.
-    [[nodiscard]] virtual QList<const EntityDescription *> storedEntities() const { return {}; }
 
     //! Makes and publishes the package's services.
     virtual void initialize(AppServices &app) = 0;

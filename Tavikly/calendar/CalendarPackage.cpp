@@ -21,7 +21,5 @@ void CalendarPackage::initialize(AppServices &app)
 
 std::vector<std::unique_ptr<TavikModule>> CalendarPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<CalendarModule>());
-    return modules;
+    return makeModuleList<CalendarModule>();
 }

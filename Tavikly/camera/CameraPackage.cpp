@@ -21,7 +21,5 @@ void CameraPackage::initialize(AppServices &app)
 
 std::vector<std::unique_ptr<TavikModule>> CameraPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<CameraMirrorModule>());
-    return modules;
+    return makeModuleList<CameraMirrorModule>();
 }

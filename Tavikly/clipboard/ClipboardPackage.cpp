@@ -52,7 +52,5 @@ std::shared_ptr<ClipboardCryptoService> ClipboardPackage::openEncryptor(AppServi
 
 std::vector<std::unique_ptr<TavikModule>> ClipboardPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<ClipboardModule>());
-    return modules;
+    return makeModuleList<ClipboardModule>();
 }

@@ -23,7 +23,5 @@ void MediaPackage::initialize(AppServices &app)
 
 std::vector<std::unique_ptr<TavikModule>> MediaPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<MediaModule>());
-    return modules;
+    return makeModuleList<MediaModule>();
 }

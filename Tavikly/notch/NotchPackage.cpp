@@ -54,7 +54,5 @@ void NotchPackage::extensionsInitialized(AppServices &app)
 
 std::vector<std::unique_ptr<TavikModule>> NotchPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<NotchModule>());
-    return modules;
+    return makeModuleList<NotchModule>();
 }

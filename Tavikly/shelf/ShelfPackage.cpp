@@ -23,7 +23,5 @@ void ShelfPackage::initialize(AppServices &app)
 
 std::vector<std::unique_ptr<TavikModule>> ShelfPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<ShelfModule>());
-    return modules;
+    return makeModuleList<ShelfModule>();
 }

@@ -57,7 +57,5 @@ void SwitcherPackage::initialize(AppServices &app)
 
 std::vector<std::unique_ptr<TavikModule>> SwitcherPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<WindowSwitcherModule>());
-    return modules;
+    return makeModuleList<WindowSwitcherModule>();
 }

@@ -47,7 +47,5 @@ void WindowsPackage::initialize(AppServices &app)
 
 std::vector<std::unique_ptr<TavikModule>> WindowsPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<WindowManagerModule>());
-    return modules;
+    return makeModuleList<WindowManagerModule>();
 }

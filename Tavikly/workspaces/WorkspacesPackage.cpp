@@ -33,7 +33,5 @@ void WorkspacesPackage::initialize(AppServices &app)
 
 std::vector<std::unique_ptr<TavikModule>> WorkspacesPackage::makeModules(AppServices &)
 {
-    std::vector<std::unique_ptr<TavikModule>> modules;
-    modules.push_back(std::make_unique<WorkspacesModule>());
-    return modules;
+    return makeModuleList<WorkspacesModule>();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "TavikModule.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 class AppServices;
-class TavikModule;
 struct ModuleDescriptor;
 
 /*!
@@ -40,3 +41,12 @@ public:
     //! One object of each of the package's modules, after initialize().
     [[nodiscard]] virtual std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) = 0;
 };
+
+//! One new object of each of \a Modules, in that order: what most packages' makeModules() returns.
+template<typename... Modules>
+[[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModuleList()
+{
+    std::vector<std::unique_ptr<TavikModule>> modules;
+    (modules.push_back(std::make_unique<Modules>()), ...);
+    return modules;
+}

@@ -97,7 +97,6 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
 {
     connect(this, &AppEnvironment::screenParametersChanged, m_notifications.get(), &AppNotifications::screenParametersChanged);
     m_packages = FeaturePackages::make(FeaturePackages::Options{m_system.makeClipboardEncryptor});
-    FeaturePackages::registerCatalogue(m_packages);
 
     // The system underneath, made over the real desktop unless handed over.
     m_scheduler = givenOr(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });

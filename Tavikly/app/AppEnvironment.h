@@ -199,8 +199,6 @@ public:
     [[nodiscard]] AppNotifications &notifications() override { return *m_notifications; }
     [[nodiscard]] QObject &lifetime() override { return *this; }
     [[nodiscard]] PackageServices &packageServices() override { return m_packageServices; }
-    //! The feature packages, in catalogue order.
-    [[nodiscard]] const std::vector<std::unique_ptr<FeaturePackage>> &packages() const { return m_packages; }
     [[nodiscard]] Scheduler &scheduler() const override { return *m_scheduler; }
     [[nodiscard]] WindowRegistry &windowRegistry() const override { return *m_windows; }
     [[nodiscard]] SystemWorkspace &systemWorkspace() const override { return *m_workspace; }

@@ -28,15 +28,10 @@ std::vector<std::unique_ptr<FeaturePackage>> FeaturePackages::make(const Options
     return packages;
 }
 
-void FeaturePackages::registerCatalogue(const std::vector<std::unique_ptr<FeaturePackage>> &packages)
-{
-    QList<const ModuleDescriptor *> descriptors;
-    for (const std::unique_ptr<FeaturePackage> &package : packages)
-        descriptors.append(package->moduleDescriptors());
-    ModuleCatalog::setDescriptors(descriptors);
-}
-
 void FeaturePackages::registerCatalogue()
 {
-    registerCatalogue(make());
+    QList<const ModuleDescriptor *> descriptors;
+    for (const std::unique_ptr<FeaturePackage> &package : make())
+        descriptors.append(package->moduleDescriptors());
+    ModuleCatalog::setDescriptors(descriptors);
 }

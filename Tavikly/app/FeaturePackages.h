@@ -21,8 +21,6 @@ struct Options {
 
 //! One object of every package, in catalogue order.
 [[nodiscard]] std::vector<std::unique_ptr<FeaturePackage>> make(const Options &options = {});
-//! Registers \a packages' module descriptors as the module catalogue.
-void registerCatalogue(const std::vector<std::unique_ptr<FeaturePackage>> &packages);
-//! Registers the catalogue of every package, for code that reads it without an environment.
+//! Registers every package's module descriptors as the module catalogue (before main(), once).
 void registerCatalogue();
 } // namespace FeaturePackages

@@ -12,7 +12,6 @@ public:
     CameraPackage();
     ~CameraPackage() override;
 
-    [[nodiscard]] QString name() const override { return QStringLiteral("camera"); }
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;

@@ -20,7 +20,6 @@ public:
     explicit ClipboardPackage(MakeEncryptor makeEncryptor = {});
     ~ClipboardPackage() override;
 
-    [[nodiscard]] QString name() const override { return QStringLiteral("clipboard"); }
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;

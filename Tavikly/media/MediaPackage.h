@@ -12,7 +12,6 @@ public:
     MediaPackage();
     ~MediaPackage() override;
 
-    [[nodiscard]] QString name() const override { return QStringLiteral("media"); }
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;

@@ -12,7 +12,6 @@ public:
     NotchPackage();
     ~NotchPackage() override;
 
-    [[nodiscard]] QString name() const override { return QStringLiteral("notch"); }
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
     void extensionsInitialized(AppServices &app) override;

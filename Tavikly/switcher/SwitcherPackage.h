@@ -16,7 +16,6 @@ public:
     SwitcherPackage();
     ~SwitcherPackage() override;
 
-    [[nodiscard]] QString name() const override { return QStringLiteral("switcher"); }
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;

@@ -16,7 +16,6 @@ public:
     WindowsPackage();
     ~WindowsPackage() override;
 
-    [[nodiscard]] QString name() const override { return QStringLiteral("windows"); }
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;

@@ -13,7 +13,6 @@ public:
     WorkspacesPackage();
     ~WorkspacesPackage() override;
 
-    [[nodiscard]] QString name() const override { return QStringLiteral("workspaces"); }
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;

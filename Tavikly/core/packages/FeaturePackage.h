@@ -29,8 +29,6 @@ class FeaturePackage
 public:
     virtual ~FeaturePackage() = default;
 
-    //! The package's name, for logs and errors.
-    [[nodiscard]] virtual QString name() const = 0;
     //! The descriptors of the package's modules, in catalogue order; needs no services.
     [[nodiscard]] virtual QList<const ModuleDescriptor *> moduleDescriptors() const = 0;
 

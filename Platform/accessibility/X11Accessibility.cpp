@@ -6,6 +6,8 @@
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbProperties.h"
 
+#include <QAbstractEventDispatcher>
+
 #include <cmath>
 #include <iterator>
 
@@ -56,6 +58,13 @@ X11Accessibility::X11Accessibility(QObject *parent)
     xcb_flush(d->connection);
     d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
     connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->drainEvents(); });
+    // An event that arrives while a reply is awaited lands in xcb's queue, where the notifier
+    // never sees it: an activation announced then would wait for the next unrelated event. It is
+    // taken before the loop sleeps, and on each pass of a loop that does not sleep.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { d->drainQueuedEvents(); });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { d->drainQueuedEvents(); });
+    }
     const xcb_window_t active = d->activeWindow(Private::defaultDeadline());
     if (active != XCB_WINDOW_NONE)
         d->lastActiveProcess = d->pidsOf({active}, Private::defaultDeadline()).front();

@@ -176,6 +176,15 @@ int X11Accessibility::Private::drainEvents()
     return count;
 }
 
+void X11Accessibility::Private::drainQueuedEvents()
+{
+    // Takes only what xcb has already read: no system call while the loop is about to sleep.
+    while (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection)) {
+        handleEvent(event);
+        std::free(event);
+    }
+}
+
 void X11Accessibility::Private::queueApplicationsCheck()
 {
     if (applicationsCheckQueued)

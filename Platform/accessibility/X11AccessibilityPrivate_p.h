@@ -287,6 +287,8 @@ struct X11Accessibility::Private {
 
     //! Handles every event that has arrived; returns how many there were.
     int drainEvents();
+    //! Handles the events xcb queued while replies were awaited, reading nothing more.
+    void drainQueuedEvents();
 
     void queueApplicationsCheck();
 

@@ -72,25 +72,9 @@ private:
         if (!X11Fixture::waitFor([&] { return x11.activeWindow() == app; }))
             return XCB_WINDOW_NONE;
         const xcb_window_t xterm = x11.startXterm({QStringLiteral("-title"), QStringLiteral("Linked terminal")});
-        if (xterm == XCB_WINDOW_NONE || !turnTo(x11, xterm))
+        if (xterm == XCB_WINDOW_NONE || !x11.turnTo(xterm))
             return XCB_WINDOW_NONE;
         return xterm;
-    }
-
-    /*!
-     * Waits until the new \a window has the focus; openbox gives a new window the focus unless
-     * its focus-stealing guard holds it back, which timing on a busy machine can trigger. Then
-     * the user clicks it, as anyone turning to a window would.
-     */
-    static bool turnTo(X11Fixture &x11, xcb_window_t window)
-    {
-        if (X11Fixture::waitFor([&] { return x11.activeWindow() == window; }, std::chrono::seconds(3)))
-            return true;
-        const std::optional<QRect> frame = x11.frame(window);
-        if (!frame)
-            return false;
-        x11.clickAt(frame->center());
-        return X11Fixture::waitFor([&] { return x11.activeWindow() == window; });
     }
 
     //! Runs `tavikly LINK` (or another opener) as a second process; its exit code, or -1 when it did not end.
@@ -230,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.activeWindow() == mainWindow; }));
         const xcb_window_t xterm = session.x11.startXterm({QStringLiteral("-title"), QStringLiteral("Linked terminal")});
         QVERIFY(xterm != XCB_WINDOW_NONE);
-        QVERIFY(turnTo(session.x11, xterm));
+        QVERIFY(session.x11.turnTo(xterm));
         QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
         const QRect start = *session.x11.frame(xterm);
         // A user follows a link a while after turning to the terminal; within the first moments

@@ -106,7 +106,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         X11Fixture::TestClientOptions options = ownerOptions(offers);
         options.incrAbove = incrAbove;
-        QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+        const xcb_window_t source = m_x11->startTestClient(options);
+        QVERIFY(source != XCB_WINDOW_NONE);
+        // The copy's source is the application in front, as when the user copies in it.
+        QVERIFY(m_x11->turnTo(source));
         QTRY_COMPARE(m_clipboard->lastExternalApplication(), std::optional(sourceClass));
         QTRY_COMPARE(m_pasteboard->changeCount(), 1);
         m_scheduler.runPending();
@@ -155,7 +158,7 @@ private Q_SLOTS:
         const QString pasted = m_dir.filePath(QStringLiteral("copy-back.png"));
         const xcb_window_t reader = startPasteTarget(pasted, QStringLiteral("image/png"));
         QVERIFY(reader != XCB_WINDOW_NONE);
-        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == reader; }));
+        QVERIFY(m_x11->turnTo(reader));
         pressPaste();
         QTRY_VERIFY(QFile::exists(pasted));
         QCOMPARE(contents(pasted), png);
@@ -268,6 +271,7 @@ private Q_SLOTS:
         const QString pasted = m_dir.filePath(QStringLiteral("paste-back.txt"));
         const xcb_window_t target = startPasteTarget(pasted, QStringLiteral("UTF8_STRING"));
         QVERIFY(target != XCB_WINDOW_NONE);
+        QVERIFY(m_x11->turnTo(target));
         QTRY_COMPARE(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("TavikPasteTarget")));
 
         // The user turns to our window to pick the entry: it is never the paste target.

@@ -149,6 +149,14 @@ public:
     void destroyWindow(xcb_window_t window) const;
     //! Moves the pointer to \a position (root coordinates) and clicks the left button there.
     void clickAt(QPoint position) const;
+    /*!
+     * \brief Waits until the new \a window has the focus, and clicks it when it does not get it.
+     *
+     * openbox gives a new window the focus unless its focus-stealing guard holds it back, which
+     * timing on a busy machine can trigger; the user then clicks it, as anyone turning to a
+     * window would. False when the window never becomes active.
+     */
+    [[nodiscard]] bool turnTo(xcb_window_t window) const;
     //! Waits until the server has handled every request the fixture sent.
     void sync() const;
 

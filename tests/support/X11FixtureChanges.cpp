@@ -41,6 +41,17 @@ void X11Fixture::clickAt(QPoint position) const
     sync();
 }
 
+bool X11Fixture::turnTo(xcb_window_t window) const
+{
+    if (waitFor([&] { return activeWindow() == window; }, std::chrono::seconds(3)))
+        return true;
+    const std::optional<QRect> windowFrame = frame(window);
+    if (!windowFrame)
+        return false;
+    clickAt(windowFrame->center());
+    return waitFor([&] { return activeWindow() == window; });
+}
+
 void X11Fixture::sync() const
 {
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));

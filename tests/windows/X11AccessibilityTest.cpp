@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using namespace AccessibilityReaders;
 
@@ -125,7 +127,7 @@ private Q_SLOTS:
         options.position = QPoint(700, 100);
         const xcb_window_t newer = x11.startTestClient(options);
         QVERIFY(older != XCB_WINDOW_NONE && newer != XCB_WINDOW_NONE);
-        QVERIFY(X11Fixture::waitFor([&] { return x11.activeWindow() == newer; }));
+        QVERIFY(x11.turnTo(newer));
 
         X11Accessibility ax;
         QVERIFY(ax.isProcessTrusted());
@@ -180,7 +182,7 @@ private Q_SLOTS:
         options.position = QPoint(700, 100);
         const xcb_window_t other = x11.startTestClient(options);
         QVERIFY(target != XCB_WINDOW_NONE && other != XCB_WINDOW_NONE);
-        QVERIFY(X11Fixture::waitFor([&] { return x11.activeWindow() == other; }));
+        QVERIFY(x11.turnTo(other));
 
         ActivationRequests watch(target);
         X11Accessibility ax;
@@ -202,6 +204,48 @@ private Q_SLOTS:
         QCOMPARE(watch.count(), requests);
     }
 
+    void anActivationArrivingDuringAReadIsAnnounced()
+    {
+        X11Fixture x11;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Older");
+        options.position = QPoint(100, 100);
+        const xcb_window_t older = x11.startTestClient(options);
+        options.title = QStringLiteral("Newer");
+        options.position = QPoint(700, 100);
+        const xcb_window_t newer = x11.startTestClient(options);
+        QVERIFY(older != XCB_WINDOW_NONE && newer != XCB_WINDOW_NONE);
+        QVERIFY(x11.turnTo(newer));
+        X11Accessibility ax;
+        QList<RunningApplication> activated;
+        connect(&ax, &Accessibility::applicationActivated, this, [&](const RunningApplication &app) { activated.append(app); });
+
+        // Another client holds the server while the layer waits for a title, and activates the
+        // older window before letting go: the notice reaches the layer inside its wait.
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(other));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        auto *atom = xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, sizeof name - 1, name), nullptr);
+        QVERIFY(atom);
+        const xcb_atom_t activeWindow = atom->atom;
+        std::free(atom);
+        xcb_grab_server(other);
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); // held from here
+        std::thread holder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            xcb_change_property(other, XCB_PROP_MODE_REPLACE, root, activeWindow, XCB_ATOM_WINDOW, 32, 1, &older);
+            xcb_ungrab_server(other);
+            xcb_flush(other);
+        });
+        const std::optional<QString> title = axStringAttribute(ax, AXElement{AXElement::Kind::window, 0, older}, QStringLiteral("AXTitle"));
+        holder.join();
+        QCOMPARE(title, std::optional(QStringLiteral("Older")));
+        QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty(), 5000);
+        QCOMPARE(activated.last().processIdentifier, qint32(x11.pid(older)));
+        xcb_disconnect(other);
+    }
+
     void activationsAreAnnounced()
     {
         X11Fixture x11;
@@ -211,14 +255,14 @@ private Q_SLOTS:
         QVERIFY(first != XCB_WINDOW_NONE);
         // Only the second activation is the one under test: let the first one settle before the
         // layer starts listening.
-        QVERIFY(X11Fixture::waitFor([&] { return x11.activeWindow() == first; }));
+        QVERIFY(x11.turnTo(first));
         X11Accessibility ax;
         QList<RunningApplication> activated;
         connect(&ax, &Accessibility::applicationActivated, this, [&](const RunningApplication &app) { activated.append(app); });
         options.title = QStringLiteral("Second");
         const xcb_window_t second = x11.startTestClient(options);
         QVERIFY(second != XCB_WINDOW_NONE);
-        QVERIFY(X11Fixture::waitFor([&] { return x11.activeWindow() == second; }));
+        QVERIFY(x11.turnTo(second));
         QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty() && activated.last() == ax.frontmostApplication(), 5000);
         QCOMPARE(activated.size(), 1);
     }

@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace AccessibilityReaders;
@@ -201,6 +202,12 @@ private Q_SLOTS:
         // Another client destroys the window; its owner runs on, so only the server's notice
         // can tell that what is kept of it is gone.
         x11.destroyWindow(window);
+        // The window manager drops it from its client list on its own time; until then the
+        // list still names it, and the server still names its owner by its id.
+        QVERIFY(X11Fixture::waitFor([&x11, window] {
+            const std::vector<xcb_window_t> clients = x11.clientList();
+            return std::find(clients.begin(), clients.end(), window) == clients.end();
+        }));
         QCoreApplication::processEvents();
         AXValue value;
         QCOMPARE(ax.copyAttributeValue(element, QStringLiteral("AXTitle"), value), AXError::invalidUIElement);

@@ -49,10 +49,8 @@ QStringList titles(const PermissionRowModel::Buttons &b)
 QStringList capabilityLines(const PermissionRowModel *row)
 {
     QStringList lines;
-    for (const QVariant &item : row->requirementItems()) {
-        const QVariantMap map = item.toMap();
-        lines << map.value(QStringLiteral("title")).toString() + QStringLiteral(" | ") + map.value(QStringLiteral("systemImage")).toString();
-    }
+    for (const PermissionRequirementItem &item : row->requirementItems())
+        lines << item.title + QStringLiteral(" | ") + item.systemImage;
     return lines;
 }
 

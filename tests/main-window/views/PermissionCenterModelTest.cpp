@@ -135,7 +135,7 @@ private Q_SLOTS:
         centre.setEnvironment(&environment);
         QCOMPARE(kindsOf(centre.rows(Usage::required)), (Kinds{accessibility, screenRecording, calendar, camera, inputMonitoring}));
         QCOMPARE(centre.groups().size(), 1);
-        QCOMPARE(centre.groups().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Required now"));
+        QCOMPARE(centre.groups().first().title, QStringLiteral("Required now"));
         const QList<PermissionRowModel *> rows = centre.rows(Usage::required);
         // Module catalogue order, each with its required mark.
         QCOMPARE(capabilityLines(rows.at(0)), (QStringList{QStringLiteral("Move and resize other apps' windows | checkmark.circle.fill"),

@@ -10,8 +10,6 @@
 #include "TToken.h"
 #include "TavikModule.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 #include <cmath>
 
@@ -174,7 +172,7 @@ QVariant DashboardModel::data(const QModelIndex &index, int role) const
     case ServicesRole:
         return QVariant::fromValue(tile.services);
     case PiecesRole:
-        return tile.pieces;
+        return QVariant::fromValue(tile.pieces);
     }
     return {};
 }
@@ -201,7 +199,7 @@ QHash<int, QByteArray> DashboardModel::roleNames() const
 void DashboardModel::update()
 {
     QList<Tile> tiles;
-    QVariantList available;
+    QList<AvailableModule> available;
     if (m_environment) {
         const QSet<ModuleID> &running = m_environment->modules().running();
         for (const std::unique_ptr<TavikModule> &module : m_environment->modules().modules()) {
@@ -212,21 +210,11 @@ void DashboardModel::update()
                 tiles.append(makeTile(*module));
                 continue;
             }
-            available.append(QVariantMap{
-                {QStringLiteral("id"), descriptor.id.rawValue},
-                {QStringLiteral("title"), descriptor.title},
-                {QStringLiteral("jobLine"), descriptor.jobLine},
-                {QStringLiteral("systemImage"), descriptor.systemImage},
-                {QStringLiteral("hue"), hueID(descriptor)},
-                {QStringLiteral("divider"), true},
-            });
+            available.append({descriptor.id.rawValue, descriptor.title, descriptor.jobLine, descriptor.systemImage, hueID(descriptor)});
         }
     }
-    if (!available.isEmpty()) {
-        QVariantMap last = available.last().toMap();
-        last.insert(QStringLiteral("divider"), false);
-        available.last() = last;
-    }
+    if (!available.isEmpty())
+        available.last().divider = false;
 
     const bool wasEmpty = m_tiles.isEmpty();
     updateTiles(tiles);
@@ -295,25 +283,18 @@ TileStatus DashboardModel::statusOf(TavikModule &module) const
                         action ? std::optional<QString>(action->title) : std::nullopt);
 }
 
-QVariantList DashboardModel::notchPieceRows() const
+QList<NotchModuleRow> DashboardModel::notchPieceRows() const
 {
     const QList<ModuleID> &contents = m_environment->settings().notchContents();
-    QVariantList rows;
+    QList<NotchModuleRow> rows;
     for (const ModuleID &id : notchPieces()) {
         const ModuleDescriptor *descriptor = ModuleCatalog::descriptor(id);
         if (!descriptor)
             continue;
         const bool inNotch = contents.contains(id);
         const bool isMain = !contents.isEmpty() && contents.first() == id;
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), id.rawValue},
-            {QStringLiteral("title"), descriptor->title},
-            {QStringLiteral("subtitle"), isMain ? QStringLiteral("Main piece") : descriptor->jobLine},
-            {QStringLiteral("systemImage"), descriptor->systemImage},
-            {QStringLiteral("hue"), hueID(*descriptor)},
-            {QStringLiteral("inNotch"), inNotch},
-            {QStringLiteral("canSwap"), inNotch && !isMain},
-        });
+        rows.append({id.rawValue, descriptor->title, isMain ? QStringLiteral("Main piece") : descriptor->jobLine,
+                     descriptor->systemImage, hueID(*descriptor), inNotch, inNotch && !isMain});
     }
     return rows;
 }

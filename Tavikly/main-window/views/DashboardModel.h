@@ -14,13 +14,62 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
 
 class AppServices;
 class TavikModule;
+
+//! A top-level module that is off, as the dashboard offers it; the last one has no divider under it.
+struct AvailableModule {
+    Q_GADGET
+    QML_VALUE_TYPE(availableModule)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString jobLine MEMBER jobLine CONSTANT)
+    Q_PROPERTY(QString systemImage MEMBER systemImage CONSTANT)
+    Q_PROPERTY(QString hue MEMBER hue CONSTANT)
+    Q_PROPERTY(bool divider MEMBER divider CONSTANT)
+
+public:
+    QString id;
+    QString title;
+    QString jobLine;
+    QString systemImage;
+    //! The hue's id.
+    QString hue;
+    bool divider = true;
+
+    bool operator==(const AvailableModule &) const = default;
+};
+
+//! A module the notch can show, as a row of the notch tile.
+struct NotchModuleRow {
+    Q_GADGET
+    QML_VALUE_TYPE(notchModuleRow)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(QString systemImage MEMBER systemImage CONSTANT)
+    Q_PROPERTY(QString hue MEMBER hue CONSTANT)
+    Q_PROPERTY(bool inNotch MEMBER inNotch CONSTANT)
+    Q_PROPERTY(bool canSwap MEMBER canSwap CONSTANT)
+
+public:
+    QString id;
+    QString title;
+    //! The main label for the notch's first module, else the job line.
+    QString subtitle;
+    QString systemImage;
+    //! The hue's id.
+    QString hue;
+    bool inNotch = false;
+    //! In the notch but not first.
+    bool canSwap = false;
+
+    bool operator==(const NotchModuleRow &) const = default;
+};
 
 /*!
  * \brief The dashboard: one row per running top-level module (its tile), the top-level modules
@@ -43,7 +92,7 @@ class DashboardModel : public QAbstractListModel
     Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool nothingRunning READ nothingRunning NOTIFY nothingRunningChanged)
-    Q_PROPERTY(QVariantList available READ available NOTIFY availableChanged)
+    Q_PROPERTY(QList<AvailableModule> available READ available NOTIFY availableChanged)
     Q_PROPERTY(qreal cardSpacing READ cardSpacing CONSTANT)
 
 public:
@@ -86,11 +135,8 @@ public:
     void setActive(bool active);
 
     [[nodiscard]] bool nothingRunning() const { return m_tiles.isEmpty(); }
-    /*!
-     * \brief The top-level modules that are off, in registry order, as maps with the keys id,
-     * title, jobLine, the symbol name, hue (its id) and divider (false only for the last).
-     */
-    [[nodiscard]] QVariantList available() const { return m_available; }
+    //! The top-level modules that are off, in registry order.
+    [[nodiscard]] QList<AvailableModule> available() const { return m_available; }
     //! The permission states read so far.
     [[nodiscard]] const QHash<PermissionKind, PermissionState> &permissionStates() const { return m_permissionStates; }
     //! The pill and button of the tile of \a id; empty when it has no tile.
@@ -133,7 +179,7 @@ private:
         TileStatus status;
         QUrl accessory;
         QObject *services = nullptr;
-        QVariantList pieces;
+        QList<NotchModuleRow> pieces;
 
         bool operator==(const Tile &) const = default;
     };
@@ -142,7 +188,7 @@ private:
     void updateTiles(const QList<Tile> &tiles);
     [[nodiscard]] Tile makeTile(TavikModule &module) const;
     [[nodiscard]] TileStatus statusOf(TavikModule &module) const;
-    [[nodiscard]] QVariantList notchPieceRows() const;
+    [[nodiscard]] QList<NotchModuleRow> notchPieceRows() const;
     [[nodiscard]] TavikModule *runningTopLevelModule(const QString &id) const;
 
     void refreshPermissions();
@@ -152,7 +198,7 @@ private:
     bool m_active = true;
     ConnectionList m_connections;
     QList<Tile> m_tiles;
-    QVariantList m_available;
+    QList<AvailableModule> m_available;
     QHash<PermissionKind, PermissionState> m_permissionStates;
     //! Counts the permission refreshes; an answer of an earlier one is dropped.
     quint64 m_refreshRun = 0;

@@ -143,7 +143,7 @@ TPanel {
                     model: root.pieces
 
                     NotchPieceRow {
-                        required property var modelData
+                        required property notchModuleRow modelData
                         Layout.fillWidth: true
                         piece: modelData
                         onSwapped: root.swapped(modelData.id)

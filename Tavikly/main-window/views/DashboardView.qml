@@ -116,7 +116,7 @@ Item {
 
                             Item {
                                 id: row
-                                required property var modelData
+                                required property availableModule modelData
                                 readonly property HueColors hueColors: THue.named(modelData.hue) ?? THue.graphite
 
                                 objectName: "dashboard-available-" + modelData.id

@@ -11,7 +11,7 @@ ColumnLayout {
     id: root
 
     // A block as MenuBarContentModel lists it.
-    property var block: ({})
+    property menuBarBlock block
     property MenuBarContentModel contentModel
 
     spacing: 12
@@ -27,7 +27,7 @@ ColumnLayout {
         spacing: 8
 
         Text {
-            text: root.block.title ?? ""
+            text: root.block.title
             textFormat: Text.PlainText
             font: Qt.font({ family: SystemTextStyle.family, pixelSize: SystemTextStyle.caption.pixelSize, weight: Font.DemiBold })
             color: TColor.textSecondary
@@ -36,7 +36,7 @@ ColumnLayout {
         }
         Item { Layout.fillWidth: true }
         TButton {
-            visible: root.block.hasMore ?? false
+            visible: root.block.hasMore
             buttonStyle: "plain"
             text: "More"
             font: Qt.font({ family: SystemTextStyle.family, pixelSize: SystemTextStyle.caption.pixelSize, weight: Font.Medium })
@@ -58,7 +58,7 @@ ColumnLayout {
             Repeater {
                 model: root.block.sections
                 MenuBarSectionHost {
-                    required property var modelData
+                    required property menuBarEntry modelData
                     Layout.alignment: Qt.AlignVCenter
                     contentModel: root.contentModel
                     source: modelData.content
@@ -75,7 +75,7 @@ ColumnLayout {
             Repeater {
                 model: root.block.sections
                 MenuBarSectionHost {
-                    required property var modelData
+                    required property menuBarEntry modelData
                     Layout.fillWidth: true
                     Layout.preferredHeight: implicitHeight
                     contentModel: root.contentModel

@@ -8,8 +8,6 @@
 #include "OpenWindowAction.h"
 #include "TavikModule.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 QList<MenuBarBlock> MenuBarContentModel::buildBlocks(QList<MenuBarEntry> entries)
@@ -134,22 +132,7 @@ void MenuBarContentModel::refresh()
                 entries.append({section, services});
         }
     }
-    QVariantList blocks;
-    for (const MenuBarBlock &block : buildBlocks(entries)) {
-        QVariantList sections;
-        for (const MenuBarEntry &entry : block.sections) {
-            sections.append(QVariantMap{{QStringLiteral("id"), entry.section.id},
-                                        {QStringLiteral("content"), entry.section.content},
-                                        {QStringLiteral("services"), QVariant::fromValue(entry.services)}});
-        }
-        blocks.append(QVariantMap{{QStringLiteral("id"), block.id},
-                                  {QStringLiteral("title"), block.title},
-                                  {QStringLiteral("isCompact"), block.isCompact},
-                                  {QStringLiteral("hasMore"), block.more.has_value()},
-                                  {QStringLiteral("moreModule"), block.more ? block.more->first.rawValue : QString()},
-                                  {QStringLiteral("moreKey"), block.more ? block.more->second : QString()},
-                                  {QStringLiteral("sections"), sections}});
-    }
+    const QList<MenuBarBlock> blocks = buildBlocks(entries);
     if (blocks != m_blocks) {
         m_blocks = blocks;
         Q_EMIT blocksChanged();

@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -22,17 +21,51 @@ class OpenWindowAction;
 
 //! One menu section of a running module, with the module's view services.
 struct MenuBarEntry {
+    Q_GADGET
+    QML_VALUE_TYPE(menuBarEntry)
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QUrl content READ content CONSTANT)
+    Q_PROPERTY(QObject *services MEMBER services CONSTANT)
+
+public:
     ModuleMenuSection section;
     QObject *services = nullptr;
+
+    [[nodiscard]] QString id() const { return section.id; }
+    [[nodiscard]] QUrl content() const { return section.content; }
+
+    //! Equal when the home page would show the same: the block's own fields come from its first section.
+    bool operator==(const MenuBarEntry &other) const
+    {
+        return section.id == other.section.id && section.content == other.section.content && services == other.services;
+    }
 };
 
 //! A titled block of the command centre's home page: its first section's id, title and "More".
 struct MenuBarBlock {
+    Q_GADGET
+    QML_VALUE_TYPE(menuBarBlock)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(bool isCompact MEMBER isCompact CONSTANT)
+    Q_PROPERTY(bool hasMore READ hasMore CONSTANT)
+    Q_PROPERTY(QString moreModule READ moreModule CONSTANT)
+    Q_PROPERTY(QString moreKey READ moreKey CONSTANT)
+    Q_PROPERTY(QList<MenuBarEntry> sections MEMBER sections CONSTANT)
+
+public:
     QString id;
     QString title;
     bool isCompact = false;
     std::optional<std::pair<ModuleID, QString>> more;
     QList<MenuBarEntry> sections;
+
+    [[nodiscard]] bool hasMore() const { return more.has_value(); }
+    //! The raw value of the module "More" opens; empty without "More".
+    [[nodiscard]] QString moreModule() const { return more ? more->first.rawValue : QString(); }
+    [[nodiscard]] QString moreKey() const { return more ? more->second : QString(); }
+
+    bool operator==(const MenuBarBlock &) const = default;
 };
 
 /*!
@@ -53,7 +86,7 @@ class MenuBarContentModel : public QObject
     Q_MOC_INCLUDE("OpenWindowAction.h")
     Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
     Q_PROPERTY(OpenWindowAction *openWindow READ openWindow WRITE setOpenWindow NOTIFY openWindowChanged)
-    Q_PROPERTY(QVariantList blocks READ blocks NOTIFY blocksChanged)
+    Q_PROPERTY(QList<MenuBarBlock> blocks READ blocks NOTIFY blocksChanged)
     Q_PROPERTY(bool showsPanel READ showsPanel NOTIFY routeChanged)
     Q_PROPERTY(QString panelKey READ panelKey NOTIFY routeChanged)
     Q_PROPERTY(QUrl panelSource READ panelSource NOTIFY routeChanged)
@@ -88,7 +121,7 @@ public:
     [[nodiscard]] OpenWindowAction *openWindow() const { return m_openWindow; }
     void setOpenWindow(OpenWindowAction *openWindow);
 
-    [[nodiscard]] QVariantList blocks() const { return m_blocks; }
+    [[nodiscard]] QList<MenuBarBlock> blocks() const { return m_blocks; }
     [[nodiscard]] bool showsPanel() const { return m_route.has_value(); }
     [[nodiscard]] QString panelKey() const { return m_route ? m_route->second : QString(); }
     [[nodiscard]] QUrl panelSource() const { return m_panelSource; }
@@ -121,7 +154,7 @@ private:
     AppServicesReference m_environment;
     QPointer<OpenWindowAction> m_openWindow;
     ConnectionList m_connections;
-    QVariantList m_blocks;
+    QList<MenuBarBlock> m_blocks;
     std::optional<std::pair<ModuleID, QString>> m_route;
     QUrl m_panelSource;
     QPointer<QObject> m_panelServices;

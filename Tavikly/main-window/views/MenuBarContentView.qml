@@ -169,7 +169,7 @@ Item {
                             model: contentModel.blocks
 
                             MenuBarBlockView {
-                                required property var modelData
+                                required property menuBarBlock modelData
                                 Layout.fillWidth: true
                                 block: modelData
                                 contentModel: root.model

@@ -11,8 +11,7 @@ import Tavikly.MainWindow
 RowLayout {
     id: root
 
-    // One entry of the tile's pieces: id, title, subtitle, systemImage, hue, inNotch, canSwap.
-    required property var piece
+    required property notchModuleRow piece
     readonly property HueColors hueColors: THue.named(piece.hue) ?? THue.graphite
 
     signal swapped()

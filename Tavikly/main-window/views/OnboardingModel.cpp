@@ -13,7 +13,6 @@
 #include "windows/WindowRegistry.h"
 
 #include <QGuiApplication>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -147,14 +146,11 @@ void OnboardingModel::setLaunchAtLogin(bool enabled)
     Q_EMIT choicesChanged();
 }
 
-QVariantList OnboardingModel::summaryRows() const
+QList<OnboardingModuleSummary> OnboardingModel::summaryRows() const
 {
-    QVariantList rows;
-    for (const ModuleDescriptor *descriptor : Onboarding::summaryModules(m_selectedModules)) {
-        rows.append(QVariantMap{{QStringLiteral("title"), descriptor->title},
-                                {QStringLiteral("systemImage"), descriptor->systemImage},
-                                {QStringLiteral("indented"), !descriptor->requiredModules.isEmpty()}});
-    }
+    QList<OnboardingModuleSummary> rows;
+    for (const ModuleDescriptor *descriptor : Onboarding::summaryModules(m_selectedModules))
+        rows.append({descriptor->title, descriptor->systemImage, !descriptor->requiredModules.isEmpty()});
     return rows;
 }
 

@@ -16,7 +16,6 @@
 #include <QQmlParserStatus>
 #include <QSet>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -27,6 +26,36 @@
 
 class AppServices;
 class PermissionAccess;
+
+//! A module row of the ready page's summary; a module that requires another is indented under it.
+struct OnboardingModuleSummary {
+    Q_GADGET
+    QML_VALUE_TYPE(onboardingModuleSummary)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString systemImage MEMBER systemImage CONSTANT)
+    Q_PROPERTY(bool indented MEMBER indented CONSTANT)
+
+public:
+    QString title;
+    QString systemImage;
+    bool indented = false;
+
+    bool operator==(const OnboardingModuleSummary &) const = default;
+};
+
+//! A dot of the permission page's step row: its step's kind (a raw value) and colour role (Onboarding::stepDotRole).
+struct OnboardingStepDot {
+    Q_GADGET
+    QML_VALUE_TYPE(onboardingStepDot)
+    Q_PROPERTY(QString kind MEMBER kind CONSTANT)
+    Q_PROPERTY(QString role MEMBER role CONSTANT)
+
+public:
+    QString kind;
+    QString role;
+
+    bool operator==(const OnboardingStepDot &) const = default;
+};
 
 /*!
  * \brief The first-run setup: its choices, its four pages and the permission states its steps
@@ -62,7 +91,7 @@ class OnboardingModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString currentPermissionStep READ currentPermissionStepName NOTIFY stepsChanged)
     Q_PROPERTY(bool canShowPromptForCurrentStep READ canShowPromptForCurrentStep NOTIFY stepsChanged)
     Q_PROPERTY(bool isRequestingPermission READ isRequestingPermission NOTIFY stepsChanged)
-    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY choicesChanged)
+    Q_PROPERTY(QList<OnboardingModuleSummary> summaryRows READ summaryRows NOTIFY choicesChanged)
     // The current step as its page shows it.
     Q_PROPERTY(QString currentStepState READ currentStepStateName NOTIFY stepsChanged)
     Q_PROPERTY(QString currentStepMessage READ currentStepMessage NOTIFY stepsChanged)
@@ -75,7 +104,7 @@ class OnboardingModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool primaryButtonEnabled READ primaryButtonEnabled NOTIFY stepsChanged)
     Q_PROPERTY(bool showsCheckAgain READ showsCheckAgain NOTIFY stepsChanged)
     Q_PROPERTY(bool showsRevealButton READ showsRevealButton NOTIFY stepsChanged)
-    Q_PROPERTY(QVariantList stepDots READ stepDots NOTIFY stepsChanged)
+    Q_PROPERTY(QList<OnboardingStepDot> stepDots READ stepDots NOTIFY stepsChanged)
     Q_PROPERTY(bool showsClipboardNote READ showsClipboardNote NOTIFY choicesChanged)
     //! The folder the application runs from; the executable's unless a test sets another.
     Q_PROPERTY(QString bundlePath READ bundlePath WRITE setBundlePath NOTIFY stepsChanged)
@@ -136,8 +165,8 @@ public:
     [[nodiscard]] bool canContinueFromPermissions() const;
     //! Whether the footer's "Continue" is enabled: only the permission page can hold it back.
     [[nodiscard]] bool canContinue() const { return m_page != 2 || canContinueFromPermissions(); }
-    //! The ready page's module rows: title, systemImage and indented, in summary order.
-    [[nodiscard]] QVariantList summaryRows() const;
+    //! The ready page's module rows, in summary order.
+    [[nodiscard]] QList<OnboardingModuleSummary> summaryRows() const;
 
     // The current step's page.
     //! The current step's last state read; not requested while none was read or there is no step.
@@ -155,8 +184,8 @@ public:
     [[nodiscard]] bool primaryButtonEnabled() const;
     [[nodiscard]] bool showsCheckAgain() const;
     [[nodiscard]] bool showsRevealButton() const;
-    //! One dot per step: kind and colour role (Onboarding::stepDotRole).
-    [[nodiscard]] QVariantList stepDots() const;
+    //! One dot per step, in step order.
+    [[nodiscard]] QList<OnboardingStepDot> stepDots() const;
     [[nodiscard]] bool showsClipboardNote() const;
     [[nodiscard]] QString bundlePath() const { return m_bundlePath; }
     void setBundlePath(const QString &path);

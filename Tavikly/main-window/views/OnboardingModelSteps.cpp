@@ -9,8 +9,6 @@
 #include "PermissionRequirement.h"
 #include "TranslocationCheck.h"
 
-#include <QVariantMap>
-
 PermissionState OnboardingModel::currentStepState() const
 {
     const std::optional<PermissionKind> step = currentPermissionStep();
@@ -88,14 +86,12 @@ bool OnboardingModel::showsRevealButton() const
     return showsCheckAgain() && currentPermissionStep() == PermissionKind::inputMonitoring;
 }
 
-QVariantList OnboardingModel::stepDots() const
+QList<OnboardingStepDot> OnboardingModel::stepDots() const
 {
-    QVariantList dots;
+    QList<OnboardingStepDot> dots;
     const QList<PermissionKind> steps = requiredPermissionSteps();
-    for (qsizetype index = 0; index < steps.size(); ++index) {
-        dots.append(QVariantMap{{QStringLiteral("kind"), rawValue(steps.at(index))},
-                                {QStringLiteral("role"), Onboarding::stepDotRole(isSatisfied(steps.at(index)), index, m_permissionStepIndex)}});
-    }
+    for (qsizetype index = 0; index < steps.size(); ++index)
+        dots.append({rawValue(steps.at(index)), Onboarding::stepDotRole(isSatisfied(steps.at(index)), index, m_permissionStepIndex)});
     return dots;
 }
 

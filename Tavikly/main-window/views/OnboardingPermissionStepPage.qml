@@ -66,7 +66,7 @@ Item {
                 model: root.model.stepDots
 
                 Rectangle {
-                    required property var modelData
+                    required property onboardingStepDot modelData
                     objectName: "stepDot-" + modelData.kind
                     width: 8
                     height: 8

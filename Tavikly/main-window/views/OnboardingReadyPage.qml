@@ -59,7 +59,7 @@ Item {
                     model: root.model.summaryRows
 
                     OnboardingSummaryRow {
-                        required property var modelData
+                        required property onboardingModuleSummary modelData
                         objectName: "summaryModule"
                         Layout.leftMargin: modelData.indented ? 18 : 0
                         systemImage: modelData.systemImage

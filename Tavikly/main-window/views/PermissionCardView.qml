@@ -105,7 +105,7 @@ TPanel {
                 Repeater {
                     model: root.row.requirements
                     delegate: SymbolLine {
-                        required property var modelData
+                        required property permissionRequirementItem modelData
                         systemImage: modelData.systemImage
                         text: modelData.title
                         color: Qt.rgba(TColor.permissionAccent.r, TColor.permissionAccent.g, TColor.permissionAccent.b, 0.88)

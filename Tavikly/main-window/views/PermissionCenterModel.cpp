@@ -6,8 +6,6 @@
 #include "PermissionAccess.h"
 #include "PermissionRowModel.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 QList<PermissionKind> PermissionCenterModel::permissions(PermissionUsage usage, const QList<PermissionRequirement> &requirements)
@@ -125,23 +123,15 @@ void PermissionCenterModel::regroup()
         row->deleteLater();
 }
 
-QVariantList PermissionCenterModel::groups() const
+QList<PermissionGroup> PermissionCenterModel::groups() const
 {
-    QVariantList groups;
+    QList<PermissionGroup> groups;
     constexpr auto usages = allCases<PermissionUsage>();
     for (qsizetype group = 0; group < qsizetype(usages.size()); ++group) {
         if (m_rows.at(group).isEmpty())
             continue;
-        QVariantList rows;
-        for (PermissionRowModel *row : m_rows.at(group))
-            rows.append(QVariant::fromValue<QObject *>(row));
         const PermissionUsage usage = usages[group];
-        groups.append(QVariantMap{
-            {QStringLiteral("usage"), rawValue(usage)},
-            {QStringLiteral("title"), heading(usage)},
-            {QStringLiteral("systemImage"), headingSymbol(usage)},
-            {QStringLiteral("rows"), rows},
-        });
+        groups.append({rawValue(usage), heading(usage), headingSymbol(usage), m_rows.at(group)});
     }
     return groups;
 }

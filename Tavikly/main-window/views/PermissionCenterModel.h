@@ -4,16 +4,35 @@
 #include "AppServicesReference.h"
 #include "ConnectionList.h"
 #include "PermissionRequirement.h"
+#include "PermissionRowModel.h"
 
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class AppServices;
-class PermissionRowModel;
+
+//! A group of the permission centre: the permissions one usage lists, under its heading.
+struct PermissionGroup {
+    Q_GADGET
+    QML_VALUE_TYPE(permissionGroup)
+    Q_PROPERTY(QString usage MEMBER usage CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString systemImage MEMBER systemImage CONSTANT)
+    Q_PROPERTY(QList<PermissionRowModel *> rows MEMBER rows CONSTANT)
+
+public:
+    //! The usage's raw value.
+    QString usage;
+    QString title;
+    QString systemImage;
+    //! The group's cards, owned by the centre.
+    QList<PermissionRowModel *> rows;
+
+    bool operator==(const PermissionGroup &) const = default;
+};
 
 /*!
  * \brief The permission centre: the five permissions grouped by how the enabled modules use
@@ -29,8 +48,8 @@ class PermissionCenterModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
-    //! [{usage, title, systemImage, rows: [PermissionRowModel]}], only groups that list something.
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
+    //! Only the groups that list something, in usage order.
+    Q_PROPERTY(QList<PermissionGroup> groups READ groups NOTIFY groupsChanged)
     Q_PROPERTY(bool isTranslocated READ isTranslocated NOTIFY environmentChanged)
 
 public:
@@ -49,7 +68,7 @@ public:
     [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
     void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
 
-    [[nodiscard]] QVariantList groups() const;
+    [[nodiscard]] QList<PermissionGroup> groups() const;
     [[nodiscard]] bool isTranslocated() const;
     //! The cards of \a usage's group, in order.
     [[nodiscard]] QList<PermissionRowModel *> rows(PermissionUsage usage) const;

@@ -69,7 +69,7 @@ Item {
                 model: centreModel.groups
                 delegate: ColumnLayout {
                     id: group
-                    required property var modelData
+                    required property permissionGroup modelData
                     objectName: "permission-group-" + modelData.usage
                     Layout.fillWidth: true
                     spacing: 12
@@ -98,7 +98,7 @@ Item {
                     Repeater {
                         model: group.modelData.rows
                         delegate: PermissionCardView {
-                            required property var modelData
+                            required property PermissionRowModel modelData
                             row: modelData
                         }
                     }

@@ -9,7 +9,6 @@
 #include "scheduler/Scheduler.h"
 
 #include <QRegularExpression>
-#include <QVariantMap>
 
 namespace
 {
@@ -196,17 +195,13 @@ void PermissionRowModel::setRequirements(const QList<PermissionRequirement> &req
     Q_EMIT requirementsChanged();
 }
 
-QVariantList PermissionRowModel::requirementItems() const
+QList<PermissionRequirementItem> PermissionRowModel::requirementItems() const
 {
-    QVariantList items;
+    QList<PermissionRequirementItem> items;
     for (const PermissionRequirement &requirement : m_requirements) {
         const bool required = requirement.usage == PermissionUsage::required;
-        items.append(QVariantMap{
-            {QStringLiteral("id"), requirement.id()},
-            {QStringLiteral("title"), capabilityTitle(requirement.capability)},
-            {QStringLiteral("required"), required},
-            {QStringLiteral("systemImage"), required ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed")},
-        });
+        items.append({requirement.id(), capabilityTitle(requirement.capability), required,
+                      required ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle.dashed")});
     }
     return items;
 }

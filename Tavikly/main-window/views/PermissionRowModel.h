@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -20,6 +19,25 @@ class AppState;
 class FollowUpLoop;
 class PermissionAccess;
 class Scheduler;
+
+//! A capability line of a permission card: a requirement, marked by whether it is required.
+struct PermissionRequirementItem {
+    Q_GADGET
+    QML_VALUE_TYPE(permissionRequirementItem)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(bool required MEMBER required CONSTANT)
+    Q_PROPERTY(QString systemImage MEMBER systemImage CONSTANT)
+
+public:
+    QString id;
+    //! The capability's title.
+    QString title;
+    bool required = false;
+    QString systemImage;
+
+    bool operator==(const PermissionRequirementItem &) const = default;
+};
 
 /*!
  * \brief One card of the permission centre: a permission as one group lists it, its last known
@@ -42,7 +60,7 @@ class PermissionRowModel : public QObject
     Q_PROPERTY(QString symbolName READ symbolName CONSTANT)
     Q_PROPERTY(QString purpose READ purpose CONSTANT)
     Q_PROPERTY(QString helpText READ helpText CONSTANT)
-    Q_PROPERTY(QVariantList requirements READ requirementItems NOTIFY requirementsChanged)
+    Q_PROPERTY(QList<PermissionRequirementItem> requirements READ requirementItems NOTIFY requirementsChanged)
     Q_PROPERTY(QString state READ stateName NOTIFY changed)
     Q_PROPERTY(QString stateLabel READ stateLabel NOTIFY changed)
     Q_PROPERTY(QString stateTone READ stateTone NOTIFY changed)
@@ -130,8 +148,8 @@ public:
     [[nodiscard]] const QList<PermissionRequirement> &requirements() const { return m_requirements; }
     //! The group's requirements of this kind changed; the card's state stays.
     void setRequirements(const QList<PermissionRequirement> &requirements);
-    //! One entry per requirement: its id, capability title, whether it is required and its symbol.
-    [[nodiscard]] QVariantList requirementItems() const;
+    //! One line per requirement, in order.
+    [[nodiscard]] QList<PermissionRequirementItem> requirementItems() const;
 
     [[nodiscard]] const PermissionSnapshot &snapshot() const { return m_snapshot; }
     [[nodiscard]] QString stateName() const { return rawValue(m_snapshot.state); }

@@ -16,7 +16,6 @@
 #include "scheduler/Scheduler.h"
 
 #include <QQuickWindow>
-#include <QVariantMap>
 
 SettingsViewModel::SettingsViewModel(QObject *parent)
     : QObject(parent)
@@ -116,30 +115,25 @@ QString SettingsViewModel::versionText(const std::optional<QString> &shortVersio
     return text;
 }
 
-QVariantList SettingsViewModel::appearanceChoices()
+QList<AppearanceChoice> SettingsViewModel::appearanceChoices()
 {
-    QVariantList choices;
+    QList<AppearanceChoice> choices;
     for (const AppearancePreference preference : allCases<AppearancePreference>()) {
         const QString raw = rawValue(preference);
-        choices.append(QVariantMap{{QStringLiteral("value"), raw},
-                                   {QStringLiteral("title"), raw.left(1).toUpper() + raw.mid(1)}});
+        choices.append({raw, raw.left(1).toUpper() + raw.mid(1)});
     }
     return choices;
 }
 
 void SettingsViewModel::updateModuleSections()
 {
-    QVariantList sections;
+    QList<ModuleSection> sections;
     if (m_environment) {
         for (TavikModule *module : m_environment->modules().runningModules()) {
             const std::optional<QUrl> source = module->settingsView();
             if (!source)
                 continue;
-            sections.append(QVariantMap{
-                {QStringLiteral("module"), module->descriptor().id.rawValue},
-                {QStringLiteral("source"), *source},
-                {QStringLiteral("services"), QVariant::fromValue(module->viewServices(*m_environment))},
-            });
+            sections.append({module->descriptor().id.rawValue, *source, module->viewServices(*m_environment)});
         }
     }
     if (sections == m_moduleSections)

@@ -10,13 +10,43 @@
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QString>
-#include <QVariantList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class AppServices;
 class QWindow;
+
+//! A segment of the appearance picker: a preference's raw value and its shown text.
+struct AppearanceChoice {
+    Q_GADGET
+    QML_VALUE_TYPE(appearanceChoice)
+    Q_PROPERTY(QString value MEMBER value CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+
+public:
+    QString value;
+    QString title;
+
+    bool operator==(const AppearanceChoice &) const = default;
+};
+
+//! A running module's settings section: the module's id, the section's view and the module's view services.
+struct ModuleSection {
+    Q_GADGET
+    QML_VALUE_TYPE(moduleSection)
+    Q_PROPERTY(QString module MEMBER module CONSTANT)
+    Q_PROPERTY(QUrl source MEMBER source CONSTANT)
+    Q_PROPERTY(QObject *services MEMBER services CONSTANT)
+
+public:
+    QString module;
+    QUrl source;
+    QObject *services = nullptr;
+
+    bool operator==(const ModuleSection &) const = default;
+};
 
 /*!
  * \brief What the settings view (the settings window and the main window's settings section)
@@ -39,8 +69,8 @@ class SettingsViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
     Q_PROPERTY(QString versionText READ versionText NOTIFY environmentChanged)
-    Q_PROPERTY(QVariantList appearanceChoices READ appearanceChoices CONSTANT)
-    Q_PROPERTY(QVariantList moduleSections READ moduleSections NOTIFY moduleSectionsChanged)
+    Q_PROPERTY(QList<AppearanceChoice> appearanceChoices READ appearanceChoices CONSTANT)
+    Q_PROPERTY(QList<ModuleSection> moduleSections READ moduleSections NOTIFY moduleSectionsChanged)
 
 public:
     explicit SettingsViewModel(QObject *parent = nullptr);
@@ -59,13 +89,10 @@ public:
     [[nodiscard]] bool launchAtLogin() const { return m_launchAtLogin; }
     //! The installation's version text (versionText(short, build)).
     [[nodiscard]] QString versionText() const;
-    //! The appearance picker's segments in order: {"value": raw value, "title": shown text}.
-    [[nodiscard]] static QVariantList appearanceChoices();
-    /*!
-     * The running modules that have a settings section, in the registry's order, each as
-     * {"module": id, "source": the section's URL, "services": the module's view services}.
-     */
-    [[nodiscard]] QVariantList moduleSections() const { return m_moduleSections; }
+    //! The appearance picker's segments in order.
+    [[nodiscard]] static QList<AppearanceChoice> appearanceChoices();
+    //! The sections of the running modules that have one, in the registry's order.
+    [[nodiscard]] QList<ModuleSection> moduleSections() const { return m_moduleSections; }
 
     /*!
      * \brief \a shortVersion, else "1.0"; then " (" build ")" when \a build is known.
@@ -107,7 +134,7 @@ private:
     QMetaObject::Connection m_registryConnection;
     ConnectionList m_viewConnections;
     QMetaObject::Connection m_windowVisibleConnection;
-    QVariantList m_moduleSections;
+    QList<ModuleSection> m_moduleSections;
     bool m_complete = false;
     bool m_shown = false;
     bool m_appeared = false;

@@ -168,7 +168,7 @@ Item {
                         Repeater {
                             model: viewModel.appearanceChoices
                             TButton {
-                                required property var modelData
+                                required property appearanceChoice modelData
                                 objectName: "appearance-" + modelData.value
                                 text: modelData.title
                                 checkable: true
@@ -224,14 +224,14 @@ Item {
                 objectName: "moduleSettingsSections"
                 model: viewModel.moduleSections
                 Group {
-                    id: moduleSection
-                    required property var modelData
+                    id: sectionGroup
+                    required property moduleSection modelData
                     objectName: "settings-section-" + modelData.module
                     Layout.topMargin: 8
                     ModuleViewHost {
                         Layout.fillWidth: true
-                        source: moduleSection.modelData.source
-                        services: moduleSection.modelData.services
+                        source: sectionGroup.modelData.source
+                        services: sectionGroup.modelData.services
                     }
                 }
             }

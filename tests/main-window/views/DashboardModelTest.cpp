@@ -61,22 +61,19 @@ private:
         [[nodiscard]] QStringList available() const
         {
             QStringList rows;
-            for (const QVariant &row : model.available()) {
-                const QVariantMap map = row.toMap();
-                rows << map.value(QStringLiteral("id")).toString() + (map.value(QStringLiteral("divider")).toBool() ? QStringLiteral("|") : QString());
-            }
+            for (const AvailableModule &row : model.available())
+                rows << row.id + (row.divider ? QStringLiteral("|") : QString());
             return rows;
         }
         //! The notch tile's piece rows as "id: subtitle [on] [swap]".
         [[nodiscard]] QStringList pieces() const
         {
             QStringList rows;
-            for (const QVariant &row : tileRole(QStringLiteral("vesk"), DashboardModel::PiecesRole).toList()) {
-                const QVariantMap map = row.toMap();
-                QString line = map.value(QStringLiteral("id")).toString() + QStringLiteral(": ") + map.value(QStringLiteral("subtitle")).toString();
-                if (map.value(QStringLiteral("inNotch")).toBool())
+            for (const NotchModuleRow &row : tileRole(QStringLiteral("vesk"), DashboardModel::PiecesRole).value<QList<NotchModuleRow>>()) {
+                QString line = row.id + QStringLiteral(": ") + row.subtitle;
+                if (row.inNotch)
                     line += QStringLiteral(" [on]");
-                if (map.value(QStringLiteral("canSwap")).toBool())
+                if (row.canSwap)
                     line += QStringLiteral(" [swap]");
                 rows << line;
             }
@@ -165,10 +162,10 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(0), DashboardModel::ModuleIDRole).toString(), QStringLiteral("alpha"));
         QCOMPARE(model.data(model.index(1), DashboardModel::ModuleIDRole).toString(), QStringLiteral("beta"));
         QCOMPARE(model.available().size(), 1);
-        QCOMPARE(model.available().constFirst().toMap().value(QStringLiteral("id")).toString(), QStringLiteral("zeta"));
+        QCOMPARE(model.available().constFirst().id, QStringLiteral("zeta"));
         QCOMPARE(model.tileStatusOf(QStringLiteral("alpha")), (TileStatus{QStringLiteral("On"), StatusPillTone::positive, TileStatus::Button::none, {}, {}}));
         QCOMPARE(model.data(model.index(0), DashboardModel::ButtonRole).toString(), QString());
-        QVERIFY(model.data(model.index(0), DashboardModel::PiecesRole).toList().isEmpty());
+        QVERIFY(model.data(model.index(0), DashboardModel::PiecesRole).value<QList<NotchModuleRow>>().isEmpty());
     }
 
     void permissionStatesAreReadInOrderAndShownAsTheyArrive()

@@ -87,8 +87,8 @@ private:
         [[nodiscard]] QStringList blockTitles() const
         {
             QStringList titles;
-            for (const QVariant &block : model.blocks())
-                titles << block.toMap().value(QStringLiteral("title")).toString();
+            for (const MenuBarBlock &block : model.blocks())
+                titles << block.title;
             return titles;
         }
     };
@@ -164,18 +164,19 @@ private Q_SLOTS:
     {
         CommandCentre centre;
         QCOMPARE(centre.blockTitles(), (QStringList{"Surfaces", "Windows", "Workspaces", "Recent Clipboard"}));
-        const QVariantMap clipboard = centre.model.blocks().last().toMap();
-        QCOMPARE(clipboard.value(QStringLiteral("moreModule")).toString(), QStringLiteral("clipboardHistory"));
-        QCOMPARE(clipboard.value(QStringLiteral("moreKey")).toString(), QStringLiteral("list"));
-        const QVariantMap entry = clipboard.value(QStringLiteral("sections")).toList().first().toMap();
-        QCOMPARE(entry.value(QStringLiteral("content")).toUrl(), QUrl(QStringLiteral("qrc:/clipboard.recent")));
-        QCOMPARE(entry.value(QStringLiteral("services")).value<QObject *>(), &centre.services);
+        const MenuBarBlock clipboard = centre.model.blocks().last();
+        QVERIFY(clipboard.hasMore());
+        QCOMPARE(clipboard.moreModule(), QStringLiteral("clipboardHistory"));
+        QCOMPARE(clipboard.moreKey(), QStringLiteral("list"));
+        const MenuBarEntry entry = clipboard.sections.first();
+        QCOMPARE(entry.content(), QUrl(QStringLiteral("qrc:/clipboard.recent")));
+        QCOMPARE(entry.services, &centre.services);
 
         QSignalSpy changed(&centre.model, &MenuBarContentModel::blocksChanged);
         centre.fixture.environment->setModuleEnabled(ModuleID(QStringLiteral("shelf")), false);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(centre.blockTitles(), (QStringList{"Surfaces", "Windows", "Workspaces", "Recent Clipboard"}));
-        QCOMPARE(centre.model.blocks().first().toMap().value(QStringLiteral("sections")).toList().size(), 1);
+        QCOMPARE(centre.model.blocks().first().sections.size(), 1);
         centre.fixture.environment->setEnabledModules({});
         QVERIFY(centre.model.blocks().isEmpty());
     }

@@ -49,10 +49,8 @@ QStringList titles(const PermissionRowModel::Buttons &b)
 QStringList capabilityLines(const PermissionRowModel *row)
 {
     QStringList lines;
-    for (const QVariant &item : row->requirementItems()) {
-        const QVariantMap map = item.toMap();
-        lines << map.value(QStringLiteral("title")).toString() + QStringLiteral(" | ") + map.value(QStringLiteral("systemImage")).toString();
-    }
+    for (const PermissionRequirementItem &item : row->requirementItems())
+        lines << item.title + QStringLiteral(" | ") + item.systemImage;
     return lines;
 }
 
@@ -137,7 +135,7 @@ private Q_SLOTS:
         centre.setEnvironment(&environment);
         QCOMPARE(kindsOf(centre.rows(Usage::required)), (Kinds{accessibility, screenRecording, calendar, camera, inputMonitoring}));
         QCOMPARE(centre.groups().size(), 1);
-        QCOMPARE(centre.groups().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Required now"));
+        QCOMPARE(centre.groups().first().title, QStringLiteral("Required now"));
         const QList<PermissionRowModel *> rows = centre.rows(Usage::required);
         // Module catalogue order, each with its required mark.
         QCOMPARE(capabilityLines(rows.at(0)), (QStringList{QStringLiteral("Move and resize other apps' windows | checkmark.circle.fill"),

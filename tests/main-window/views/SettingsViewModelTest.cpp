@@ -150,9 +150,9 @@ private Q_SLOTS:
     {
         QStringList titles;
         QStringList values;
-        for (const QVariant &choice : SettingsViewModel::appearanceChoices()) {
-            titles << choice.toMap().value(QStringLiteral("title")).toString();
-            values << choice.toMap().value(QStringLiteral("value")).toString();
+        for (const AppearanceChoice &choice : SettingsViewModel::appearanceChoices()) {
+            titles << choice.title;
+            values << choice.value;
         }
         QCOMPARE(titles, (QStringList{"System", "Light", "Dark"}));
         QCOMPARE(values, (QStringList{"system", "light", "dark"}));
@@ -188,18 +188,17 @@ private Q_SLOTS:
         Settings settings;
         settings.environment().setEnabledModuleNames(enabled);
         QStringList modules;
-        for (const QVariant &section : settings.model.moduleSections()) {
-            const QVariantMap map = section.toMap();
-            modules << map.value(QStringLiteral("module")).toString();
-            QVERIFY(map.value(QStringLiteral("source")).toUrl().isValid());
-            QVERIFY2(map.value(QStringLiteral("services")).value<QObject *>(), "window management's views take its services");
+        for (const ModuleSection &section : settings.model.moduleSections()) {
+            modules << section.module;
+            QVERIFY(section.source.isValid());
+            QVERIFY2(section.services, "window management's views take its services");
         }
         QCOMPARE(modules, sections);
 
         // Switched off, its section leaves at once.
         QSignalSpy changed(&settings.model, &SettingsViewModel::moduleSectionsChanged);
         settings.environment().setEnabledModuleNames({});
-        QCOMPARE(settings.model.moduleSections(), QVariantList());
+        QVERIFY(settings.model.moduleSections().isEmpty());
         QCOMPARE(changed.size(), sections.isEmpty() ? 0 : 1);
     }
 

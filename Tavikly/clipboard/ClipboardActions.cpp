@@ -1,55 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardActions.h"
 
-#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardService.h"
-#include "ModuleRegistry.h"
 #include "TavikError.h"
 
 #include "errors/DescribedError.h"
 
 namespace
 {
-void showError(AppServices &environment, const QString &message)
+void showError(AppState &state, const QString &message)
 {
-    environment.state().showBanner(message, AppBanner::Style::error);
+    state.showBanner(message, AppBanner::Style::error);
 }
 } // namespace
 
-std::optional<bool> ClipboardActions::copyBack(AppServices &environment, const QUuid &id, bool paste)
+std::optional<bool> ClipboardActions::copyBack(ClipboardService &clipboard, AppState &state, const QUuid &id, bool paste)
 {
     try {
-        return environment.service<ClipboardService>().copy(id, paste);
+        return clipboard.copy(id, paste);
     } catch (const TavikError &error) {
-        showError(environment, error.message());
+        showError(state, error.message());
     } catch (const DescribedError &error) {
-        showError(environment, error.description());
+        showError(state, error.description());
     } catch (const std::exception &error) {
-        showError(environment, QString::fromUtf8(error.what()));
+        showError(state, QString::fromUtf8(error.what()));
     }
     return std::nullopt;
 }
 
-void ClipboardActions::setMonitoring(AppServices &environment, bool enabled)
+void ClipboardActions::setMonitoring(AppSettings &settings, bool enabled, const std::function<void()> &startRunningModules)
 {
-    AppSettings &settings = environment.settings();
     if (settings.clipboardMonitoringEnabled() == enabled)
         return;
     settings.setClipboardMonitoringEnabled(enabled);
-    environment.modules().startRunningModules();
+    if (startRunningModules)
+        startRunningModules();
 }
 
-bool ClipboardActions::clearHistory(AppServices &environment)
+bool ClipboardActions::clearHistory(ClipboardService &clipboard, AppState &state)
 {
     try {
-        environment.service<ClipboardService>().clearHistory();
+        clipboard.clearHistory();
         return true;
     } catch (const TavikError &error) {
-        showError(environment, error.message());
+        showError(state, error.message());
     } catch (const DescribedError &error) {
-        showError(environment, error.description());
+        showError(state, error.description());
     }
     return false;
 }

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
-class AppServices;
+class AppSettings;
+class AppState;
+class ClipboardService;
 
 /*!
  * \brief What every clipboard view does the same way: copy an entry back with its error as a
@@ -19,17 +22,17 @@ inline const QString pastingBanner = QStringLiteral("Pasting into the last appli
 
 /*!
  * \brief Copies the entry \a id back, with \a paste into the last application. A failure
- * becomes an error banner with its message and gives nothing; otherwise whether a paste was
- * scheduled. Success shows no banner: each caller says what it announces.
+ * becomes an error banner on \a state with its message and gives nothing; otherwise whether a
+ * paste was scheduled. Success shows no banner: each caller says what it announces.
  */
-std::optional<bool> copyBack(AppServices &environment, const QUuid &id, bool paste);
+std::optional<bool> copyBack(ClipboardService &clipboard, AppState &state, const QUuid &id, bool paste);
 
 /*!
- * \brief Stores "clipboardMonitoring" as \a enabled and, when that changed it, starts the running
- * modules again, so capture follows the setting (only while the clipboard module runs).
+ * \brief Stores "clipboardMonitoring" as \a enabled and, when that changed it, calls
+ * \a startRunningModules, so capture follows the setting (only while the clipboard module runs).
  */
-void setMonitoring(AppServices &environment, bool enabled);
+void setMonitoring(AppSettings &settings, bool enabled, const std::function<void()> &startRunningModules);
 
 //! Clears every record, pinned ones too; a clear the store refuses is an error banner (false).
-bool clearHistory(AppServices &environment);
+bool clearHistory(ClipboardService &clipboard, AppState &state);
 } // namespace ClipboardActions

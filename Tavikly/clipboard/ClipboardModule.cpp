@@ -6,6 +6,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardService.h"
+#include "ClipboardViewServices.h"
 #include "TToken.h"
 #include "text/Uuid.h"
 
@@ -40,7 +41,7 @@ QUrl viewURL(const char *file)
 
 void copyBack(AppServices &environment, const QUuid &id)
 {
-    if (ClipboardActions::copyBack(environment, id, false))
+    if (ClipboardActions::copyBack(environment.service<ClipboardService>(), environment.state(), id, false))
         environment.state().showBanner(ClipboardActions::copiedBanner, AppBanner::Style::success);
 }
 } // namespace
@@ -127,7 +128,7 @@ std::optional<QUrl> ClipboardModule::menuPanel(const QString &key, AppServices &
 
 QObject *ClipboardModule::viewServices(AppServices &environment)
 {
-    return &environment.lifetime();
+    return &environment.service<ClipboardViewServices>();
 }
 
 QString ClipboardModule::summary(qsizetype count)

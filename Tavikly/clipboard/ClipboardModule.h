@@ -13,7 +13,7 @@
  * section and the menu-bar block and panels.
  *
  * It keeps no state: every answer is read from the environment's clipboard service and
- * settings. Its views take the environment itself as their `services` property.
+ * settings. Its views take the package's ClipboardViewServices as their `services` property.
  */
 class ClipboardModule final : public TavikModule
 {
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] QList<ModuleMenuSection> menuSections(AppServices &environment, const MenuBarActions &actions) override;
     //! "list", or "item:" and a UUID (exact, case-sensitive prefix); any other key no panel.
     [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppServices &environment, const MenuBarActions &actions) override;
-    //! The environment, which the clipboard views reach through its QML-facing part.
+    //! The ClipboardViewServices the clipboard package published.
     [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 
     //! "<n> saved item", with an "s" unless n is 1.

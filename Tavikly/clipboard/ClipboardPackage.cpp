@@ -6,6 +6,9 @@
 #include "ClipboardCryptoService.h"
 #include "ClipboardModule.h"
 #include "ClipboardService.h"
+#include "ClipboardShelving.h"
+#include "ClipboardViewServices.h"
+#include "ModuleRegistry.h"
 #include "TavikError.h"
 
 #include "accessibility/Accessibility.h"
@@ -34,7 +37,19 @@ void ClipboardPackage::initialize(AppServices &app)
     m_service->setPasteBack(&app.systemWorkspace(), &app.keystrokes());
     m_service->observeApplicationActivation(app.accessibility());
     m_service->reload();
-    app.packageServices().publish(*m_service);
+    AppServices *services = &app;
+    m_viewServices = std::make_unique<ClipboardViewServices>(
+        *m_service, app.settings(), app.state(),
+        ClipboardViewServices::Actions{[services] { services->modules().startRunningModules(); },
+                                       // The shelf's package may come after this one: it is looked up at each use.
+                                       [services](const ClipboardItem &item) {
+                                           ClipboardShelving *shelf = services->packageServices().find<ClipboardShelving>();
+                                           return shelf && shelf->add(item);
+                                       }});
+
+    PackageServices &published = app.packageServices();
+    published.publish(*m_service);
+    published.publish(*m_viewServices);
 }
 
 std::shared_ptr<ClipboardCryptoService> ClipboardPackage::openEncryptor(AppServices &app)

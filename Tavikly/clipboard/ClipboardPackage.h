@@ -8,8 +8,10 @@
 
 class ClipboardCryptoService;
 class ClipboardService;
+class ClipboardViewServices;
 
-//! The encrypted clipboard: its service over the object store and the keyring, and its module.
+//! The encrypted clipboard: its service over the object store and the keyring, the services its
+//! views take, and its module.
 class ClipboardPackage final : public FeaturePackage
 {
 public:
@@ -29,4 +31,6 @@ private:
 
     MakeEncryptor m_makeEncryptor;
     std::unique_ptr<ClipboardService> m_service;
+    // After the service, which it refers to, so it goes first.
+    std::unique_ptr<ClipboardViewServices> m_viewServices;
 };

@@ -4,6 +4,7 @@
 #include "ClipboardCryptoService.h"
 #include "ClipboardModule.h"
 #include "ClipboardService.h"
+#include "ClipboardViewServices.h"
 #include "CommandRegistry.h"
 #include "EnvironmentFixture.h"
 #include "MemoryPasteboard.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void summary_data();
     void summary();
     void menuSection();
+    void viewServicesComeFromThePackage();
     void withoutEncryptorNothingIsOffered();
     void primaryActionOpensTheSection();
 };
@@ -263,7 +265,20 @@ void ClipboardModuleTest::menuSection()
     QCOMPARE(f.module.settingsView(), std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardSettingsSection.qml"))));
     QCOMPARE(f.module.dashboardAccessory(f.environment()),
              std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardDashboardView.qml"))));
-    QCOMPARE(f.module.viewServices(f.environment()), &f.environment());
+}
+
+void ClipboardModuleTest::viewServicesComeFromThePackage()
+{
+    Fixture f;
+    auto *services = qobject_cast<ClipboardViewServices *>(f.module.viewServices(f.environment()));
+    QVERIFY(services);
+    QCOMPARE(&services->clipboard(), &f.clipboard());
+    QCOMPARE(&services->settings(), &f.environment().settings());
+    QCOMPARE(&services->state(), &f.environment().state());
+    // The shelf is looked up in the environment; this version's shelf keeps no clipboard entries.
+    f.clipboard().insert(text(QStringLiteral("for the shelf")), std::nullopt);
+    QTest::ignoreMessage(QtWarningMsg, "The shelf cannot keep clipboard entries in this version; the entry was not added.");
+    QVERIFY(!services->addToShelf(f.clipboard().items().constFirst()));
 }
 
 void ClipboardModuleTest::withoutEncryptorNothingIsOffered()

@@ -5,6 +5,7 @@
 #include "ClipboardModule.h"
 #include "ClipboardService.h"
 #include "ClipboardSettingsModel.h"
+#include "ClipboardViewServices.h"
 #include "EnvironmentFixture.h"
 #include "MemoryPasteboard.h"
 #include "ModuleIDs.h"
@@ -66,7 +67,7 @@ private:
                 fixture.makeModelContainer = [container](bool) { return container; };
             fixture.make();
             environment().setEnabledModules(moduleIDs({"clipboardHistory"}));
-            model.setEnvironment(&environment());
+            model.setServices(&environment().service<ClipboardViewServices>());
         }
 
         AppEnvironment &environment() const { return *fixture.environment; }

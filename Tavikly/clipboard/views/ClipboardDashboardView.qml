@@ -8,7 +8,7 @@ import Tavikly.Clipboard
 Text {
     id: root
 
-    property QtObject services
+    property ClipboardViewServices services
 
     objectName: "clipboardDashboardSummary"
     text: summaryModel.summary
@@ -19,7 +19,7 @@ Text {
 
     ClipboardMenuModel {
         id: summaryModel
-        environment: root.services
+        services: root.services
         limit: 0
     }
 }

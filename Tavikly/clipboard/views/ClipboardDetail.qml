@@ -8,15 +8,15 @@ import Tavikly.Clipboard
 
 // The selected clipboard entry beside the list: kind, age and time, the picture or the text,
 // the likely source, and copy, paste, pin, shelf and delete. It holds no state: `item` is the
-// page's selected item (ClipboardHistoryPageModel.itemFields) and every action is the page's.
+// page's selected item (ClipboardHistoryPageModel.selectedItem) and every action is the page's.
 Item {
     id: root
 
-    property var item
+    property clipboardItemFields item
     property ClipboardHistoryPageModel model
 
-    // The page hands an empty map while nothing is selected.
-    readonly property bool hasItem: !!item && item.id !== undefined
+    // The page hands fields without an id while nothing is selected.
+    readonly property bool hasItem: item.id !== ""
     readonly property bool showsPicture: picture.status === Image.Ready
     readonly property bool isPinned: hasItem && item.isPinned === true
 

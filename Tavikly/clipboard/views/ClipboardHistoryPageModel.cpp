@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardHistoryPageModel.h"
 
-#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardService.h"
-#include "ClipboardShelving.h"
-
 
 namespace
 {
@@ -18,22 +15,22 @@ ClipboardHistoryPageModel::ClipboardHistoryPageModel(QObject *parent)
 {
 }
 
-void ClipboardHistoryPageModel::setEnvironment(AppServices *environment)
+void ClipboardHistoryPageModel::setServices(ClipboardViewServices *services)
 {
-    if (m_environment == environment)
+    if (m_services == services)
         return;
     m_connections.clear();
-    m_environment = environment;
-    m_list.setItemModel(environment ? environment->service<ClipboardService>().itemModel() : nullptr);
-    if (environment) {
-        ClipboardService *clipboard = &environment->service<ClipboardService>();
+    m_services = services;
+    m_list.setItemModel(services ? services->clipboard().itemModel() : nullptr);
+    if (services) {
+        ClipboardService *clipboard = &services->clipboard();
         m_connections << connect(clipboard, &ClipboardService::itemsChanged, this, &ClipboardHistoryPageModel::refresh)
                       << connect(clipboard, &ClipboardService::recordsChanged, this, &ClipboardHistoryPageModel::canClearHistoryChanged)
                       << connect(clipboard, &ClipboardService::isMonitoringChanged, this, &ClipboardHistoryPageModel::isMonitoringChanged)
                       << connect(clipboard, &ClipboardService::storageErrorChanged, this, &ClipboardHistoryPageModel::storageErrorChanged)
-                      << connect(&environment->settings(), &AppSettings::enabledModulesChanged, this, &ClipboardHistoryPageModel::shelfEnabledChanged);
+                      << connect(&services->settings(), &AppSettings::enabledModulesChanged, this, &ClipboardHistoryPageModel::shelfEnabledChanged);
     }
-    Q_EMIT environmentChanged();
+    Q_EMIT servicesChanged();
     Q_EMIT canClearHistoryChanged();
     Q_EMIT isMonitoringChanged();
     Q_EMIT storageErrorChanged();
@@ -72,7 +69,7 @@ void ClipboardHistoryPageModel::refresh()
     for (int row = 0; row < count; ++row)
         ids.append(m_list.itemAt(row).id);
 
-    const bool hasContent = !m_query.isEmpty() || (m_environment && !m_environment->service<ClipboardService>().items().isEmpty());
+    const bool hasContent = !m_query.isEmpty() || (m_services && !m_services->clipboard().items().isEmpty());
     if (m_hasContent != hasContent) {
         m_hasContent = hasContent;
         Q_EMIT hasContentChanged();
@@ -112,12 +109,12 @@ int ClipboardHistoryPageModel::selectedIndex() const
     return m_selectedID.isNull() ? -1 : int(m_ids.indexOf(m_selectedID));
 }
 
-QVariantMap ClipboardHistoryPageModel::selectedItem() const
+ClipboardItemFields ClipboardHistoryPageModel::selectedItem() const
 {
     if (selectedIndex() < 0)
         return {};
     const std::optional<ClipboardItem> item = itemWithId(m_selectedID);
-    return item ? itemFields(*item) : QVariantMap();
+    return item ? ClipboardItemFields::of(*item) : ClipboardItemFields();
 }
 
 void ClipboardHistoryPageModel::setConfirmReset(bool confirm)
@@ -130,59 +127,42 @@ void ClipboardHistoryPageModel::setConfirmReset(bool confirm)
 
 bool ClipboardHistoryPageModel::canClearHistory() const
 {
-    return m_environment && m_environment->service<ClipboardService>().canClearHistory();
+    return m_services && m_services->clipboard().canClearHistory();
 }
 
 bool ClipboardHistoryPageModel::isMonitoring() const
 {
-    return m_environment && m_environment->service<ClipboardService>().isMonitoring();
+    return m_services && m_services->clipboard().isMonitoring();
 }
 
 QString ClipboardHistoryPageModel::storageError() const
 {
-    return m_environment ? m_environment->service<ClipboardService>().storageErrorText() : QString();
+    return m_services ? m_services->clipboard().storageErrorText() : QString();
 }
 
 bool ClipboardHistoryPageModel::shelfEnabled() const
 {
-    return m_environment && m_environment->settings().enabledModules().contains(shelfModule);
-}
-
-QVariantMap ClipboardHistoryPageModel::itemFields(const ClipboardItem &item)
-{
-    const QString kindTitle = clipboardKindTitle(item.kind);
-    return {
-        {QStringLiteral("id"), item.id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("createdAt"), item.createdAt},
-        {QStringLiteral("kind"), rawValue(item.kind)},
-        {QStringLiteral("kindTitle"), kindTitle},
-        {QStringLiteral("systemImage"), clipboardKindSystemImage(item.kind)},
-        {QStringLiteral("title"), clipboardItemTitle(item.preview, item.kind)},
-        {QStringLiteral("preview"), item.preview},
-        {QStringLiteral("sourceBundleIdentifier"), item.sourceBundleIdentifier.value_or(QString())},
-        {QStringLiteral("isPinned"), item.isPinned},
-        {QStringLiteral("hasImageData"), item.imageData.has_value() && !item.imageData->isEmpty()},
-    };
+    return m_services && m_services->settings().enabledModules().contains(shelfModule);
 }
 
 std::optional<ClipboardItem> ClipboardHistoryPageModel::itemWithId(const QUuid &id) const
 {
-    if (!m_environment || id.isNull())
+    if (!m_services || id.isNull())
         return std::nullopt;
-    return m_environment->service<ClipboardService>().item(id);
+    return m_services->clipboard().item(id);
 }
 
 void ClipboardHistoryPageModel::showBanner(const QString &text, bool success) const
 {
-    if (m_environment)
-        m_environment->state().showBanner(text, success ? AppBanner::Style::success : AppBanner::Style::error);
+    if (m_services)
+        m_services->state().showBanner(text, success ? AppBanner::Style::success : AppBanner::Style::error);
 }
 
 void ClipboardHistoryPageModel::copyItem(const QString &id, bool paste)
 {
-    if (!m_environment)
+    if (!m_services)
         return;
-    if (const std::optional<bool> pasting = ClipboardActions::copyBack(*m_environment, QUuid(id), paste))
+    if (const std::optional<bool> pasting = m_services->copyBack(QUuid(id), paste))
         showBanner(*pasting ? pastingBanner : copiedBanner, true);
 }
 
@@ -198,8 +178,7 @@ void ClipboardHistoryPageModel::addToShelf(const QString &id)
     const std::optional<ClipboardItem> item = shelfEnabled() ? itemWithId(QUuid(id)) : std::nullopt;
     if (!item)
         return;
-    ClipboardShelving *shelf = m_environment->packageServices().find<ClipboardShelving>();
-    if (shelf && shelf->add(*item))
+    if (m_services->addToShelf(*item))
         showBanner(addedToShelfBanner, true);
     else
         showBanner(shelfRefusedBanner, false);
@@ -207,27 +186,27 @@ void ClipboardHistoryPageModel::addToShelf(const QString &id)
 
 void ClipboardHistoryPageModel::togglePin(const QString &id)
 {
-    if (m_environment)
-        m_environment->service<ClipboardService>().togglePin(QUuid(id));
+    if (m_services)
+        m_services->clipboard().togglePin(QUuid(id));
 }
 
 void ClipboardHistoryPageModel::deleteItem(const QString &id)
 {
-    if (m_environment)
-        m_environment->service<ClipboardService>().deleteRecord(QUuid(id));
+    if (m_services)
+        m_services->clipboard().deleteRecord(QUuid(id));
 }
 
 void ClipboardHistoryPageModel::toggleMonitoring()
 {
-    if (m_environment)
-        ClipboardActions::setMonitoring(*m_environment, !m_environment->settings().clipboardMonitoringEnabled());
+    if (m_services)
+        m_services->setMonitoring(!m_services->settings().clipboardMonitoringEnabled());
 }
 
 void ClipboardHistoryPageModel::clearHistory()
 {
     setConfirmReset(false);
     // A refused clear is rolled back: the history, and so the selection, stays as it was.
-    if (m_environment && ClipboardActions::clearHistory(*m_environment))
+    if (m_services && m_services->clearHistory())
         setSelectedID({});
 }
 

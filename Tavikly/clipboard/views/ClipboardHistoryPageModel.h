@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AppServicesReference.h"
 #include "ClipboardActions.h"
 #include "ClipboardHistoryFilterModel.h"
 #include "ClipboardItem.h"
+#include "ClipboardItemFields.h"
+#include "ClipboardViewServices.h"
 #include "ConnectionList.h"
 
 #include <QList>
@@ -12,12 +13,9 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class AppServices;
 
 /*!
  * \brief The clipboard page's state: the search text, the selection and the clear confirmation,
@@ -34,7 +32,7 @@ class ClipboardHistoryPageModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
+    Q_PROPERTY(ClipboardViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(ClipboardHistoryFilterModel *items READ items CONSTANT)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY listChanged)
@@ -42,8 +40,8 @@ class ClipboardHistoryPageModel : public QObject
     Q_PROPERTY(bool hasContent READ hasContent NOTIFY hasContentChanged)
     Q_PROPERTY(QString selectedID READ selectedID WRITE select NOTIFY selectedIDChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIDChanged)
-    //! The selected item's fields (see itemFields), empty when nothing is selected.
-    Q_PROPERTY(QVariantMap selectedItem READ selectedItem NOTIFY selectedItemChanged)
+    //! The selected item's fields, with an empty id when nothing is selected.
+    Q_PROPERTY(ClipboardItemFields selectedItem READ selectedItem NOTIFY selectedItemChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectedItemChanged)
     Q_PROPERTY(bool confirmReset READ confirmReset WRITE setConfirmReset NOTIFY confirmResetChanged)
     Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY canClearHistoryChanged)
@@ -59,11 +57,9 @@ public:
 
     explicit ClipboardHistoryPageModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
-    //! Taking an environment is showing the page: the list is computed and the selection synced.
-    void setEnvironment(AppServices *environment);
-    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
-    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
+    [[nodiscard]] ClipboardViewServices *services() const { return m_services; }
+    //! Taking services is showing the page: the list is computed and the selection synced.
+    void setServices(ClipboardViewServices *services);
     [[nodiscard]] ClipboardHistoryFilterModel *items() { return &m_list; }
 
     [[nodiscard]] QString query() const { return m_query; }
@@ -79,7 +75,7 @@ public:
     //! Selects the item with id text \a id; an empty or unreadable text clears the selection.
     void select(const QString &id);
     [[nodiscard]] int selectedIndex() const;
-    [[nodiscard]] QVariantMap selectedItem() const;
+    [[nodiscard]] ClipboardItemFields selectedItem() const;
     [[nodiscard]] bool hasSelection() const { return selectedIndex() >= 0; }
 
     [[nodiscard]] bool confirmReset() const { return m_confirmReset; }
@@ -89,14 +85,6 @@ public:
     [[nodiscard]] QString storageError() const;
     //! Whether the shelf module is among the enabled modules.
     [[nodiscard]] bool shelfEnabled() const;
-
-    /*!
-     * \brief The fields QML shows of \a item: "id", "createdAt", "kind", "kindTitle", the
-     * kind's symbol name as "systemImage",
-     * the preview or, when it is blank, the kind's title as "title", "preview",
-     * "sourceBundleIdentifier" (empty when none), "isPinned" and "hasImageData".
-     */
-    [[nodiscard]] static QVariantMap itemFields(const ClipboardItem &item);
 
     /*!
      * \brief Puts the item \a id on the clipboard and, with \a paste, into the last application.
@@ -118,7 +106,7 @@ public:
     Q_INVOKABLE void clearHistory();
 
 Q_SIGNALS:
-    void environmentChanged();
+    void servicesChanged();
     void queryChanged();
     void listChanged();
     void hasContentChanged();
@@ -138,7 +126,7 @@ private:
     [[nodiscard]] std::optional<ClipboardItem> itemWithId(const QUuid &id) const;
     void showBanner(const QString &text, bool success) const;
 
-    AppServicesReference m_environment;
+    QPointer<ClipboardViewServices> m_services;
     ClipboardHistoryFilterModel m_list;
     QList<QUuid> m_ids;
     QString m_query;

@@ -12,7 +12,7 @@ import Tavikly.Clipboard
 Item {
     id: root
 
-    property QtObject services
+    property ClipboardViewServices services
     // The window's navigation title while the page is shown.
     readonly property string title: "Clipboard"
     readonly property ClipboardHistoryPageModel model: pageModel
@@ -22,7 +22,7 @@ Item {
 
     ClipboardHistoryPageModel {
         id: pageModel
-        environment: root.services
+        services: root.services
     }
 
     TaviklyPageBackground {

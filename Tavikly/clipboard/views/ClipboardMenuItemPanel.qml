@@ -11,7 +11,7 @@ import Tavikly.Clipboard
 ColumnLayout {
     id: root
 
-    property QtObject services
+    property ClipboardViewServices services
     property string panelKey
     readonly property ClipboardMenuModel model: menuModel
 
@@ -24,7 +24,7 @@ ColumnLayout {
 
     ClipboardMenuModel {
         id: menuModel
-        environment: root.services
+        services: root.services
         limit: 0
         itemKey: root.panelKey
     }

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardMenuModel.h"
 
-#include "AppServices.h"
-#include "ClipboardActions.h"
 #include "AppSettings.h"
-#include "AppState.h"
 #include "ClipboardModule.h"
 #include "ClipboardService.h"
 #include "text/Uuid.h"
@@ -15,18 +12,18 @@ ClipboardMenuModel::ClipboardMenuModel(QObject *parent)
 {
 }
 
-void ClipboardMenuModel::setEnvironment(AppServices *environment)
+void ClipboardMenuModel::setServices(ClipboardViewServices *services)
 {
-    if (m_environment == environment)
+    if (m_services == services)
         return;
     m_connections.clear();
-    m_environment = environment;
-    if (m_environment) {
-        ClipboardService &clipboard = m_environment->service<ClipboardService>();
+    m_services = services;
+    if (m_services) {
+        ClipboardService &clipboard = m_services->clipboard();
         m_connections << connect(&clipboard, &ClipboardService::itemsChanged, this, &ClipboardMenuModel::rebuild);
         m_connections << connect(&clipboard, &ClipboardService::isMonitoringChanged, this, &ClipboardMenuModel::rebuild);
     }
-    Q_EMIT environmentChanged();
+    Q_EMIT servicesChanged();
     rebuild();
 }
 
@@ -51,32 +48,27 @@ void ClipboardMenuModel::setItemKey(const QString &key)
 
 void ClipboardMenuModel::rebuild()
 {
-    QVariantList rows;
+    QList<ClipboardMenuRowModel::Row> rows;
     bool monitoring = false;
     qsizetype count = 0;
     std::optional<Item> found;
-    if (m_environment) {
-        const ClipboardService &clipboard = m_environment->service<ClipboardService>();
+    if (m_services) {
+        const ClipboardService &clipboard = m_services->clipboard();
         const QList<ClipboardItem> &items = clipboard.items();
         monitoring = clipboard.isMonitoring();
         count = items.size();
         for (const ClipboardItem &item : items) {
             if (m_limit >= 0 && rows.size() >= m_limit)
                 break;
-            rows.append(QVariantMap{{QStringLiteral("id"), uuidText(item.id)},
-                                    {QStringLiteral("label"), clipboardItemLabel(item.preview, item.kind)},
-                                    {QStringLiteral("systemImage"), clipboardKindSystemImage(item.kind)},
-                                    {QStringLiteral("isPinned"), item.isPinned}});
+            rows.append({uuidText(item.id), clipboardItemLabel(item.preview, item.kind), clipboardKindSystemImage(item.kind),
+                         item.isPinned});
         }
         if (m_itemID) {
             if (const std::optional<ClipboardItem> match = clipboard.item(*m_itemID))
                 found = Item{clipboardItemLabel(match->preview, match->kind), clipboardKindSystemImage(match->kind), match->isPinned};
         }
     }
-    if (rows != m_rows) {
-        m_rows = rows;
-        Q_EMIT rowsChanged();
-    }
+    m_rows.setRows(rows);
     if (monitoring != m_isMonitoring) {
         m_isMonitoring = monitoring;
         Q_EMIT isMonitoringChanged();
@@ -96,8 +88,8 @@ void ClipboardMenuModel::copy(const QString &id, bool paste)
 {
     const std::optional<QUuid> uuid = parseUuid(id);
     // No success banner here: the menu closes on the copy.
-    if (m_environment && uuid)
-        ClipboardActions::copyBack(*m_environment, *uuid, paste);
+    if (m_services && uuid)
+        m_services->copyBack(*uuid, paste);
 }
 
 void ClipboardMenuModel::copyItem(bool paste)
@@ -108,20 +100,20 @@ void ClipboardMenuModel::copyItem(bool paste)
 
 void ClipboardMenuModel::togglePinItem()
 {
-    if (m_environment && m_item && m_itemID)
-        m_environment->service<ClipboardService>().togglePin(*m_itemID);
+    if (m_services && m_item && m_itemID)
+        m_services->clipboard().togglePin(*m_itemID);
 }
 
 void ClipboardMenuModel::deleteItem()
 {
-    if (m_environment && m_itemID)
-        m_environment->service<ClipboardService>().deleteRecord(*m_itemID);
+    if (m_services && m_itemID)
+        m_services->clipboard().deleteRecord(*m_itemID);
 }
 
 void ClipboardMenuModel::toggleMonitoring()
 {
-    if (m_environment)
-        ClipboardActions::setMonitoring(*m_environment, !m_environment->settings().clipboardMonitoringEnabled());
+    if (m_services)
+        m_services->setMonitoring(!m_services->settings().clipboardMonitoringEnabled());
 }
 
 QString ClipboardMenuModel::itemPanelKey(const QString &id) const

@@ -1,40 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AppServicesReference.h"
+#include "ClipboardMenuRowModel.h"
+#include "ClipboardViewServices.h"
 #include "ConnectionList.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class AppServices;
 
 /*!
  * \brief The clipboard's small views (the menu-bar block, the list and item panels, the
  * dashboard line): the newest entries and what their buttons do.
  *
  * `rows` are the first `limit` entries (all when negative) in the store's order, no search
- * applied, each a map of "id" (upper-case UUID text), "label" (the preview, else the kind's
- * title; plain text), "systemImage" (the kind's symbol) and "isPinned". The item panel names its
- * entry by `itemKey` ("item:" and UUID text); `itemFound` and the item fields follow the store, so
- * an entry deleted, pruned or cleared meanwhile turns the panel into its missing form. Copy and
- * paste errors become error banners; success shows none. Everything follows the store and the
- * monitoring setting. Main thread only.
+ * applied, as a ClipboardMenuRowModel (its roles "id", "label", "systemImage", "isPinned"). The
+ * item panel names its entry by `itemKey` ("item:" and UUID text); `itemFound` and the item
+ * fields follow the store, so an entry deleted, pruned or cleared meanwhile turns the panel into
+ * its missing form. Copy and paste errors become error banners; success shows none. Everything
+ * follows the store and the monitoring setting. Main thread only.
  */
 class ClipboardMenuModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
+    Q_PROPERTY(ClipboardViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY itemKeyChanged)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(ClipboardMenuRowModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(bool itemFound READ itemFound NOTIFY itemChanged)
@@ -45,16 +42,14 @@ class ClipboardMenuModel : public QObject
 public:
     explicit ClipboardMenuModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
-    void setEnvironment(AppServices *environment);
-    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
-    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
+    [[nodiscard]] ClipboardViewServices *services() const { return m_services; }
+    void setServices(ClipboardViewServices *services);
     [[nodiscard]] int limit() const { return m_limit; }
     void setLimit(int limit);
     [[nodiscard]] QString itemKey() const { return m_itemKey; }
     void setItemKey(const QString &key);
 
-    [[nodiscard]] QVariantList rows() const { return m_rows; }
+    [[nodiscard]] ClipboardMenuRowModel *rows() { return &m_rows; }
     [[nodiscard]] bool isMonitoring() const { return m_isMonitoring; }
     //! "<n> saved item(s)" over every listed entry, unreadable and pinned ones included.
     [[nodiscard]] QString summary() const { return m_summary; }
@@ -78,10 +73,9 @@ public:
     Q_INVOKABLE QString itemPanelKey(const QString &id) const;
 
 Q_SIGNALS:
-    void environmentChanged();
+    void servicesChanged();
     void limitChanged();
     void itemKeyChanged();
-    void rowsChanged();
     void isMonitoringChanged();
     void summaryChanged();
     void itemChanged();
@@ -96,11 +90,11 @@ private:
 
     void rebuild();
 
-    AppServicesReference m_environment;
+    QPointer<ClipboardViewServices> m_services;
     int m_limit = -1;
     QString m_itemKey;
     std::optional<QUuid> m_itemID;
-    QVariantList m_rows;
+    ClipboardMenuRowModel m_rows;
     bool m_isMonitoring = false;
     QString m_summary;
     std::optional<Item> m_item;

@@ -13,7 +13,7 @@ import Tavikly.Clipboard
 ColumnLayout {
     id: root
 
-    property QtObject services
+    property ClipboardViewServices services
     readonly property ClipboardMenuModel model: menuModel
 
     signal back()
@@ -25,7 +25,7 @@ ColumnLayout {
 
     ClipboardMenuModel {
         id: menuModel
-        environment: root.services
+        services: root.services
         limit: 10
     }
 
@@ -78,7 +78,7 @@ ColumnLayout {
     ScrollView {
         id: scroll
         objectName: "clipboardPanelScroll"
-        visible: menuModel.rows.length > 0
+        visible: menuModel.rows.count > 0
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(280, rows.implicitHeight)
         contentWidth: availableWidth
@@ -96,22 +96,22 @@ ColumnLayout {
                 model: menuModel.rows
 
                 ClipboardMenuRow {
-                    required property var modelData
+                    required property var model
                     required property int index
                     objectName: "clipboard-panel-" + index
                     Layout.fillWidth: true
-                    label: modelData.label
-                    systemImage: modelData.systemImage
-                    showsPinned: modelData.isPinned
-                    onCopyClicked: menuModel.copy(modelData.id, false)
-                    onActionsClicked: root.showPanel("clipboardHistory", menuModel.itemPanelKey(modelData.id))
+                    label: model.label
+                    systemImage: model.systemImage
+                    showsPinned: model.isPinned
+                    onCopyClicked: menuModel.copy(model.id, false)
+                    onActionsClicked: root.showPanel("clipboardHistory", menuModel.itemPanelKey(model.id))
                 }
             }
         }
     }
     Text {
         objectName: "clipboardPanelEmpty"
-        visible: menuModel.rows.length === 0
+        visible: menuModel.rows.count === 0
         text: "No recent items"
         textFormat: Text.PlainText
         font: SystemTextStyle.caption

@@ -10,7 +10,7 @@ import Tavikly.Clipboard
 ColumnLayout {
     id: root
 
-    property QtObject services
+    property ClipboardViewServices services
     readonly property ClipboardMenuModel model: menuModel
 
     signal showPanel(string module, string key)
@@ -20,7 +20,7 @@ ColumnLayout {
 
     ClipboardMenuModel {
         id: menuModel
-        environment: root.services
+        services: root.services
         limit: 3
     }
 
@@ -28,14 +28,14 @@ ColumnLayout {
         model: menuModel.rows
 
         ClipboardMenuRow {
-            required property var modelData
+            required property var model
             required property int index
             objectName: "clipboard-recent-" + index
             Layout.fillWidth: true
-            label: modelData.label
-            systemImage: modelData.systemImage
-            onCopyClicked: menuModel.copy(modelData.id, false)
-            onActionsClicked: root.showPanel("clipboardHistory", menuModel.itemPanelKey(modelData.id))
+            label: model.label
+            systemImage: model.systemImage
+            onCopyClicked: menuModel.copy(model.id, false)
+            onActionsClicked: root.showPanel("clipboardHistory", menuModel.itemPanelKey(model.id))
         }
     }
 }

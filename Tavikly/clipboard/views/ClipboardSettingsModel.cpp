@@ -1,33 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardSettingsModel.h"
 
-#include "AppServices.h"
-#include "ClipboardActions.h"
 #include "AppSettings.h"
-#include "AppState.h"
 #include "ClipboardService.h"
-
 
 ClipboardSettingsModel::ClipboardSettingsModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-void ClipboardSettingsModel::setEnvironment(AppServices *environment)
+void ClipboardSettingsModel::setServices(ClipboardViewServices *services)
 {
-    if (m_environment == environment)
+    if (m_services == services)
         return;
     m_connections.clear();
-    m_environment = environment;
-    if (m_environment) {
-        ClipboardService &clipboard = m_environment->service<ClipboardService>();
-        m_connections << connect(&m_environment->settings(), &AppSettings::clipboardMonitoringEnabledChanged, this,
+    m_services = services;
+    if (m_services) {
+        ClipboardService &clipboard = m_services->clipboard();
+        m_connections << connect(&m_services->settings(), &AppSettings::clipboardMonitoringEnabledChanged, this,
                                  &ClipboardSettingsModel::monitoringEnabledChanged);
         m_connections << connect(&clipboard, &ClipboardService::hasUnreadableRecordsChanged, this,
                                  &ClipboardSettingsModel::hasUnreadableRecordsChanged);
         m_connections << connect(&clipboard, &ClipboardService::recordsChanged, this, &ClipboardSettingsModel::canClearHistoryChanged);
     }
-    Q_EMIT environmentChanged();
+    Q_EMIT servicesChanged();
     Q_EMIT monitoringEnabledChanged();
     Q_EMIT hasUnreadableRecordsChanged();
     Q_EMIT canClearHistoryChanged();
@@ -35,17 +31,17 @@ void ClipboardSettingsModel::setEnvironment(AppServices *environment)
 
 bool ClipboardSettingsModel::monitoringEnabled() const
 {
-    return m_environment && m_environment->settings().clipboardMonitoringEnabled();
+    return m_services && m_services->settings().clipboardMonitoringEnabled();
 }
 
 bool ClipboardSettingsModel::hasUnreadableRecords() const
 {
-    return m_environment && m_environment->service<ClipboardService>().hasUnreadableRecords();
+    return m_services && m_services->clipboard().hasUnreadableRecords();
 }
 
 bool ClipboardSettingsModel::canClearHistory() const
 {
-    return m_environment && m_environment->service<ClipboardService>().canClearHistory();
+    return m_services && m_services->clipboard().canClearHistory();
 }
 
 void ClipboardSettingsModel::setConfirmClear(bool confirm)
@@ -58,15 +54,15 @@ void ClipboardSettingsModel::setConfirmClear(bool confirm)
 
 void ClipboardSettingsModel::setMonitoringEnabled(bool enabled)
 {
-    if (m_environment)
-        ClipboardActions::setMonitoring(*m_environment, enabled);
+    if (m_services)
+        m_services->setMonitoring(enabled);
 }
 
 void ClipboardSettingsModel::clearHistory()
 {
     setConfirmClear(false);
-    if (m_environment)
-        ClipboardActions::clearHistory(*m_environment);
+    if (m_services)
+        m_services->clearHistory();
 }
 
 #include "moc_ClipboardSettingsModel.cpp"

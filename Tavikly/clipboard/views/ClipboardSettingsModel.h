@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AppServicesReference.h"
+#include "ClipboardViewServices.h"
 #include "ConnectionList.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-class AppServices;
 
 /*!
  * \brief The clipboard's settings section: the monitoring switch, the unreadable-records warning
@@ -24,7 +22,7 @@ class ClipboardSettingsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
+    Q_PROPERTY(ClipboardViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(bool monitoringEnabled READ monitoringEnabled NOTIFY monitoringEnabledChanged)
     Q_PROPERTY(bool hasUnreadableRecords READ hasUnreadableRecords NOTIFY hasUnreadableRecordsChanged)
     Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY canClearHistoryChanged)
@@ -33,10 +31,8 @@ class ClipboardSettingsModel : public QObject
 public:
     explicit ClipboardSettingsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
-    void setEnvironment(AppServices *environment);
-    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
-    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
+    [[nodiscard]] ClipboardViewServices *services() const { return m_services; }
+    void setServices(ClipboardViewServices *services);
     [[nodiscard]] bool monitoringEnabled() const;
     [[nodiscard]] bool hasUnreadableRecords() const;
     [[nodiscard]] bool canClearHistory() const;
@@ -49,14 +45,14 @@ public:
     Q_INVOKABLE void clearHistory();
 
 Q_SIGNALS:
-    void environmentChanged();
+    void servicesChanged();
     void monitoringEnabledChanged();
     void hasUnreadableRecordsChanged();
     void canClearHistoryChanged();
     void confirmClearChanged();
 
 private:
-    AppServicesReference m_environment;
+    QPointer<ClipboardViewServices> m_services;
     bool m_confirmClear = false;
     // Last, so it disconnects first.
     ConnectionList m_connections;

@@ -12,7 +12,7 @@ import Tavikly.Clipboard
 ColumnLayout {
     id: root
 
-    property QtObject services
+    property ClipboardViewServices services
     readonly property string title: "Encrypted Clipboard"
     readonly property ClipboardSettingsModel model: settingsModel
 
@@ -21,7 +21,7 @@ ColumnLayout {
 
     ClipboardSettingsModel {
         id: settingsModel
-        environment: root.services
+        services: root.services
     }
 
     component ValueRow: RowLayout {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The clipboard page's view-model over an environment whose clipboard has a key: the selection
-// rule, the count, the content test, the copy, shelf and clear actions with their banners.
+// The clipboard page's view-model over the views' services made of real parts, with a clipboard
+// that has a key: the selection rule, the count, the content test, the copy, shelf and clear
+// actions with their banners.
 #include "ClipboardHistoryPageModel.h"
 #include "ClipboardImageProvider.h"
 #include "ClipboardPageFixture.h"
@@ -22,7 +23,7 @@ private:
     //! The preview of the selected item, or "" when none is selected.
     static QString selectedPreview(const ClipboardHistoryPageModel &model)
     {
-        return model.selectedItem().value(QStringLiteral("preview")).toString();
+        return model.selectedItem().preview;
     }
 
 private Q_SLOTS:
@@ -33,7 +34,7 @@ private Q_SLOTS:
         f.addText(QStringLiteral("newest"));
         ClipboardHistoryPageModel model;
         QCOMPARE(model.selectedID(), QString());
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QCOMPARE(selectedPreview(model), QStringLiteral("newest"));
         QCOMPARE(model.selectedIndex(), 0);
     }
@@ -60,7 +61,7 @@ private Q_SLOTS:
         for (const char *text : {"alpha one", "alpha two", "beta two"})
             ids.insert(QLatin1String(text), f.addText(QLatin1String(text)));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         model.select(ids.value(selected));
         QCOMPARE(selectedPreview(model), selected);
 
@@ -75,7 +76,7 @@ private Q_SLOTS:
         f.addText(QStringLiteral("first"));
         f.addText(QStringLiteral("second"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         model.setQuery(QStringLiteral("zzz"));
         QVERIFY(!model.hasSelection());
         model.setQuery({});
@@ -89,7 +90,7 @@ private Q_SLOTS:
         const QString middle = f.addText(QStringLiteral("two"));
         const QString newest = f.addText(QStringLiteral("three"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         model.deleteItem(newest);
         QCOMPARE(selectedPreview(model), QStringLiteral("two"));
         // The selection in the middle goes: the newest remaining is selected, not a neighbour below.
@@ -104,7 +105,7 @@ private Q_SLOTS:
         ClipboardPageFixture f;
         const QString only = f.addText(QStringLiteral("only"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QVERIFY(model.hasContent());
         model.deleteItem(only);
         QVERIFY(!model.hasSelection());
@@ -117,7 +118,7 @@ private Q_SLOTS:
         const QString old = f.addText(QStringLiteral("old"));
         f.addText(QStringLiteral("newer"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         model.select(old);
         QSignalSpy moved(&model, &ClipboardHistoryPageModel::selectedIDChanged);
         f.addText(QStringLiteral("captured now"));
@@ -130,7 +131,7 @@ private Q_SLOTS:
     {
         ClipboardPageFixture f;
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QVERIFY(!model.hasSelection());
         f.addText(QStringLiteral("first copy"));
         QCOMPARE(selectedPreview(model), QStringLiteral("first copy"));
@@ -143,7 +144,7 @@ private Q_SLOTS:
         const QString middle = f.addText(QStringLiteral("beta"));
         f.addText(QStringLiteral("alphabet"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QAbstractItemModelTester tester(model.items(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(model.items(), &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(model.items(), &QAbstractItemModel::rowsRemoved);
@@ -196,7 +197,7 @@ private Q_SLOTS:
         f.addLink(QStringLiteral("https://tavikly.example/report"));
         f.addText(QStringLiteral("shopping"), QStringLiteral("org.example.Notes.desktop"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QCOMPARE(model.countText(), QStringLiteral("3 items"));
         model.setQuery(QStringLiteral("report"));
         QCOMPARE(model.countText(), QStringLiteral("2 items"));
@@ -226,7 +227,7 @@ private Q_SLOTS:
         if (stored)
             f.addText(QStringLiteral("kept"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         model.setQuery(query);
         QCOMPARE(model.hasContent(), hasContent);
     }
@@ -249,19 +250,19 @@ private Q_SLOTS:
         QFETCH(QString, banner);
         QFETCH(int, pastes);
         ClipboardPageFixture f;
-        f.fixture.accessibility.addApplication(100, QStringLiteral("Editor"));
-        f.fixture.accessibility.frontmost = 100;
-        f.fixture.workspace.running.append(FakeSystemWorkspace::regular(100, QStringLiteral("org.example.Editor.desktop")));
+        f.accessibility.addApplication(100, QStringLiteral("Editor"));
+        f.accessibility.frontmost = 100;
+        f.workspace.running.append(FakeSystemWorkspace::regular(100, QStringLiteral("org.example.Editor.desktop")));
         f.clipboard().setLastExternalApplication(std::nullopt, targetRecorded ? std::optional<qint32>(100) : std::nullopt);
         const QString id = f.addText(QStringLiteral("put me back"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
 
         model.copyItem(id, paste);
         QCOMPARE(f.pasteboard.writes().size(), 1);
         QCOMPARE(f.bannerText(), banner);
         QCOMPARE(f.bannerStyle(), AppBanner::Style::success);
-        f.fixture.scheduler.advance(1s);
+        f.scheduler.advance(1s);
         QCOMPARE(f.keystrokes.pastes, pastes);
     }
 
@@ -270,7 +271,7 @@ private Q_SLOTS:
         ClipboardPageFixture f;
         const QString id = f.addUnreadable();
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QCOMPARE(selectedPreview(model), ClipboardService::unreadablePreview);
         model.copyItem(id, true);
         QCOMPARE(f.bannerText(), TavikError::corruptedClipboardItem().message());
@@ -284,7 +285,7 @@ private Q_SLOTS:
         const QString older = f.addText(QStringLiteral("older"));
         f.addText(QStringLiteral("newer"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         model.activate(older);
         QCOMPARE(model.selectedID(), older);
         QCOMPARE(f.bannerText(), ClipboardHistoryPageModel::copiedBanner);
@@ -297,7 +298,7 @@ private Q_SLOTS:
         f.addText(QStringLiteral("one"));
         f.clipboard().togglePin(QUuid(f.addText(QStringLiteral("pinned"))));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QVERIFY(model.canClearHistory());
         model.setConfirmReset(true);
         model.clearHistory();
@@ -314,7 +315,7 @@ private Q_SLOTS:
         ClipboardPageFixture f;
         f.addText(QStringLiteral("needle"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         model.setQuery(QStringLiteral("needle"));
         model.clearHistory();
         QVERIFY(model.hasContent());
@@ -328,29 +329,42 @@ private Q_SLOTS:
         ClipboardPageFixture f;
         const QString id = f.addText(QStringLiteral("pin me"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
-        QCOMPARE(model.selectedItem().value(QStringLiteral("isPinned")).toBool(), false);
+        model.setServices(&f.services);
+        QCOMPARE(model.selectedItem().isPinned, false);
         model.togglePin(id);
-        QCOMPARE(model.selectedItem().value(QStringLiteral("isPinned")).toBool(), true);
+        QCOMPARE(model.selectedItem().isPinned, true);
     }
 
+    void shelfFollowsTheEnabledModules_data()
+    {
+        QTest::addColumn<bool>("keeps");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("kept") << true << ClipboardHistoryPageModel::addedToShelfBanner << true;
+        // No success is announced for an entry the shelf did not keep.
+        QTest::newRow("refused") << false << ClipboardHistoryPageModel::shelfRefusedBanner << false;
+    }
     void shelfFollowsTheEnabledModules()
     {
+        QFETCH(bool, keeps);
+        QFETCH(QString, banner);
+        QFETCH(bool, success);
         ClipboardPageFixture f;
+        f.shelfKeeps = keeps;
         const QString id = f.addText(QStringLiteral("for the shelf"));
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QSignalSpy changed(&model, &ClipboardHistoryPageModel::shelfEnabledChanged);
-        f.environment().settings().setEnabledModules({ModuleID("clipboardHistory")});
+        f.settings.setEnabledModules({ModuleID("clipboardHistory")});
         QVERIFY(!model.shelfEnabled());
-        f.environment().settings().setEnabledModules({ModuleID("clipboardHistory"), ModuleID("shelf")});
+        f.settings.setEnabledModules({ModuleID("clipboardHistory"), ModuleID("shelf")});
         QVERIFY(model.shelfEnabled());
         QVERIFY(changed.count() >= 1);
 
-        // The shelf cannot keep clipboard entries yet: no success is announced for it.
         model.addToShelf(id);
-        QCOMPARE(f.bannerText(), ClipboardHistoryPageModel::shelfRefusedBanner);
-        QCOMPARE(f.bannerStyle(), AppBanner::Style::error);
+        QCOMPARE(f.shelved, QList<QUuid>{QUuid(id)});
+        QCOMPARE(f.bannerText(), banner);
+        QCOMPARE(f.bannerStyle(), success ? AppBanner::Style::success : AppBanner::Style::error);
     }
 
     void shelfActionDoesNothingWhileTheShelfIsOff()
@@ -359,30 +373,57 @@ private Q_SLOTS:
         // must not speak for a shelf the user has not enabled.
         ClipboardPageFixture f;
         const QString id = f.addText(QStringLiteral("not for the shelf"));
-        f.environment().settings().setEnabledModules({ModuleID("clipboardHistory")});
+        f.settings.setEnabledModules({ModuleID("clipboardHistory")});
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         model.addToShelf(id);
         QCOMPARE(f.bannerText(), QString());
+        QVERIFY(f.shelved.isEmpty());
     }
 
     void toggleMonitoringInvertsTheSetting()
     {
         ClipboardPageFixture f;
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
-        const bool before = f.environment().settings().clipboardMonitoringEnabled();
+        model.setServices(&f.services);
+        const bool before = f.settings.clipboardMonitoringEnabled();
         model.toggleMonitoring();
-        QCOMPARE(f.environment().settings().clipboardMonitoringEnabled(), !before);
+        QCOMPARE(f.settings.clipboardMonitoringEnabled(), !before);
+        // Each change starts the running modules again, which start or stop capture.
+        QCOMPARE(f.moduleStarts, 1);
         model.toggleMonitoring();
-        QCOMPARE(f.environment().settings().clipboardMonitoringEnabled(), before);
+        QCOMPARE(f.settings.clipboardMonitoringEnabled(), before);
+        QCOMPARE(f.moduleStarts, 2);
+    }
+
+    void servicesGoingFirstLeaveAnEmptyPage()
+    {
+        ClipboardPageFixture f;
+        const QString id = f.addText(QStringLiteral("kept"));
+        ClipboardHistoryPageModel model;
+        {
+            ClipboardViewServices services(f.service, f.settings, f.state, {});
+            model.setServices(&services);
+            QCOMPARE(model.selectedID(), id);
+        }
+        // The store outlives them and still changes: the page answers nothing and does nothing.
+        QVERIFY(!model.services());
+        f.addText(QStringLiteral("captured after"));
+        QVERIFY(!model.canClearHistory());
+        QVERIFY(!model.isMonitoring());
+        model.copyItem(id, false);
+        model.toggleMonitoring();
+        model.deleteItem(id);
+        QCOMPARE(f.clipboard().items().size(), 2);
+        QVERIFY(f.pasteboard.writes().isEmpty());
+        QCOMPARE(f.bannerText(), QString());
     }
 
     void withoutAKeyTheStorageErrorShows()
     {
         ClipboardPageFixture f(false);
         ClipboardHistoryPageModel model;
-        model.setEnvironment(&f.environment());
+        model.setServices(&f.services);
         QCOMPARE(model.storageError(), ClipboardService::noEncryptorStorageError);
         QVERIFY(!model.hasContent());
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The clipboard page as drawn, over an environment whose clipboard has a key: empty, the split
-// view with every kind of entry, the storage error, no results, the detail at its narrowest with
-// and without the shelf, the clear confirmation, and a double click that copies.
+// The clipboard page as drawn, over the views' services with a clipboard that has a key: empty,
+// the split view with every kind of entry, the storage error, no results, the detail at its
+// narrowest with and without the shelf, the clear confirmation, and a double click that copies.
 #include "AppearanceRows.h"
 #include "ClipboardHistoryPageModel.h"
 #include "ClipboardImageProvider.h"
@@ -33,13 +33,13 @@ private:
         {
             harness.setPreference(preference);
             harness.engine().addImageProvider(ClipboardImageProvider::providerName, new ClipboardImageProvider(f.clipboard()));
-            harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), &f.environment());
+            harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &f.services);
         }
 
         bool load(QSize size = QSize(1100, 720))
         {
             // Through the module's page URL in a view host, as the main window shows it.
-            return harness.load(QStringLiteral("ModuleViewHost { anchors.fill: parent; services: testEnvironment\n"
+            return harness.load(QStringLiteral("ModuleViewHost { anchors.fill: parent; services: testServices\n"
                                                "source: \"qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardHistoryView.qml\" }"),
                                 size)
                 != nullptr;
@@ -254,10 +254,10 @@ private Q_SLOTS:
         QSet<ModuleID> modules{ModuleID("clipboardHistory")};
         if (shelf)
             modules.insert(ModuleID("shelf"));
-        page.f.environment().settings().setEnabledModules(modules);
+        page.f.settings.setEnabledModules(modules);
         page.f.addText(QStringLiteral("A short note"), QStringLiteral("org.example.Notes.desktop"));
         QVERIFY(page.harness.load(QStringLiteral("Rectangle { color: TToken.surface\n"
-                                                 "ClipboardHistoryPageModel { id: pageModel; environment: testEnvironment }\n"
+                                                 "ClipboardHistoryPageModel { id: pageModel; services: testServices }\n"
                                                  "ClipboardDetail { objectName: \"narrowDetail\"; anchors.fill: parent\n"
                                                  "  item: pageModel.selectedItem; model: pageModel } }"),
                                   QSize(360, 520)));
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void wideDetailKeepsOneRow()
     {
         Page page(AppearancePreference::light);
-        page.f.environment().settings().setEnabledModules({ModuleID("clipboardHistory"), ModuleID("shelf")});
+        page.f.settings.setEnabledModules({ModuleID("clipboardHistory"), ModuleID("shelf")});
         page.f.addText(QStringLiteral("wide"));
         QVERIFY(page.load(QSize(1400, 720)));
         QQuickItem *copy = page.find(QStringLiteral("detailCopy"));
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QSet<ModuleID> modules{ModuleID("clipboardHistory")};
         if (shelf)
             modules.insert(ModuleID("shelf"));
-        page.f.environment().settings().setEnabledModules(modules);
+        page.f.settings.setEnabledModules(modules);
         page.f.addText(QStringLiteral("older"));
         const QString newer = page.f.addText(QStringLiteral("newer"));
         page.f.clipboard().togglePin(QUuid(newer));
@@ -356,9 +356,9 @@ private Q_SLOTS:
         QCOMPARE(QQmlProperty(toggle, QStringLiteral("ToolTip.text"), qmlContext(toggle)).read().toString(),
                  QStringLiteral("Pause clipboard monitoring"));
         // The toggle writes the setting; the module's start decides about capture.
-        const bool before = page.f.environment().settings().clipboardMonitoringEnabled();
+        const bool before = page.f.settings.clipboardMonitoringEnabled();
         page.click(toggle);
-        QCOMPARE(page.f.environment().settings().clipboardMonitoringEnabled(), !before);
+        QCOMPARE(page.f.settings.clipboardMonitoringEnabled(), !before);
     }
 
     void clearConfirmation_data() { addAppearanceRows(); }

@@ -1,49 +1,72 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardService.h"
-#include "EnvironmentFixture.h"
+#include "ClipboardViewServices.h"
+#include "FakeAccessibility.h"
 #include "FakeKeystrokePoster.h"
+#include "FakeSystemWorkspace.h"
+#include "ManualScheduler.h"
 #include "MemoryPasteboard.h"
 
+#include "defaults/MemoryDefaults.h"
+#include "objectstore/ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 
 #include <QBuffer>
 #include <QImage>
 
 /*!
- * \brief An environment whose clipboard has a key, an in-memory clipboard and a scripted
- * paste-back, with helpers that store entries at distinct times (newest first as stored).
+ * \brief The clipboard views' services over real parts: a clipboard with a key over an
+ * in-memory store, an in-memory clipboard, a scripted paste-back, settings in memory and the
+ * banner state on a manual scheduler. Module starts and shelf additions are recorded; the shelf
+ * keeps entries only when told. Helpers store entries at distinct times (newest first as stored).
  */
 struct ClipboardPageFixture {
-    EnvironmentFixture fixture;
+    ManualScheduler scheduler;
+    MemoryDefaults defaults;
+    AppSettings settings{defaults};
+    AppState state{scheduler};
     MemoryPasteboard pasteboard;
     FakeKeystrokePoster keystrokes;
+    FakeSystemWorkspace workspace;
+    FakeAccessibility accessibility;
+    ClipboardService service;
+    int moduleStarts = 0;
+    bool shelfKeeps = false;
+    QList<QUuid> shelved;
+    ClipboardViewServices services{service, settings, state,
+                                   {[this] { ++moduleStarts; },
+                                    [this](const ClipboardItem &item) {
+                                        shelved.append(item.id);
+                                        return shelfKeeps;
+                                    }}};
     //! The time of the newest entry stored by add().
     QDateTime newest = QDateTime::currentDateTimeUtc().addSecs(-120);
 
     explicit ClipboardPageFixture(bool withKey = true)
+        : service(std::make_unique<ModelContext>(ModelContainerFactory::make(true)),
+                  withKey ? std::make_shared<ClipboardCryptoService>(QByteArray(32, '\x3c')) : nullptr,
+                  ClipboardRetentionPolicy::standard())
     {
-        if (withKey)
-            fixture.makeClipboardEncryptor = [] { return std::make_shared<ClipboardCryptoService>(QByteArray(32, '\x3c')); };
-        fixture.completeOnboardingBeforeStart();
-        fixture.make();
-        clipboard().setPasteboard(&pasteboard, &fixture.scheduler);
-        clipboard().setPasteBack(&fixture.workspace, &keystrokes);
+        service.setPasteboard(&pasteboard, &scheduler);
+        service.setPasteBack(&workspace, &keystrokes);
+        service.observeApplicationActivation(accessibility);
+        service.reload();
     }
 
-    [[nodiscard]] AppEnvironment &environment() const { return *fixture.environment; }
-    [[nodiscard]] ClipboardService &clipboard() const { return fixture.environment->clipboard(); }
+    [[nodiscard]] ClipboardService &clipboard() { return service; }
     [[nodiscard]] QString bannerText() const
     {
-        const auto &banner = environment().state().banner();
+        const auto &banner = state.banner();
         return banner ? banner->message : QString();
     }
     [[nodiscard]] std::optional<AppBanner::Style> bannerStyle() const
     {
-        const auto &banner = environment().state().banner();
+        const auto &banner = state.banner();
         return banner ? std::optional(banner->style) : std::nullopt;
     }
 

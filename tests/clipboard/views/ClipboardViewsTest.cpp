@@ -4,6 +4,7 @@
 #include "AppearanceRows.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardService.h"
+#include "ClipboardViewServices.h"
 #include "EnvironmentFixture.h"
 #include "MemoryPasteboard.h"
 #include "MenuBarContentModel.h"
@@ -44,6 +45,9 @@ private:
             fixture.make();
             environment().setEnabledModules(moduleIDs({"clipboardHistory"}));
             harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), fixture.environment.get());
+            // What the environment's clipboard package made for its views.
+            harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"),
+                                                               &environment().service<ClipboardViewServices>());
         }
 
         AppEnvironment &environment() const { return *fixture.environment; }
@@ -58,7 +62,7 @@ private:
 
         bool loadView(const QString &view, QSize size)
         {
-            return harness.load(QStringLiteral("Rectangle { color: TToken.surface\n%1 { x: 12; y: 12; width: parent.width - 24; services: testEnvironment } }").arg(view),
+            return harness.load(QStringLiteral("Rectangle { color: TToken.surface\n%1 { x: 12; y: 12; width: parent.width - 24; services: testServices } }").arg(view),
                                 size)
                 != nullptr;
         }

@@ -9,11 +9,8 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdlib>
-
-#include "TaviklyQmlPlugins.h"
 
 QmlHarness::QmlHarness()
     : m_desktop(std::make_unique<FakeDesktopAppearance>())
@@ -53,7 +50,7 @@ QQuickItem *QmlHarness::load(const QString &qml, QSize size)
     m_window.reset();
 
     QQmlComponent component(m_engine.get());
-    const QString document = QStringLiteral("import QtQuick\nimport QtQuick.Layouts\n" TAVIK_QML_IMPORTS) + qml;
+    const QString document = QStringLiteral("import QtQuick\nimport QtQuick.Layouts\n") + QLatin1String(tavikQmlImports) + qml;
     component.setData(document.toUtf8(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/test/Harness.qml")));
     QObject *object = component.create();
     if (!object) {

@@ -17,7 +17,15 @@ class QQuickItem;
 class QQuickWindow;
 
 /*!
- * \brief Loads QML of the "Tavikly" module on the offscreen platform, with a fake desktop.
+ * \brief One import line per QML module the test links ("import Tavikly.Core\n" …).
+ *
+ * Defined, with the imports of those modules' plugins, by a source tavik_add_test generates for
+ * each test that links the harness: a view test sees its own package's types and no other's.
+ */
+extern const char *const tavikQmlImports;
+
+/*!
+ * \brief Loads QML of the Tavikly modules the test links on the offscreen platform, with a fake desktop.
  *
  * The harness owns a FakeDesktopAppearance and the appearance controller views resolve
  * against, loads the design fonts, and renders with the software scene graph so that every
@@ -40,8 +48,8 @@ public:
     [[nodiscard]] QString appearanceName() const { return m_appearance->isDark() ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     /*!
-     * \brief Creates \a qml (a complete QML document; "import QtQuick" and "import Tavikly"
-     * are added in front) as the content of a window of \a size, and shows it.
+     * \brief Creates \a qml (a complete QML document; "import QtQuick" and the imports of the
+     * modules the test links are added in front) as the content of a window of \a size, and shows it.
      *
      * Returns the root item, or null after a failed test check (the errors are reported).
      */

@@ -27,9 +27,16 @@ void show(const WeakAppServices &environment, const WorkspaceLaunchFeedback::Ban
 
 void WorkspaceLaunchFeedback::launchWorkspace(AppServices &environment, const std::shared_ptr<WorkspaceRecord> &workspace)
 {
-    const WeakAppServices weak(environment);
-    environment.service<WorkspaceService>().launch(workspace, [weak, workspace](const WorkspaceLaunchResult &result) {
-        show(weak, banner(result, workspace->name()));
+    launchWorkspace(environment.service<WorkspaceService>(), environment.state(), workspace);
+}
+
+void WorkspaceLaunchFeedback::launchWorkspace(WorkspaceService &service, AppState &state, const std::shared_ptr<WorkspaceRecord> &workspace)
+{
+    service.launch(workspace, [weak = QPointer<AppState>(&state), workspace](const WorkspaceLaunchResult &result) {
+        if (weak) {
+            const Banner shown = banner(result, workspace->name());
+            weak->showBanner(shown.message, shown.style);
+        }
     });
 }
 

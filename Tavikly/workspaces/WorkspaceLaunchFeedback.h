@@ -9,7 +9,9 @@
 #include <memory>
 
 class AppServices;
+class AppState;
 class WorkspaceRecord;
+class WorkspaceService;
 struct TavikProfile;
 
 /*!
@@ -37,6 +39,8 @@ public:
      * The environment is held weakly: once it is gone nothing is shown.
      */
     static void launchWorkspace(AppServices &environment, const std::shared_ptr<WorkspaceRecord> &workspace);
+    //! The same with \a service, the banner on \a state, which is held weakly.
+    static void launchWorkspace(WorkspaceService &service, AppState &state, const std::shared_ptr<WorkspaceRecord> &workspace);
     //! The same through the environment's profile service, with the profile's name.
     static void launchProfile(AppServices &environment, const TavikProfile &profile);
 };

@@ -7,6 +7,7 @@
 #include "TToken.h"
 #include "WorkspaceLaunchFeedback.h"
 #include "WorkspaceService.h"
+#include "WorkspaceViewServices.h"
 #include "text/Uuid.h"
 
 #include <QPointer>
@@ -112,5 +113,5 @@ std::optional<QUrl> WorkspacesModule::menuPanel(const QString &key, AppServices 
 
 QObject *WorkspacesModule::viewServices(AppServices &environment)
 {
-    return &environment.lifetime();
+    return &environment.service<WorkspaceViewServices>();
 }

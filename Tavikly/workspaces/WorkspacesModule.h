@@ -10,8 +10,7 @@
  *
  * It keeps no state: every answer is read from the environment's services. Every launch it
  * starts ends in one banner (WorkspaceLaunchFeedback). Its views (page, dashboard line, menu
- * block, menu panel) take the environment itself as their `services` property and reach it
- * through its QML-facing part.
+ * block, menu panel) take the package's WorkspaceViewServices as their `services` property.
  */
 class WorkspacesModule final : public TavikModule
 {
@@ -34,6 +33,6 @@ public:
     [[nodiscard]] QList<ModuleMenuSection> menuSections(AppServices &environment, const MenuBarActions &actions) override;
     //! The key "list" (exactly) gives the list of every workspace; any other key no panel.
     [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppServices &environment, const MenuBarActions &actions) override;
-    //! The environment.
+    //! The package's one WorkspaceViewServices.
     [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 };

@@ -5,6 +5,7 @@
 #include "ProfileService.h"
 #include "WindowControlling.h"
 #include "WorkspaceService.h"
+#include "WorkspaceViewServices.h"
 #include "WorkspacesModule.h"
 
 #include "accessibility/Accessibility.h"
@@ -27,8 +28,12 @@ void WorkspacesPackage::initialize(AppServices &app)
     m_workspaces->reload();
     m_profiles = std::make_unique<ProfileService>(*m_workspaces, app.settings());
     m_profiles->refresh();
-    app.packageServices().publish(*m_workspaces);
-    app.packageServices().publish(*m_profiles);
+    m_viewServices = std::make_unique<WorkspaceViewServices>(*m_workspaces, app.state(), app.systemWorkspace());
+
+    PackageServices &published = app.packageServices();
+    published.publish(*m_workspaces);
+    published.publish(*m_profiles);
+    published.publish(*m_viewServices);
 }
 
 std::vector<std::unique_ptr<TavikModule>> WorkspacesPackage::makeModules(AppServices &)

@@ -5,8 +5,10 @@
 
 class ProfileService;
 class WorkspaceService;
+class WorkspaceViewServices;
 
-//! Workspaces: their service over window management, the profiles and the module.
+//! Workspaces: their service over window management, the profiles, the services its views take,
+//! and the module.
 class WorkspacesPackage final : public FeaturePackage
 {
 public:
@@ -20,4 +22,6 @@ public:
 private:
     std::unique_ptr<WorkspaceService> m_workspaces;
     std::unique_ptr<ProfileService> m_profiles;
+    // Last, so it goes before the services it refers to.
+    std::unique_ptr<WorkspaceViewServices> m_viewServices;
 };

@@ -8,11 +8,13 @@
 #include "TavikError.h"
 #include "WorkspaceLaunchFeedback.h"
 #include "WorkspaceService.h"
+#include "WorkspaceViewServices.h"
 #include "WorkspacesModule.h"
 #include "WorkspacesMenuModel.h"
 
 #include "objectstore/ModelContext.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -165,19 +167,34 @@ void WorkspacesModuleTest::menuBlockShowsTheFirstThree()
     QCOMPARE(block.morePanel, std::optional(std::pair(ModuleID("workspaces"), QStringLiteral("list"))));
     QCOMPARE(block.content, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Workspaces/views/WorkspacesMenuRecent.qml")));
 
+    // The views' services are the package's, over the environment's workspace service.
+    auto *services = qobject_cast<WorkspaceViewServices *>(f.module.viewServices(f.environment()));
+    QVERIFY(services);
+    QCOMPARE(&services->workspaces(), &f.service());
+
     WorkspacesMenuModel recent;
-    recent.setEnvironment(&f.environment());
+    QAbstractItemModelTester tester(&recent, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    recent.setServices(services);
     recent.setLimit(3);
-    QStringList names;
-    for (const QVariant &row : recent.rows())
-        names << row.toMap().value(QStringLiteral("name")).toString();
-    QCOMPARE(names, (QStringList{"Five", "Four", "Three"}));
+    const auto names = [&recent] {
+        QStringList names;
+        for (int row = 0; row < recent.rowCount(); ++row)
+            names << recent.index(row).data(WorkspacesMenuModel::NameRole).toString();
+        return names;
+    };
+    QCOMPARE(names(), (QStringList{"Five", "Four", "Three"}));
+    QCOMPARE(recent.index(0).data(WorkspacesMenuModel::WorkspaceIdRole).toString(),
+             f.service().workspaces().constFirst()->id().toString(QUuid::WithoutBraces));
 
     // The rows follow a rename.
     f.service().rename(*f.service().workspaces().constFirst(), QStringLiteral("Five again"));
-    QCOMPARE(recent.rows().constFirst().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Five again"));
+    QCOMPARE(names().constFirst(), QStringLiteral("Five again"));
     recent.setLimit(-1);
-    QCOMPARE(recent.rows().size(), 5);
+    QCOMPARE(recent.count(), 5);
+
+    // A row launches its workspace, with the banner.
+    recent.launch(recent.index(1).data(WorkspacesMenuModel::WorkspaceIdRole).toString());
+    QCOMPARE(bannerText(f.environment()), QStringLiteral("success: Launched Four"));
 }
 
 void WorkspacesModuleTest::panelKeys_data()
@@ -301,7 +318,8 @@ void WorkspacesModuleTest::primaryActionOpensThePage()
     action->action();
     QCOMPARE(f.environment().state().selectedSection(), AppSection::workspaces);
     QCOMPARE(f.module.pageView(), std::optional(QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Workspaces/views/WorkspacesView.qml"))));
-    QCOMPARE(f.module.viewServices(f.environment()), &f.environment());
+    // The views take the package's services, never the environment.
+    QCOMPARE(f.module.viewServices(f.environment()), &f.environment().service<WorkspaceViewServices>());
 }
 
 QTEST_MAIN(WorkspacesModuleTest)

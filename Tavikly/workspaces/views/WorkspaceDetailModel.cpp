@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspaceDetailModel.h"
 
-#include "AppServices.h"
 #include "AppState.h"
 #include "TavikError.h"
-#include "WorkspaceLaunchFeedback.h"
 #include "WorkspaceService.h"
 
 #include "objectstore/ModelContext.h"
@@ -16,36 +14,6 @@
 
 namespace
 {
-QString kindTitle(WorkspaceEntryKind kind)
-{
-    switch (kind) {
-    case WorkspaceEntryKind::application:
-        return QStringLiteral("Application");
-    case WorkspaceEntryKind::website:
-        return QStringLiteral("Website");
-    case WorkspaceEntryKind::file:
-        return QStringLiteral("File");
-    case WorkspaceEntryKind::folder:
-        return QStringLiteral("Folder");
-    }
-    return {};
-}
-
-QString kindSymbol(WorkspaceEntryKind kind)
-{
-    switch (kind) {
-    case WorkspaceEntryKind::application:
-        return QStringLiteral("app");
-    case WorkspaceEntryKind::website:
-        return QStringLiteral("globe");
-    case WorkspaceEntryKind::file:
-        return QStringLiteral("doc");
-    case WorkspaceEntryKind::folder:
-        return QStringLiteral("folder");
-    }
-    return {};
-}
-
 //! A file dialog whose accept button takes a folder as it takes a file; double-clicking a
 //! folder still opens it.
 class FileOrFolderDialog final : public QFileDialog
@@ -76,22 +44,22 @@ WorkspaceDetailModel::WorkspaceDetailModel(QObject *parent)
     : QObject(parent)
 {
     m_pickApplication = [this]() -> std::optional<QUrl> {
-        const QList<QUrl> folders = m_environment ? m_environment->systemWorkspace().applicationFolders() : QList<QUrl>();
+        const QList<QUrl> folders = m_services ? m_services->system().applicationFolders() : QList<QUrl>();
         return pickApplicationWithDialog(folders.value(0));
     };
     m_pickFileOrFolder = [] { return pickFileOrFolderWithDialog(); };
 }
 
-void WorkspaceDetailModel::setEnvironment(AppServices *environment)
+void WorkspaceDetailModel::setServices(WorkspaceViewServices *services)
 {
-    if (m_environment == environment)
+    if (m_services == services)
         return;
     disconnect(m_launchingConnection);
-    m_environment = environment;
-    if (environment)
-        m_launchingConnection = connect(&environment->service<WorkspaceService>(), &WorkspaceService::isLaunchingChanged, this,
+    m_services = services;
+    if (services)
+        m_launchingConnection = connect(&services->workspaces(), &WorkspaceService::isLaunchingChanged, this,
                                         &WorkspaceDetailModel::isLaunchingChanged);
-    Q_EMIT environmentChanged();
+    Q_EMIT servicesChanged();
     Q_EMIT isLaunchingChanged();
 }
 
@@ -132,6 +100,7 @@ void WorkspaceDetailModel::followRecord()
     if (m_workspace && (recordName != m_recordName || m_recordName.isNull()))
         setName(recordName);
     m_recordName = m_workspace ? recordName : QString();
+    m_entries.setEntries(m_workspace ? m_workspace->entries() : QList<WorkspaceEntry>());
     Q_EMIT recordChanged();
 }
 
@@ -167,24 +136,6 @@ void WorkspaceDetailModel::setConfirmDelete(bool confirm)
     Q_EMIT confirmDeleteChanged();
 }
 
-QVariantList WorkspaceDetailModel::entries() const
-{
-    QVariantList rows;
-    if (!m_workspace)
-        return rows;
-    const QList<WorkspaceEntry> entries = m_workspace->entries();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const WorkspaceEntry &entry = entries.at(i);
-        rows.append(QVariantMap{{QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
-                                {QStringLiteral("kind"), rawValue(entry.kind)},
-                                {QStringLiteral("displayName"), entry.displayName},
-                                {QStringLiteral("kindTitle"), kindTitle(entry.kind)},
-                                {QStringLiteral("icon"), kindSymbol(entry.kind)},
-                                {QStringLiteral("hasDivider"), i + 1 < entries.size()}});
-    }
-    return rows;
-}
-
 QString WorkspaceDetailModel::placementsText() const
 {
     const qsizetype count = m_workspace ? m_workspace->placements().size() : 0;
@@ -198,14 +149,14 @@ QString WorkspaceDetailModel::deleteTitle() const
 
 bool WorkspaceDetailModel::isLaunching() const
 {
-    return m_environment && m_environment->service<WorkspaceService>().isLaunching();
+    return m_services && m_services->workspaces().isLaunching();
 }
 
 std::shared_ptr<WorkspaceRecord> WorkspaceDetailModel::record() const
 {
-    if (!m_environment || !m_workspace)
+    if (!m_services || !m_workspace)
         return nullptr;
-    for (const std::shared_ptr<WorkspaceRecord> &record : m_environment->service<WorkspaceService>().workspaces()) {
+    for (const std::shared_ptr<WorkspaceRecord> &record : m_services->workspaces().workspaces()) {
         if (record.get() == m_workspace)
             return record;
     }
@@ -214,8 +165,8 @@ std::shared_ptr<WorkspaceRecord> WorkspaceDetailModel::record() const
 
 void WorkspaceDetailModel::showError(const QString &message)
 {
-    if (m_environment)
-        m_environment->state().showBanner(message, AppBanner::Style::error);
+    if (m_services)
+        m_services->state().showBanner(message, AppBanner::Style::error);
 }
 
 void WorkspaceDetailModel::rename()
@@ -223,7 +174,7 @@ void WorkspaceDetailModel::rename()
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (!workspace || m_name.trimmed().isEmpty())
         return;
-    m_environment->service<WorkspaceService>().rename(*workspace, m_name);
+    m_services->workspaces().rename(*workspace, m_name);
     // Stored trimmed: the field shows what was stored, also when the name itself was unchanged.
     setName(workspace->name());
 }
@@ -231,7 +182,7 @@ void WorkspaceDetailModel::rename()
 void WorkspaceDetailModel::launch()
 {
     if (const std::shared_ptr<WorkspaceRecord> workspace = record())
-        WorkspaceLaunchFeedback::launchWorkspace(*m_environment, workspace);
+        m_services->launchWorkspace(workspace);
 }
 
 void WorkspaceDetailModel::addApplication()
@@ -242,7 +193,7 @@ void WorkspaceDetailModel::addApplication()
     // The dialog runs its own loop: the record may have gone meanwhile.
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (url && !url->isEmpty() && workspace)
-        m_environment->service<WorkspaceService>().addApplication(*url, *workspace);
+        m_services->workspaces().addApplication(*url, *workspace);
 }
 
 void WorkspaceDetailModel::addFileOrFolder()
@@ -252,7 +203,7 @@ void WorkspaceDetailModel::addFileOrFolder()
     const std::optional<QUrl> url = m_pickFileOrFolder();
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (url && !url->isEmpty() && workspace)
-        m_environment->service<WorkspaceService>().addFileOrFolder(*url, *workspace);
+        m_services->workspaces().addFileOrFolder(*url, *workspace);
 }
 
 void WorkspaceDetailModel::addWebsite()
@@ -261,7 +212,7 @@ void WorkspaceDetailModel::addWebsite()
     if (!workspace)
         return;
     try {
-        m_environment->service<WorkspaceService>().addWebsite(m_website, *workspace);
+        m_services->workspaces().addWebsite(m_website, *workspace);
     } catch (const TavikError &error) {
         showError(error.message());
         return;
@@ -273,7 +224,7 @@ void WorkspaceDetailModel::addWebsite()
 void WorkspaceDetailModel::removeEntry(const QString &entryId)
 {
     if (const std::shared_ptr<WorkspaceRecord> workspace = record())
-        m_environment->service<WorkspaceService>().removeEntry(QUuid(entryId), *workspace);
+        m_services->workspaces().removeEntry(QUuid(entryId), *workspace);
 }
 
 void WorkspaceDetailModel::recaptureLayout()
@@ -282,12 +233,12 @@ void WorkspaceDetailModel::recaptureLayout()
     if (!workspace)
         return;
     try {
-        m_environment->service<WorkspaceService>().recaptureLayout(*workspace);
+        m_services->workspaces().recaptureLayout(*workspace);
     } catch (const TavikError &error) {
         showError(error.message());
         return;
     }
-    m_environment->state().showBanner(QStringLiteral("Updated ") + workspace->name() + QStringLiteral(" window layout"),
+    m_services->state().showBanner(QStringLiteral("Updated ") + workspace->name() + QStringLiteral(" window layout"),
                                       AppBanner::Style::success);
 }
 
@@ -297,7 +248,7 @@ void WorkspaceDetailModel::deleteWorkspace()
     const std::shared_ptr<WorkspaceRecord> workspace = record();
     if (!workspace)
         return;
-    m_environment->service<WorkspaceService>().remove(workspace);
+    m_services->workspaces().remove(workspace);
     Q_EMIT didDelete();
 }
 

@@ -1,25 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AppServicesReference.h"
+#include "WorkspaceEntryListModel.h"
 #include "WorkspaceRecord.h"
+#include "WorkspaceViewServices.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class AppServices;
-
 /*!
  * \brief The workspace editor's state and actions: the name and website texts, the website sheet
- * and the delete confirmation, over one record of the environment's workspace service.
+ * and the delete confirmation, over one record of the views' workspace service.
  *
  * The texts and flags belong to the editor, not to a record: given another record they keep
  * their values, except the name, which follows the record's name whenever that changes. Typing
@@ -32,14 +30,14 @@ class WorkspaceDetailModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
+    Q_PROPERTY(WorkspaceViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     //! The record, a QObject for QML; anything else counts as none.
     Q_PROPERTY(QObject *workspace READ workspaceObject WRITE setWorkspaceObject NOTIFY workspaceChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QString website READ website WRITE setWebsite NOTIFY websiteChanged)
     Q_PROPERTY(bool showingWebsite READ showingWebsite WRITE setShowingWebsite NOTIFY showingWebsiteChanged)
     Q_PROPERTY(bool confirmDelete READ confirmDelete WRITE setConfirmDelete NOTIFY confirmDeleteChanged)
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY recordChanged)
+    Q_PROPERTY(WorkspaceEntryListModel *entries READ entries CONSTANT)
     Q_PROPERTY(QString placementsText READ placementsText NOTIFY recordChanged)
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY recordChanged)
     Q_PROPERTY(bool isLaunching READ isLaunching NOTIFY isLaunchingChanged)
@@ -50,10 +48,8 @@ public:
 
     explicit WorkspaceDetailModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
-    void setEnvironment(AppServices *environment);
-    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
-    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
+    [[nodiscard]] WorkspaceViewServices *services() const { return m_services; }
+    void setServices(WorkspaceViewServices *services);
     [[nodiscard]] WorkspaceRecord *workspace() const;
     void setWorkspace(WorkspaceRecord *workspace);
     [[nodiscard]] QObject *workspaceObject() const;
@@ -68,11 +64,8 @@ public:
     [[nodiscard]] bool confirmDelete() const { return m_confirmDelete; }
     void setConfirmDelete(bool confirm);
 
-    /*!
-     * \brief One map per entry, in order: "id", "kind" (raw value), "displayName", "kindTitle",
-     * "icon" (the kind's picture) and "hasDivider" (every row but the last).
-     */
-    [[nodiscard]] QVariantList entries() const;
+    //! The record's entries, in order, following its changes.
+    [[nodiscard]] WorkspaceEntryListModel *entries() { return &m_entries; }
     //! "<n> saved window position", with "s" unless n is 1.
     [[nodiscard]] QString placementsText() const;
     [[nodiscard]] QString deleteTitle() const;
@@ -101,7 +94,7 @@ public:
     [[nodiscard]] static std::optional<QUrl> pickFileOrFolderWithDialog();
 
 Q_SIGNALS:
-    void environmentChanged();
+    void servicesChanged();
     void workspaceChanged();
     void nameChanged();
     void websiteChanged();
@@ -116,11 +109,12 @@ private:
     void followRecord();
     void showError(const QString &message);
 
-    AppServicesReference m_environment;
+    QPointer<WorkspaceViewServices> m_services;
     QPointer<WorkspaceRecord> m_workspace;
     QMetaObject::Connection m_recordConnection;
     QMetaObject::Connection m_launchingConnection;
     QString m_recordName;
+    WorkspaceEntryListModel m_entries;
     QString m_name;
     QString m_website;
     bool m_showingWebsite = false;

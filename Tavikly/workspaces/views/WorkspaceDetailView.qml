@@ -13,7 +13,7 @@ import Tavikly.Workspaces
 Item {
     id: root
 
-    property QtObject environment
+    property WorkspaceViewServices services
     property QtObject workspace
     readonly property WorkspaceDetailModel model: detailModel
 
@@ -21,7 +21,7 @@ Item {
 
     WorkspaceDetailModel {
         id: detailModel
-        environment: root.environment
+        services: root.services
         workspace: root.workspace
         onDidDelete: root.didDelete()
     }
@@ -99,7 +99,7 @@ Item {
 
                         Text {
                             objectName: "workspaceNoEntries"
-                            visible: detailModel.entries.length === 0
+                            visible: detailModel.entries.count === 0
                             text: "Add an application, website, file, or folder."
                             textFormat: Text.PlainText
                             font: TFont.body
@@ -109,12 +109,11 @@ Item {
                             model: detailModel.entries
 
                             WorkspaceEntryRow {
-                                required property var modelData
+                                required property string entryId
                                 required property int index
                                 Layout.fillWidth: true
                                 objectName: "workspace-entry-" + index
-                                entry: modelData
-                                onRemove: detailModel.removeEntry(modelData.id)
+                                onRemove: detailModel.removeEntry(entryId)
                             }
                         }
                         RowLayout {

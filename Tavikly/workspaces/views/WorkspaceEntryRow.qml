@@ -10,14 +10,17 @@ import Tavikly.Workspaces
 ColumnLayout {
     id: root
 
-    // A map of the detail model's entries: id, displayName, kindTitle, icon, hasDivider.
-    required property var entry
+    // The detail model's entry roles that the row shows.
+    required property string displayName
+    required property string kindTitle
+    required property string icon
+    required property bool hasDivider
 
     signal remove()
 
     spacing: 12
     Accessible.role: Accessible.ListItem
-    Accessible.name: entry.displayName
+    Accessible.name: displayName
 
     RowLayout {
         Layout.fillWidth: true
@@ -25,7 +28,7 @@ ColumnLayout {
 
         SymbolImage {
             Layout.preferredWidth: 22
-            systemImage: root.entry.icon
+            systemImage: root.icon
             size: 15
             color: TToken.textSecondary
         }
@@ -35,7 +38,7 @@ ColumnLayout {
             Text {
                 objectName: "workspaceEntryName"
                 width: parent.width
-                text: root.entry.displayName
+                text: root.displayName
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font: TFont.bodyEmphasized
@@ -43,7 +46,7 @@ ColumnLayout {
             }
             Text {
                 objectName: "workspaceEntryKind"
-                text: root.entry.kindTitle
+                text: root.kindTitle
                 textFormat: Text.PlainText
                 font: TFont.footnote
                 color: TToken.textSecondary
@@ -61,7 +64,7 @@ ColumnLayout {
         objectName: "workspaceEntryDivider"
         Layout.fillWidth: true
         implicitHeight: 1
-        visible: root.entry.hasDivider
+        visible: root.hasDivider
         color: TToken.border
     }
 }

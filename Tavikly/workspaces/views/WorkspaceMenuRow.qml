@@ -11,7 +11,8 @@ import Tavikly.Workspaces
 T.AbstractButton {
     id: root
 
-    property string name
+    // The menu model's "name" role.
+    required property string name
 
     hoverEnabled: true
     implicitWidth: label.implicitWidth + leftPadding + rightPadding

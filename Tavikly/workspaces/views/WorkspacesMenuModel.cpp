@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspacesMenuModel.h"
 
-#include "AppServices.h"
-#include "WorkspaceLaunchFeedback.h"
 #include "WorkspaceService.h"
 
 WorkspacesMenuModel::WorkspacesMenuModel(QObject *parent)
-    : QObject(parent)
+    : QAbstractListModel(parent)
 {
 }
 
-void WorkspacesMenuModel::setEnvironment(AppServices *environment)
+void WorkspacesMenuModel::setServices(WorkspaceViewServices *services)
 {
-    if (m_environment == environment)
+    if (m_services == services)
         return;
-    m_environment = environment;
-    Q_EMIT environmentChanged();
+    m_services = services;
+    Q_EMIT servicesChanged();
     rebuild();
 }
 
@@ -31,32 +29,61 @@ void WorkspacesMenuModel::setLimit(int limit)
 void WorkspacesMenuModel::rebuild()
 {
     m_connections.clear();
-    QVariantList rows;
-    if (m_environment) {
-        WorkspaceService &service = m_environment->service<WorkspaceService>();
+    QList<Row> rows;
+    if (m_services) {
+        WorkspaceService &service = m_services->workspaces();
         m_connections << connect(&service, &WorkspaceService::workspacesChanged, this, &WorkspacesMenuModel::rebuild);
         for (const std::shared_ptr<WorkspaceRecord> &workspace : service.workspaces()) {
             if (m_limit >= 0 && rows.size() >= m_limit)
                 break;
             m_connections << connect(workspace.get(), &WorkspaceRecord::changed, this, &WorkspacesMenuModel::rebuild);
-            rows.append(QVariantMap{{QStringLiteral("id"), workspace->id().toString(QUuid::WithoutBraces)},
-                                    {QStringLiteral("name"), workspace->name()}});
+            rows.append({workspace->id(), workspace->name()});
         }
     }
     if (rows == m_rows)
         return;
+    const int before = count();
+    beginResetModel();
     m_rows = rows;
-    Q_EMIT rowsChanged();
+    endResetModel();
+    if (count() != before)
+        Q_EMIT countChanged();
+}
+
+int WorkspacesMenuModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant WorkspacesMenuModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case WorkspaceIdRole:
+        return row.id.toString(QUuid::WithoutBraces);
+    case NameRole:
+    case Qt::DisplayRole:
+        return row.name;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> WorkspacesMenuModel::roleNames() const
+{
+    return {{WorkspaceIdRole, "workspaceId"}, {NameRole, "name"}};
 }
 
 void WorkspacesMenuModel::launch(const QString &id)
 {
-    if (!m_environment)
+    if (!m_services)
         return;
     const QUuid uuid(id);
-    for (const std::shared_ptr<WorkspaceRecord> &workspace : m_environment->service<WorkspaceService>().workspaces()) {
+    for (const std::shared_ptr<WorkspaceRecord> &workspace : m_services->workspaces().workspaces()) {
         if (workspace->id() == uuid) {
-            WorkspaceLaunchFeedback::launchWorkspace(*m_environment, workspace);
+            m_services->launchWorkspace(workspace);
             return;
         }
     }

@@ -12,7 +12,7 @@ import Tavikly.Workspaces
 ColumnLayout {
     id: root
 
-    property QtObject services
+    property WorkspaceViewServices services
     readonly property WorkspacesMenuModel model: menuModel
 
     signal back()
@@ -24,7 +24,7 @@ ColumnLayout {
 
     WorkspacesMenuModel {
         id: menuModel
-        environment: root.services
+        services: root.services
     }
 
     MenuBarPanelChrome {
@@ -37,7 +37,7 @@ ColumnLayout {
     ScrollView {
         id: scroll
         objectName: "workspacesPanelScroll"
-        visible: menuModel.rows.length > 0
+        visible: menuModel.count > 0
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(280, rows.implicitHeight)
         contentWidth: availableWidth
@@ -51,22 +51,21 @@ ColumnLayout {
             spacing: 6
 
             Repeater {
-                model: menuModel.rows
+                model: menuModel
 
                 WorkspaceMenuRow {
-                    required property var modelData
+                    required property string workspaceId
                     required property int index
                     objectName: "workspaces-panel-" + index
                     Layout.fillWidth: true
-                    name: modelData.name
-                    onClicked: menuModel.launch(modelData.id)
+                    onClicked: menuModel.launch(workspaceId)
                 }
             }
         }
     }
     Text {
         objectName: "workspacesPanelEmpty"
-        visible: menuModel.rows.length === 0
+        visible: menuModel.count === 0
         text: "No workspaces yet"
         textFormat: Text.PlainText
         font: SystemTextStyle.caption

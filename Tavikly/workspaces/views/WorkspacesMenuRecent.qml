@@ -10,7 +10,7 @@ import Tavikly.Workspaces
 ColumnLayout {
     id: root
 
-    property QtObject services
+    property WorkspaceViewServices services
     readonly property WorkspacesMenuModel model: menuModel
 
     spacing: 2
@@ -18,20 +18,19 @@ ColumnLayout {
 
     WorkspacesMenuModel {
         id: menuModel
-        environment: root.services
+        services: root.services
         limit: 3
     }
 
     Repeater {
-        model: menuModel.rows
+        model: menuModel
 
         WorkspaceMenuRow {
-            required property var modelData
+            required property string workspaceId
             required property int index
             objectName: "workspaces-recent-" + index
             Layout.fillWidth: true
-            name: modelData.name
-            onClicked: menuModel.launch(modelData.id)
+            onClicked: menuModel.launch(workspaceId)
         }
     }
 }

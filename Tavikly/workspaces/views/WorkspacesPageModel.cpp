@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspacesPageModel.h"
 
-#include "AppServices.h"
 #include "WorkspaceService.h"
 
 #include <QQmlEngine>
@@ -16,13 +15,13 @@ WorkspacesPageModel::WorkspacesPageModel(QObject *parent)
     });
 }
 
-void WorkspacesPageModel::setEnvironment(AppServices *environment)
+void WorkspacesPageModel::setServices(WorkspaceViewServices *services)
 {
-    if (m_environment == environment)
+    if (m_services == services)
         return;
-    m_environment = environment;
-    m_list.setService(environment ? &environment->service<WorkspaceService>() : nullptr);
-    Q_EMIT environmentChanged();
+    m_services = services;
+    m_list.setService(services ? &services->workspaces() : nullptr);
+    Q_EMIT servicesChanged();
 }
 
 void WorkspacesPageModel::select(const QString &id)
@@ -41,9 +40,9 @@ int WorkspacesPageModel::selectedIndex() const
 
 std::shared_ptr<WorkspaceRecord> WorkspacesPageModel::selectedRecord() const
 {
-    if (!m_environment || m_selectedID.isNull())
+    if (!m_services || m_selectedID.isNull())
         return nullptr;
-    for (const std::shared_ptr<WorkspaceRecord> &record : m_environment->service<WorkspaceService>().workspaces()) {
+    for (const std::shared_ptr<WorkspaceRecord> &record : m_services->workspaces().workspaces()) {
         if (record->id() == m_selectedID)
             return record;
     }
@@ -89,9 +88,9 @@ void WorkspacesPageModel::setNewCaptureCurrent(bool capture)
 
 void WorkspacesPageModel::create(const QString &name, bool captureCurrent)
 {
-    if (!m_environment)
+    if (!m_services)
         return;
-    WorkspaceService &service = m_environment->service<WorkspaceService>();
+    WorkspaceService &service = m_services->workspaces();
     const std::shared_ptr<WorkspaceRecord> record = captureCurrent ? service.captureCurrentLayout(name) : service.create(name, {}, {});
     select(record->id().toString(QUuid::WithoutBraces));
 }

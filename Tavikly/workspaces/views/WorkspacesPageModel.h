@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AppServicesReference.h"
 #include "WorkspaceListModel.h"
+#include "WorkspaceViewServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,7 +10,6 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-class AppServices;
 class WorkspaceRecord;
 
 /*!
@@ -24,7 +23,7 @@ class WorkspacesPageModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
+    Q_PROPERTY(WorkspaceViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(WorkspaceListModel *workspaces READ workspaces CONSTANT)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY listChanged)
     Q_PROPERTY(QString selectedID READ selectedID WRITE select NOTIFY selectionChanged)
@@ -39,10 +38,8 @@ class WorkspacesPageModel : public QObject
 public:
     explicit WorkspacesPageModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
-    void setEnvironment(AppServices *environment);
-    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
-    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
+    [[nodiscard]] WorkspaceViewServices *services() const { return m_services; }
+    void setServices(WorkspaceViewServices *services);
     [[nodiscard]] WorkspaceListModel *workspaces() { return &m_list; }
     [[nodiscard]] bool isEmpty() const { return m_list.rowCount() == 0; }
 
@@ -74,7 +71,7 @@ public:
     Q_INVOKABLE void didDelete() { select({}); }
 
 Q_SIGNALS:
-    void environmentChanged();
+    void servicesChanged();
     void listChanged();
     void selectionChanged();
     void showingNewWorkspaceChanged();
@@ -82,7 +79,7 @@ Q_SIGNALS:
     void newCaptureCurrentChanged();
 
 private:
-    AppServicesReference m_environment;
+    QPointer<WorkspaceViewServices> m_services;
     WorkspaceListModel m_list;
     QUuid m_selectedID;
     bool m_showingNewWorkspace = false;

@@ -12,7 +12,7 @@ import Tavikly.Workspaces
 Item {
     id: root
 
-    property QtObject services
+    property WorkspaceViewServices services
     // The window's navigation title while the page is shown.
     readonly property string title: "Workspaces"
     readonly property WorkspacesPageModel model: pageModel
@@ -22,7 +22,7 @@ Item {
 
     WorkspacesPageModel {
         id: pageModel
-        environment: root.services
+        services: root.services
     }
 
     TaviklyPageBackground {
@@ -174,7 +174,7 @@ Item {
                     objectName: "workspaceDetail"
                     anchors.fill: parent
                     visible: pageModel.selectedWorkspace !== null
-                    environment: root.services
+                    services: root.services
                     workspace: pageModel.selectedWorkspace
                     onDidDelete: pageModel.didDelete()
                 }

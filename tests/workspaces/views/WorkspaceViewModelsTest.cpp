@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppState.h"
-#include "EnvironmentFixture.h"
 #include "TavikError.h"
 #include "WorkspaceDetailModel.h"
 #include "WorkspaceListModel.h"
-#include "WorkspaceService.h"
+#include "WorkspaceViewsFixture.h"
+#include "WorkspacesMenuModel.h"
 #include "WorkspacesPageModel.h"
 
 #include <QAbstractItemModelTester>
@@ -37,35 +36,40 @@ QList<WindowPlacement> placements(int count)
     return list;
 }
 
-//! The banner on screen as text and style, or "" when none.
-QString bannerText(const AppEnvironment &environment)
+//! The rows of the editor's entries as "<displayName> <kindTitle> <icon>", with " —" when a divider follows.
+QStringList entryRows(const WorkspaceEntryListModel &model)
 {
-    const auto &banner = environment.state().banner();
-    return banner ? banner->styleName() + QStringLiteral(": ") + banner->message : QString();
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        rows << QStringLiteral("%1 %2 %3").arg(index.data(WorkspaceEntryListModel::DisplayNameRole).toString(),
+                                               index.data(WorkspaceEntryListModel::KindTitleRole).toString(),
+                                               index.data(WorkspaceEntryListModel::IconRole).toString())
+                    + (index.data(WorkspaceEntryListModel::HasDividerRole).toBool() ? QStringLiteral(" —") : QString());
+    }
+    return rows;
 }
 } // namespace
 
-// The page's and the editor's rules over an environment of doubles, the store in memory.
+// The page's and the editor's rules over the services the views take, the store in memory.
 class WorkspaceViewModelsTest : public QObject
 {
     Q_OBJECT
 
 private:
     struct Page {
-        EnvironmentFixture fixture;
+        WorkspaceViewsFixture fixture;
         WorkspacesPageModel page;
         WorkspaceDetailModel detail;
 
         Page()
         {
-            fixture.completeOnboardingBeforeStart();
-            fixture.make();
-            page.setEnvironment(fixture.environment.get());
-            detail.setEnvironment(fixture.environment.get());
+            page.setServices(&fixture.services);
+            detail.setServices(&fixture.services);
         }
 
-        WorkspaceService &service() const { return fixture.environment->workspaces(); }
-        AppEnvironment &environment() const { return *fixture.environment; }
+        WorkspaceService &service() { return fixture.workspaces; }
+        [[nodiscard]] QString bannerText() const { return fixture.bannerText(); }
 
         std::shared_ptr<WorkspaceRecord> add(const QString &name, const QList<WorkspaceEntry> &entries = {},
                                              const QList<WindowPlacement> &placements = {})
@@ -100,6 +104,7 @@ private Q_SLOTS:
     void createSelectsTheNewRecord();
     void deleteClearsSelection();
     void listRows();
+    void servicesGoingFirst();
 };
 
 void WorkspaceViewModelsTest::renameKeepsBlankAndShowsTrimmed_data()
@@ -191,24 +196,29 @@ void WorkspaceViewModelsTest::entryRowsAndDividers()
     QFETCH(int, count);
     QFETCH(QList<bool>, dividers);
     Page p;
+    WorkspaceEntryListModel &model = *p.detail.entries();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     p.show(p.add(QStringLiteral("Rows"), entries(count)));
     QList<bool> shown;
-    for (const QVariant &row : p.detail.entries())
-        shown.append(row.toMap().value(QStringLiteral("hasDivider")).toBool());
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown.append(model.index(row).data(WorkspaceEntryListModel::HasDividerRole).toBool());
     QCOMPARE(shown, dividers);
+    QCOMPARE(model.count(), count);
 
     // Every kind with its title and symbol, in entry order.
     p.show(p.add(QStringLiteral("Kinds"), {entry(WorkspaceEntryKind::application, QStringLiteral("Editor")),
                                              entry(WorkspaceEntryKind::website, QStringLiteral("example.com")),
                                              entry(WorkspaceEntryKind::file, QStringLiteral("notes.txt")),
                                              entry(WorkspaceEntryKind::folder, QStringLiteral("Projects"))}));
-    QStringList rows;
-    for (const QVariant &row : p.detail.entries()) {
-        const QVariantMap map = row.toMap();
-        rows << QStringLiteral("%1 %2 %3").arg(map.value("displayName").toString(), map.value("kindTitle").toString(),
-                                               map.value("icon").toString());
-    }
-    QCOMPARE(rows, (QStringList{"Editor Application app", "example.com Website globe", "notes.txt File doc", "Projects Folder folder"}));
+    QCOMPARE(entryRows(model), (QStringList{"Editor Application app —", "example.com Website globe —", "notes.txt File doc —",
+                                            "Projects Folder folder"}));
+
+    // The rows follow the record: a removal moves the last divider, an id reaches its entry.
+    const QString website = model.index(1).data(WorkspaceEntryListModel::EntryIdRole).toString();
+    QCOMPARE(model.index(1).data(WorkspaceEntryListModel::KindRole).toString(), QStringLiteral("website"));
+    p.detail.removeEntry(model.index(3).data(WorkspaceEntryListModel::EntryIdRole).toString());
+    p.detail.removeEntry(website);
+    QCOMPARE(entryRows(model), (QStringList{"Editor Application app —", "notes.txt File doc"}));
 }
 
 void WorkspaceViewModelsTest::addWebsite_data()
@@ -238,11 +248,11 @@ void WorkspaceViewModelsTest::addWebsite()
         QVERIFY(record->entries().constFirst().value.startsWith(QLatin1String("http")));
         QCOMPARE(p.detail.website(), QString());
         QVERIFY(!p.detail.showingWebsite());
-        QCOMPARE(bannerText(p.environment()), QString());
+        QCOMPARE(p.bannerText(), QString());
     } else {
         QCOMPARE(p.detail.website(), typed);
         QVERIFY(p.detail.showingWebsite());
-        QCOMPARE(bannerText(p.environment()), QStringLiteral("error: ") + TavikError::invalidURL().message());
+        QCOMPARE(p.bannerText(), QStringLiteral("error: ") + TavikError::invalidURL().message());
     }
 }
 
@@ -288,7 +298,7 @@ void WorkspaceViewModelsTest::pickers()
     for (const WorkspaceEntry &added : record->entries())
         kinds << rawValue(added.kind) + u' ' + added.displayName;
     QCOMPARE(kinds, (QStringList{QStringLiteral("application Editor"), QStringLiteral("folder ") + QDir(folder.path()).dirName()}));
-    QCOMPARE(p.detail.entries().size(), 2);
+    QCOMPARE(p.detail.entries()->count(), 2);
 }
 
 void WorkspaceViewModelsTest::launchAndRecaptureBanners()
@@ -299,20 +309,20 @@ void WorkspaceViewModelsTest::launchAndRecaptureBanners()
 
     // Nothing to open or place: the launch ends at once, with the success banner.
     p.detail.launch();
-    QCOMPARE(bannerText(p.environment()), QStringLiteral("success: Launched Focus"));
+    QCOMPARE(p.bannerText(), QStringLiteral("success: Launched Focus"));
     QVERIFY(!p.detail.isLaunching());
 
     // No window of its applications on screen: the layout is emptied, and that is a success.
     record->setPlacements(placements(1));
     p.detail.recaptureLayout();
-    QCOMPARE(bannerText(p.environment()), QStringLiteral("success: Updated Focus window layout"));
+    QCOMPARE(p.bannerText(), QStringLiteral("success: Updated Focus window layout"));
     QCOMPARE(p.detail.placementsText(), QStringLiteral("0 saved window positions"));
 
     // Windows that cannot be read keep the layout and say so.
     record->setPlacements(placements(2));
-    p.fixture.accessibility.trusted = false;
+    p.fixture.windowsReadable = false;
     p.detail.recaptureLayout();
-    QCOMPARE(bannerText(p.environment()),
+    QCOMPARE(p.bannerText(),
              QStringLiteral("error: ") + TavikError::workspaceFailure(QStringLiteral("Window positions could not be read.")).message());
     QCOMPARE(record->placements().size(), 2);
 }
@@ -365,7 +375,7 @@ void WorkspaceViewModelsTest::createSelectsTheNewRecord()
 {
     QFETCH(bool, capture);
     Page p;
-    p.fixture.workspace.running = {FakeSystemWorkspace::regular(4242, QStringLiteral("org.example.Editor.desktop"), QStringLiteral("Editor"))};
+    p.fixture.desktop.running = {FakeSystemWorkspace::regular(4242, QStringLiteral("org.example.Editor.desktop"), QStringLiteral("Editor"))};
     p.add(QStringLiteral("Older"));
     QSignalSpy selection(&p.page, &WorkspacesPageModel::selectionChanged);
 
@@ -434,6 +444,45 @@ void WorkspaceViewModelsTest::listRows()
     p.page.select(QUuid::createUuid().toString());
     QCOMPARE(p.page.selectedIndex(), -1);
     QVERIFY(!p.page.selectedWorkspace());
+}
+
+void WorkspaceViewModelsTest::servicesGoingFirst()
+{
+    // The views' services may go before the models made over them: every model then has none
+    // and does nothing.
+    WorkspaceViewsFixture fixture;
+    const auto record = fixture.workspaces.create(QStringLiteral("Kept"), {entry(WorkspaceEntryKind::file, QStringLiteral("notes.txt"))}, {});
+    auto services = std::make_unique<WorkspaceViewServices>(fixture.workspaces, fixture.state, fixture.desktop);
+    WorkspacesPageModel page;
+    WorkspaceDetailModel detail;
+    WorkspacesMenuModel menu;
+    page.setServices(services.get());
+    detail.setServices(services.get());
+    menu.setServices(services.get());
+    page.select(record->id().toString());
+    detail.setWorkspaceObject(page.selectedWorkspace());
+    QCOMPARE(menu.count(), 1);
+
+    services.reset();
+    QVERIFY(!page.services());
+    QVERIFY(!detail.services());
+    QVERIFY(!menu.services());
+    QVERIFY(!page.selectedWorkspace());
+    page.create(QStringLiteral("New"), false);
+    detail.setName(QStringLiteral("Renamed"));
+    detail.rename();
+    detail.launch();
+    detail.setWebsite(QStringLiteral("example.com"));
+    detail.addWebsite();
+    detail.removeEntry(record->entries().constFirst().id.toString());
+    detail.recaptureLayout();
+    detail.deleteWorkspace();
+    menu.launch(record->id().toString());
+    QVERIFY(!detail.isLaunching());
+    QCOMPARE(fixture.workspaces.workspaces().size(), 1);
+    QCOMPARE(record->name(), QStringLiteral("Kept"));
+    QCOMPARE(record->entries().size(), 1);
+    QCOMPARE(fixture.bannerText(), QString());
 }
 
 QTEST_MAIN(WorkspaceViewModelsTest)

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceRows.h"
-#include "AppState.h"
-#include "EnvironmentFixture.h"
 #include "QmlTesting.h"
-#include "WorkspaceService.h"
+#include "WorkspaceViewsFixture.h"
 #include "WorkspacesPageModel.h"
 
 #include <QQmlContext>
@@ -26,7 +24,7 @@ void type(QWindow *window, const char *text)
 }
 } // namespace
 
-// The workspaces page as drawn, over an environment of doubles: empty, with a list and an
+// The workspaces page as drawn, over the services the views take: empty, with a list and an
 // editor, with nothing selected, and with each of its three dialogs.
 class WorkspaceViewsTest : public QObject
 {
@@ -34,22 +32,20 @@ class WorkspaceViewsTest : public QObject
 
 private:
     struct Page {
-        EnvironmentFixture fixture;
+        WorkspaceViewsFixture fixture;
         QmlHarness harness;
 
         explicit Page(AppearancePreference preference)
         {
             harness.setPreference(preference);
-            fixture.completeOnboardingBeforeStart();
-            fixture.make();
+            harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &fixture.services);
         }
 
-        WorkspaceService &service() const { return fixture.environment->workspaces(); }
+        WorkspaceService &service() { return fixture.workspaces; }
 
         bool loadView(const QString &view, QSize size)
         {
-            harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), fixture.environment.get());
-            return harness.load(QStringLiteral("Rectangle { color: TToken.surface\n%1 { x: 12; y: 12; width: parent.width - 24; services: testEnvironment } }").arg(view),
+            return harness.load(QStringLiteral("Rectangle { color: TToken.surface\n%1 { x: 12; y: 12; width: parent.width - 24; services: testServices } }").arg(view),
                                 size)
                 != nullptr;
         }
@@ -68,8 +64,7 @@ private:
 
         bool load()
         {
-            harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), fixture.environment.get());
-            return harness.load(QStringLiteral("WorkspacesView { anchors.fill: parent; services: testEnvironment }"), QSize(1000, 720))
+            return harness.load(QStringLiteral("WorkspacesView { anchors.fill: parent; services: testServices }"), QSize(1000, 720))
                 != nullptr;
         }
 
@@ -292,8 +287,7 @@ void WorkspaceViewsTest::pageThroughTheModule()
 {
     // The module's page URL in a view host, as the main window shows it.
     Page page(AppearancePreference::light);
-    page.harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), page.fixture.environment.get());
-    QVERIFY(page.harness.load(QStringLiteral("ModuleViewHost { anchors.fill: parent; services: testEnvironment\n"
+    QVERIFY(page.harness.load(QStringLiteral("ModuleViewHost { anchors.fill: parent; services: testServices\n"
                                              "source: \"qrc:/qt/qml/Tavikly/Workspaces/views/WorkspacesView.qml\" }"),
                               QSize(1000, 720)));
     QQuickItem *view = page.harness.root()->property("item").value<QQuickItem *>();
@@ -314,7 +308,7 @@ void WorkspaceViewsTest::menuBlock()
 
     // A row launches its workspace, with the banner.
     page.click(QStringLiteral("workspaces-recent-1"));
-    QCOMPARE(page.fixture.environment->state().banner()->message, QStringLiteral("Launched Four"));
+    QCOMPARE(page.fixture.bannerText(), QStringLiteral("success: Launched Four"));
 }
 
 void WorkspaceViewsTest::menuPanel()

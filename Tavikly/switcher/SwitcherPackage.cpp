@@ -4,6 +4,7 @@
 #include "AppNotifications.h"
 #include "AppServices.h"
 #include "AppSettings.h"
+#include "SwitcherViewServices.h"
 #include "WindowActivityService.h"
 #include "WindowCatalogService.h"
 #include "WindowControlling.h"
@@ -47,12 +48,16 @@ void SwitcherPackage::initialize(AppServices &app)
             return WindowSwitcherController::chordModifierIsPressed(X11ModifierState::shared(),
                                                                     settings->shortcuts().value(QStringLiteral("switcher"), fallback));
         });
+    AppServices *services = &app;
+    m_viewServices = std::make_unique<SwitcherViewServices>(app.settings(), app.state(), *m_catalog,
+                                                            SwitcherViewServices::Actions{[services] { services->refreshModules(); }});
 
     PackageServices &published = app.packageServices();
     published.publish(*m_catalog);
     published.publish(*m_previews);
     published.publish(*m_activity);
     published.publish(*m_controller);
+    published.publish(*m_viewServices);
 }
 
 std::vector<std::unique_ptr<TavikModule>> SwitcherPackage::makeModules(AppServices &)

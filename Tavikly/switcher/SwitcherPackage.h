@@ -3,13 +3,14 @@
 
 #include "FeaturePackage.h"
 
+class SwitcherViewServices;
 class WindowActivityService;
 class WindowCatalogService;
 class WindowPreviewService;
 class WindowSwitcherController;
 
 //! The window switcher: the catalogue over window management, previews, the activity watch, the
-//! controller and its module.
+//! controller, the services its views take, and its module.
 class SwitcherPackage final : public FeaturePackage
 {
 public:
@@ -25,4 +26,5 @@ private:
     std::unique_ptr<WindowPreviewService> m_previews;
     std::unique_ptr<WindowActivityService> m_activity;
     std::unique_ptr<WindowSwitcherController> m_controller;
+    std::unique_ptr<SwitcherViewServices> m_viewServices;
 };

@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
+#include "SwitcherViewServices.h"
 #include "TToken.h"
 #include "WindowActivityService.h"
 #include "WindowCatalogService.h"
@@ -121,5 +122,5 @@ std::optional<QUrl> WindowSwitcherModule::settingsView() const
 
 QObject *WindowSwitcherModule::viewServices(AppServices &environment)
 {
-    return &environment.lifetime();
+    return &environment.service<SwitcherViewServices>();
 }

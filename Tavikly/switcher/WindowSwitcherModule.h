@@ -8,8 +8,8 @@
  * activity service that keeps the catalogue fresh while the module runs, an "open-window."
  * command per catalogued window and the settings section choosing the preview kind.
  *
- * It keeps no state: the controller, catalogue and activity service are the environment's.
- * Its settings section takes the environment itself as its `services` property.
+ * It keeps no state: the controller, catalogue, activity service and view services are the
+ * package's. Its settings section takes the package's SwitcherViewServices as its `services` property.
  */
 class WindowSwitcherModule final : public TavikModule
 {
@@ -31,7 +31,7 @@ public:
     [[nodiscard]] ModuleStatus status(AppServices &environment) override;
     [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
-    //! The environment.
+    //! The package's SwitcherViewServices.
     [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 
     /*!

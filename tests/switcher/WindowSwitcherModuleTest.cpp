@@ -6,6 +6,7 @@
 #include "FakeGlobalHotKeys.h"
 #include "HotKeyService.h"
 #include "ModuleIDs.h"
+#include "SwitcherViewServices.h"
 #include "WindowActivityService.h"
 #include "WindowCatalogService.h"
 #include "WindowSwitcherController.h"
@@ -262,6 +263,22 @@ private Q_SLOTS:
         QCOMPARE(action->title, QStringLiteral("Open Settings"));
         action->action();
         QCOMPARE(f.environment().state().selectedSection(), AppSection::settings);
+    }
+
+    // The views get the package's services over the environment's own parts; their module
+    // refresh is the environment's, which renews the permission-refresh token.
+    void viewServicesAreThePackages()
+    {
+        Fixture f;
+        WindowSwitcherModule module;
+        auto *services = qobject_cast<SwitcherViewServices *>(module.viewServices(f.environment()));
+        QVERIFY(services);
+        QCOMPARE(&services->catalog(), &f.environment().windowCatalog());
+        QCOMPARE(&services->settings(), &f.environment().settings());
+        QCOMPARE(&services->state(), &f.environment().state());
+        const QUuid token = f.environment().state().permissionRefreshToken();
+        services->refreshModules();
+        QVERIFY(f.environment().state().permissionRefreshToken() != token);
     }
 
     void activityFollowsTheModule()

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherSettingsModel.h"
 
-#include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "RawEnum.h"
@@ -9,59 +8,60 @@
 #include "WindowPreviewKind.h"
 
 #include <QUuid>
-#include <QVariantMap>
 
 WindowSwitcherSettingsModel::WindowSwitcherSettingsModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-void WindowSwitcherSettingsModel::setEnvironment(AppServices *environment)
+void WindowSwitcherSettingsModel::setServices(SwitcherViewServices *services)
 {
-    if (m_environment == environment)
+    if (m_services == services)
         return;
     m_connections.clear();
-    m_environment = environment;
-    if (environment) {
-        m_connections << connect(&environment->service<WindowCatalogService>(), &WindowCatalogService::itemsChanged, this,
+    m_services = services;
+    if (services) {
+        m_connections << connect(&services->catalog(), &WindowCatalogService::itemsChanged, this,
                                  &WindowSwitcherSettingsModel::catalogChanged)
-                      << connect(&environment->settings(), &AppSettings::windowPreviewKindChanged, this,
-                                 &WindowSwitcherSettingsModel::previewKindChanged);
+                      << connect(&services->settings(), &AppSettings::windowPreviewKindChanged, this,
+                                 &WindowSwitcherSettingsModel::previewKindChanged)
+                      // Services that go first leave the section as it is without services.
+                      << connect(services, &QObject::destroyed, this, &WindowSwitcherSettingsModel::servicesReplaced);
     }
-    Q_EMIT environmentChanged();
+    servicesReplaced();
+}
+
+void WindowSwitcherSettingsModel::servicesReplaced()
+{
+    if (!m_services)
+        m_connections.clear();
+    Q_EMIT servicesChanged();
     Q_EMIT catalogChanged();
     Q_EMIT previewKindChanged();
 }
 
 QString WindowSwitcherSettingsModel::catalogText() const
 {
-    const qsizetype count = m_environment ? m_environment->service<WindowCatalogService>().items().size() : 0;
+    const qsizetype count = m_services ? m_services->catalog().items().size() : 0;
     return QString::number(count) + QStringLiteral(" real windows");
 }
 
 QString WindowSwitcherSettingsModel::previewKind() const
 {
-    return m_environment ? rawValue(m_environment->settings().windowPreviewKind()) : QString();
-}
-
-QVariantList WindowSwitcherSettingsModel::previewChoices() const
-{
-    return {QVariantMap{{QStringLiteral("title"), QStringLiteral("App icons")}, {QStringLiteral("value"), rawValue(WindowPreviewKind::icon)}},
-            QVariantMap{{QStringLiteral("title"), QStringLiteral("Still thumbnails")},
-                        {QStringLiteral("value"), rawValue(WindowPreviewKind::stillThumbnail)}}};
+    return m_services ? rawValue(m_services->settings().windowPreviewKind()) : QString();
 }
 
 void WindowSwitcherSettingsModel::choosePreviewKind(const QString &value)
 {
-    if (!m_environment)
+    if (!m_services)
         return;
     const std::optional<WindowPreviewKind> kind = fromRawValue<WindowPreviewKind>(value);
-    if (!kind || (*kind != WindowPreviewKind::icon && *kind != WindowPreviewKind::stillThumbnail))
+    if (!kind || !WindowPreviewChoiceModel::offers(*kind))
         return;
-    if (*kind == m_environment->settings().windowPreviewKind())
+    if (*kind == m_services->settings().windowPreviewKind())
         return;
-    m_environment->settings().setWindowPreviewKind(*kind);
+    m_services->settings().setWindowPreviewKind(*kind);
     // The requirements depend on the kind: a fresh token and a refresh weigh them again.
-    m_environment->state().setPermissionRefreshToken(QUuid::createUuid());
-    m_environment->refreshModules();
+    m_services->state().setPermissionRefreshToken(QUuid::createUuid());
+    m_services->refreshModules();
 }

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AppServicesReference.h"
 #include "ConnectionList.h"
+#include "SwitcherViewServices.h"
+#include "WindowPreviewChoiceModel.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
-class AppServices;
 
 /*!
  * \brief The switcher's settings section: the catalogue's count and the preview picker.
@@ -17,39 +15,40 @@ class AppServices;
  * Choosing another preview kind writes the setting, renews the permission-refresh token and
  * refreshes the modules, so the module's permissions are weighed again with the new kind;
  * choosing the kind already set, or a kind the picker does not offer, changes nothing.
+ * Without services (never given, or gone since) the count is 0 and choosing does nothing.
  */
 class WindowSwitcherSettingsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *environment READ environmentObject WRITE setEnvironmentObject NOTIFY environmentChanged)
+    Q_PROPERTY(SwitcherViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QString catalogText READ catalogText NOTIFY catalogChanged)
     Q_PROPERTY(QString previewKind READ previewKind NOTIFY previewKindChanged)
-    Q_PROPERTY(QVariantList previewChoices READ previewChoices CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *previewChoices READ previewChoices CONSTANT)
 
 public:
     explicit WindowSwitcherSettingsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
-    void setEnvironment(AppServices *environment);
-    [[nodiscard]] QObject *environmentObject() const { return m_environment.object(); }
-    void setEnvironmentObject(QObject *environment) { setEnvironment(AppServicesReference::of(environment)); }
+    [[nodiscard]] SwitcherViewServices *services() const { return m_services; }
+    void setServices(SwitcherViewServices *services);
 
     //! "<n> real windows" of the catalogue as it stands.
     [[nodiscard]] QString catalogText() const;
     //! The stored preview kind's raw value.
     [[nodiscard]] QString previewKind() const;
-    //! {title, value} for "App icons" (icon) and "Still thumbnails" (stillThumbnail).
-    [[nodiscard]] QVariantList previewChoices() const;
+    [[nodiscard]] WindowPreviewChoiceModel *previewChoices() { return &m_previewChoices; }
 
     Q_INVOKABLE void choosePreviewKind(const QString &value);
 
 Q_SIGNALS:
-    void environmentChanged();
+    void servicesChanged();
     void catalogChanged();
     void previewKindChanged();
 
 private:
-    AppServicesReference m_environment;
+    void servicesReplaced();
+
+    QPointer<SwitcherViewServices> m_services;
+    WindowPreviewChoiceModel m_previewChoices{this};
     ConnectionList m_connections;
 };

@@ -11,7 +11,7 @@ import Tavikly.Switcher
 ColumnLayout {
     id: root
 
-    property QtObject services
+    property SwitcherViewServices services
     readonly property string title: "Cmd-Tab"
     readonly property WindowSwitcherSettingsModel model: settingsModel
 
@@ -19,7 +19,7 @@ ColumnLayout {
 
     WindowSwitcherSettingsModel {
         id: settingsModel
-        environment: root.services
+        services: root.services
     }
 
     Text {
@@ -63,21 +63,23 @@ ColumnLayout {
             Repeater {
                 model: settingsModel.previewChoices
                 TButton {
-                    required property var modelData
-                    objectName: "switcherPreview-" + modelData.value
-                    text: modelData.title
+                    id: choice
+                    required property string title
+                    required property string value
+                    objectName: "switcherPreview-" + choice.value
+                    text: choice.title
                     checkable: true
-                    checked: settingsModel.previewKind === modelData.value
+                    checked: settingsModel.previewKind === choice.value
                     buttonStyle: checked ? "primary" : "secondary"
                     topPadding: 7
                     bottomPadding: 7
                     leftPadding: 16
                     rightPadding: 16
                     font: TFont.caption
-                    Accessible.name: modelData.title
+                    Accessible.name: choice.title
                     onClicked: {
-                        settingsModel.choosePreviewKind(modelData.value)
-                        checked = Qt.binding(() => settingsModel.previewKind === modelData.value)
+                        settingsModel.choosePreviewKind(choice.value)
+                        checked = Qt.binding(() => settingsModel.previewKind === choice.value)
                     }
                 }
             }

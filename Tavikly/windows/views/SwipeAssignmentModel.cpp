@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SwipeAssignmentModel.h"
 
-#include <QVariantMap>
-
 QString SwipeAssignmentModel::identifier(SwipeDirection direction, bool includesShift)
 {
     return (includesShift ? QStringLiteral("gesture-swipe-shift-") : QStringLiteral("gesture-swipe-")) + rawValue(direction);
@@ -18,6 +16,8 @@ QString SwipeAssignmentModel::accessibleLabel(SwipeDirection direction, bool inc
 SwipeAssignmentModel::SwipeAssignmentModel(QObject *parent)
     : QObject(parent)
 {
+    m_pickerRows.setRecords(pickerRowValues());
+    connect(this, &SwipeAssignmentModel::changed, this, [this] { m_pickerRows.setRecords(pickerRowValues()); });
 }
 
 void SwipeAssignmentModel::setDirectionName(const QString &name)
@@ -46,15 +46,10 @@ void SwipeAssignmentModel::setIncludesShift(bool includesShift)
     Q_EMIT changed();
 }
 
-QVariantList SwipeAssignmentModel::pickerRows() const
+QList<SwipePickerRow> SwipeAssignmentModel::pickerRowValues() const
 {
-    QVariantList rows;
-    for (WindowAction action : allCases<WindowAction>()) {
-        rows.append(QVariantMap{
-            {QStringLiteral("action"), rawValue(action)},
-            {QStringLiteral("title"), ::title(action)},
-            {QStringLiteral("isCurrent"), action == m_action},
-        });
-    }
+    QList<SwipePickerRow> rows;
+    for (WindowAction action : allCases<WindowAction>())
+        rows.append({action, action == m_action});
     return rows;
 }

@@ -1,12 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RecordListModel.h"
 #include "SwipeDirection.h"
 #include "WindowAction.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+//! One row of a swipe tile's action picker: the action (raw value), its title and whether it is
+//! the one assigned now.
+struct SwipePickerRow {
+    Q_GADGET
+    Q_PROPERTY(QString action READ actionName CONSTANT)
+    Q_PROPERTY(QString title READ titleText CONSTANT)
+    Q_PROPERTY(bool isCurrent MEMBER isCurrent CONSTANT)
+
+public:
+    WindowAction action = WindowAction::leftHalf;
+    bool isCurrent = false;
+
+    [[nodiscard]] QString actionName() const { return rawValue(action); }
+    [[nodiscard]] QString titleText() const { return ::title(action); }
+
+    bool operator==(const SwipePickerRow &) const = default;
+};
 
 /*!
  * \brief What a swipe assignment tile says about itself and what its action picker lists.
@@ -25,7 +43,8 @@ class SwipeAssignmentModel : public QObject
     Q_PROPERTY(QString identifier READ identifier NOTIFY changed)
     Q_PROPERTY(QString accessibleLabel READ accessibleLabel NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY changed)
+    //! SwipePickerRow roles, rebuilt whenever changed is emitted.
+    Q_PROPERTY(QAbstractItemModel *pickerRows READ pickerRows CONSTANT)
 
 public:
     //! "gesture-swipe-" or "gesture-swipe-shift-", then the direction's raw value.
@@ -49,8 +68,9 @@ public:
     [[nodiscard]] QString identifier() const { return identifier(m_direction, m_includesShift); }
     [[nodiscard]] QString accessibleLabel() const { return accessibleLabel(m_direction, m_includesShift); }
     [[nodiscard]] QString title() const { return ::title(m_action); }
-    //! Every window action in order: its raw value, title and whether it is the current one.
-    [[nodiscard]] QVariantList pickerRows() const;
+    //! Every window action in order, the current one marked.
+    [[nodiscard]] QList<SwipePickerRow> pickerRowValues() const;
+    [[nodiscard]] RecordListModel<SwipePickerRow> *pickerRows() { return &m_pickerRows; }
 
 Q_SIGNALS:
     void changed();
@@ -59,4 +79,5 @@ private:
     SwipeDirection m_direction = SwipeDirection::left;
     WindowAction m_action = WindowAction::leftHalf;
     bool m_includesShift = false;
+    RecordListModel<SwipePickerRow> m_pickerRows{this};
 };

@@ -84,19 +84,21 @@ ManagerActionTile {
 
                     Item {
                         id: pickerRow
-                        required property var modelData
-                        objectName: "swipePickerRow-" + modelData.action
+                        required property string action
+                        required property string title
+                        required property bool isCurrent
+                        objectName: "swipePickerRow-" + pickerRow.action
                         width: rows.width
                         implicitWidth: rowContent.implicitWidth + 20
                         implicitHeight: rowContent.implicitHeight + 12
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.title
+                        Accessible.name: pickerRow.title
                         Accessible.onPressAction: pickerRow.choose()
 
                         // The picker closes before the choice is reported: storing it redraws the
                         // card's tiles, this one included.
                         function choose() {
-                            const action = pickerRow.modelData.action
+                            const action = pickerRow.action
                             tile.isPicking = false
                             tile.select(action)
                         }
@@ -115,11 +117,11 @@ ManagerActionTile {
                             spacing: 10
 
                             WindowSnapIcon {
-                                action: pickerRow.modelData.action
+                                action: pickerRow.action
                                 color: TToken.textPrimary
                             }
                             Text {
-                                text: pickerRow.modelData.title
+                                text: pickerRow.title
                                 textFormat: Text.PlainText
                                 font: SystemTextStyle.body
                                 color: TToken.textPrimary
@@ -127,7 +129,7 @@ ManagerActionTile {
                             Item { Layout.fillWidth: true }
                             SymbolImage {
                                 objectName: "swipePickerCheckmark"
-                                visible: pickerRow.modelData.isCurrent
+                                visible: pickerRow.isCurrent
                                 systemImage: "checkmark"
                                 size: 13
                                 color: TColor.textSecondary

@@ -205,19 +205,21 @@ ColumnLayout {
             model: cardModel.modifierTiles
 
             ManagerActionTile {
-                required property var modelData
-                objectName: "gesturesModifier-" + modelData.preset
+                id: modifierTile
+                required property string preset
+                required property string systemImage
+                required title
+                required caption
+                required isSelected
+                objectName: "gesturesModifier-" + modifierTile.preset
                 Layout.fillWidth: true
                 Layout.preferredWidth: root.columns.columnWidth(parent ? parent.width : width)
-                title: modelData.title
-                caption: modelData.caption
                 captionColor: TColor.textSecondary
-                isSelected: modelData.isSelected
                 isInteractive: true
-                action: () => cardModel.chooseModifier(modelData.preset)
+                action: () => cardModel.chooseModifier(modifierTile.preset)
 
                 SymbolImage {
-                    systemImage: modelData.systemImage
+                    systemImage: modifierTile.systemImage
                     size: 16
                     color: TColor.accentText
                 }
@@ -237,14 +239,14 @@ ColumnLayout {
             model: cardModel.swipeTiles
 
             SwipeAssignmentTile {
-                required property var modelData
+                id: swipeTile
+                required direction
+                required assignedAction
+                required caption
+                required includesShift
                 Layout.fillWidth: true
                 Layout.preferredWidth: root.columns.columnWidth(parent ? parent.width : width)
-                direction: modelData.direction
-                assignedAction: modelData.action
-                caption: modelData.caption
-                includesShift: false
-                onSelect: (action) => cardModel.assignSwipe(modelData.direction, false, action)
+                onSelect: (action) => cardModel.assignSwipe(swipeTile.direction, swipeTile.includesShift, action)
             }
         }
     }
@@ -261,14 +263,14 @@ ColumnLayout {
             model: cardModel.shiftSwipeTiles
 
             SwipeAssignmentTile {
-                required property var modelData
+                id: shiftSwipeTile
+                required direction
+                required assignedAction
+                required caption
+                required includesShift
                 Layout.fillWidth: true
                 Layout.preferredWidth: root.columns.columnWidth(parent ? parent.width : width)
-                direction: modelData.direction
-                assignedAction: modelData.action
-                caption: modelData.caption
-                includesShift: true
-                onSelect: (action) => cardModel.assignSwipe(modelData.direction, true, action)
+                onSelect: (action) => cardModel.assignSwipe(shiftSwipeTile.direction, shiftSwipeTile.includesShift, action)
             }
         }
     }

@@ -10,11 +10,12 @@
 #include "scheduler/Scheduler.h"
 
 #include <QGuiApplication>
-#include <QVariantMap>
 
 TrackpadGesturesCardModel::TrackpadGesturesCardModel(QObject *parent)
     : WindowServicesModel(parent)
 {
+    rebuildTiles();
+    connect(this, &TrackpadGesturesCardModel::tilesChanged, this, &TrackpadGesturesCardModel::rebuildTiles);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -148,34 +149,28 @@ QString TrackpadGesturesCardModel::swipeCaption(SwipeDirection direction, bool i
     return swipeLabel(direction, includesShift, selectedPreset());
 }
 
-QVariantList TrackpadGesturesCardModel::modifierTiles() const
+QList<GestureModifierTile> TrackpadGesturesCardModel::modifierTileValues() const
 {
-    QVariantList tiles;
+    QList<GestureModifierTile> tiles;
     const GestureModifierPreset selected = selectedPreset();
-    for (GestureModifierPreset preset : offeredPresets) {
-        tiles.append(QVariantMap{
-            {QStringLiteral("preset"), rawValue(preset)},
-            {QStringLiteral("title"), title(preset)},
-            {QStringLiteral("systemImage"), systemImage(preset)},
-            {QStringLiteral("caption"), glyphs(preset) + QStringLiteral(" Modifier")},
-            {QStringLiteral("isSelected"), preset == selected},
-        });
-    }
+    for (GestureModifierPreset preset : offeredPresets)
+        tiles.append({preset, glyphs(preset) + QStringLiteral(" Modifier"), preset == selected});
     return tiles;
 }
 
-QVariantList TrackpadGesturesCardModel::swipeTileList(bool includesShift) const
+QList<GestureSwipeTile> TrackpadGesturesCardModel::swipeTileValues(bool includesShift) const
 {
-    QVariantList tiles;
-    for (SwipeDirection direction : allCases<SwipeDirection>()) {
-        tiles.append(QVariantMap{
-            {QStringLiteral("direction"), rawValue(direction)},
-            {QStringLiteral("action"), rawValue(effectiveAction(direction, includesShift))},
-            {QStringLiteral("caption"), swipeCaption(direction, includesShift)},
-            {QStringLiteral("includesShift"), includesShift},
-        });
-    }
+    QList<GestureSwipeTile> tiles;
+    for (SwipeDirection direction : allCases<SwipeDirection>())
+        tiles.append({direction, effectiveAction(direction, includesShift), swipeCaption(direction, includesShift), includesShift});
     return tiles;
+}
+
+void TrackpadGesturesCardModel::rebuildTiles()
+{
+    m_modifierTiles.setRecords(modifierTileValues());
+    m_swipeTiles.setRecords(swipeTileValues(false));
+    m_shiftSwipeTiles.setRecords(swipeTileValues(true));
 }
 
 void TrackpadGesturesCardModel::appeared()

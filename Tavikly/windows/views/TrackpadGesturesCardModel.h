@@ -3,19 +3,61 @@
 
 #include "PermissionKind.h"
 #include "PermissionState.h"
+#include "RecordListModel.h"
 #include "SwipeDirection.h"
 #include "WindowAction.h"
 #include "WindowGestureService.h"
-
-#include <QList>
 #include "WindowServicesModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+
+//! One modifier tile of the card: the preset (raw value), its title, symbol and caption, and
+//! whether it is the one selected.
+struct GestureModifierTile {
+    Q_GADGET
+    Q_PROPERTY(QString preset READ presetName CONSTANT)
+    Q_PROPERTY(QString title READ titleText CONSTANT)
+    Q_PROPERTY(QString systemImage READ systemImageName CONSTANT)
+    Q_PROPERTY(QString caption MEMBER caption CONSTANT)
+    Q_PROPERTY(bool isSelected MEMBER isSelected CONSTANT)
+
+public:
+    GestureModifierPreset preset = GestureModifierPreset::control;
+    QString caption;
+    bool isSelected = false;
+
+    [[nodiscard]] QString presetName() const { return rawValue(preset); }
+    [[nodiscard]] QString titleText() const { return title(preset); }
+    [[nodiscard]] QString systemImageName() const { return systemImage(preset); }
+
+    bool operator==(const GestureModifierTile &) const = default;
+};
+
+//! One swipe tile of the card: the direction and the action assigned to it (raw values), the
+//! gesture's caption and whether it belongs to the Shift set.
+struct GestureSwipeTile {
+    Q_GADGET
+    Q_PROPERTY(QString direction READ directionName CONSTANT)
+    Q_PROPERTY(QString assignedAction READ actionName CONSTANT)
+    Q_PROPERTY(QString caption MEMBER caption CONSTANT)
+    Q_PROPERTY(bool includesShift MEMBER includesShift CONSTANT)
+
+public:
+    SwipeDirection direction = SwipeDirection::left;
+    WindowAction action = WindowAction::leftHalf;
+    QString caption;
+    bool includesShift = false;
+
+    [[nodiscard]] QString directionName() const { return rawValue(direction); }
+    [[nodiscard]] QString actionName() const { return rawValue(action); }
+
+    bool operator==(const GestureSwipeTile &) const = default;
+};
 
 
 /*!
@@ -52,10 +94,10 @@ class TrackpadGesturesCardModel : public WindowServicesModel
     Q_PROPERTY(QString primaryButtonTitle READ primaryButtonTitle NOTIFY changed)
     Q_PROPERTY(QString secondButtonTitle READ secondButtonTitle NOTIFY changed)
     // The tiles change only with the settings, so a permission read never rebuilds them (and
-    // never closes a tile's open picker).
-    Q_PROPERTY(QVariantList modifierTiles READ modifierTiles NOTIFY tilesChanged)
-    Q_PROPERTY(QVariantList swipeTiles READ swipeTiles NOTIFY tilesChanged)
-    Q_PROPERTY(QVariantList shiftSwipeTiles READ shiftSwipeTiles NOTIFY tilesChanged)
+    // never closes a tile's open picker). Each list is rebuilt whenever tilesChanged is emitted.
+    Q_PROPERTY(QAbstractItemModel *modifierTiles READ modifierTiles CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *swipeTiles READ swipeTiles CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *shiftSwipeTiles READ shiftSwipeTiles CONSTANT)
 
 public:
     //! The three presets the card offers, in order.
@@ -92,9 +134,13 @@ public:
     //! The stored entry of the set, else its default, else leftHalf (plain) or leftThird (Shift).
     [[nodiscard]] WindowAction effectiveAction(SwipeDirection direction, bool includesShift) const;
     [[nodiscard]] QString swipeCaption(SwipeDirection direction, bool includesShift) const;
-    [[nodiscard]] QVariantList modifierTiles() const;
-    [[nodiscard]] QVariantList swipeTiles() const { return swipeTileList(false); }
-    [[nodiscard]] QVariantList shiftSwipeTiles() const { return swipeTileList(true); }
+    //! The offered presets in order, the selected one marked.
+    [[nodiscard]] QList<GestureModifierTile> modifierTileValues() const;
+    //! One tile per direction of the plain or the Shift set, with its effective action.
+    [[nodiscard]] QList<GestureSwipeTile> swipeTileValues(bool includesShift) const;
+    [[nodiscard]] RecordListModel<GestureModifierTile> *modifierTiles() { return &m_modifierTiles; }
+    [[nodiscard]] RecordListModel<GestureSwipeTile> *swipeTiles() { return &m_swipeTiles; }
+    [[nodiscard]] RecordListModel<GestureSwipeTile> *shiftSwipeTiles() { return &m_shiftSwipeTiles; }
 
     //! The card came on screen: reads the state in a later task; changes of the switch count from now.
     Q_INVOKABLE void appeared();
@@ -125,7 +171,7 @@ protected:
 private:
     using Continuation = std::function<void()>;
 
-    [[nodiscard]] QVariantList swipeTileList(bool includesShift) const;
+    void rebuildTiles();
     void refreshInputMonitoring();
     void requestInputMonitoring(bool showsBanner);
     void recheckInputMonitoringLater();
@@ -139,4 +185,7 @@ private:
     bool m_canShowInputMonitoringPrompt = false;
     bool m_isRequestingInputMonitoring = false;
     bool m_shown = false;
+    RecordListModel<GestureModifierTile> m_modifierTiles{this};
+    RecordListModel<GestureSwipeTile> m_swipeTiles{this};
+    RecordListModel<GestureSwipeTile> m_shiftSwipeTiles{this};
 };

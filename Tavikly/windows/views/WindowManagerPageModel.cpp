@@ -4,11 +4,11 @@
 #include "AppSettings.h"
 #include "WindowViewServices.h"
 
-#include <QVariantMap>
-
 WindowManagerPageModel::WindowManagerPageModel(QObject *parent)
     : WindowServicesModel(parent)
 {
+    m_tiles.setRecords(tileValues());
+    connect(this, &WindowManagerPageModel::tilesChanged, this, [this] { m_tiles.setRecords(tileValues()); });
 }
 
 QList<QMetaObject::Connection> WindowManagerPageModel::watch(WindowViewServices &services)
@@ -45,20 +45,6 @@ QList<WindowManagerPageModel::Tile> WindowManagerPageModel::tileValues() const
     for (WindowAction action : allCases<WindowAction>())
         tiles.append({action, shortcutText(action), m_services && m_services->settings().shortcutConflicts().contains(rawValue(action))});
     return tiles;
-}
-
-QVariantList WindowManagerPageModel::tiles() const
-{
-    QVariantList list;
-    for (const Tile &tile : tileValues()) {
-        list.append(QVariantMap{
-            {QStringLiteral("action"), rawValue(tile.action)},
-            {QStringLiteral("title"), title(tile.action)},
-            {QStringLiteral("caption"), tile.caption},
-            {QStringLiteral("isConflicted"), tile.isConflicted},
-        });
-    }
-    return list;
 }
 
 void WindowManagerPageModel::refreshPermission()

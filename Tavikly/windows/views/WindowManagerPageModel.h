@@ -2,16 +2,37 @@
 #pragma once
 
 #include "PermissionState.h"
+#include "RecordListModel.h"
 #include "WindowAction.h"
-
-#include <QList>
 #include "WindowServicesModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+/*!
+ * \brief One tile of the window manager page: the action, its title, its shortcut text as caption
+ * and whether that shortcut is in conflict. `windowAction` is the action's raw value (a tile's
+ * own `action` is what a click does).
+ */
+struct WindowManagerTile {
+    Q_GADGET
+    Q_PROPERTY(QString windowAction READ actionName CONSTANT)
+    Q_PROPERTY(QString title READ titleText CONSTANT)
+    Q_PROPERTY(QString caption MEMBER caption CONSTANT)
+    Q_PROPERTY(bool isConflicted MEMBER isConflicted CONSTANT)
+
+public:
+    WindowAction action = WindowAction::maximize;
+    QString caption;
+    bool isConflicted = false;
+
+    [[nodiscard]] QString actionName() const { return rawValue(action); }
+    [[nodiscard]] QString titleText() const { return title(action); }
+
+    bool operator==(const WindowManagerTile &) const = default;
+};
 
 /*!
  * \brief What the window manager page shows and does: the Accessibility status, one tile per
@@ -29,17 +50,13 @@ class WindowManagerPageModel : public WindowServicesModel
     Q_PROPERTY(bool isAccessibilityReady READ isAccessibilityReady NOTIFY permissionStateChanged)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY permissionStateChanged)
     Q_PROPERTY(QString statusTone READ statusTone NOTIFY permissionStateChanged)
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
+    //! WindowManagerTile roles, rebuilt whenever tilesChanged is emitted.
+    Q_PROPERTY(QAbstractItemModel *tiles READ tiles CONSTANT)
 
 public:
-    struct Tile {
-        WindowAction action;
-        QString caption;
-        bool isConflicted = false;
-    };
+    using Tile = WindowManagerTile;
 
     explicit WindowManagerPageModel(QObject *parent = nullptr);
-
 
     [[nodiscard]] PermissionState permissionState() const { return m_permissionState; }
     [[nodiscard]] QString permissionStateName() const { return rawValue(m_permissionState); }
@@ -51,7 +68,7 @@ public:
     [[nodiscard]] QString shortcutText(WindowAction action) const;
     //! One tile per action, in the actions' order.
     [[nodiscard]] QList<Tile> tileValues() const;
-    [[nodiscard]] QVariantList tiles() const;
+    [[nodiscard]] RecordListModel<Tile> *tiles() { return &m_tiles; }
 
     //! Reads the state; the page calls it when it is shown, and "Check Again" calls it.
     Q_INVOKABLE void refreshPermission();
@@ -74,4 +91,5 @@ private:
     void setPermissionState(PermissionState state);
 
     PermissionState m_permissionState = PermissionState::notRequested;
+    RecordListModel<Tile> m_tiles{this};
 };

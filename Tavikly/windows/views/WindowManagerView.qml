@@ -117,19 +117,21 @@ Item {
                     model: pageModel.tiles
 
                     ManagerActionTile {
-                        required property var modelData
-                        objectName: "windowManagerTile-" + modelData.action
+                        id: actionTile
+                        required property string windowAction
+                        required property bool isConflicted
+                        required title
+                        required caption
+                        objectName: "windowManagerTile-" + actionTile.windowAction
                         Layout.fillWidth: true
                         Layout.preferredWidth: ManagerActionTileGrid.columnWidth(grid.width)
-                        title: modelData.title
-                        caption: modelData.caption
-                        captionColor: modelData.isConflicted ? TToken.critical : TColor.textSecondary
+                        captionColor: actionTile.isConflicted ? TToken.critical : TColor.textSecondary
                         isSelected: false
                         isInteractive: pageModel.isAccessibilityReady
-                        action: () => pageModel.perform(modelData.action)
+                        action: () => pageModel.perform(actionTile.windowAction)
 
                         WindowSnapIcon {
-                            action: modelData.action
+                            action: actionTile.windowAction
                             color: TColor.accentText
                         }
                     }

@@ -40,13 +40,20 @@ ColumnLayout {
 
             ColumnLayout {
                 id: rowBlock
-                required property var modelData
+                required property string action
+                required property string title
+                required property string systemImage
+                required property string label
+                required property bool isConflicted
+                required property string tooltip
+                required property string accessibleLabel
+                required property bool hasDividerAbove
                 Layout.fillWidth: true
                 spacing: 0
 
                 Item {
                     objectName: "windowsMenuDivider"
-                    visible: rowBlock.modelData.hasDividerAbove
+                    visible: rowBlock.hasDividerAbove
                     Layout.fillWidth: true
                     implicitHeight: 9
 
@@ -59,13 +66,13 @@ ColumnLayout {
                 }
 
                 RowLayout {
-                    objectName: "windowsMenuRow-" + rowBlock.modelData.action
+                    objectName: "windowsMenuRow-" + rowBlock.action
                     Layout.fillWidth: true
                     Layout.topMargin: 7
                     Layout.bottomMargin: 7
                     spacing: 10
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: rowBlock.modelData.accessibleLabel
+                    Accessible.name: rowBlock.accessibleLabel
 
                     Item {
                         implicitWidth: 22
@@ -73,14 +80,14 @@ ColumnLayout {
                         SymbolImage {
                             id: symbol
                             anchors.centerIn: parent
-                            systemImage: rowBlock.modelData.systemImage
+                            systemImage: rowBlock.systemImage
                             size: SystemTextStyle.body.pixelSize
                             color: TToken.textPrimary
                         }
                     }
                     Text {
                         objectName: "windowsMenuRowTitle"
-                        text: rowBlock.modelData.title
+                        text: rowBlock.title
                         textFormat: Text.PlainText
                         font: SystemTextStyle.body
                         color: TToken.textPrimary
@@ -95,12 +102,12 @@ ColumnLayout {
                     Text {
                         id: shortcutLabel
                         objectName: "windowsMenuRowShortcut"
-                        readonly property string tooltip: rowBlock.modelData.tooltip
-                        text: rowBlock.modelData.label
+                        readonly property string tooltip: rowBlock.tooltip
+                        text: rowBlock.label
                         textFormat: Text.PlainText
                         font.family: SystemTextStyle.monospaceFamily
                         font.pixelSize: SystemTextStyle.body.pixelSize
-                        color: rowBlock.modelData.isConflicted ? TToken.critical : TColor.textSecondary
+                        color: rowBlock.isConflicted ? TToken.critical : TColor.textSecondary
                         Accessible.ignored: true
 
                         HoverHandler { id: labelHover }

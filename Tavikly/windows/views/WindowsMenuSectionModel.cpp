@@ -4,8 +4,6 @@
 #include "AppSettings.h"
 #include "WindowViewServices.h"
 
-#include <QVariantMap>
-
 const QList<WindowsMenuSectionModel::Group> &WindowsMenuSectionModel::groups()
 {
     using enum WindowAction;
@@ -22,6 +20,8 @@ const QList<WindowsMenuSectionModel::Group> &WindowsMenuSectionModel::groups()
 WindowsMenuSectionModel::WindowsMenuSectionModel(QObject *parent)
     : WindowServicesModel(parent)
 {
+    m_rows.setRecords(rowValues());
+    connect(this, &WindowsMenuSectionModel::rowsChanged, this, [this] { m_rows.setRecords(rowValues()); });
 }
 
 QList<QMetaObject::Connection> WindowsMenuSectionModel::watch(WindowViewServices &services)
@@ -66,24 +66,6 @@ QList<WindowsMenuSectionModel::Row> WindowsMenuSectionModel::rowValues() const
         firstGroup = false;
     }
     return rows;
-}
-
-QVariantList WindowsMenuSectionModel::rows() const
-{
-    QVariantList list;
-    for (const Row &row : rowValues()) {
-        list.append(QVariantMap{
-            {QStringLiteral("action"), rawValue(row.action)},
-            {QStringLiteral("title"), title(row.action)},
-            {QStringLiteral("systemImage"), systemImage(row.action)},
-            {QStringLiteral("label"), row.label},
-            {QStringLiteral("isConflicted"), row.isConflicted},
-            {QStringLiteral("tooltip"), row.tooltip},
-            {QStringLiteral("accessibleLabel"), row.accessibleLabel},
-            {QStringLiteral("hasDividerAbove"), row.hasDividerAbove},
-        });
-    }
-    return list;
 }
 
 void WindowsMenuSectionModel::refreshAccessibility()

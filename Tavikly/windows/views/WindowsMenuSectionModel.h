@@ -2,16 +2,45 @@
 #pragma once
 
 #include "PermissionState.h"
+#include "RecordListModel.h"
 #include "WindowAction.h"
-
-#include <QList>
 #include "WindowServicesModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+/*!
+ * \brief One row of the Windows block: the action (raw value), its title and symbol, the shortcut
+ * label, whether its binding is in conflict, the tooltip, the label for assistive technologies and
+ * whether a divider goes above it.
+ */
+struct WindowsMenuRow {
+    Q_GADGET
+    Q_PROPERTY(QString action READ actionName CONSTANT)
+    Q_PROPERTY(QString title READ titleText CONSTANT)
+    Q_PROPERTY(QString systemImage READ systemImageName CONSTANT)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(bool isConflicted MEMBER isConflicted CONSTANT)
+    Q_PROPERTY(QString tooltip MEMBER tooltip CONSTANT)
+    Q_PROPERTY(QString accessibleLabel MEMBER accessibleLabel CONSTANT)
+    Q_PROPERTY(bool hasDividerAbove MEMBER hasDividerAbove CONSTANT)
+
+public:
+    WindowAction action = WindowAction::maximize;
+    QString label;
+    bool isConflicted = false;
+    QString tooltip;
+    QString accessibleLabel;
+    bool hasDividerAbove = false;
+
+    [[nodiscard]] QString actionName() const { return rawValue(action); }
+    [[nodiscard]] QString titleText() const { return title(action); }
+    [[nodiscard]] QString systemImageName() const { return systemImage(action); }
+
+    bool operator==(const WindowsMenuRow &) const = default;
+};
 
 /*!
  * \brief What the Windows block of the menu-bar extra shows: every window action in five groups
@@ -24,7 +53,8 @@ class WindowsMenuSectionModel : public WindowServicesModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    //! WindowsMenuRow roles, rebuilt whenever rowsChanged is emitted.
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
     Q_PROPERTY(QString accessibilityState READ accessibilityStateName NOTIFY accessibilityStateChanged)
     Q_PROPERTY(bool showsAccessibilityWarning READ showsAccessibilityWarning NOTIFY accessibilityStateChanged)
 
@@ -36,24 +66,14 @@ public:
     //! halves, corners, thirds, placement, displays: each action once.
     [[nodiscard]] static const QList<Group> &groups();
 
-    //! One row: the action's raw value, title, symbol, shortcut label, conflict flag, tooltip,
-    //! the label for assistive technologies and whether a divider goes above it.
-    struct Row {
-        WindowAction action = WindowAction::maximize;
-        QString label;
-        bool isConflicted = false;
-        QString tooltip;
-        QString accessibleLabel;
-        bool hasDividerAbove = false;
-    };
+    using Row = WindowsMenuRow;
 
     explicit WindowsMenuSectionModel(QObject *parent = nullptr);
-
 
     //! The shortcut label: the stored chord, " or " and the alternate where there is one, or "—".
     [[nodiscard]] QString shortcutLabel(WindowAction action) const;
     [[nodiscard]] QList<Row> rowValues() const;
-    [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] RecordListModel<Row> *rows() { return &m_rows; }
 
     [[nodiscard]] PermissionState accessibilityState() const { return m_accessibilityState; }
     [[nodiscard]] QString accessibilityStateName() const { return rawValue(m_accessibilityState); }
@@ -74,4 +94,5 @@ private:
     void setAccessibilityState(PermissionState state);
 
     PermissionState m_accessibilityState = PermissionState::notRequested;
+    RecordListModel<Row> m_rows{this};
 };

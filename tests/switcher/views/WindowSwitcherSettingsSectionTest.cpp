@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../CatalogFixture.h"
 #include "AppSettings.h"
 #include "AppState.h"
 #include "AppearanceRows.h"
-#include "EnvironmentFixture.h"
-#include "ModuleIDs.h"
 #include "PermissionRequirement.h"
 #include "QmlHarness.h"
 #include "QmlTesting.h"
-#include "WindowCatalogService.h"
+#include "SwitcherViewServices.h"
 #include "WindowSwitcherModule.h"
+
+#include "defaults/MemoryDefaults.h"
 
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace
 {
@@ -23,33 +26,30 @@ void click(QmlHarness &harness, QQuickItem *item)
     QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
 }
 
+//! The section's services over a real catalogue of a scripted desktop, settings in memory and a
+//! module refresh that only counts, noting the permission-refresh token it finds.
 struct Fixture {
-    EnvironmentFixture fixture;
+    CatalogFixture desktop;
+    MemoryDefaults defaults;
+    AppSettings settings{defaults};
+    AppState state{desktop.scheduler};
+    QList<QUuid> tokenAtRefresh;
+    std::unique_ptr<SwitcherViewServices> services;
     QmlHarness harness;
 
     Fixture()
     {
-        fixture.completeOnboardingBeforeStart();
-        fixture.screens.addScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050));
-        fixture.accessibility.addApplication(100, QStringLiteral("Editor"));
+        desktop.ax.addApplication(100, QStringLiteral("Editor"));
         for (int i = 0; i < 3; ++i)
-            fixture.accessibility.addWindow(quint64(i + 1), 100, QStringLiteral("Window %1").arg(i + 1), Rect(20 * i, 40, 600, 400));
-        fixture.makeModules = [] {
-            std::vector<std::unique_ptr<TavikModule>> modules;
-            modules.push_back(std::make_unique<WindowSwitcherModule>());
-            return modules;
-        };
-        fixture.make();
-        environment().setEnabledModules(moduleIDs({"windowSwitcher"}));
-        environment().refreshModules();
+            desktop.ax.addWindow(quint64(i + 1), 100, QStringLiteral("Window %1").arg(i + 1), Rect(20 * i, 40, 600, 400));
+        services = std::make_unique<SwitcherViewServices>(settings, state, desktop.load(), SwitcherViewServices::Actions{[this] {
+            tokenAtRefresh.append(state.permissionRefreshToken());
+        }});
     }
-    ~Fixture() { fixture.environment.reset(); }
-
-    AppEnvironment &environment() const { return *fixture.environment; }
 
     QQuickItem *load()
     {
-        harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &environment());
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), services.get());
         return harness.load(QStringLiteral(R"(
             Rectangle { color: TToken.surface
                 WindowSwitcherSettingsSection { objectName: "section"; x: 12; y: 12; width: 520; services: testServices }
@@ -60,7 +60,7 @@ struct Fixture {
 };
 } // namespace
 
-// The settings section as the settings form hosts it, over an environment of doubles.
+// The settings section as the settings form hosts it, over the switcher's view services.
 class WindowSwitcherSettingsSectionTest : public QObject
 {
     Q_OBJECT
@@ -88,8 +88,8 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(f.load());
-        f.fixture.accessibility.addWindow(9, 100, QStringLiteral("Later"), Rect(300, 300, 600, 400));
-        f.environment().windowCatalog().refresh();
+        f.desktop.ax.addWindow(9, 100, QStringLiteral("Later"), Rect(300, 300, 600, 400));
+        f.desktop.catalog->refresh();
         QCOMPARE(f.find(QStringLiteral("switcherCatalogCount"))->property("text").toString(), QStringLiteral("4 real windows"));
     }
 
@@ -98,31 +98,47 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(f.load());
-        const QUuid tokenBefore = f.environment().state().permissionRefreshToken();
+        const QUuid tokenBefore = f.state.permissionRefreshToken();
         const auto screenRecordingUsage = [&] {
-            const ModulePermissionContext context{f.environment().settings().windowPreviewKind(), false};
+            const ModulePermissionContext context{f.settings.windowPreviewKind(), false};
             return WindowSwitcherModule::staticDescriptor().permissions(context).at(1).usage;
         };
 
         // The kind already chosen changes nothing.
         click(f.harness, f.find(QStringLiteral("switcherPreview-stillThumbnail")));
-        QCOMPARE(f.environment().state().permissionRefreshToken(), tokenBefore);
+        QCOMPARE(f.state.permissionRefreshToken(), tokenBefore);
+        QVERIFY(f.tokenAtRefresh.isEmpty());
 
-        QSignalSpy tokens(&f.environment().state(), &AppState::permissionRefreshTokenChanged);
+        QSignalSpy tokens(&f.state, &AppState::permissionRefreshTokenChanged);
         click(f.harness, f.find(QStringLiteral("switcherPreview-icon")));
-        QCOMPARE(f.environment().settings().windowPreviewKind(), WindowPreviewKind::icon);
-        // A fresh token, then the module refresh (which renews it once more).
-        QCOMPARE(tokens.size(), 2);
+        QCOMPARE(f.settings.windowPreviewKind(), WindowPreviewKind::icon);
+        // A fresh token, then the module refresh, which finds it.
+        QCOMPARE(tokens.size(), 1);
+        const QUuid tokenAfter = f.state.permissionRefreshToken();
+        QVERIFY(tokenAfter != tokenBefore);
+        QCOMPARE(f.tokenAtRefresh, QList<QUuid>{tokenAfter});
         QVERIFY(f.find(QStringLiteral("switcherPreview-icon"))->property("checked").toBool());
         QVERIFY(!f.find(QStringLiteral("switcherPreview-stillThumbnail"))->property("checked").toBool());
-        const QUuid tokenAfter = f.environment().state().permissionRefreshToken();
-        QVERIFY(tokenAfter != tokenBefore);
         QCOMPARE(screenRecordingUsage(), PermissionUsage::optional);
 
         click(f.harness, f.find(QStringLiteral("switcherPreview-stillThumbnail")));
-        QCOMPARE(f.environment().settings().windowPreviewKind(), WindowPreviewKind::stillThumbnail);
-        QVERIFY(f.environment().state().permissionRefreshToken() != tokenAfter);
+        QCOMPARE(f.settings.windowPreviewKind(), WindowPreviewKind::stillThumbnail);
+        QVERIFY(f.state.permissionRefreshToken() != tokenAfter);
+        QCOMPARE(f.tokenAtRefresh.size(), 2);
         QCOMPARE(screenRecordingUsage(), PermissionUsage::required);
+    }
+
+    // The services may go before the section: it then shows an empty catalogue and its picker
+    // changes nothing.
+    void servicesGoneFirst()
+    {
+        Fixture f;
+        QVERIFY(f.load());
+        f.services.reset();
+        QCOMPARE(f.find(QStringLiteral("switcherCatalogCount"))->property("text").toString(), QStringLiteral("0 real windows"));
+        click(f.harness, f.find(QStringLiteral("switcherPreview-icon")));
+        QCOMPARE(f.settings.windowPreviewKind(), WindowPreviewKind::stillThumbnail);
+        QVERIFY(f.tokenAtRefresh.isEmpty());
     }
 };
 

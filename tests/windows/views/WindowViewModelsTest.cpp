@@ -11,6 +11,7 @@
 #include "WindowSnapIconRegions.h"
 #include "WindowsMenuSectionModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +37,13 @@ void addNonGrantedStates()
         if (state != PermissionState::granted)
             QTest::newRow(qPrintable(rawValue(state))) << state;
     }
+}
+
+//! What a view reads from row \a row of \a model under the role named \a role.
+QVariant roleValue(const QAbstractItemModel *model, int row, const QByteArray &role)
+{
+    const int key = model->roleNames().key(role, -1);
+    return key < 0 ? QVariant() : model->data(model->index(row, 0), key);
 }
 
 QJsonObject storedSwipes(const MemoryDefaults &defaults, const QString &key)
@@ -173,9 +181,14 @@ void WindowViewModelsTest::menuConflictsColourOnlyTheActionsOwnBinding()
     f.settings->setShortcuts({{QStringLiteral("topHalf"), leftChord}, {QStringLiteral("nextDisplay"), rightChord}});
     WindowsMenuSectionModel menu;
     menu.setServices(&f.services);
+    QAbstractItemModelTester tester(menu.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy rowsChanged(&menu, &WindowsMenuSectionModel::rowsChanged);
     f.settings->setShortcutConflicts({QStringLiteral("topHalf"), QStringLiteral("nextDisplay.alternate")});
     QCOMPARE(rowsChanged.count(), 1);
+    // The rows the view lists follow at once: topHalf is the third row.
+    QCOMPARE(roleValue(menu.rows(), 2, "action").toString(), QStringLiteral("topHalf"));
+    QVERIFY(roleValue(menu.rows(), 2, "isConflicted").toBool());
+    QCOMPARE(roleValue(menu.rows(), 2, "tooltip").toString(), QStringLiteral("Shortcut conflicts with another app"));
     auto rowOf = [&menu](WindowAction action) {
         for (const auto &row : menu.rowValues()) {
             if (row.action == action)
@@ -191,6 +204,7 @@ void WindowViewModelsTest::menuConflictsColourOnlyTheActionsOwnBinding()
     f.settings->setShortcutConflicts({});
     QCOMPARE(rowsChanged.count(), 2);
     QVERIFY(!rowOf(WindowAction::topHalf).isConflicted);
+    QVERIFY(!roleValue(menu.rows(), 2, "isConflicted").toBool());
 }
 
 void WindowViewModelsTest::menuWarningShowsUnlessGranted()
@@ -294,6 +308,9 @@ void WindowViewModelsTest::pageTilesAndCaptions()
     tiles = page.tileValues();
     // A missing chord in conflict is red all the same.
     QVERIFY(tiles.at(int(WindowAction::maximize)).isConflicted);
+    QCOMPARE(roleValue(page.tiles(), int(WindowAction::maximize), "windowAction").toString(), QStringLiteral("maximize"));
+    QCOMPARE(roleValue(page.tiles(), int(WindowAction::maximize), "title").toString(), title(WindowAction::maximize));
+    QVERIFY(roleValue(page.tiles(), int(WindowAction::maximize), "isConflicted").toBool());
     QVERIFY(!tiles.at(int(WindowAction::leftHalf)).isConflicted);
     f.settings->setShortcutConflicts({});
     QVERIFY(!page.tileValues().at(int(WindowAction::maximize)).isConflicted);
@@ -569,11 +586,13 @@ void WindowViewModelsTest::cardModifierMatchingAndChoice()
     QCOMPARE(card.selectedPreset(), GestureModifierPreset::control);
     QCOMPARE(card.swipeCaption(SwipeDirection::left, false), QStringLiteral("⌃ ← swipe"));
     QCOMPARE(card.swipeCaption(SwipeDirection::up, true), QStringLiteral("⌃⇧ ↑ swipe"));
-    const QVariantList tiles = card.modifierTiles();
-    QCOMPARE(tiles.size(), 3);
-    QCOMPARE(tiles.at(0).toMap().value(QStringLiteral("caption")).toString(), QStringLiteral("⌃ Modifier"));
-    QVERIFY(tiles.at(0).toMap().value(QStringLiteral("isSelected")).toBool());
-    QCOMPARE(tiles.at(2).toMap().value(QStringLiteral("preset")).toString(), QStringLiteral("command"));
+    const QAbstractItemModel *tiles = card.modifierTiles();
+    QCOMPARE(tiles->rowCount(), 3);
+    QCOMPARE(roleValue(tiles, 0, "caption").toString(), QStringLiteral("⌃ Modifier"));
+    QVERIFY(roleValue(tiles, 0, "isSelected").toBool());
+    QCOMPARE(roleValue(tiles, 2, "preset").toString(), QStringLiteral("command"));
+    QCOMPARE(roleValue(tiles, 2, "title").toString(), QStringLiteral("Command"));
+    QCOMPARE(roleValue(tiles, 2, "systemImage").toString(), QStringLiteral("command"));
 
     const QUuid token = f.state.permissionRefreshToken();
     card.chooseModifier(QStringLiteral("option"));
@@ -581,7 +600,8 @@ void WindowViewModelsTest::cardModifierMatchingAndChoice()
     QCOMPARE(f.moduleRefreshes, 1);
     QVERIFY(f.state.permissionRefreshToken() != token);
     QCOMPARE(card.swipeCaption(SwipeDirection::right, false), QStringLiteral("⌥ → swipe"));
-    QVERIFY(card.modifierTiles().at(1).toMap().value(QStringLiteral("isSelected")).toBool());
+    QVERIFY(roleValue(tiles, 1, "isSelected").toBool());
+    QVERIFY(!roleValue(tiles, 0, "isSelected").toBool());
 }
 
 void WindowViewModelsTest::cardSwipeAssignmentWritesOneEntry()
@@ -614,7 +634,10 @@ void WindowViewModelsTest::cardSwipeAssignmentWritesOneEntry()
     card.assignSwipe(QStringLiteral("down"), true, QStringLiteral("nextDisplay"));
     QCOMPARE(f.settings->gestureSwipeActionsShift().value(SwipeDirection::down), WindowAction::nextDisplay);
     QCOMPARE(f.settings->gestureSwipeActions().size(), 2);
-    QCOMPARE(card.shiftSwipeTiles().at(3).toMap().value(QStringLiteral("action")).toString(), QStringLiteral("nextDisplay"));
+    QCOMPARE(roleValue(card.shiftSwipeTiles(), 3, "direction").toString(), QStringLiteral("down"));
+    QCOMPARE(roleValue(card.shiftSwipeTiles(), 3, "assignedAction").toString(), QStringLiteral("nextDisplay"));
+    QVERIFY(roleValue(card.shiftSwipeTiles(), 3, "includesShift").toBool());
+    QCOMPARE(roleValue(card.swipeTiles(), 2, "assignedAction").toString(), QStringLiteral("topLeft"));
 }
 
 void WindowViewModelsTest::cardNotificationsOnlyForInputMonitoring()
@@ -767,21 +790,26 @@ void WindowViewModelsTest::swipePickerListsEveryActionAndChecksTheCurrent()
 {
     SwipeAssignmentModel tile;
     tile.setActionName(QStringLiteral("undo"));
-    const QVariantList rows = tile.pickerRows();
-    QCOMPARE(rows.size(), 19);
+    QAbstractItemModel *rows = tile.pickerRows();
+    QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(rows->rowCount(), 19);
     QStringList titles;
     QStringList checked;
-    for (const QVariant &row : rows) {
-        const QVariantMap map = row.toMap();
-        titles << map.value(QStringLiteral("title")).toString();
-        if (map.value(QStringLiteral("isCurrent")).toBool())
-            checked << map.value(QStringLiteral("action")).toString();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        titles << roleValue(rows, row, "title").toString();
+        if (roleValue(rows, row, "isCurrent").toBool())
+            checked << roleValue(rows, row, "action").toString();
     }
     QCOMPARE(checked, QStringList{QStringLiteral("undo")});
-    QCOMPARE(rows.first().toMap().value(QStringLiteral("action")).toString(), QStringLiteral("maximize"));
+    QCOMPARE(roleValue(rows, 0, "action").toString(), QStringLiteral("maximize"));
     QVERIFY(titles.contains(QStringLiteral("Previous Display")));
     QVERIFY(titles.contains(QStringLiteral("Next Display")));
     QCOMPARE(titles.last(), QStringLiteral("Undo Window Move"));
+
+    // Another action moves the mark.
+    tile.setActionName(QStringLiteral("center"));
+    QVERIFY(!roleValue(rows, rows->rowCount() - 1, "isCurrent").toBool());
+    QVERIFY(roleValue(rows, int(WindowAction::center), "isCurrent").toBool());
 }
 
 void WindowViewModelsTest::settingsGapLabel_data()

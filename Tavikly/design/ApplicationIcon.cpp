@@ -7,7 +7,7 @@
 
 QIcon ApplicationIcon::bundledIcon()
 {
-    return QIcon(QStringLiteral(":/qt/qml/Tavikly/resources/com.zelmor.Tavik.svg"));
+    return QIcon(QStringLiteral(":/qt/qml/Tavikly/Design/resources/com.zelmor.Tavik.svg"));
 }
 
 QIcon ApplicationIcon::applicationIcon()

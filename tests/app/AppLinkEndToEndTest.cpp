@@ -215,7 +215,8 @@ private Q_SLOTS:
         const xcb_window_t xterm = session.x11.startXterm({QStringLiteral("-title"), QStringLiteral("Linked terminal")});
         QVERIFY(xterm != XCB_WINDOW_NONE);
         QVERIFY(session.x11.turnTo(xterm));
-        QVERIFY(session.x11.isStackedAbove(xterm, mainWindow));
+        // openbox raises the window it focuses in a step of its own.
+        QVERIFY(X11Fixture::waitFor([&] { return session.x11.isStackedAbove(xterm, mainWindow); }));
         const QRect start = *session.x11.frame(xterm);
         // A user follows a link a while after turning to the terminal; within the first moments
         // openbox lets no other application take the focus, whatever it asks.

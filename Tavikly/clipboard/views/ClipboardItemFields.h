@@ -11,7 +11,7 @@ struct ClipboardItem;
 /*!
  * \brief The fields QML shows of one clipboard item: the page's selected item.
  *
- * "title" is the preview or, when it is blank, the kind's title; "systemImage" the kind's symbol
+ * `title` is the preview or, when it is blank, the kind's title; `systemImage` the kind's symbol
  * name; "sourceBundleIdentifier" is empty when none. A default value has an empty id: no item.
  */
 class ClipboardItemFields

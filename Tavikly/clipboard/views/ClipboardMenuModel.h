@@ -18,7 +18,7 @@
  * dashboard line): the newest entries and what their buttons do.
  *
  * `rows` are the first `limit` entries (all when negative) in the store's order, no search
- * applied, as a ClipboardMenuRowModel (its roles "id", "label", "systemImage", "isPinned"). The
+ * applied, as a ClipboardMenuRowModel (its roles `id`, `label`, `systemImage`, `isPinned`). The
  * item panel names its entry by `itemKey` ("item:" and UUID text); `itemFound` and the item
  * fields follow the store, so an entry deleted, pruned or cleared meanwhile turns the panel into
  * its missing form. Copy and paste errors become error banners; success shows none. Everything

@@ -8,8 +8,8 @@
 
 /*!
  * \brief The rows of the clipboard's menu-bar views, one role per field: "id" (upper-case UUID
- * text), "label" (the preview, else the kind's title; plain text), "systemImage" (the kind's
- * symbol) and "isPinned".
+ * text), `label` (the preview, else the kind's title; plain text), `systemImage` (the kind's
+ * symbol) and `isPinned`.
  *
  * Other rows reset the model, as the views make every row afresh anyway; the same rows change
  * nothing.

@@ -9,7 +9,7 @@
 /*!
  * \brief The rows of the workspace editor's entries: one per entry of the record, in order.
  *
- * Roles: "entryId", "kind" (raw value), "displayName", "kindTitle", "icon" (the kind's symbol)
+ * Roles: `entryId`, `kind` (raw value), `displayName`, `kindTitle`, `icon` (the kind's symbol)
  * and "hasDivider" (every row but the last). Given the same entries again it changes nothing.
  */
 class WorkspaceEntryListModel : public QAbstractListModel

@@ -6,8 +6,9 @@
 // start it (the launcher, default modules); its memory is read with the main window open, then
 // the window is closed, the CPU is read over the idle stretch and the memory again at its end.
 // The subjects take turns in an order that rotates each round, after one warm-up start each.
-// Prints medians and 95th percentiles and the ratios against the targets.
-// Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS]  (inside scripts/test-session)
+// Prints medians and 95th percentiles and the ratios against the targets. With --compare, a second
+// Tavikly launcher (another build) is one more subject, started and read as Tavikly is.
+// Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS] [--compare LAUNCHER]  (inside scripts/test-session)
 #include "../BenchStatistics.h"
 #include "../ProcessMemory.h"
 #include "X11Fixture.h"
@@ -74,7 +75,10 @@ QList<qint64> childrenOf(qint64 pid)
     return children;
 }
 
-enum class Subject { tavikly, copyq, bareWindow, bareSoftwareWindow };
+enum class Subject { tavikly, copyq, bareWindow, bareSoftwareWindow, comparedTavikly };
+
+//! The launcher of the build given with --compare.
+QString comparedLauncher;
 
 const char *nameOf(Subject subject)
 {
@@ -87,6 +91,8 @@ const char *nameOf(Subject subject)
         return "bare Qt Quick window";
     case Subject::bareSoftwareWindow:
         return "bare Qt Quick window, software renderer";
+    case Subject::comparedTavikly:
+        return "compared tavikly";
     }
     return "";
 }
@@ -111,6 +117,10 @@ public:
         case Subject::tavikly:
             // Past onboarding, every setting at its default, as a user who finished setup.
             program = QStringLiteral(TAVIKLY_LAUNCHER);
+            arguments = {QStringLiteral("--skip-onboarding")};
+            break;
+        case Subject::comparedTavikly:
+            program = comparedLauncher;
             arguments = {QStringLiteral("--skip-onboarding")};
             break;
         case Subject::copyq:
@@ -225,6 +235,8 @@ struct Results {
     Series copyqWithHelpers;
     Series bareWindow;
     Series bareSoftwareWindow;
+    Series comparedOpen;
+    Series comparedClosed;
 };
 
 //! One sample of \a subject into \a results; false when it could not be taken.
@@ -237,7 +249,7 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
     const std::optional<Memory> settled = memoryOf(run.pid());
     if (!settled)
         return false;
-    if (subject == Subject::tavikly && !run.closeWindow()) {
+    if ((subject == Subject::tavikly || subject == Subject::comparedTavikly) && !run.closeWindow()) {
         std::fprintf(stderr, "tavik-idle-bench: Tavikly's main window did not close\n");
         return false;
     }
@@ -286,6 +298,14 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
     case Subject::bareSoftwareWindow:
         results.bareSoftwareWindow.add(*settled, *cpu);
         break;
+    case Subject::comparedTavikly: {
+        results.comparedOpen.add(*settled, std::nullopt);
+        const std::optional<Memory> closed = memoryOf(run.pid());
+        if (!closed)
+            return false;
+        results.comparedClosed.add(*closed, *cpu);
+        break;
+    }
     }
     return true;
 }
@@ -308,8 +328,12 @@ int main(int argc, char *argv[])
                                           QStringLiteral("SECONDS"), QStringLiteral("30"));
     const QCommandLineOption idleOption(QStringLiteral("idle"), QStringLiteral("Seconds of idle CPU reading (default 60)."),
                                         QStringLiteral("SECONDS"), QStringLiteral("60"));
-    parser.addOptions({samplesOption, settleOption, idleOption});
+    const QCommandLineOption compareOption(QStringLiteral("compare"),
+                                           QStringLiteral("Another build's Tavikly launcher, read as Tavikly is in the same rounds."),
+                                           QStringLiteral("LAUNCHER"));
+    parser.addOptions({samplesOption, settleOption, idleOption, compareOption});
     parser.process(app);
+    comparedLauncher = parser.value(compareOption);
     const int samples = std::max(1, parser.value(samplesOption).toInt());
     const std::chrono::seconds settle(std::max(1, parser.value(settleOption).toInt()));
     const std::chrono::seconds idle(std::max(1, parser.value(idleOption).toInt()));
@@ -320,7 +344,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const std::vector<Subject> subjects{Subject::tavikly, Subject::copyq, Subject::bareWindow, Subject::bareSoftwareWindow};
+    std::vector<Subject> subjects{Subject::tavikly, Subject::copyq, Subject::bareWindow, Subject::bareSoftwareWindow};
+    if (!comparedLauncher.isEmpty())
+        subjects.insert(subjects.begin() + 1, Subject::comparedTavikly);
     // Warm-up: each subject once, until it is up, so that no sample pays for a cold start.
     for (Subject subject : subjects) {
         Run run(subject, x11);
@@ -360,5 +386,23 @@ int main(int argc, char *argv[])
                 openOverBare, targetOpenRssOverBareMiB, verdict(openOverBare <= targetOpenRssOverBareMiB), openOverBareSoftware);
     std::printf("  tavikly idle CPU (window closed): median %.3f %%  p95 %.3f %%  (target: at most %.1f %%) %s\n", cpu,
                 percentile(results.taviklyClosed.cpu, 0.95), targetIdleCpuPercent, verdict(cpu <= targetIdleCpuPercent));
+    if (!comparedLauncher.isEmpty()) {
+        std::printf("  compared: %s\n", qPrintable(comparedLauncher));
+        results.comparedOpen.print("compared tavikly, main window open");
+        results.comparedClosed.print("compared tavikly, main window closed");
+        std::printf("  compared closed RSS / CopyQ server RSS: median %.2f  p95 %.2f\n",
+                    median(results.comparedClosed.rss) / median(results.copyq.rss),
+                    percentile(results.comparedClosed.rss, 0.95) / percentile(results.copyq.rss, 0.95));
+        std::printf("  compared open RSS - bare window RSS: median %+.1f MiB\n",
+                    median(results.comparedOpen.rss) - median(results.bareWindow.rss));
+        std::printf("  tavikly / compared: open RSS %.2f (%+.1f MiB), closed RSS %.2f (%+.1f MiB), open PSS %.2f, closed PSS %.2f, "
+                    "idle CPU %.3f %% against %.3f %%\n",
+                    median(results.taviklyOpen.rss) / median(results.comparedOpen.rss),
+                    median(results.taviklyOpen.rss) - median(results.comparedOpen.rss),
+                    median(results.taviklyClosed.rss) / median(results.comparedClosed.rss),
+                    median(results.taviklyClosed.rss) - median(results.comparedClosed.rss),
+                    median(results.taviklyOpen.pss) / median(results.comparedOpen.pss),
+                    median(results.taviklyClosed.pss) / median(results.comparedClosed.pss), cpu, median(results.comparedClosed.cpu));
+    }
     return 0;
 }

@@ -5,12 +5,15 @@
 // gets empty private XDG folders, so the QML disk cache is cold. Two starts: the first start
 // (setup shown) and one past setup ("--skip-onboarding"). One warm-up run of each, then the two
 // alternate, the one going first switching every round. Prints median and 95th percentile of each,
-// the differences and the targets beside them.
-// Usage: tavik-startup-bench [RUNS]  (inside scripts/test-session; RUNS at least 15, default 15)
+// the differences and the targets beside them. With --compare, a second Tavikly launcher (another
+// build) takes its turn in the same rounds, the order rotating among the three, so two builds are
+// compared against the same peer under the same load.
+// Usage: tavik-startup-bench [--compare LAUNCHER] [RUNS]  (inside scripts/test-session; RUNS at least 15, default 15)
 #include "../BenchStatistics.h"
 #include "../ProcessMemory.h"
 #include "PrivateXdgFolders.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -201,7 +204,17 @@ bool record(Series &series, const Start &start, const char *what)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const int runs = std::max(15, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption compareOption(QStringLiteral("compare"),
+                                           QStringLiteral("Another build's Tavikly launcher, timed in the same rounds."),
+                                           QStringLiteral("LAUNCHER"));
+    parser.addOption(compareOption);
+    parser.addPositionalArgument(QStringLiteral("runs"), QStringLiteral("Runs per start, at least 15 (default 15)."), QStringLiteral("[RUNS]"));
+    parser.process(application);
+    const QStringList positional = parser.positionalArguments();
+    const int runs = std::max(15, positional.isEmpty() ? 15 : positional.first().toInt());
+    const QString compared = parser.value(compareOption);
     Display display;
     if (!display.isConnected() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         std::fprintf(stderr, "tavik-startup-bench: no X display or session bus; run it inside scripts/test-session\n");
@@ -218,18 +231,27 @@ int main(int argc, char *argv[])
     for (const Scenario &scenario : scenarios) {
         Series ours;
         Series peer;
+        Series other;
+        struct Subject {
+            QString program;
+            QStringList arguments;
+            QString title;
+            const char *what;
+            Series *series;
+        };
+        std::vector<Subject> subjects{{launcher, scenario.arguments, QStringLiteral("Tavikly"), "Tavikly", &ours},
+                                      {bare, {}, QStringLiteral("Bare Qt Quick"), "the bare Qt Quick window", &peer}};
+        if (!compared.isEmpty())
+            subjects.insert(subjects.begin() + 1, {compared, scenario.arguments, QStringLiteral("Tavikly"), "the compared Tavikly", &other});
         // Warm-up: the libraries into the page cache, the fonts into fontconfig's cache.
-        measure(display, launcher, scenario.arguments, QStringLiteral("Tavikly"));
-        measure(display, bare, {}, QStringLiteral("Bare Qt Quick"));
+        for (const Subject &subject : subjects)
+            measure(display, subject.program, subject.arguments, subject.title);
+        // The one going first changes every round (with two, they alternate).
         for (int round = 0; round < runs; ++round) {
-            const bool oursFirst = round % 2 == 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((turn == 0) == oursFirst) {
-                    if (!record(ours, measure(display, launcher, scenario.arguments, QStringLiteral("Tavikly")), "Tavikly"))
-                        return 1;
-                } else if (!record(peer, measure(display, bare, {}, QStringLiteral("Bare Qt Quick")), "the bare Qt Quick window")) {
+            for (size_t turn = 0; turn < subjects.size(); ++turn) {
+                const Subject &subject = subjects[(turn + size_t(round)) % subjects.size()];
+                if (!record(*subject.series, measure(display, subject.program, subject.arguments, subject.title), subject.what))
                     return 1;
-                }
             }
         }
         const double ourMedian = median(ours.milliseconds);
@@ -247,6 +269,20 @@ int main(int argc, char *argv[])
                     "   (target: <= bare + %.0f MiB: %s)\n",
                     ourMemory, percentile(ours.residentMiB, 0.95), peerMemory, percentile(peer.residentMiB, 0.95), ourMemory - peerMemory,
                     targetExtraMiB, ourMemory - peerMemory <= targetExtraMiB ? "met" : "MISSED");
+        if (!compared.isEmpty()) {
+            const double otherMedian = median(other.milliseconds);
+            const double otherMemory = median(other.residentMiB);
+            std::printf("  compared: %s\n", qPrintable(compared));
+            std::printf("  compared tavikly:                       median %8.1f ms  p95 %8.1f ms\n", otherMedian,
+                        percentile(other.milliseconds, 0.95));
+            std::printf("  compared against bare: difference of medians %+8.1f ms, ratio %.2f\n", otherMedian - peerMedian,
+                        otherMedian / peerMedian);
+            std::printf("  tavikly against compared: difference of medians %+8.1f ms, ratio %.2f (p95 ratio %.2f)\n",
+                        ourMedian - otherMedian, ourMedian / otherMedian,
+                        percentile(ours.milliseconds, 0.95) / percentile(other.milliseconds, 0.95));
+            std::printf("  idle RSS 3 s after map: compared median %.1f MiB (p95 %.1f), tavikly against compared %+.1f MiB\n",
+                        otherMemory, percentile(other.residentMiB, 0.95), ourMemory - otherMemory);
+        }
     }
     return 0;
 }

@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <utility>
 
 using namespace AccessibilityReaders;
 
@@ -56,6 +58,21 @@ private:
     xcb_atom_t m_type = XCB_ATOM_NONE;
     int m_count = 0;
 };
+//! Two test clients side by side, the right one started last and in front; none when either failed.
+std::optional<std::pair<xcb_window_t, xcb_window_t>> startSideBySide(X11Fixture &x11, X11Fixture::TestClientOptions options,
+                                                                      const QString &leftTitle, const QString &rightTitle)
+{
+    options.title = leftTitle;
+    options.position = QPoint(100, 100);
+    const xcb_window_t left = x11.startTestClient(options);
+    options.title = rightTitle;
+    options.position = QPoint(700, 100);
+    const xcb_window_t right = x11.startTestClient(options);
+    if (left == XCB_WINDOW_NONE || right == XCB_WINDOW_NONE || !x11.turnTo(right))
+        return std::nullopt;
+    return std::pair(left, right);
+}
+
 } // namespace
 
 // The accessibility layer against real windows under openbox, checked through the fixture.
@@ -117,17 +134,12 @@ private Q_SLOTS:
     {
         X11Fixture x11;
         X11Fixture::TestClientOptions options;
-        options.title = QStringLiteral("Older");
         options.className = QStringLiteral("TavikPair");
         options.instance = QStringLiteral("pair");
-        options.position = QPoint(100, 100);
         options.size = QSize(400, 300);
-        const xcb_window_t older = x11.startTestClient(options);
-        options.title = QStringLiteral("Newer");
-        options.position = QPoint(700, 100);
-        const xcb_window_t newer = x11.startTestClient(options);
-        QVERIFY(older != XCB_WINDOW_NONE && newer != XCB_WINDOW_NONE);
-        QVERIFY(x11.turnTo(newer));
+        const auto pair = startSideBySide(x11, options, QStringLiteral("Older"), QStringLiteral("Newer"));
+        QVERIFY(pair);
+        const auto [older, newer] = *pair;
 
         X11Accessibility ax;
         QVERIFY(ax.isProcessTrusted());
@@ -174,15 +186,9 @@ private Q_SLOTS:
         QFETCH(bool, lostBetween);
         QFETCH(int, requests);
         X11Fixture x11;
-        X11Fixture::TestClientOptions options;
-        options.title = QStringLiteral("Focus target");
-        options.position = QPoint(100, 100);
-        const xcb_window_t target = x11.startTestClient(options);
-        options.title = QStringLiteral("Focus other");
-        options.position = QPoint(700, 100);
-        const xcb_window_t other = x11.startTestClient(options);
-        QVERIFY(target != XCB_WINDOW_NONE && other != XCB_WINDOW_NONE);
-        QVERIFY(x11.turnTo(other));
+        const auto pair = startSideBySide(x11, {}, QStringLiteral("Focus target"), QStringLiteral("Focus other"));
+        QVERIFY(pair);
+        const auto [target, other] = *pair;
 
         ActivationRequests watch(target);
         X11Accessibility ax;
@@ -207,15 +213,9 @@ private Q_SLOTS:
     void anActivationArrivingDuringAReadIsAnnounced()
     {
         X11Fixture x11;
-        X11Fixture::TestClientOptions options;
-        options.title = QStringLiteral("Older");
-        options.position = QPoint(100, 100);
-        const xcb_window_t older = x11.startTestClient(options);
-        options.title = QStringLiteral("Newer");
-        options.position = QPoint(700, 100);
-        const xcb_window_t newer = x11.startTestClient(options);
-        QVERIFY(older != XCB_WINDOW_NONE && newer != XCB_WINDOW_NONE);
-        QVERIFY(x11.turnTo(newer));
+        const auto pair = startSideBySide(x11, {}, QStringLiteral("Older"), QStringLiteral("Newer"));
+        QVERIFY(pair);
+        const auto [older, newer] = *pair;
         X11Accessibility ax;
         QList<RunningApplication> activated;
         connect(&ax, &Accessibility::applicationActivated, this, [&](const RunningApplication &app) { activated.append(app); });

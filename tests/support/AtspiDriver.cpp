@@ -50,6 +50,7 @@ const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
 
 // AT-SPI's state numbers (AtspiStateType) and screen coordinates (ATSPI_COORD_TYPE_SCREEN).
+constexpr int stateActive = 1;
 constexpr int stateFocused = 12;
 constexpr int stateSelected = 23;
 constexpr int stateShowing = 25;
@@ -203,6 +204,11 @@ bool AtspiDriver::isShowing(const Element &element) const
 bool AtspiDriver::isSelected(const Element &element) const
 {
     return hasState(element, stateSelected);
+}
+
+bool AtspiDriver::isActive(const Element &element) const
+{
+    return hasState(element, stateActive);
 }
 
 bool AtspiDriver::isFocused(const Element &element) const

@@ -72,6 +72,8 @@ public:
     [[nodiscard]] std::optional<QRect> extents(const Element &element) const;
     [[nodiscard]] bool isShowing(const Element &element) const;
     [[nodiscard]] bool isSelected(const Element &element) const;
+    //! Whether the window \a element is its application's active window, as the application sees it.
+    [[nodiscard]] bool isActive(const Element &element) const;
     //! Whether \a element holds the keyboard focus of its application.
     [[nodiscard]] bool isFocused(const Element &element) const;
 

@@ -50,7 +50,7 @@
 #include "events/X11EventMonitors.h"
 #include "events/X11GestureEventSource.h"
 #include "log/Log.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
 #include "pasteboard/X11Pasteboard.h"

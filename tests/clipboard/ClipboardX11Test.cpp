@@ -10,7 +10,8 @@
 
 #include "accessibility/X11Accessibility.h"
 #include "errors/DescribedError.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
 #include "windowserver/XTestKeystrokePoster.h"
@@ -58,7 +59,7 @@ private Q_SLOTS:
         m_pasteboard = std::make_unique<X11Pasteboard>();
         QVERIFY(m_pasteboard->isAvailable());
         m_accessibility = std::make_unique<X11Accessibility>();
-        m_container = ModelContainerFactory::make(true);
+        m_container = packageStore<ClipboardPackage>(true);
         m_clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container),
                                                          std::make_shared<ClipboardCryptoService>(key), ClipboardRetentionPolicy::standard());
         m_clipboard->setPasteboard(m_pasteboard.get(), &m_scheduler);

@@ -9,7 +9,9 @@
 #include "ManualScheduler.h"
 #include "TavikErrorTesting.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "PackageStore.h"
+#include "WorkspacesPackage.h"
 #include "objectstore/ModelContext.h"
 
 #include <QSignalSpy>
@@ -43,7 +45,7 @@ class StoredServicesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_container = ModelContainerFactory::make(true); }
+    void init() { m_container = packageStore<ClipboardPackage, WorkspacesPackage>(true); }
     void cleanup() { m_container.reset(); }
 
     void clipboardWithoutEncryptorPausesAndRefusesToStore();

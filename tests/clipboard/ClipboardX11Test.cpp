@@ -290,6 +290,31 @@ private Q_SLOTS:
         QCOMPARE(contents(pasted), QByteArrayLiteral("pasted back"));
     }
 
+    void pasteBackReachesATerminal()
+    {
+        m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("pasted back"), std::nullopt, {}}, std::nullopt);
+        const QString pasted = m_dir.filePath(QStringLiteral("terminal.txt"));
+        // Raw input: the pasted bytes reach the program without waiting for a line's end.
+        const QString script = QStringLiteral("stty -icanon min 1; head -c 11 > \"$0\"");
+        const xcb_window_t xterm = m_x11->startXterm({QStringLiteral("-title"), QStringLiteral("Paste terminal"), QStringLiteral("-e"),
+                                                      QStringLiteral("sh"), QStringLiteral("-c"), script, pasted});
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        QVERIFY(m_x11->turnTo(xterm));
+        QTRY_COMPARE(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("XTerm")));
+
+        QWindow own;
+        own.resize(200, 100);
+        own.show();
+        own.requestActivate();
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() != xterm; }));
+        QTRY_VERIFY(own.isActive());
+
+        m_clipboard->copy(m_clipboard->items().constFirst().id, true);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == xterm; }));
+        m_scheduler.advance(ClipboardService::pasteDelay);
+        QTRY_COMPARE(contents(pasted), QByteArrayLiteral("pasted back"));
+    }
+
 private:
     X11Fixture::TestClientOptions ownerOptions(const Offers &offers)
     {

@@ -468,7 +468,8 @@ private Q_SLOTS:
             QCOMPARE(m_desktop->openedURLs.first().scheme(), QStringLiteral("file"));
             return;
         }
-        openFails(item, QStringLiteral("File or folder is unavailable."));
+        // Only a path that exists reaches the desktop, which then found no program for it.
+        openFails(item, accepted ? QStringLiteral("File or folder is unavailable.") : QStringLiteral("No application is set to open notes.txt."));
         if (accepted)
             QVERIFY(m_desktop->openedURLs.isEmpty());
     }

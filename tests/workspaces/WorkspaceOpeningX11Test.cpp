@@ -205,7 +205,7 @@ private Q_SLOTS:
         QTest::newRow("path out of the folder") << int(WorkspaceEntryKind::application) << QStringLiteral("../x.desktop")
                                                 << QStringLiteral("Application is not installed.");
         QTest::newRow("file type without a handler") << int(WorkspaceEntryKind::file) << QStringLiteral("picture.png")
-                                                     << QStringLiteral("File or folder is unavailable.");
+                                                     << QStringLiteral("No application is set to open picture.png.");
         QTest::newRow("scheme without a handler") << int(WorkspaceEntryKind::website) << QStringLiteral("http://example.com")
                                                   << QStringLiteral("Website could not be opened.");
     }

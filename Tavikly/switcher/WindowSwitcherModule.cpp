@@ -109,6 +109,11 @@ ModuleStatus WindowSwitcherModule::status(AppServices &environment)
     return {QString::number(environment.service<WindowCatalogService>().items().size()) + QStringLiteral(" windows"), StatusPillTone::positive};
 }
 
+void WindowSwitcherModule::observe(AppServices &environment, QObject *context, const std::function<void()> &changed)
+{
+    QObject::connect(&environment.service<WindowCatalogService>(), &WindowCatalogService::itemsChanged, context, changed);
+}
+
 std::optional<ModulePrimaryAction> WindowSwitcherModule::primaryAction(AppServices &environment)
 {
     return ModulePrimaryAction{QStringLiteral("Open Settings"),

@@ -123,6 +123,7 @@ void MenuBarContentModel::openMainWindow()
 
 void MenuBarContentModel::refresh()
 {
+    m_statusWatch.watch(m_environment.data());
     QList<MenuBarEntry> entries;
     if (m_environment) {
         const MenuBarActions callbacks = actions();

@@ -7,6 +7,7 @@
 #include "ModuleIDs.h"
 #include "ModuleRegistry.h"
 #include "OpenWindowAction.h"
+#include "WorkspaceService.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -179,6 +180,29 @@ private Q_SLOTS:
         QCOMPARE(centre.model.blocks().first().sections.size(), 1);
         centre.fixture.environment->setEnabledModules({});
         QVERIFY(centre.model.blocks().isEmpty());
+    }
+
+    // Open over the catalogue's own modules: a block comes and goes with what it lists.
+    void blocksFollowWhatTheModulesList()
+    {
+        EnvironmentFixture fixture;
+        fixture.completeOnboardingBeforeStart();
+        fixture.make();
+        fixture.environment->setEnabledModules(moduleIDs({"workspaces"}));
+        MenuBarContentModel model;
+        model.setEnvironment(fixture.environment.get());
+        const auto titles = [&model] {
+            QStringList list;
+            for (const MenuBarBlock &block : model.blocks())
+                list << block.title;
+            return list;
+        };
+        QVERIFY(!titles().contains(QStringLiteral("Workspaces")));
+
+        const auto workspace = fixture.environment->workspaces().create(QStringLiteral("Morning"), {}, {});
+        QTRY_VERIFY(titles().contains(QStringLiteral("Workspaces")));
+        fixture.environment->workspaces().remove(workspace);
+        QTRY_VERIFY(!titles().contains(QStringLiteral("Workspaces")));
     }
 
     void routeGoesToPanelsAndBack()

@@ -432,8 +432,8 @@ void SharedComponentsTest::translocationBanner()
     QCOMPARE(banner->width(), 420.0);
     QQuickItem *message = banner->findChild<QQuickItem *>(QStringLiteral("translocationMessage"));
     QCOMPARE(message->property("text").toString(),
-             QStringLiteral("Move Tavikly to your Applications folder before granting permissions. Running from Downloads can make "
-                            "macOS permission prompts fail or show incorrect status."));
+             QStringLiteral("Move Tavikly to where your applications are installed before granting permissions. Running from "
+                            "Downloads can make the desktop's permission prompts fail or show incorrect status."));
     // The text wraps inside the 14-point inset.
     QVERIFY(message->property("lineCount").toInt() > 1);
     QVERIFY(message->mapToItem(banner, {message->width(), 0}).x() <= 420 - 14);

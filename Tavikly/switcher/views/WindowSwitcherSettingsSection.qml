@@ -12,7 +12,7 @@ ColumnLayout {
     id: root
 
     property SwitcherViewServices services
-    readonly property string title: "Cmd-Tab"
+    readonly property string title: "Alt-Tab"
     readonly property WindowSwitcherSettingsModel model: settingsModel
 
     spacing: 8
@@ -88,7 +88,7 @@ ColumnLayout {
 
     Text {
         Layout.fillWidth: true
-        text: "⌥Tab is the default Cmd-Tab shortcut; ⇧⌥Tab reverses. You can customize it, while Apple’s ⌘Tab remains unchanged. Snapshots require Screen Recording and fall back to app icons when unavailable."
+        text: "Alt+Tab is the default Alt-Tab shortcut; Alt+Shift+Tab reverses. You can customize it; a window manager that binds Alt+Tab itself keeps it. Snapshots require Screen Recording and fall back to app icons when unavailable."
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: SystemTextStyle.caption

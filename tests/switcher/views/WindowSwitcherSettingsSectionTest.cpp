@@ -74,7 +74,7 @@ private Q_SLOTS:
         f.harness.setPreference(preference);
         QVERIFY(f.load());
         f.harness.grabAndSave(QStringLiteral("WindowSwitcherSettingsSection"));
-        QCOMPARE(f.find(QStringLiteral("switcherSettingsTitle"))->property("text").toString(), QStringLiteral("Cmd-Tab"));
+        QCOMPARE(f.find(QStringLiteral("switcherSettingsTitle"))->property("text").toString(), QStringLiteral("Alt-Tab"));
         QCOMPARE(f.find(QStringLiteral("switcherCatalogCount"))->property("text").toString(), QStringLiteral("3 real windows"));
         QCOMPARE(f.find(QStringLiteral("switcherPreview-icon"))->property("text").toString(), QStringLiteral("App icons"));
         QCOMPARE(f.find(QStringLiteral("switcherPreview-stillThumbnail"))->property("text").toString(), QStringLiteral("Still thumbnails"));

@@ -88,7 +88,8 @@ ColumnLayout {
 
     Text {
         Layout.fillWidth: true
-        text: "Alt+Tab is the default Alt-Tab shortcut; Alt+Shift+Tab reverses. You can customize it; a window manager that binds Alt+Tab itself keeps it. Snapshots require Screen Recording and fall back to app icons when unavailable."
+        objectName: "switcherShortcutNote"
+        text: settingsModel.shortcutNote
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: SystemTextStyle.caption

@@ -199,7 +199,7 @@ Item {
                     TSwitch {
                         objectName: "launch-at-login"
                         Accessible.name: "Launch Tavikly at login"
-                        tint: TColor.accentHighlight
+                        tint: TColor.accentText
                         isOn: viewModel.launchAtLogin
                         onSwitched: (isOn) => viewModel.setLaunchAtLogin(isOn)
                     }
@@ -249,7 +249,7 @@ Item {
                     TSwitch {
                         objectName: "allowExternalURLCommands"
                         Accessible.name: "Let other apps and websites run Tavikly links without asking"
-                        tint: TColor.accentHighlight
+                        tint: TColor.accentText
                         isOn: root.environment.settings.allowExternalURLCommands
                         onSwitched: (isOn) => root.environment.settings.allowExternalURLCommands = isOn
                     }

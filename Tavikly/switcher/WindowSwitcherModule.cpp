@@ -22,9 +22,9 @@ const ModuleDescriptor &WindowSwitcherModule::staticDescriptor()
 {
     static const ModuleDescriptor descriptor{
         ModuleID("windowSwitcher"),
-        QStringLiteral("Cmd-Tab Window Switching"),
-        QStringLiteral("Switch between real macOS windows with the ⌥Tab shortcut and optional snapshots."),
-        QStringLiteral("Option-Tab through real windows"),
+        QStringLiteral("Alt-Tab Window Switching"),
+        QStringLiteral("Switch between real windows with the Alt+Tab shortcut and optional snapshots."),
+        QStringLiteral("Alt-Tab through real windows"),
         QStringLiteral("rectangle.stack"),
         &THue::violet(),
         {},

@@ -109,7 +109,7 @@ Item {
                     color: TColor.violetText
                 }
                 Text {
-                    text: "Option-Tab"
+                    text: "Alt-Tab"
                     textFormat: Text.PlainText
                     font: Qt.font({ family: SystemTextStyle.family, pixelSize: 13, weight: Font.DemiBold })
                     color: TToken.textPrimary
@@ -123,7 +123,7 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 Text {
-                    text: "Release ⌥ to focus"
+                    text: "Release Alt to focus"
                     textFormat: Text.PlainText
                     font: SystemTextStyle.caption
                     color: TToken.textSecondary

@@ -6,7 +6,9 @@
 #include "defaults/JsonFileDefaults.h"
 #include "defaults/MemoryDefaults.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -684,6 +686,42 @@ private Q_SLOTS:
         QCOMPARE(store.kind(SettingsKeys::windowGap), DefaultsKind::real);
         QCOMPARE(store.kind(SettingsKeys::gestureModifier), DefaultsKind::integer);
         QCOMPARE(store.kind(SettingsKeys::shortcuts), DefaultsKind::data);
+    }
+
+    // The README's way to change a chord by hand: after a first start, "shortcuts.v1" written as
+    // base64 of a JSON object holding the switcher, notch and shelf bindings. The edited chord
+    // counts, the others keep their defaults and the window actions' are filled in.
+    void handEditedShortcutsAreRead()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("defaults.json"));
+        {
+            JsonFileDefaults store(path);
+            AppSettings settings(store);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QVERIFY(!root.value(QLatin1String("values")).toObject().contains(QLatin1String("shortcuts.v1")));
+        const QByteArray chords = R"({"switcher": {"keyCode": 48, "modifiersRawValue": 1048576},
+            "vesk": {"keyCode": 45, "modifiersRawValue": 1572864}, "shelf": {"keyCode": 3, "modifiersRawValue": 1572864}})";
+        QJsonObject values = root.value(QLatin1String("values")).toObject();
+        values.insert(QStringLiteral("shortcuts.v1"),
+                      QJsonObject{{QStringLiteral("kind"), QStringLiteral("data")},
+                                  {QStringLiteral("value"), QString::fromLatin1(chords.toBase64())}});
+        root.insert(QStringLiteral("values"), values);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) > 0);
+        file.close();
+
+        JsonFileDefaults store(path);
+        AppSettings settings(store);
+        ShortcutTable expected = AppSettings::defaultShortcuts();
+        expected.insert(QStringLiteral("switcher"), KeyChord{48, KeyChord::command});
+        QCOMPARE(settings.shortcuts(), expected);
+        QCOMPARE(settings.shortcuts().value(QStringLiteral("switcher")).displayText(), QStringLiteral("Super+Tab"));
     }
 };
 

@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(!view.find(QStringLiteral("Continue")));
         QVERIFY(view.find(QStringLiteral("Start Using Tavikly")));
         QVERIFY(view.find(QStringLiteral("Opens at login")));
-        QVERIFY(view.find(QStringLiteral("Clipboard payloads use AES-GCM with a device-only Keychain key")));
+        QVERIFY(view.find(QStringLiteral("Clipboard payloads use AES-GCM with a device-only keyring key")));
         view.harness.grabAndSave(QStringLiteral("OnboardingReady"));
     }
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QTest::newRow("first start")
             << QSet<ModuleID>() << true
             << QStringList{"#windowManagement", "#clipboardHistory", "#shelf", "#vesk", "#media", "Opens at login",
-                           "Clipboard payloads use AES-GCM with a device-only Keychain key"};
+                           "Clipboard payloads use AES-GCM with a device-only keyring key"};
         QTest::newRow("nothing chosen, not at login")
             << moduleIDs({"none"}) << false << QStringList{"Core Tavikly surfaces only", "Starts only when you open it"};
     }

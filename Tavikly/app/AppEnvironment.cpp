@@ -349,7 +349,6 @@ void AppEnvironment::installPresenterActions()
             self->veskController().toggle();
     });
     m_surfaces->setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(*m_state, *m_windows));
-    m_mainWindowPresenter->setPrepareDashboard(MainWindowPresenter::dashboardPreparation(*m_settings, *m_state));
     m_settingsPresenter->setCustomOpen([self] {
         if (self)
             self->openSettingsWindow();

@@ -25,6 +25,10 @@ T.Switch {
 
     signal switched(bool isOn)
 
+    // A screen reader or a switch device flips it as a click does.
+    Accessible.onToggleAction: if (root.enabled) root.switched(!root.isOn)
+    Accessible.onPressAction: if (root.enabled) root.switched(!root.isOn)
+
     indicator: Rectangle {
         objectName: "switchTrack"
         anchors.fill: parent

@@ -108,8 +108,6 @@ void MenuBarContentModel::openSection(AppSection section)
 {
     if (!m_environment)
         return;
-    // Fronting first: the presentation's dashboard hook selects the dashboard, which must not
-    // undo the section asked for.
     openMainWindow();
     m_environment->state().setSelectedSection(section);
 }

@@ -253,6 +253,11 @@ Item {
                             Accessible.role: Accessible.Button
                             Accessible.name: cell.title + ", " + cell.applicationName
                             Accessible.selected: cell.selected
+                            // Pressed over accessibility, a card is chosen as a click chooses it.
+                            Accessible.onPressAction: {
+                                root.controller.selectedID = cell.itemID
+                                root.controller.commit()
+                            }
                             property alias selected: cell.selected
                             // The padded card is 16 wider than its column and centred on it.
                             width: grid.cardWidth + 16

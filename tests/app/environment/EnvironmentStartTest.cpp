@@ -197,7 +197,7 @@ private Q_SLOTS:
 
         f.scheduler.advance(10s);
         QCOMPARE(presentations(f.windows), 2);
-        // During onboarding the dashboard hook leaves the selection alone.
+        // Presenting leaves the selection alone.
         QCOMPARE(environment.state().selectedSection(), AppSection::dashboard);
     }
 

@@ -10,7 +10,7 @@
 #include <QTest>
 
 // A link to a permission's pane opens the permissions section of the main window, whichever
-// road reaches it, also once onboarding is done and fronting the window prepares the dashboard.
+// road reaches it, also once onboarding is done.
 class PaneLinksTest : public QObject
 {
     Q_OBJECT

@@ -57,7 +57,7 @@ class AppSettingsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void emptyStoreGivesDefaultsAndWritesThreeKeys()
+    void emptyStoreGivesDefaultsAndWritesTwoKeys()
     {
         RecordingDefaults store;
         AppSettings settings(store);
@@ -65,14 +65,9 @@ private Q_SLOTS:
         QStringList written = store.writes();
         written.removeDuplicates();
         written.sort();
-        QCOMPARE(written,
-                 (QStringList{QStringLiteral("enabledModules.v2"), QStringLiteral("notch.contents.v1"),
-                              QStringLiteral("switcher.previewThumbnailMigration.v2")}));
-        QCOMPARE(store.stringArray(SettingsKeys::enabledModules),
-                 (QStringList{QStringLiteral("calendar"), QStringLiteral("cameraMirror"), QStringLiteral("clipboardHistory"),
-                              QStringLiteral("media"), QStringLiteral("shelf"), QStringLiteral("vesk"),
-                              QStringLiteral("windowManagement"), QStringLiteral("windowSwitcher"),
-                              QStringLiteral("workspaces")}));
+        // The default module set is no choice of the user's, so it is not stored.
+        QCOMPARE(written, (QStringList{QStringLiteral("notch.contents.v1"), QStringLiteral("switcher.previewThumbnailMigration.v2")}));
+        QVERIFY(!store.contains(SettingsKeys::enabledModules));
         QCOMPARE(store.stringArray(SettingsKeys::notchContents),
                  (QStringList{QStringLiteral("media"), QStringLiteral("calendar"), QStringLiteral("cameraMirror")}));
         QCOMPARE(store.boolean(SettingsKeys::previewThumbnailMigration), true);
@@ -101,6 +96,35 @@ private Q_SLOTS:
         QVERIFY(!settings.allowExternalURLCommands());
         QVERIFY(settings.shortcutConflicts().isEmpty());
         QVERIFY(!settings.backingFileExists());
+
+        // Nor does the next start find one: it offers the defaults again.
+        AppSettings nextStart(store);
+        QVERIFY(!nextStart.hasStoredModuleChoice());
+        QCOMPARE(nextStart.enabledModules(), allModules());
+    }
+
+    void storedModuleChoiceIsKeptAndWrittenBack_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("every module off") << QStringList() << QStringList();
+        QTest::newRow("a choice") << QStringList{QStringLiteral("shelf"), QStringLiteral("vesk")}
+                                  << QStringList{QStringLiteral("shelf"), QStringLiteral("vesk")};
+        QTest::newRow("a choice with a stranger") << QStringList{QStringLiteral("gone"), QStringLiteral("shelf")}
+                                                  << QStringList{QStringLiteral("shelf")};
+    }
+
+    void storedModuleChoiceIsKeptAndWrittenBack()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, kept);
+        RecordingDefaults store;
+        store.seed(SettingsKeys::enabledModules, stored);
+        AppSettings settings(store);
+        QVERIFY(settings.hasStoredModuleChoice());
+        // Written back as in use, so the next start reads what this one runs.
+        QCOMPARE(store.stringArray(SettingsKeys::enabledModules), kept);
+        QVERIFY(AppSettings(store).hasStoredModuleChoice());
     }
 
     void defaultShortcutTable_data()

@@ -281,7 +281,6 @@ private Q_SLOTS:
         }
         centre.fixture.environment->state().setSelectedSection(AppSection::windows);
 
-        // The presentation's dashboard hook runs first, so it cannot undo the section.
         centre.model.openSection(QStringLiteral("settings"));
         QCOMPARE(centre.fixture.environment->state().selectedSection(), AppSection::settings);
         QCOMPARE(centre.opened, mainWindowExists ? QStringList{} : QStringList{QStringLiteral("main")});
@@ -292,23 +291,21 @@ private Q_SLOTS:
 
     }
 
-    void openTaviklyLeavesTheSelectionToThePresentation_data()
+    void openTaviklyShowsTheLastSection_data()
     {
         QTest::addColumn<bool>("onboardingComplete");
-        QTest::addColumn<AppSection>("selected");
-        QTest::newRow("after setup: the dashboard") << true << AppSection::dashboard;
-        QTest::newRow("during setup: untouched") << false << AppSection::shelf;
+        QTest::newRow("after setup") << true;
+        QTest::newRow("during setup") << false;
     }
 
-    void openTaviklyLeavesTheSelectionToThePresentation()
+    void openTaviklyShowsTheLastSection()
     {
         QFETCH(bool, onboardingComplete);
-        QFETCH(AppSection, selected);
         CommandCentre centre(onboardingComplete);
         centre.fixture.windows.add(QStringLiteral("main"));
         centre.fixture.environment->state().setSelectedSection(AppSection::shelf);
         centre.model.openMainWindow();
-        QCOMPARE(centre.fixture.environment->state().selectedSection(), selected);
+        QCOMPARE(centre.fixture.environment->state().selectedSection(), AppSection::shelf);
         QVERIFY(centre.fixture.windows.log.contains(QStringLiteral("front:main")));
         QVERIFY(centre.opened.isEmpty());
     }

@@ -128,6 +128,39 @@ private Q_SLOTS:
         view.harness.grabAndSave(QStringLiteral("OnboardingReady"));
     }
 
+    void featurePageOffersSetupsChoiceUntilOneIsMade_data()
+    {
+        QTest::addColumn<bool>("startedBefore"); // a start that ended before setup was finished
+        QTest::newRow("first start") << false;
+        QTest::newRow("later start") << true;
+    }
+
+    void featurePageOffersSetupsChoiceUntilOneIsMade()
+    {
+        QFETCH(bool, startedBefore);
+        View view;
+        view.permissions.states.insert(PermissionKind::accessibility, PermissionState::granted);
+        if (startedBefore) {
+            view.fixture.make();
+            view.fixture.scheduler.runPending();
+            view.fixture.environment.reset();
+        }
+        QVERIFY(view.load());
+        QVERIFY(!view.fixture.environment->settings().hasStoredModuleChoice());
+        view.click(view.find(QStringLiteral("Continue")));
+
+        // The switches as drawn: a module's row shows only while what it needs is on.
+        QStringList on;
+        for (const ModuleID &id : ModuleCatalog::ids()) {
+            QQuickItem *row = view.item(QStringLiteral("feature-") + id.rawValue);
+            QQuickItem *toggle = row ? findItem(row, QStringLiteral("toggleRowSwitch")) : nullptr;
+            if (toggle && toggle->property("checked").toBool())
+                on.append(id.rawValue);
+        }
+        on.sort();
+        QCOMPARE(on, (QStringList{"clipboardHistory", "media", "shelf", "vesk", "windowManagement"}));
+    }
+
     void permissionPageAsDrawn_data()
     {
         QTest::addColumn<AppearancePreference>("preference");

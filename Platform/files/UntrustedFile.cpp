@@ -16,6 +16,7 @@
 namespace
 {
 std::atomic<quint64> s_openCount{0};
+std::atomic<quint64> s_bytesRead{0};
 
 class Descriptor
 {
@@ -79,9 +80,13 @@ bool isMissing(int error)
 }
 } // namespace
 
-UntrustedFile::Contents UntrustedFile::read(const QString &path, qint64 maxBytes)
+namespace
 {
-    using Status = Contents::Status;
+using HeadEnd = std::function<std::optional<qsizetype>(const QByteArray &bytes, qsizetype from)>;
+
+UntrustedFile::Contents readBounded(const QString &path, qint64 maxBytes, qint64 chunk, const HeadEnd &headEnd)
+{
+    using Status = UntrustedFile::Contents::Status;
     const QByteArray name = QFile::encodeName(path);
 
     // Examined before it is opened: opening a device can already do something.
@@ -107,11 +112,11 @@ UntrustedFile::Contents UntrustedFile::read(const QString &path, qint64 maxBytes
 
     // The size is only a hint (a file in /proc says 0, a growing file says less): read until the
     // end, and one byte past the bound at most.
-    Contents contents;
+    UntrustedFile::Contents contents;
     contents.status = Status::read;
     QByteArray &bytes = contents.bytes;
-    bytes.reserve(qsizetype(info.st_size) + 1);
-    constexpr qint64 chunk = 64 * 1024;
+    if (!headEnd)
+        bytes.reserve(qsizetype(info.st_size) + 1);
     qint64 total = 0;
     for (;;) {
         const qint64 want = std::min(chunk, maxBytes + 1 - total);
@@ -126,15 +131,41 @@ UntrustedFile::Contents UntrustedFile::read(const QString &path, qint64 maxBytes
         }
         if (got == 0)
             break;
+        s_bytesRead.fetch_add(quint64(got), std::memory_order_relaxed);
+        const qint64 from = total;
         total += got;
+        if (headEnd) {
+            bytes.resize(total);
+            if (const std::optional<qsizetype> end = headEnd(bytes, from)) {
+                bytes.truncate(std::clamp<qsizetype>(*end, 0, total));
+                return contents;
+            }
+        }
     }
     bytes.resize(total);
     return contents;
+}
+} // namespace
+
+UntrustedFile::Contents UntrustedFile::read(const QString &path, qint64 maxBytes)
+{
+    return readBounded(path, maxBytes, 64 * 1024, {});
+}
+
+UntrustedFile::Contents UntrustedFile::readHead(const QString &path, qint64 maxBytes, const HeadEnd &headEnd)
+{
+    // Small pieces: what is read past the head is wasted.
+    return readBounded(path, maxBytes, 8 * 1024, headEnd);
 }
 
 quint64 UntrustedFile::openCount()
 {
     return s_openCount.load(std::memory_order_relaxed);
+}
+
+quint64 UntrustedFile::bytesRead()
+{
+    return s_bytesRead.load(std::memory_order_relaxed);
 }
 
 bool UntrustedFile::writeNamedOutput(const QString &path, const QByteArray &data, QString *error)

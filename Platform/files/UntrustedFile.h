@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 /*!
  * \brief Files the application did not write itself: read within a bound, never blocking.
  *
@@ -42,8 +45,22 @@ struct Contents {
 //! Reads the regular file at \a path if it holds at most \a maxBytes.
 [[nodiscard]] Contents read(const QString &path, qint64 maxBytes);
 
-//! How many files read() has opened in this process; a test reads it to prove a cache works.
+/*!
+ * \brief Reads the regular file at \a path, as read() does, only as far as its head is wanted.
+ *
+ * The file is read piece by piece; after each piece \a headEnd is handed everything read so far
+ * and the offset the new piece starts at, and answers how many leading bytes hold what is wanted
+ * (the read stops and keeps those), or nothing to read on. The bound counts the bytes read, so a
+ * head found early makes a large file cheap; the file's size is checked against \a maxBytes
+ * before it is opened all the same.
+ */
+[[nodiscard]] Contents readHead(const QString &path, qint64 maxBytes,
+                                const std::function<std::optional<qsizetype>(const QByteArray &bytes, qsizetype from)> &headEnd);
+
+//! How many files read() and readHead() have opened in this process; a test reads it to prove a cache works.
 [[nodiscard]] quint64 openCount();
+//! How many bytes read() and readHead() have taken from files in this process; a test reads it to prove a read stops early.
+[[nodiscard]] quint64 bytesRead();
 
 /*!
  * \brief Writes \a data to the file at \a path that the user named, replacing its contents.

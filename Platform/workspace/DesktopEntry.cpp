@@ -64,8 +64,14 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
     if (!DesktopId::isValid(id))
         return std::nullopt;
 
+    // What this entry and GIO's check below read of it; a group after the entry's own, or keys
+    // nobody reads, are never parsed, however large.
+    static const QList<QByteArray> keys{G_KEY_FILE_DESKTOP_KEY_TYPE,      G_KEY_FILE_DESKTOP_KEY_NAME,
+                                        G_KEY_FILE_DESKTOP_KEY_HIDDEN,    G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY,
+                                        G_KEY_FILE_DESKTOP_KEY_TRY_EXEC,  G_KEY_FILE_DESKTOP_KEY_EXEC,
+                                        G_KEY_FILE_DESKTOP_KEY_STARTUP_WM_CLASS, G_KEY_FILE_DESKTOP_KEY_ICON};
     QString reason;
-    const UntrustedKeyFile::Pointer file = UntrustedKeyFile::read(path, &reason);
+    const UntrustedKeyFile::Pointer file = UntrustedKeyFile::readDesktopEntry(path, keys, &reason);
     if (!file) {
         // No reason: gone since its folder was listed, nothing to report.
         if (!reason.isEmpty())

@@ -30,9 +30,11 @@ struct DesktopEntry {
     /*!
      * \brief Reads the entry at \a path.
      *
-     * None when the file name is not a valid desktop id; when the file is not a regular file, is
-     * larger than UntrustedFile::desktopEntryLimit, cannot be parsed or lacks its "Desktop Entry"
-     * group (each logged once per file; the file is read without blocking, see UntrustedFile); or
+     * Only the leading "Desktop Entry" group is read, and of it only the keys used here and by GIO's
+     * check (UntrustedKeyFile::readDesktopEntry). None when the file name is not a valid desktop
+     * id; when the file is not a regular file, is larger than UntrustedFile::desktopEntryLimit,
+     * does not begin with its "Desktop Entry" group or holds a malformed line in it (each logged
+     * once per file; the file is read without blocking, see UntrustedFile); or
      * when it is not a launchable application (another Type, or its program is missing). A deleted entry is returned whatever else it
      * holds, as it only ever hides other entries.
      */

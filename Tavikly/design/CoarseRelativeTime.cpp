@@ -70,7 +70,8 @@ bool isSuffix(const FormatToken &token)
     return !token.isField && !token.text.isEmpty() && token.text.at(0).isLetter();
 }
 
-void removeField(QList<FormatToken> &tokens, qsizetype index)
+//! Removes the field at \a index with the literal that belongs to it; answers where the removed tokens began.
+qsizetype removeField(QList<FormatToken> &tokens, qsizetype index)
 {
     const bool hasNext = index + 1 < tokens.size() && !tokens.at(index + 1).isField;
     const bool hasPrevious = index > 0 && !tokens.at(index - 1).isField;
@@ -78,11 +79,13 @@ void removeField(QList<FormatToken> &tokens, qsizetype index)
         tokens.remove(index, 2);
     } else if (hasPrevious && !isSuffix(tokens.at(index - 1))) {
         tokens.remove(index - 1, 2);
+        return index - 1;
     } else if (hasNext) {
         tokens.remove(index, 2);
     } else {
         tokens.remove(index);
     }
+    return index;
 }
 
 QString quoted(const QString &literal)
@@ -96,13 +99,20 @@ QString quoted(const QString &literal)
 
 QString CoarseRelativeTimeText::shortDateFormat(const QLocale &locale, bool withYear)
 {
-    QList<FormatToken> tokens = tokenize(locale.dateFormat(QLocale::LongFormat));
+    return shortDateFormat(locale.dateFormat(QLocale::LongFormat), withYear);
+}
+
+QString CoarseRelativeTimeText::shortDateFormat(const QString &longFormat, bool withYear)
+{
+    QList<FormatToken> tokens = tokenize(longFormat);
     for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
         FormatToken &token = tokens[i];
         if (!token.isField)
             continue;
+        // The literal before a field may go with it: the walk goes on before what was removed,
+        // as everything after it has been looked at already.
         if (token.text.startsWith(QLatin1String("ddd")) || (!withYear && token.text.startsWith(QLatin1Char('y'))))
-            removeField(tokens, i);
+            i = removeField(tokens, i);
         else if (token.text == QLatin1String("MMMM"))
             token.text = QStringLiteral("MMM");
     }

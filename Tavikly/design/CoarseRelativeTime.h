@@ -34,6 +34,8 @@ namespace CoarseRelativeTimeText
  * ("MMM d, yyyy" and "MMM d" in American English, "yyyy年M月d日" and "M月d日" in Japanese).
  */
 [[nodiscard]] QString shortDateFormat(const QLocale &locale, bool withYear);
+//! The same, derived from the long date format \a longFormat (QLocale's format syntax).
+[[nodiscard]] QString shortDateFormat(const QString &longFormat, bool withYear);
 } // namespace CoarseRelativeTimeText
 
 /*!

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void dates();
     void shortDateFormatFollowsTheLocale_data();
     void shortDateFormatFollowsTheLocale();
+    void shortDateFormatOfAnyLongFormat_data();
+    void shortDateFormatOfAnyLongFormat();
     void timelineRefreshesEveryMinuteWhileActive();
     void timelineRestartsWhenTheDateChanges();
     void timelinesOnOneClockAgree();
@@ -104,6 +106,33 @@ void CoarseRelativeTimeTest::shortDateFormatFollowsTheLocale()
     // No weekday and no full month name survive in any locale.
     QVERIFY(!shortDateFormat(locale, true).contains(QLatin1String("ddd")));
     QVERIFY(!shortDateFormat(locale, true).contains(QLatin1String("MMMM")));
+}
+
+void CoarseRelativeTimeTest::shortDateFormatOfAnyLongFormat_data()
+{
+    // Long formats whose last field goes with the separator before it: the walk must not read
+    // past the shortened list. Dates are written in English, a Thursday, 4 December 2025.
+    QTest::addColumn<QString>("longFormat");
+    QTest::addColumn<QString>("withYear");
+    QTest::addColumn<QString>("withoutYear");
+    QTest::newRow("year last (en_US)") << QStringLiteral("dddd, MMMM d, yyyy") << QStringLiteral("Dec 4, 2025") << QStringLiteral("Dec 4");
+    QTest::newRow("year last, day first") << QStringLiteral("dddd d MMMM yyyy") << QStringLiteral("4 Dec 2025") << QStringLiteral("4 Dec");
+    QTest::newRow("year last after a dot") << QStringLiteral("dddd, d. MMMM yyyy") << QStringLiteral("4. Dec 2025") << QStringLiteral("4. Dec");
+    QTest::newRow("weekday last") << QStringLiteral("d MMMM yyyy, dddd") << QStringLiteral("4 Dec 2025") << QStringLiteral("4 Dec");
+    QTest::newRow("weekday and year last") << QStringLiteral("MMMM d, dddd, yyyy") << QStringLiteral("Dec 4, 2025") << QStringLiteral("Dec 4");
+    QTest::newRow("year first") << QStringLiteral("yyyy MMMM d, dddd") << QStringLiteral("2025 Dec 4") << QStringLiteral("Dec 4");
+    QTest::newRow("year with a suffix") << QStringLiteral("yyyy'x' MMMM d") << QStringLiteral("2025x Dec 4") << QStringLiteral("Dec 4");
+    QTest::newRow("year alone") << QStringLiteral("yyyy") << QStringLiteral("2025") << QString();
+}
+
+void CoarseRelativeTimeTest::shortDateFormatOfAnyLongFormat()
+{
+    QFETCH(QString, longFormat);
+    QFETCH(QString, withYear);
+    QFETCH(QString, withoutYear);
+    const QDate day(2025, 12, 4);
+    QCOMPARE(english.toString(day, shortDateFormat(longFormat, true)), withYear);
+    QCOMPARE(english.toString(day, shortDateFormat(longFormat, false)), withoutYear);
 }
 
 void CoarseRelativeTimeTest::timelineRefreshesEveryMinuteWhileActive()

@@ -5,6 +5,7 @@
 #include "workspace/DesktopEntryCache.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -118,6 +119,97 @@ private Q_SLOTS:
         const quint64 opens = UntrustedFile::openCount();
         QVERIFY(!cache.entry(path));
         QCOMPARE(UntrustedFile::openCount(), opens);
+    }
+
+    void largeEntriesAreReadOnlyAsFarAsTheirGroup_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        const QByteArray entry = "# Made by hand\n\n[Desktop Entry]\nType=Application\nExec=true\nName=Large\nIcon=large-icon\n"
+                                 "StartupWMClass=LargeClass\nNoDisplay=true\n";
+        QByteArray actions;
+        for (int i = 0; actions.size() < 900 * 1024; ++i)
+            actions += "[Desktop Action a" + QByteArray::number(i) + "]\nName=Action " + QByteArray::number(i) + "\nExec=true --" + QByteArray(40, 'a') + "\n";
+        QByteArray junk;
+        for (int i = 0; junk.size() < 900 * 1024; ++i)
+            junk += "[X-Junk]\n" + QByteArray(200, char('a' + i % 26)) + "\n\x01\xff\n";
+        QTest::newRow("actions after the group") << entry << actions;
+        QTest::newRow("junk after the group") << entry << junk;
+        // The same group again goes on with it, whatever group follows.
+        QTest::newRow("group repeated, then junk") << entry + "[Desktop Entry]\nComment=More\n" << junk;
+    }
+
+    void largeEntriesAreReadOnlyAsFarAsTheirGroup()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        // A folder of them, as an application folder full of such files would be.
+        constexpr int count = 30;
+        const QString folder = QFileInfo(freshEntry()).path();
+        for (int i = 0; i < count; ++i)
+            writeAll(folder + QStringLiteral("/org.example.Large%1.desktop").arg(i), head + tail);
+
+        DesktopEntryCache cache;
+        const quint64 before = UntrustedFile::bytesRead();
+        for (int i = 0; i < count; ++i) {
+            const std::optional<DesktopEntry> entry = cache.entry(folder + QStringLiteral("/org.example.Large%1.desktop").arg(i));
+            QVERIFY(entry);
+            QCOMPARE(entry->name, QStringLiteral("Large"));
+            QCOMPARE(entry->icon, QStringLiteral("large-icon"));
+            QCOMPARE(entry->startupWMClass, QStringLiteral("LargeClass"));
+            QVERIFY(entry->noDisplay);
+            QVERIFY(!entry->deleted);
+        }
+        // Each file is read up to the piece that ends its group, never the 900 KiB after it.
+        const quint64 read = UntrustedFile::bytesRead() - before;
+        QVERIFY2(read <= quint64(count) * quint64(head.size() + 16 * 1024), qPrintable(QString::number(read)));
+    }
+
+    void keysAreFoundPastManyOthers()
+    {
+        // Thousands of keys nobody reads, and translations for languages not in use, before the
+        // ones that count: the right values still come through.
+        qputenv("LANGUAGE", "de");
+        QByteArray group = "[Desktop Entry]\nType=Application\n";
+        for (int i = 0; i < 12000; ++i)
+            group += "X-Padding-" + QByteArray::number(i) + "=" + QByteArray(20, 'p') + "\nName[x" + QByteArray::number(i) + "]=Wrong\n";
+        group += "Name=Plain\nName[de]=Deutsch\nExec=true\nIcon=/usr/share/icons/plain.png\n";
+        const QString path = freshEntry();
+        writeAll(path, group);
+        const std::optional<DesktopEntry> entry = DesktopEntryCache().entry(path);
+        qunsetenv("LANGUAGE");
+        QVERIFY(entry);
+        QCOMPARE(entry->name, QStringLiteral("Deutsch"));
+        QCOMPARE(entry->icon, QStringLiteral("/usr/share/icons/plain.png"));
+    }
+
+    void malformedLargeEntryIsReportedAndTheRestRead_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason");
+        const QByteArray junk(900 * 1024, 'j');
+        QTest::newRow("no group, one long line") << junk << QStringLiteral("it does not begin with its \\[Desktop Entry\\] group");
+        QTest::newRow("another group first") << "[Desktop Action x]\nExec=true\n" + junk << QStringLiteral("it does not begin with its \\[Desktop Entry\\] group");
+        QTest::newRow("only comments") << "# " + junk + "\n# more\n" << QStringLiteral("it has no \\[Desktop Entry\\] group");
+        QTest::newRow("long line that is no key") << entryNamed("Broken") + junk + "\nIcon=x\n" << QStringLiteral("line 5 is not a key, a group or a comment");
+        QTest::newRow("unclosed translation") << entryNamed("Broken") + "Name[de=" + junk + "\n" << QStringLiteral("line 5 is not a key, a group or a comment");
+    }
+
+    void malformedLargeEntryIsReportedAndTheRestRead()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        const QString broken = freshEntry(QStringLiteral("org.example.Broken.desktop"));
+        writeAll(broken, contents);
+        const QString good = QFileInfo(broken).path() + QStringLiteral("/org.example.Good.desktop");
+        writeAll(good, entryNamed("Good"));
+
+        // The reason says what is wrong, never what the file holds.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Skipping desktop entry %1: %2$")
+                                                                  .arg(QRegularExpression::escape(broken), reason)));
+        DesktopEntryCache cache;
+        QVERIFY(!cache.entry(broken));
+        QCOMPARE(cache.entry(good)->name, QStringLiteral("Good"));
     }
 
     void entryOverTheBoundIsNotRead()

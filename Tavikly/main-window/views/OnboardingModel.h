@@ -86,6 +86,7 @@ class OnboardingModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY choicesChanged)
     Q_PROPERTY(QString stepLabel READ stepLabel NOTIFY stepsChanged)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY stepsChanged)
+    Q_PROPERTY(QString continueHint READ continueHint NOTIFY stepsChanged)
     Q_PROPERTY(QStringList requiredPermissionSteps READ requiredPermissionStepNames NOTIFY stepsChanged)
     Q_PROPERTY(int permissionStepIndex READ permissionStepIndex NOTIFY stepsChanged)
     Q_PROPERTY(QString currentPermissionStep READ currentPermissionStepName NOTIFY stepsChanged)
@@ -181,6 +182,8 @@ public:
     //! The actions row and its note: only while the step is open.
     [[nodiscard]] bool showsActions() const;
     [[nodiscard]] QString primaryButtonTitle() const;
+    //! Why Continue is off, said beside it; empty while it is on.
+    [[nodiscard]] QString continueHint() const;
     [[nodiscard]] bool primaryButtonEnabled() const;
     [[nodiscard]] bool showsCheckAgain() const;
     [[nodiscard]] bool showsRevealButton() const;

@@ -189,3 +189,12 @@ void OnboardingModel::skipPermissionStep()
         });
     }
 }
+
+QString OnboardingModel::continueHint() const
+{
+    if (canContinue())
+        return {};
+    const std::optional<PermissionKind> step = currentPermissionStep();
+    return step ? QStringLiteral("Allow ") + permissionTitle(*step) + QStringLiteral(" or choose Skip for now to continue.") : QString();
+}
+

@@ -98,6 +98,16 @@ Item {
                 Accessible.name: text
             }
             Item { Layout.fillWidth: true }
+            Text {
+                objectName: "continueHint"
+                visible: text.length > 0
+                text: onboarding.continueHint
+                textFormat: Text.PlainText
+                font: SystemTextStyle.caption
+                color: TToken.textSecondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             TButton {
                 visible: onboarding.page < onboarding.finalPage
                 buttonStyle: "primary"

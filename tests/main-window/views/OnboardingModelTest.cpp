@@ -167,6 +167,9 @@ private Q_SLOTS:
         setup.permissions.notify(steps.at(step));
         setup.scheduler().runPending();
         QCOMPARE(model.canContinue(), canContinue);
+        // Off, Continue says why beside it.
+        QCOMPARE(model.continueHint(), canContinue ? QString()
+                                                   : QStringLiteral("Allow %1 or choose Skip for now to continue.").arg(permissionTitle(steps.at(step))));
         if (canContinue) {
             model.goForward();
             QCOMPARE(model.page(), step == 2 ? 3 : 2);

@@ -13,6 +13,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 using States = QHash<PermissionKind, PermissionState>;
@@ -79,6 +80,14 @@ private:
     }
 
 private Q_SLOTS:
+    // Setup draws without complaints in the log: no binding loop (the page scroll's content
+    // height fed back into the layout that sizes it) and no font without a size.
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop detected")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QFont::setPixelSize")));
+    }
+
     void pagesAsDrawn_data() { addAppearanceRows(); }
 
     void pagesAsDrawn()

@@ -14,14 +14,17 @@ ScrollView {
     property bool topAligned: false
     default property alias page: holder.data
 
+    // The content is as tall as the page; the holder fills the view besides, for centring. A
+    // content height read from the view's own height would feed the view's implicit height back
+    // into the layout that sizes it.
     contentWidth: availableWidth
-    contentHeight: Math.max(availableHeight, holder.implicitHeight)
+    contentHeight: holder.implicitHeight
     ScrollBar.vertical.policy: ScrollBar.AsNeeded
 
     Item {
         id: holder
         width: root.availableWidth
-        height: root.contentHeight
+        height: Math.max(root.availableHeight, implicitHeight)
         implicitHeight: children.length > 0 ? children[0].implicitHeight : 0
     }
 }

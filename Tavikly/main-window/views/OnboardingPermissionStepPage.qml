@@ -98,27 +98,42 @@ Item {
                 anchors.margins: 18
                 spacing: 12
 
-                RowLayout {
+                // The title and the state pill are anchored, not laid out: a row layout kept the
+                // width an earlier step's word had when the page was not shown yet, so setup's
+                // first step on show could read "Unava…".
+                Item {
+                    objectName: "stepHeader"
                     Layout.fillWidth: true
-                    spacing: 8
+                    implicitHeight: Math.max(titleRow.implicitHeight, statePill.implicitHeight)
 
-                    SymbolImage {
-                        systemImage: PermissionTexts.symbolName(root.kind)
-                        size: SystemTextStyle.headline.pixelSize + 3
-                        color: TToken.textPrimary
+                    Row {
+                        id: titleRow
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+
+                        SymbolImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            systemImage: PermissionTexts.symbolName(root.kind)
+                            size: SystemTextStyle.headline.pixelSize + 3
+                            color: TToken.textPrimary
+                        }
+                        Text {
+                            objectName: "stepTitle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: PermissionTexts.title(root.kind)
+                            textFormat: Text.PlainText
+                            font: SystemTextStyle.headline
+                            color: TToken.textPrimary
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
                     }
-                    Text {
-                        objectName: "stepTitle"
-                        text: PermissionTexts.title(root.kind)
-                        textFormat: Text.PlainText
-                        font: SystemTextStyle.headline
-                        color: TToken.textPrimary
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                    Item { Layout.fillWidth: true }
                     StatusPill {
+                        id: statePill
                         objectName: "stepState"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
                         title: PermissionTexts.stateLabel(root.model.currentStepState)
                         tone: PermissionTexts.stateTone(root.model.currentStepState)
                     }

@@ -13,6 +13,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 using States = QHash<PermissionKind, PermissionState>;
@@ -79,6 +80,14 @@ private:
     }
 
 private Q_SLOTS:
+    // Setup draws without complaints in the log: no binding loop (the page scroll's content
+    // height fed back into the layout that sizes it) and no font without a size.
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop detected")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QFont::setPixelSize")));
+    }
+
     void pagesAsDrawn_data() { addAppearanceRows(); }
 
     void pagesAsDrawn()
@@ -189,6 +198,9 @@ private Q_SLOTS:
             row("OnboardingStepRequiresRelaunch") << preference << moduleIDs({"windowManagement"}) << false
                                                   << States{{K::accessibility, S::requiresRelaunch}}
                                                   << QStringList{"stepMessage", "stepDiagnostic"} << QStringList{"stepActions"} << "Enabled — reopen";
+            row("OnboardingStepUnavailable") << preference << moduleIDs({"windowManagement"}) << false
+                                             << States{{K::accessibility, S::unavailable}}
+                                             << QStringList{"permissionStep", "stepPurpose"} << QStringList() << "Unavailable";
             row("OnboardingThreeSteps") << preference << moduleIDs({"windowSwitcher", "vesk", "calendar"}) << false
                                         << States{{K::accessibility, S::granted}, {K::screenRecording, S::denied}}
                                         << QStringList{"stepDot-accessibility", "stepDot-screenRecording", "stepDot-calendar", "stepActions"}
@@ -218,8 +230,15 @@ private Q_SLOTS:
             QVERIFY2(view.item(name), qPrintable(name));
         for (const QString &name : std::as_const(hidden))
             QVERIFY2(!view.item(name), qPrintable(name));
-        if (!pill.isEmpty())
-            QCOMPARE(view.item(QStringLiteral("stepState"))->property("title").toString(), pill);
+        if (!pill.isEmpty()) {
+            QQuickItem *state = view.item(QStringLiteral("stepState"));
+            QCOMPARE(state->property("title").toString(), pill);
+            // The pill is as wide as its word: never "Unava…".
+            QQuickItem *title = findItem(state, QStringLiteral("pillTitle"));
+            QVERIFY(title);
+            QVERIFY2(!title->property("truncated").toBool(), qPrintable(pill));
+            QCOMPARE(title->width(), title->implicitWidth());
+        }
         view.harness.grabAndSave(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char('-'), 0, 0));
     }
 

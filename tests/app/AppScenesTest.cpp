@@ -57,6 +57,9 @@ private:
 
         bool launch(const QList<QUrl> &links = {})
         {
+            // Where windows are placed: one screen that holds every place the tests keep.
+            if (fixture.screens.screenList.isEmpty())
+                fixture.screens.addScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080));
             AppEnvironment::System system = fixture.system();
             system.windows = &windows;
             auto environment = std::make_unique<AppEnvironment>(true, fixture.defaults, &fixture.hotKeys, &fixture.gestures, system);

@@ -6,14 +6,13 @@
 #include "AppSettings.h"
 #include "OpenWindowAction.h"
 #include "SceneWindow.h"
+#include "ScreenPlacement.h"
 
 #include "windows/QtWindowRegistry.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QScreen>
 
 MainWindowScene::MainWindowScene(QQmlEngine &engine, AppEnvironment &environment, OpenWindowAction &openWindow,
                                  MainWindowState state, QObject *parent)
@@ -57,6 +56,8 @@ bool MainWindowScene::make()
         if (m_place)
             applyPlace(*m_place);
     }
+    // Wholly on one screen whenever it opens: where it was kept, else centred where the pointer is.
+    ScreenPlacement::keepOnScreen(m_environment.screens(), m_window.get(), m_place.has_value());
     for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(m_window.get(), changed, this, &MainWindowScene::noteChange);
     connect(m_window.get(), &QWindow::windowStateChanged, this, &MainWindowScene::noteChange);
@@ -78,16 +79,9 @@ bool MainWindowScene::keepsPlace() const
 
 void MainWindowScene::applyPlace(const MainWindowFrame &place)
 {
+    // Fitted onto the screens there are now as the window opens (ScreenPlacement).
     m_window->resize(place.contentSize);
-    // The position only while a usable part of the window is still on a screen.
-    const QRect frame(place.framePosition, place.contentSize);
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect visible = screen->availableGeometry().intersected(frame);
-        if (visible.width() >= minimumVisiblePart.width() && visible.height() >= minimumVisiblePart.height()) {
-            m_window->setFramePosition(place.framePosition);
-            break;
-        }
-    }
+    m_window->setFramePosition(place.framePosition);
     m_window->setWindowStates(place.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 

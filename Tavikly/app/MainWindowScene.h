@@ -24,9 +24,10 @@ class QQuickWindow;
  * open() makes the window when there is none and shows it; closing it only hides it, so opening
  * it again brings back the same window. Its place is kept only once onboarding is complete:
  * then the place of the last run is restored when the window is made and the place it was
- * closed at when it opens again (a position only while it is still on a screen), and every move,
- * resize or close is kept. Before, the window opens at its default size where the window manager
- * puts it, and nothing is kept. Main thread only.
+ * closed at when it opens again, and every move, resize or close is kept. Before, the window
+ * opens at its default size centred on the screen holding the pointer, and nothing is kept.
+ * Either way it opens wholly on one screen: a kept place that no longer lies within one is
+ * moved into the screen holding most of it (ScreenPlacement). Main thread only.
  */
 class MainWindowScene : public QObject
 {
@@ -35,8 +36,6 @@ public:
     static constexpr QSize defaultSize{1100, 720};
     //! Moves and resizes come in bursts; the place is written once they have settled.
     static constexpr std::chrono::milliseconds saveDelay{500};
-    //! How much of a restored frame must lie on a screen for its position to be kept.
-    static constexpr QSize minimumVisiblePart{120, 40};
 
     MainWindowScene(QQmlEngine &engine, AppEnvironment &environment, OpenWindowAction &openWindow,
                     MainWindowState state = MainWindowState(), QObject *parent = nullptr);

@@ -3,6 +3,7 @@
 
 #include "AppEnvironment.h"
 #include "SceneWindow.h"
+#include "ScreenPlacement.h"
 #include "SettingsPresenter.h"
 
 #include "windows/QtWindowRegistry.h"
@@ -31,6 +32,7 @@ bool SettingsScene::show()
                                      {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)}}, "settings");
         if (!m_window)
             return false;
+        ScreenPlacement::keepOnScreen(m_environment.screens(), m_window.get());
     }
     QtWindowRegistry::front(m_window.get());
     return true;

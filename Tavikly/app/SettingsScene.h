@@ -15,7 +15,9 @@ class QQuickWindow;
  * TavikSettingsView.
  *
  * It installs itself as the settings presenter's way to show the settings window. The window
- * is made the first time it is shown; closing it only hides it. Main thread only.
+ * is made the first time it is shown, centred on the screen holding the pointer; closing it only
+ * hides it, and it opens again where it was while that lies wholly on a screen
+ * (ScreenPlacement). Main thread only.
  */
 class SettingsScene : public QObject
 {

@@ -57,6 +57,9 @@ private:
 
         bool launch(const QList<QUrl> &links = {})
         {
+            // Where windows are placed: one screen that holds every place the tests keep.
+            if (fixture.screens.screenList.isEmpty())
+                fixture.screens.addScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080));
             AppEnvironment::System system = fixture.system();
             system.windows = &windows;
             auto environment = std::make_unique<AppEnvironment>(true, fixture.defaults, &fixture.hotKeys, &fixture.gestures, system);
@@ -325,19 +328,20 @@ private Q_SLOTS:
     void closedMainWindowOpensAgain()
     {
         Scenes scenes;
-        // Past setup, where fronting the main window shows the dashboard.
         scenes.fixture.completeOnboardingBeforeStart();
         QVERIFY(scenes.launch());
         QQuickWindow *window = scenes.mainWindow();
+        scenes.environment().state().setSelectedSection(AppSection::permissions);
         window->close();
         QVERIFY(!window->isVisible());
 
-        // A later start without links brings the same window back.
+        // A later start without links brings the same window back, on the page it showed.
         scenes.app->openFromLaterStart({});
         QVERIFY(window->isVisible());
         QCOMPARE(scenes.mainWindow(), window);
+        QCOMPARE(scenes.environment().state().selectedSection(), AppSection::permissions);
 
-        // So does the menu-bar content's action, on the dashboard.
+        // So does the menu-bar content's action.
         window->close();
         scenes.environment().state().setSelectedSection(AppSection::settings);
         scenes.app->menuBarExtra().togglePanel(QPoint(100, 100));
@@ -349,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(open);
         QTest::mouseClick(panel, Qt::LeftButton, {}, open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint());
         QVERIFY(window->isVisible());
-        QCOMPARE(scenes.environment().state().selectedSection(), AppSection::dashboard);
+        QCOMPARE(scenes.environment().state().selectedSection(), AppSection::settings);
     }
 
     void menuBarPanelOpensAndClosesByTheIcon()

@@ -3,6 +3,7 @@
 #include "DrivenApp.h"
 #include "X11Fixture.h"
 #include "PrivateXdgFolders.h"
+#include "RunProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,63 @@ private Q_SLOTS:
         QVERIFY2(AtspiDriver::waitUntil([&] { return QFile::exists(entry); }), qPrintable(entry));
         QVERIFY(atspi.click(loginSwitch));
         QVERIFY2(AtspiDriver::waitUntil([&] { return !QFile::exists(entry); }), qPrintable(entry));
+    }
+
+    void fileMenuOpensWhereClickedAndSettingsOnThatMonitor_data()
+    {
+        QTest::addColumn<QPoint>("windowAt"); // where the main window is moved first; (0,0): where it opened
+        QTest::addColumn<bool>("pointer"); // pressed with the pointer, else over accessibility
+        QTest::newRow("first monitor, pointer") << QPoint() << true;
+        QTest::newRow("second monitor, pointer") << QPoint(1980, 60) << true;
+        QTest::newRow("first monitor, low, pointer") << QPoint(300, 640) << true;
+        QTest::newRow("second monitor, accessibility") << QPoint(1980, 60) << false;
+    }
+
+    void fileMenuOpensWhereClickedAndSettingsOnThatMonitor()
+    {
+        QFETCH(QPoint, windowAt);
+        QFETCH(bool, pointer);
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        X11Fixture &x11 = driven.x11;
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
+        if (!windowAt.isNull()) {
+            // Moved by the user (here through the window manager, as a pager would).
+            QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QStringLiteral("0x%1").arg(driven.window, 0, 16),
+                                                    QStringLiteral("-e"), QStringLiteral("0,%1,%2,-1,-1").arg(windowAt.x()).arg(windowAt.y())}),
+                     0);
+            QVERIFY(X11Fixture::waitFor([&] { return (x11.frame(driven.window)->topLeft() - windowAt).manhattanLength() < 40; }));
+        }
+        const QRect window = *x11.frame(driven.window);
+
+        const AtspiDriver::Element file = atspi.waitFor(app, {}, QStringLiteral("File"));
+        QVERIFY(file.isValid());
+        QVERIFY(pointer ? atspi.click(file) : atspi.doAction(file, QStringLiteral("Press")));
+        // Its items show below the title, inside the window.
+        const AtspiDriver::Element settings = atspi.waitFor(app, QStringLiteral("menu item"), QStringLiteral("Settings\u2026"));
+        QVERIFY(settings.isValid());
+        QVERIFY(atspi.waitFor(app, QStringLiteral("menu item"), QStringLiteral("Quit Tavikly")).isValid());
+        const QRect title = *atspi.extents(file);
+        const QRect item = *atspi.extents(settings);
+        QVERIFY2(item.top() >= title.bottom() && item.left() >= title.left() - 4 && window.contains(item),
+                 qPrintable(QStringLiteral("File at %1,%2, Settings at %3,%4").arg(title.x()).arg(title.y()).arg(item.x()).arg(item.y())));
+
+        QVERIFY(pointer ? atspi.click(settings) : atspi.doAction(settings, QStringLiteral("Press")));
+        xcb_window_t settingsWindow = XCB_WINDOW_NONE;
+        QVERIFY(X11Fixture::waitFor([&] {
+            settingsWindow = x11.findWindowByTitle(QStringLiteral("Tavikly Settings"));
+            return settingsWindow != XCB_WINDOW_NONE && x11.isViewable(settingsWindow) && x11.frameExtents(settingsWindow);
+        }));
+        // Wholly on one monitor: that of the main window it was asked from (with the pointer, the
+        // one holding the pointer too; over accessibility the pointer stays wherever it was).
+        const QPoint asked = window.center();
+        QList<X11Fixture::Monitor> monitors = x11.monitors();
+        const auto holding = std::find_if(monitors.cbegin(), monitors.cend(), [&](const X11Fixture::Monitor &m) { return m.geometry.contains(asked); });
+        QVERIFY(holding != monitors.cend());
+        QVERIFY(X11Fixture::waitFor([&] { return x11.frame(settingsWindow) && holding->geometry.contains(*x11.frame(settingsWindow)); }));
+        // And there it stays: no later move of the window manager's takes it off.
+        QCOMPARE(x11.clientGeometry(settingsWindow)->size(), QSize(720, 680));
     }
 
     void laterStartShowsTheLastSection_data()

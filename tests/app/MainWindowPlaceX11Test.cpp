@@ -33,6 +33,53 @@ private Q_SLOTS:
         QVERIFY(PrivateXdgFolders::use(m_home));
     }
 
+    void firstWindowOpensWhollyOnThePointersMonitor_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::newRow("first monitor, bottom right corner") << QPoint(1915, 1075);
+        QTest::newRow("second monitor") << QPoint(2500, 900);
+    }
+
+    void firstWindowOpensWhollyOnThePointersMonitor()
+    {
+        QFETCH(QPoint, pointer);
+        X11Fixture x11;
+        x11.movePointerTo(pointer);
+        const xcb_window_t window = startTavikly(x11, QStringLiteral("--force-setup"));
+        QVERIFY(window != XCB_WINDOW_NONE);
+        const QList<X11Fixture::Monitor> monitors = x11.monitors();
+        const auto holding = std::find_if(monitors.cbegin(), monitors.cend(), [&](const X11Fixture::Monitor &m) { return m.geometry.contains(pointer); });
+        QVERIFY(holding != monitors.cend());
+        QVERIFY(X11Fixture::waitFor([&] { return x11.frameExtents(window) && holding->geometry.contains(*x11.frame(window)); }));
+        QCOMPARE(x11.clientGeometry(window)->size(), QSize(1100, 720));
+    }
+
+    void keptPlaceOffTheScreensComesBackWhollyOnOne()
+    {
+        // A place kept by an earlier run that now hangs off the bottom of the first monitor.
+        int left = 0;
+        {
+            X11Fixture x11;
+            const xcb_window_t window = startTavikly(x11, QStringLiteral("--skip-onboarding"));
+            QVERIFY(window != XCB_WINDOW_NONE);
+            QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id(window), QStringLiteral("-e"),
+                                                    QStringLiteral("0,600,700,1100,720")}),
+                     0);
+            QVERIFY(X11Fixture::waitFor([&] { return x11.frame(window)->y() > 600 && x11.frame(window)->x() > 500; }));
+            left = x11.frame(window)->x();
+            x11.sendToRoot(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
+            QVERIFY(X11Fixture::waitFor([&] { return !x11.isViewable(window); }));
+        }
+        X11Fixture x11;
+        const xcb_window_t window = startTavikly(x11, QStringLiteral("--skip-onboarding"));
+        QVERIFY(window != XCB_WINDOW_NONE);
+        const QRect first = x11.monitors().first().geometry;
+        QVERIFY2(X11Fixture::waitFor([&] { return x11.frameExtents(window) && first.contains(*x11.frame(window)); }),
+                 qPrintable(QStringLiteral("%1,%2").arg(x11.frame(window)->x()).arg(x11.frame(window)->bottom())));
+        // Moved the least way: its left edge stays.
+        QCOMPARE(x11.frame(window)->x(), left);
+    }
+
     void windowComesBackWhereItWas()
     {
         QRect placed;

@@ -15,6 +15,7 @@ constexpr char hostOption[] = "--host-controls";
 // Every control of the design module that a pointer can use, each reporting what it did in the
 // accessible name of "last" (and a switch showing the value its owner took up).
 const char hostDocument[] = R"(
+import QtQuick.Controls
 Item {
     id: host
     property string last: "nothing"
@@ -60,6 +61,13 @@ Item {
             actions: QtObject { function back() { host.last = "Panel Back" } }
         }
         ManagerActionTile { width: 240; title: "Action Tile"; action: () => host.last = "Action Tile" }
+        TButton { text: "Open Menu"; onClicked: entries.open() }
+    }
+
+    Menu {
+        id: entries
+        y: 400
+        TMenuItem { text: "Menu Entry"; onTriggered: host.last = "Menu Entry" }
     }
 
     Text {
@@ -152,6 +160,17 @@ private Q_SLOTS:
         QVERIFY2(atspi.waitFor(m_host, {}, QStringLiteral("last: ") + effect).isValid(), qPrintable(effect));
         if (checkable)
             QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isChecked(control) != wasChecked; }));
+    }
+
+    void menuEntryIsChosenAndItsMenuCloses()
+    {
+        AtspiDriver &atspi = *m_atspi;
+        QVERIFY(atspi.doAction(atspi.waitFor(m_host, QStringLiteral("push button"), QStringLiteral("Open Menu")), QStringLiteral("Press")));
+        const AtspiDriver::Element entry = atspi.waitFor(m_host, QStringLiteral("menu item"), QStringLiteral("Menu Entry"));
+        QVERIFY(entry.isValid());
+        QVERIFY2(atspi.doAction(entry, QStringLiteral("Press")), qPrintable(atspi.actionNames(entry).join(u',')));
+        QVERIFY(atspi.waitFor(m_host, {}, QStringLiteral("last: Menu Entry")).isValid());
+        QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(m_host, QStringLiteral("menu item"), QStringLiteral("Menu Entry")).isValid(); }));
     }
 
     void disabledButtonDoesNothing()

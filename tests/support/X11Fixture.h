@@ -149,6 +149,8 @@ public:
     void destroyWindow(xcb_window_t window) const;
     //! Moves the pointer to \a position (root coordinates) and clicks the left button there.
     void clickAt(QPoint position) const;
+    //! Moves the pointer to \a position (root coordinates), as the user's hand does.
+    void movePointerTo(QPoint position) const;
     /*!
      * \brief Waits until the new \a window has the focus, and clicks it when it does not get it.
      *

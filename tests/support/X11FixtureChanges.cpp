@@ -41,6 +41,12 @@ void X11Fixture::clickAt(QPoint position) const
     sync();
 }
 
+void X11Fixture::movePointerTo(QPoint position) const
+{
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(position.x()), int16_t(position.y()), 0);
+    sync();
+}
+
 bool X11Fixture::turnTo(xcb_window_t window) const
 {
     if (waitFor([&] { return activeWindow() == window; }, std::chrono::seconds(3)))

@@ -279,31 +279,31 @@ Item {
                         Menu {
                             id: contextMenu
                             objectName: "clipboardRowMenu"
-                            MenuItem {
+                            TMenuItem {
                                 objectName: "clipboardMenuCopy"
                                 text: "Copy Again"
                                 onTriggered: pageModel.copyItem(row.itemId, false)
                             }
-                            MenuItem {
+                            TMenuItem {
                                 objectName: "clipboardMenuPaste"
                                 text: "Paste into Last App"
                                 onTriggered: pageModel.copyItem(row.itemId, true)
                             }
-                            MenuItem {
+                            TMenuItem {
                                 objectName: "clipboardMenuShelf"
                                 text: "Add to Shelf"
                                 visible: pageModel.shelfEnabled
                                 height: visible ? implicitHeight : 0
                                 onTriggered: pageModel.addToShelf(row.itemId)
                             }
-                            MenuItem {
+                            TMenuItem {
                                 objectName: "clipboardMenuPin"
                                 text: row.isPinned ? "Unpin" : "Pin"
                                 onTriggered: pageModel.togglePin(row.itemId)
                             }
                             MenuSeparator {
                             }
-                            MenuItem {
+                            TMenuItem {
                                 id: deleteEntry
                                 objectName: "clipboardMenuDelete"
                                 text: "Delete"

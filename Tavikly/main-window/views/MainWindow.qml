@@ -41,18 +41,24 @@ ApplicationWindow {
     menuBar: MenuBar {
         objectName: "mainMenuBar"
 
+        // A menu's title opens it when pressed over accessibility too, as a click does.
+        delegate: MenuBarItem {
+            id: menuTitle
+            Accessible.onPressAction: if (menuTitle.enabled) menuTitle.clicked()
+        }
+
         // What the desktop's own application menu would hold: without a tray (GNOME has none
         // by default) this is the one place to open settings or quit.
         Menu {
             objectName: "applicationMenu"
             title: "File"
 
-            MenuItem {
+            TMenuItem {
                 objectName: "application-settings"
                 text: "Settings\u2026"
                 onTriggered: root.environment.openSettings()
             }
-            MenuItem {
+            TMenuItem {
                 objectName: "application-quit"
                 text: "Quit Tavikly"
                 onTriggered: Qt.quit()
@@ -63,22 +69,22 @@ ApplicationWindow {
             objectName: "commandMenu"
             title: "Tavikly"
 
-            MenuItem {
+            TMenuItem {
                 objectName: "command-leftHalf"
                 text: WindowActionInfo.title("leftHalf")
                 onTriggered: root.environment.performWindowActionNamed("leftHalf")
             }
-            MenuItem {
+            TMenuItem {
                 objectName: "command-maximize"
                 text: WindowActionInfo.title("maximize")
                 onTriggered: root.environment.performWindowActionNamed("maximize")
             }
-            MenuItem {
+            TMenuItem {
                 objectName: "command-rightHalf"
                 text: WindowActionInfo.title("rightHalf")
                 onTriggered: root.environment.performWindowActionNamed("rightHalf")
             }
-            MenuItem {
+            TMenuItem {
                 objectName: "command-center"
                 text: WindowActionInfo.title("center")
                 onTriggered: root.environment.performWindowActionNamed("center")

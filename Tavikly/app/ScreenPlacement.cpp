@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScreenPlacement.h"
+
+#include "screens/Screens.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+//! The frame the window manager is expected to put around \a window: its own once it had one,
+//! else that of another framed window of the application, else none.
+QMargins expectedFrameMargins(const QWindow *window)
+{
+    if (const QMargins own = window->frameMargins(); !own.isNull())
+        return own;
+    for (const QWindow *other : QGuiApplication::topLevelWindows()) {
+        if (other != window && other->isVisible() && !other->flags().testFlag(Qt::FramelessWindowHint)) {
+            if (const QMargins margins = other->frameMargins(); !margins.isNull())
+                return margins;
+        }
+    }
+    return {};
+}
+
+//! Puts \a window's frame, with \a margins around its content, at \a frame; the content never
+//! gets smaller than the window's minimum size.
+void applyFrame(QWindow *window, const QRect &frame, const QMargins &margins)
+{
+    const QSize content = frame.marginsRemoved(margins).size().expandedTo(window->minimumSize());
+    if (content != window->size())
+        window->resize(content);
+    window->setFramePosition(frame.topLeft());
+}
+
+bool leftToTheWindowManager(const QWindow *window)
+{
+    return window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+/*!
+ * Places a window each time it is about to be shown, and checks its frame at the exposure that
+ * follows, once the window manager has framed it: a frame that sticks out of the screens is
+ * moved into the one holding most of it.
+ */
+class ScreenKeeper final : public QObject
+{
+public:
+    ScreenKeeper(Screens &screens, QWindow *window, bool hasOwnPlace)
+        : QObject(window)
+        , m_screens(screens)
+        , m_window(window)
+        , m_shown(hasOwnPlace)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show) {
+            ScreenPlacement::placeForShowing(m_screens, m_window, !m_shown);
+            m_shown = true;
+            m_checkPending = true;
+        } else if (event->type() == QEvent::Expose && m_checkPending && m_window->isExposed()) {
+            m_checkPending = false;
+            if (!leftToTheWindowManager(m_window)) {
+                const QRect frame = m_window->frameGeometry();
+                const QList<QRect> areas = ScreenPlacement::screenAreas(m_screens);
+                if (!areas.isEmpty() && !ScreenPlacement::liesWithinOne(frame, areas))
+                    applyFrame(m_window, ScreenPlacement::fitted(frame, ScreenPlacement::areaHolding(frame, areas)),
+                               m_window->frameMargins());
+            }
+        }
+        return false;
+    }
+
+private:
+    Screens &m_screens;
+    QWindow *m_window;
+    bool m_shown;
+    bool m_checkPending = false;
+};
+} // namespace
+
+QRect ScreenPlacement::fitted(const QRect &frame, const QRect &area)
+{
+    QRect result(frame.topLeft(), frame.size().boundedTo(area.size()));
+    result.moveLeft(std::clamp(result.left(), area.left(), area.right() + 1 - result.width()));
+    result.moveTop(std::clamp(result.top(), area.top(), area.bottom() + 1 - result.height()));
+    return result;
+}
+
+QRect ScreenPlacement::centred(QSize size, const QRect &area)
+{
+    QRect frame(QPoint(), size);
+    frame.moveCenter(area.center());
+    return fitted(frame, area);
+}
+
+QRect ScreenPlacement::areaHolding(const QRect &frame, const QList<QRect> &areas)
+{
+    if (areas.isEmpty())
+        return {};
+    const auto held = [&frame](const QRect &area) {
+        const QRect common = area.intersected(frame);
+        return qint64(common.width()) * common.height();
+    };
+    return *std::max_element(areas.cbegin(), areas.cend(), [&](const QRect &a, const QRect &b) { return held(a) < held(b); });
+}
+
+bool ScreenPlacement::liesWithinOne(const QRect &frame, const QList<QRect> &areas)
+{
+    return std::any_of(areas.cbegin(), areas.cend(), [&frame](const QRect &area) { return area.contains(frame); });
+}
+
+QList<QRect> ScreenPlacement::screenAreas(Screens &screens)
+{
+    const double primaryMaxY = screens.primaryScreenMaxY();
+    const QPoint origin = screens.nativePrimaryOrigin();
+    QList<QRect> areas;
+    for (const ScreenInfo &screen : screens.screens())
+        areas.append(Screens::toNative(screen.visibleFrame, primaryMaxY, origin));
+    return areas;
+}
+
+QRect ScreenPlacement::openingArea(Screens &screens, const QWindow *window)
+{
+    const QList<ScreenInfo> list = screens.screens();
+    if (list.isEmpty())
+        return {};
+    const double primaryMaxY = screens.primaryScreenMaxY();
+    const QPoint origin = screens.nativePrimaryOrigin();
+    const auto areaAt = [&](QPoint point) -> std::optional<QRect> {
+        for (const ScreenInfo &screen : list) {
+            if (Screens::toNative(screen.frame, primaryMaxY, origin).contains(point))
+                return Screens::toNative(screen.visibleFrame, primaryMaxY, origin);
+        }
+        return std::nullopt;
+    };
+    // The window it was asked from stands in for a parent: a menu chosen by keyboard or over
+    // accessibility leaves the pointer wherever it was.
+    const QWindow *from = QGuiApplication::focusWindow();
+    if (from && from != window && from->isVisible()) {
+        if (const auto area = areaAt(from->frameGeometry().center()))
+            return *area;
+    }
+    const Point pointer = screens.mouseLocation();
+    if (const auto area = areaAt(Screens::toNative(Rect(pointer.x, pointer.y, 0, 0), primaryMaxY, origin).topLeft()))
+        return *area;
+    for (const ScreenInfo &screen : list) {
+        if (screen.number == screens.mainDisplayID())
+            return Screens::toNative(screen.visibleFrame, primaryMaxY, origin);
+    }
+    return Screens::toNative(list.first().visibleFrame, primaryMaxY, origin);
+}
+
+void ScreenPlacement::placeForShowing(Screens &screens, QWindow *window, bool firstTime)
+{
+    if (leftToTheWindowManager(window))
+        return;
+    const QList<QRect> areas = screenAreas(screens);
+    if (areas.isEmpty())
+        return;
+    const QMargins margins = expectedFrameMargins(window);
+    const QSize frameSize = window->size().grownBy(margins);
+    const QRect frame(window->position() - QPoint(margins.left(), margins.top()), frameSize);
+    // A window that was nowhere on the screens there are now opens as a new one does.
+    const bool onNoScreen = std::none_of(areas.cbegin(), areas.cend(), [&frame](const QRect &area) { return area.intersects(frame); });
+    if (firstTime || onNoScreen)
+        applyFrame(window, centred(frameSize, openingArea(screens, window)), margins);
+    else if (!liesWithinOne(frame, areas))
+        applyFrame(window, fitted(frame, areaHolding(frame, areas)), margins);
+}
+
+void ScreenPlacement::keepOnScreen(Screens &screens, QWindow *window, bool hasOwnPlace)
+{
+    new ScreenKeeper(screens, window, hasOwnPlace);
+}

@@ -248,6 +248,8 @@ void ClipboardService::clearHistory()
         reload();
         throw;
     }
+    // A copy still being captured was made before the clear: it goes with the rest.
+    dropCapture();
     m_records.clear();
     m_opened.clear();
     Q_EMIT recordsChanged();

@@ -42,6 +42,10 @@ struct RunningApplication;
  * ignored (their changes stay pending in the context and go with the next save that succeeds); a
  * failed save of an insert or a clear throws the store's error and leaves the history as it was
  * stored. Nothing of the content is ever logged. Main thread only.
+ *
+ * Capture never waits on a copy's owner on the main thread: the pasteboard reads the content
+ * where waiting holds nothing else. One copy is captured at a time, so records are stored in the
+ * order of the copies.
  */
 class ClipboardService : public QObject
 {
@@ -135,8 +139,17 @@ public:
     void startMonitoring();
     //! Stops capture: no pass runs after this, a pending change is dropped.
     void stopMonitoring();
-    //! One capture pass: marker test, read (retried while the owner delivers nothing), insert.
+    /*!
+     * \brief One capture pass: marker test and read on the pasteboard's terms (retried while the
+     * owner delivers nothing), then insert.
+     *
+     * A pass asked for while a capture is under way runs once that capture has ended. A read the
+     * pasteboard abandoned (a transfer past its bounds) stores nothing and is not read again; it
+     * is logged with the pasteboard's reason.
+     */
     void captureIfChanged();
+    //! Whether a copy is being captured: its content being read.
+    [[nodiscard]] bool isCapturing() const { return m_isCapturing; }
     /*!
      * \brief Puts the record \a id back on the clipboard as its kind's types and marks it used;
      * the write is taken as handled, so capture does not record it again.
@@ -196,8 +209,17 @@ Q_SIGNALS:
     void storageErrorChanged();
     void isMonitoringChanged();
     void hasUnreadableRecordsChanged();
+    //! A capture has ended, whether it stored a record or not.
+    void captureFinished();
 
 private:
+    struct CaptureRead;
+    void readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read);
+    //! Stores through \a store, reporting what fails as capture does (storage error, log, pause).
+    void storeCaptured(const std::function<void()> &store, ClipboardKind kind);
+    void finishCapture();
+    //! Drops the capture under way: its read ends unheeded.
+    void dropCapture();
     [[nodiscard]] QDateTime now() const;
     //! Rebuilds the items from records(), opening only records not opened before.
     void relist();
@@ -247,4 +269,8 @@ private:
     SystemWorkspace *m_workspace = nullptr;
     KeystrokePoster *m_keystrokes = nullptr;
     bool m_isMonitoring = false;
+    bool m_isCapturing = false;
+    bool m_passAfterCapture = false;
+    //! Moves whenever a capture under way is dropped, so its late results are known for stale.
+    quint64 m_captureGeneration = 0;
 };

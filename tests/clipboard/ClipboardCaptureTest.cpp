@@ -113,7 +113,7 @@ private Q_SLOTS:
         MemoryLogSink log;
         m_clipboard->startMonitoring();
         m_pasteboard->offer(offered);
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().size(), sensitive ? 0 : 1);
         if (sensitive) {
             QCOMPARE(m_pasteboard->reads(), 0); // never read
@@ -173,7 +173,7 @@ private Q_SLOTS:
         m_scheduler->advance(2s);
         QVERIFY(m_clipboard->items().isEmpty());
         m_pasteboard->offer({item("UTF8_STRING", "after")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("after"));
     }
 
@@ -188,6 +188,7 @@ private Q_SLOTS:
         QCOMPARE(m_clipboard->pendingChange(), (ClipboardService::PendingChange{1, 4}));
         m_pasteboard->deliver();
         m_scheduler->advance(500ms);
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().size(), 1);
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Slow"));
         QVERIFY(!m_clipboard->pendingChange());
@@ -218,7 +219,7 @@ private Q_SLOTS:
         m_scheduler->advance(500ms);
         QCOMPARE(m_clipboard->pendingChange()->attempt, 2);
         m_pasteboard->offer({item("UTF8_STRING", "second")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().size(), 1);
         QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("second"));
         QVERIFY(!m_clipboard->pendingChange());
@@ -249,7 +250,7 @@ private Q_SLOTS:
         MemoryLogSink log;
         m_clipboard->startMonitoring();
         m_pasteboard->offer({item("UTF8_STRING", "one more")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QVERIFY(m_clipboard->isMonitoring());
         QCOMPARE(m_clipboard->storageError(), QStringLiteral("The encrypted clipboard safety limit has been reached."));
         QCOMPARE(messagesOf(log), QStringList{"Clipboard item skipped: The encrypted clipboard safety limit has been reached."});
@@ -261,11 +262,28 @@ private Q_SLOTS:
         MemoryLogSink log;
         m_clipboard->startMonitoring();
         m_pasteboard->offer({item("UTF8_STRING", "text")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QVERIFY(!m_clipboard->isMonitoring());
         const QString message = QStringLiteral("Encrypted clipboard storage is unavailable: The key is gone.");
         QCOMPARE(m_clipboard->storageError(), message);
         QCOMPARE(messagesOf(log), QStringList{"Clipboard capture paused: " + message});
+    }
+
+    void anAbandonedReadStoresNothingAndIsNotReadAgain()
+    {
+        MemoryLogSink log;
+        m_clipboard->startMonitoring();
+        m_pasteboard->setAbandons(QStringLiteral("the transfer took longer than 10 s"));
+        m_pasteboard->offer({item("UTF8_STRING", "slow")});
+        QVERIFY(capture());
+        QVERIFY(m_clipboard->items().isEmpty());
+        QVERIFY(!m_clipboard->pendingChange());
+        QCOMPARE(m_clipboard->lastChangeCount(), 1);
+        QCOMPARE(messagesOf(log), QStringList{"Clipboard change 1 skipped: the transfer took longer than 10 s"});
+        const int reads = m_pasteboard->reads();
+        m_scheduler->advance(10s);
+        QCOMPARE(m_pasteboard->reads(), reads);
+        QVERIFY(!m_clipboard->storageError());
     }
 
     void noEncryptorNeverMonitors()
@@ -357,11 +375,11 @@ private Q_SLOTS:
         accessibility.activate(qint32(::getpid()));
         m_clipboard->startMonitoring();
         m_pasteboard->offer({item("UTF8_STRING", "from ours")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Editor"));
         accessibility.activate(200);
         m_pasteboard->offer({item("UTF8_STRING", "from the terminal")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Terminal"));
     }
 
@@ -432,6 +450,13 @@ private Q_SLOTS:
     }
 
 private:
+    //! Runs the passes due, and waits until what they capture has been read and stored.
+    [[nodiscard]] bool capture()
+    {
+        m_scheduler->runPending();
+        return QTest::qWaitFor([this] { return !m_clipboard->isCapturing(); }, 20000);
+    }
+
     std::unique_ptr<ClipboardService> make(std::shared_ptr<PayloadEncrypting> encryptor)
     {
         m_container = ModelContainerFactory::make(true);

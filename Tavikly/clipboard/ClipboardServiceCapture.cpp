@@ -18,12 +18,25 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <unistd.h>
 
 namespace
 {
 Q_LOGGING_CATEGORY(lcPasteBack, "tavikly.clipboard")
+
+//! Payloads up to this size are sealed at once: the sealing thread's round trip would cost more.
+constexpr qsizetype sealInPlaceBytes = 64 * 1024;
+
+qsizetype sizeOf(const ClipboardPayload &payload)
+{
+    qsizetype size = payload.plainText ? payload.plainText->size() * qsizetype(sizeof(QChar)) : 0;
+    size += payload.data ? payload.data->size() : 0;
+    for (const QUrl &url : payload.urls)
+        size += url.toEncoded().size();
+    return size;
+}
 } // namespace
 
 //! What a reading took from the clipboard, on the pasteboard's side; looked at on the main thread once it has run.
@@ -143,7 +156,42 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
     }
 
     handled();
-    storeCaptured([&] { insert(*read.payload, m_lastExternalApplication); }, read.payload->kind);
+    const std::shared_ptr<PayloadEncrypting> encryptor = m_encryptor;
+    const std::optional<QString> source = m_lastExternalApplication;
+    if (!encryptor || sizeOf(*read.payload) <= sealInPlaceBytes) {
+        storeCaptured([&] { insert(*read.payload, source); }, read.payload->kind);
+        finishCapture();
+        return;
+    }
+    // The payload's size costs the sealing thread, never the main loop.
+    m_sealing->start([this, generation, encryptor, payload = *read.payload, source] {
+        Sealed sealed;
+        try {
+            sealed.fingerprint = encryptor->fingerprint(payload);
+            sealed.box = encryptor->seal(payload);
+            sealed.preview = payload.preview();
+        } catch (...) {
+            sealed.error = std::current_exception();
+        }
+        // The service waits for this thread before it goes, so it is whole here; a result it
+        // has not taken by then goes with it.
+        QMetaObject::invokeMethod(
+            this, [this, generation, payload, source, sealed] { sealFinished(generation, payload, source, sealed); }, Qt::QueuedConnection);
+    });
+}
+
+void ClipboardService::sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
+                                    const Sealed &sealed)
+{
+    if (generation != m_captureGeneration)
+        return;
+    storeCaptured(
+        [&] {
+            if (sealed.error)
+                std::rethrow_exception(sealed.error);
+            store(payload, sourceBundleIdentifier, sealed.fingerprint, [&sealed] { return std::pair(sealed.box, sealed.preview); });
+        },
+        payload.kind);
     finishCapture();
 }
 

@@ -2,6 +2,7 @@
 // The application's process (started by the "tavikly" launcher, or directly): the permission
 // report, or one running Tavikly per user session.
 #include "ApplicationIcon.h"
+#include "CommandLine.h"
 #include "PermissionDoctor.h"
 #include "RendererChoice.h"
 #include "SymbolCatalog.h"
@@ -21,12 +22,15 @@
 int main(int argc, char *argv[])
 {
     Bundle::setIdentifier(QString::fromLatin1(Bundle::applicationIdentifier));
-    // The permission report runs instead of the application, before anything else starts.
-    if (PermissionDoctor::isRequested(argc, argv))
-        return PermissionDoctor::run(argc, argv);
     // The renderer probe's own process (started below) answers and ends here.
     if (RendererChoice::isProbeRequested(argc, argv))
         return RendererChoice::runProbe(argc, argv);
+    // Help, the version and an unknown option are answered before anything starts.
+    if (const int answered = tavik_answer_command_line(argv); answered >= 0)
+        return answered;
+    // The permission report runs instead of the application, before anything else starts.
+    if (PermissionDoctor::isRequested(argc, argv))
+        return PermissionDoctor::run(argc, argv);
 
     // As given, before Qt takes its own options out, so that the probe sees them too.
     QStringList rawArguments;

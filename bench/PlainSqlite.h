@@ -5,7 +5,7 @@
 // store's own connection, and the store itself on a file.
 
 #include "objectstore/ModelContainer.h"
-#include "objectstore/TavikSchema.h"
+#include "ModelContainerFactory.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,7 +66,7 @@ inline void removeStore(const QString &path)
 
 inline std::shared_ptr<ModelContainer> openStore(const QString &path)
 {
-    return ModelContainer::open(TavikSchema::v1(), {TavikSchema::configurationName, false, path});
+    return ModelContainer::open(ModelContainerFactory::schema(), {ModelContainerFactory::configurationName, false, path});
 }
 
 inline double elapsedMs(const QElapsedTimer &timer)

@@ -33,6 +33,32 @@ const DesktopEntry *entryFor(const QString &wmClass, const QList<DesktopEntry> &
     }
     return nullptr;
 }
+
+DesktopEntryCache &entryCache()
+{
+    static DesktopEntryCache cache;
+    return cache;
+}
+
+//! The entry's Icon, drawn from the icon theme or read from its path.
+std::optional<QImage> iconOf(const DesktopEntry &entry, int preferred)
+{
+    if (!entry.icon)
+        return std::nullopt;
+    const QString &icon = *entry.icon;
+    if (QFileInfo(icon).isAbsolute()) {
+        const UntrustedFile::Contents contents = UntrustedFile::read(icon, fileLimit);
+        QImage image;
+        if (!contents.isRead() || !image.loadFromData(contents.bytes))
+            return std::nullopt;
+        return image.scaled(preferred, preferred, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    const QIcon themed = QIcon::fromTheme(icon);
+    if (themed.isNull())
+        return std::nullopt;
+    const QImage image = themed.pixmap(preferred, preferred).toImage();
+    return image.isNull() ? std::nullopt : std::optional(image);
+}
 } // namespace
 
 std::optional<QImage> fromNetWmIcon(const std::vector<uint32_t> &values, int preferred)
@@ -72,7 +98,7 @@ std::optional<QImage> fromDesktopEntry(const QString &wmClass, int preferred)
 {
     if (wmClass.isEmpty() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return std::nullopt;
-    static DesktopEntryCache cache;
+    DesktopEntryCache &cache = entryCache();
     QList<DesktopEntry> entries;
     QSet<QString> seen;
     for (const QUrl &folder : X11SystemWorkspace::xdgApplicationFolders()) {
@@ -86,20 +112,23 @@ std::optional<QImage> fromDesktopEntry(const QString &wmClass, int preferred)
         }
     }
     const DesktopEntry *entry = entryFor(wmClass, entries);
-    if (!entry || !entry->icon)
+    return entry ? iconOf(*entry, preferred) : std::nullopt;
+}
+
+std::optional<QImage> fromDesktopId(const QString &desktopId, int preferred)
+{
+    if (!DesktopId::isValid(desktopId) || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return std::nullopt;
-    const QString &icon = *entry->icon;
-    if (QFileInfo(icon).isAbsolute()) {
-        const UntrustedFile::Contents contents = UntrustedFile::read(icon, fileLimit);
-        QImage image;
-        if (!contents.isRead() || !image.loadFromData(contents.bytes))
+    // The first folder holding the id decides, as XDG looks ids up; a deleted entry hides the rest.
+    for (const QUrl &folder : X11SystemWorkspace::xdgApplicationFolders()) {
+        const QString path = QDir(folder.toLocalFile()).filePath(desktopId);
+        if (!QFileInfo::exists(path))
+            continue;
+        const auto entry = entryCache().entry(path);
+        if (!entry || entry->deleted)
             return std::nullopt;
-        return image.scaled(preferred, preferred, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return iconOf(*entry, preferred);
     }
-    const QIcon themed = QIcon::fromTheme(icon);
-    if (themed.isNull())
-        return std::nullopt;
-    const QImage image = themed.pixmap(preferred, preferred).toImage();
-    return image.isNull() ? std::nullopt : std::optional(image);
+    return std::nullopt;
 }
 } // namespace ApplicationIcon

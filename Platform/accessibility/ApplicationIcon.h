@@ -36,4 +36,13 @@ inline constexpr qint64 fileLimit = 4 * 1024 * 1024;
  * Nothing without a GUI application, a matching entry or a drawable icon.
  */
 [[nodiscard]] std::optional<QImage> fromDesktopEntry(const QString &wmClass, int preferred = size);
+
+/*!
+ * \brief The icon of the installed application with desktop-file id \a desktopId
+ * ("org.gnome.gedit.desktop"): the entry of that name in the first application folder that has
+ * one (XDG order), its Icon drawn as fromDesktopEntry() draws it. Nothing for an id that is not
+ * valid (DesktopId::isValid), without a GUI application, or when that entry is deleted, cannot
+ * be read or has no drawable icon.
+ */
+[[nodiscard]] std::optional<QImage> fromDesktopId(const QString &desktopId, int preferred = size);
 } // namespace ApplicationIcon

@@ -82,10 +82,10 @@ QString timeoutMessage(std::chrono::milliseconds timeout)
 QString messageOf(const Error &error)
 {
     if (!error)
-        return QStringLiteral("Keychain error 0");
+        return QStringLiteral("Keyring error 0");
     if (error->message && *error->message)
         return QString::fromUtf8(error->message);
-    return QStringLiteral("Keychain error %1").arg(error->code);
+    return QStringLiteral("Keyring error %1").arg(error->code);
 }
 
 SecretStore::Lookup failure(const QString &message)

@@ -10,6 +10,10 @@ class KeystrokePoster
 {
 public:
     virtual ~KeystrokePoster() = default;
-    //! Sends Ctrl+V (press and release); nothing, silently, when keys cannot be synthesised.
+    /*!
+     * Sends the paste chord of the window in front (press and release): Ctrl+V, or in a
+     * terminal, where Ctrl+V inserts the next key literally, Shift+Insert with the clipboard's
+     * content on the primary selection too. Nothing, silently, when keys cannot be synthesised.
+     */
     virtual void postPaste() = 0;
 };

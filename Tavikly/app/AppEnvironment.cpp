@@ -50,7 +50,7 @@
 #include "events/X11EventMonitors.h"
 #include "events/X11GestureEventSource.h"
 #include "log/Log.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
 #include "pasteboard/X11Pasteboard.h"
@@ -349,7 +349,6 @@ void AppEnvironment::installPresenterActions()
             self->veskController().toggle();
     });
     m_surfaces->setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(*m_state, *m_windows));
-    m_mainWindowPresenter->setPrepareDashboard(MainWindowPresenter::dashboardPreparation(*m_settings, *m_state));
     m_settingsPresenter->setCustomOpen([self] {
         if (self)
             self->openSettingsWindow();

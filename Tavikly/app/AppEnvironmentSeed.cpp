@@ -87,10 +87,10 @@ void AppEnvironment::seedMarketingScreenshots(ClipboardService &clipboard, Works
         const QUrl brief = files.first();
         workspaces.create(QStringLiteral("Q3 Launch Desk"),
                           {
-                              {QUuid::createUuid(), WorkspaceEntryKind::application, QStringLiteral("Safari"),
-                               QStringLiteral("com.apple.Safari"), std::nullopt},
-                              {QUuid::createUuid(), WorkspaceEntryKind::application, QStringLiteral("TextEdit"),
-                               QStringLiteral("com.apple.TextEdit"), std::nullopt},
+                              {QUuid::createUuid(), WorkspaceEntryKind::application, QStringLiteral("Firefox ESR"),
+                               QStringLiteral("firefox-esr.desktop"), std::nullopt},
+                              {QUuid::createUuid(), WorkspaceEntryKind::application, QStringLiteral("Text Editor"),
+                               QStringLiteral("org.gnome.gedit.desktop"), std::nullopt},
                               {QUuid::createUuid(), WorkspaceEntryKind::website, QStringLiteral("Tavikly"), QString(homeAddress),
                                std::nullopt},
                               {QUuid::createUuid(), WorkspaceEntryKind::file, brief.fileName(), brief.path(), std::nullopt},

@@ -111,9 +111,10 @@ bool AppEnvironment::confirmExternalRequestIfNeeded(const TavikRoute &route)
 
 QString AppEnvironment::describeExternalRequest(const TavikRoute &route) const
 {
-    // A window command is asked about by its title: its id is mostly another program's text
-    // (process, window number, class and title run together). Other commands keep their id.
-    if (route.kind() != TavikRoute::Kind::command || !route.value().startsWith(QLatin1String("open-window.")))
+    // A command is asked about by its title, as the user knows it: its id is a key or another
+    // program's text (a workspace's UUID; a window's process, number, class and title run
+    // together). A command that does not exist keeps its id.
+    if (route.kind() != TavikRoute::Kind::command)
         return ExternalRequest::describe(route);
     const auto titleOf = [&]() -> std::optional<QString> {
         for (const CommandDescriptor &command : m_commands->commands()) {

@@ -5,6 +5,7 @@
 #include "CameraPackage.h"
 #include "ClipboardPackage.h"
 #include "MediaPackage.h"
+#include "ModelContainerFactory.h"
 #include "ModuleCatalog.h"
 #include "NotchPackage.h"
 #include "ShelfPackage.h"
@@ -31,7 +32,11 @@ std::vector<std::unique_ptr<FeaturePackage>> FeaturePackages::make(const Options
 void FeaturePackages::registerCatalogue()
 {
     QList<const ModuleDescriptor *> descriptors;
-    for (const std::unique_ptr<FeaturePackage> &package : make())
+    QList<const EntityDescription *> entities;
+    for (const std::unique_ptr<FeaturePackage> &package : make()) {
         descriptors.append(package->moduleDescriptors());
+        entities.append(package->storedEntities());
+    }
     ModuleCatalog::setDescriptors(descriptors);
+    ModelContainerFactory::setEntities(entities);
 }

@@ -21,6 +21,7 @@ struct Options {
 
 //! One object of every package, in catalogue order.
 [[nodiscard]] std::vector<std::unique_ptr<FeaturePackage>> make(const Options &options = {});
-//! Registers every package's module descriptors as the module catalogue (before main(), once).
+//! Registers every package's module descriptors as the module catalogue and its stored
+//! entities as the object store's schema (before main(), once).
 void registerCatalogue();
 } // namespace FeaturePackages

@@ -2,15 +2,17 @@
 /*
  * tavikly: the command users and the desktop entry run.
  *
- * When Tavikly already runs for this user (someone owns "com.zelmor.Tavik" on the session
- * bus), the links among the arguments are handed to it with OpenURLs and this process exits 0;
- * nothing of the graphical application is loaded for that. Otherwise, and for the permission
- * report, the application itself is started in this process with the same arguments: it
- * claims the name, or forwards when another first start won the race.
+ * "--help", "--version" and an unknown option are answered here, before anything else (see
+ * CommandLine.h). When Tavikly already runs for this user (someone owns "com.zelmor.Tavik" on
+ * the session bus), the links among the arguments are handed to it with OpenURLs and this
+ * process exits 0; nothing of the graphical application is loaded for that. Otherwise, and for
+ * the permission report, the application itself is started in this process with the same
+ * arguments: it claims the name, or forwards when another first start won the race.
  *
  * TAVIK_APP_PATH (set at build time) is the application's absolute path: beside this launcher
  * in the build tree, under libexec when installed. The launcher links only libsystemd.
  */
+#include "CommandLine.h"
 #include "LinkArguments.h"
 
 #include <errno.h>
@@ -38,41 +40,6 @@ static int startApplication(char **argv)
     return 127;
 }
 
-/* Longest part of an argument quoted in a message, in bytes. */
-enum { quotedArgumentBytes = 160 };
-
-/* Writes \a argument in double quotes to standard error: printable ASCII as it is, anything else
- * escaped (\uXXXX for a character, \xHH for a stray byte), so that a message never carries
- * terminal controls or invisible text; cut after quotedArgumentBytes. */
-static void quoteArgument(const char *argument)
-{
-    const unsigned char *start = (const unsigned char *)argument;
-    fputc('"', stderr);
-    for (const unsigned char *p = start; *p;) {
-        if (p - start >= quotedArgumentBytes) {
-            fputs("...", stderr);
-            break;
-        }
-        unsigned long c = 0;
-        const int length = tavik_utf8_sequence(p, &c);
-        if (!length) {
-            fprintf(stderr, "\\x%02X", *p);
-            ++p;
-            continue;
-        }
-        if (c == '"' || c == '\\')
-            fprintf(stderr, "\\%c", (int)c);
-        else if (c >= 0x20 && c < 0x7F)
-            fputc((int)c, stderr);
-        else if (c <= 0xFFFF)
-            fprintf(stderr, "\\u%04lX", c);
-        else
-            fprintf(stderr, "\\U%08lX", c);
-        p += length;
-    }
-    fputc('"', stderr);
-}
-
 /* Says which argument cannot be handed over and why; 0 when every link can. */
 static int refuseUnsendableLinks(char **argv)
 {
@@ -85,7 +52,7 @@ static int refuseUnsendableLinks(char **argv)
         if (fault == TAVIK_LINK_SENDABLE)
             continue;
         fprintf(stderr, "tavikly: argument %d, ", (int)(argument - argv));
-        quoteArgument(*argument);
+        tavik_quote_argument(stderr, *argument);
         if (fault == TAVIK_LINK_NOT_UTF8)
             fprintf(stderr, ", is not valid UTF-8 text at byte %lu", offset + 1);
         else
@@ -101,6 +68,10 @@ static int refuseUnsendableLinks(char **argv)
 int main(int argc, char **argv)
 {
     (void)argc;
+    /* Answered without starting or calling Tavikly. */
+    const int answered = tavik_answer_command_line(argv);
+    if (answered >= 0)
+        return answered;
     /* The permission report never talks to a running instance. */
     for (char **argument = argv + 1; *argument; ++argument) {
         if (strcmp(*argument, "--permission-doctor") == 0)
@@ -125,7 +96,9 @@ int main(int argc, char **argv)
         r = sd_bus_message_open_container(call, 'a', "s");
     int failedArgument = 0;
     for (char **argument = argv + 1; r >= 0 && *argument; ++argument) {
-        if (tavik_is_link_argument(*argument)) {
+        if (tavik_is_option_argument(*argument))
+            argument += tavik_option_value_count(*argument, argument[1]);
+        else if (tavik_is_link_argument(*argument)) {
             r = sd_bus_message_append_basic(call, 's', *argument);
             if (r < 0)
                 failedArgument = (int)(argument - argv);
@@ -153,7 +126,9 @@ int main(int argc, char **argv)
         sd_bus_error_free(&error);
         sd_bus_flush_close_unref(bus);
         for (char **argument = argv + 1; *argument; ++argument) {
-            if (!tavik_is_link_argument(*argument) && !tavik_is_option_argument(*argument))
+            if (tavik_is_option_argument(*argument))
+                argument += tavik_option_value_count(*argument, argument[1]);
+            else if (!tavik_is_link_argument(*argument))
                 fprintf(stderr, "tavikly: ignored \"%s\": not a link\n", *argument);
         }
         return 0;

@@ -91,6 +91,13 @@ ModuleStatus ClipboardModule::status(AppServices &environment)
     return {QStringLiteral("Paused"), StatusPillTone::caution};
 }
 
+void ClipboardModule::observe(AppServices &environment, QObject *context, const std::function<void()> &changed)
+{
+    ClipboardService &clipboard = environment.service<ClipboardService>();
+    QObject::connect(&clipboard, &ClipboardService::isMonitoringChanged, context, changed);
+    QObject::connect(&clipboard, &ClipboardService::itemsChanged, context, changed);
+}
+
 std::optional<QUrl> ClipboardModule::dashboardAccessory(AppServices &)
 {
     return viewURL("ClipboardDashboardView.qml");

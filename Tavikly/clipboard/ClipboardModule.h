@@ -37,6 +37,7 @@ public:
     [[nodiscard]] QList<CommandDescriptor> commands(AppServices &environment) override;
     //! "Monitoring" (positive) while capturing, else "Paused" (caution).
     [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    void observe(AppServices &environment, QObject *context, const std::function<void()> &changed) override;
     [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppServices &environment) override;
     [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> pageView() const override { return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/ClipboardHistoryView.qml")); }

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardModule.h"
+#include "ClipboardRecord.h"
 #include "ClipboardService.h"
 #include "ClipboardShelving.h"
 #include "ClipboardViewServices.h"
@@ -25,6 +26,11 @@ ClipboardPackage::~ClipboardPackage() = default;
 QList<const ModuleDescriptor *> ClipboardPackage::moduleDescriptors() const
 {
     return {&ClipboardModule::staticDescriptor()};
+}
+
+QList<const EntityDescription *> ClipboardPackage::storedEntities() const
+{
+    return {&ClipboardRecord::entity()};
 }
 
 void ClipboardPackage::initialize(AppServices &app)

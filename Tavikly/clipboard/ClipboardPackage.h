@@ -23,6 +23,7 @@ public:
     ~ClipboardPackage() override;
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
+    [[nodiscard]] QList<const EntityDescription *> storedEntities() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardRecord.h"
 
-#include "objectstore/TavikSchema.h"
-
 ClipboardRecord::ClipboardRecord(const QUuid &id, const QDateTime &createdAt, const QDateTime &lastUsedAt, const QString &kindRawValue,
                                  const std::optional<QString> &sourceBundleIdentifier, bool isPinned,
                                  const QByteArray &encryptedPayload, const QString &fingerprint, qint64 byteCount)
@@ -20,7 +18,23 @@ ClipboardRecord::ClipboardRecord(const QUuid &id, const QDateTime &createdAt, co
 
 const EntityDescription &ClipboardRecord::entity()
 {
-    return TavikSchema::clipboardRecord();
+    static const EntityDescription entity{
+        QStringLiteral("ClipboardRecord"),
+        QStringLiteral("clipboard_record"),
+        {
+            {QStringLiteral("id"), QStringLiteral("id"), AttributeType::uuid},
+            {QStringLiteral("createdAt"), QStringLiteral("created_at"), AttributeType::date},
+            {QStringLiteral("lastUsedAt"), QStringLiteral("last_used_at"), AttributeType::date},
+            {QStringLiteral("kindRawValue"), QStringLiteral("kind_raw_value"), AttributeType::string},
+            {QStringLiteral("sourceBundleIdentifier"), QStringLiteral("source_bundle_identifier"), AttributeType::string, true},
+            {QStringLiteral("isPinned"), QStringLiteral("is_pinned"), AttributeType::boolean},
+            {QStringLiteral("encryptedPayload"), QStringLiteral("encrypted_payload"), AttributeType::bytes},
+            {QStringLiteral("fingerprint"), QStringLiteral("fingerprint"), AttributeType::string},
+            {QStringLiteral("byteCount"), QStringLiteral("byte_count"), AttributeType::integer64},
+        },
+        {QStringLiteral("createdAt"), QStringLiteral("lastUsedAt")},
+    };
+    return entity;
 }
 
 std::shared_ptr<ClipboardRecord> ClipboardRecord::fromAttributeValues(const QVariantList &values)

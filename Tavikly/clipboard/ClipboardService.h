@@ -67,7 +67,7 @@ public:
     using EncryptorFactory = std::function<std::shared_ptr<PayloadEncrypting>()>;
 
     static inline const QString noEncryptorStorageError =
-        QStringLiteral("The Keychain encryption key is unavailable. Monitoring is paused until history is reset.");
+        QStringLiteral("The keyring encryption key is unavailable. Monitoring is paused until history is reset.");
     static inline const QString unreadablePreview = QStringLiteral("Encrypted item unavailable");
     //! A copy-back whose write another application's clipboard kept out.
     static inline const QString clipboardKeptError =

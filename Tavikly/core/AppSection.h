@@ -35,7 +35,7 @@ constexpr AppSectionPage appSectionPage(AppSection section)
     case AppSection::clipboard:
         return {"Clipboard", "clipboard"};
     case AppSection::workspaces:
-        return {"Profiles", "square.stack.3d.up"};
+        return {"Workspaces", "square.stack.3d.up"};
     case AppSection::shelf:
         return {"Shelf", "tray.full"};
     case AppSection::permissions:

@@ -28,9 +28,9 @@ QString TavikError::message() const
 {
     switch (m_case) {
     case Case::accessibilityFailure:
-        return QStringLiteral("macOS could not update the window: ") + m_text;
+        return QStringLiteral("The window manager could not update the window: ") + m_text;
     case Case::shortcutConflict:
-        return QStringLiteral("The shortcut ") + m_text + QStringLiteral(" is already used by macOS or another application.");
+        return QStringLiteral("The shortcut ") + m_text + QStringLiteral(" is already used by the desktop or another application.");
     case Case::encryptionUnavailable:
         return QStringLiteral("Encrypted clipboard storage is unavailable: ") + m_text;
     case Case::workspaceFailure:

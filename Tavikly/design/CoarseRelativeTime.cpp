@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CoarseRelativeTime.h"
 
-#include "scheduler/QtScheduler.h"
+#include "RelativeTimeClock.h"
 
 #include <QList>
 
@@ -143,24 +143,30 @@ QString CoarseRelativeTimeText::coarseDescription(const QDateTime &date, const Q
 }
 
 CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(QObject *parent)
-    : QObject(parent)
-    , m_ownScheduler(std::make_unique<QtScheduler>())
-    , m_scheduler(*m_ownScheduler)
-    , m_wallClock([] { return QDateTime::currentDateTime(); })
+    : CoarseRelativeTimeTimeline(*RelativeTimeClock::shared(), QLocale(), parent)
 {
 }
 
 CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(Scheduler &scheduler, WallClock wallClock, QLocale locale, QObject *parent)
+    : CoarseRelativeTimeTimeline(*new RelativeTimeClock(scheduler, std::move(wallClock)), std::move(locale), parent)
+{
+    m_ownClock.reset(m_clock.data());
+}
+
+CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(RelativeTimeClock &clock, QLocale locale, QObject *parent)
     : QObject(parent)
-    , m_scheduler(scheduler)
-    , m_wallClock(std::move(wallClock))
+    , m_clock(&clock)
     , m_locale(std::move(locale))
 {
+    connect(&clock, &RelativeTimeClock::ticked, this, [this] {
+        if (m_watching)
+            updateText();
+    });
 }
 
 CoarseRelativeTimeTimeline::~CoarseRelativeTimeTimeline()
 {
-    m_next.cancel();
+    stopWatching();
 }
 
 void CoarseRelativeTimeTimeline::setDate(const QDateTime &date)
@@ -183,20 +189,28 @@ void CoarseRelativeTimeTimeline::setActive(bool active)
 
 void CoarseRelativeTimeTimeline::restart()
 {
-    m_next.cancel();
-    if (!m_active || !m_date.isValid())
+    stopWatching();
+    if (!m_active || !m_date.isValid() || !m_clock)
         return;
-    tick();
+    m_clock->watch();
+    m_watching = true;
+    updateText();
 }
 
-void CoarseRelativeTimeTimeline::tick()
+void CoarseRelativeTimeTimeline::stopWatching()
 {
-    const QString text = CoarseRelativeTimeText::coarseDescription(m_date, m_wallClock(), m_locale);
+    if (m_watching && m_clock)
+        m_clock->unwatch();
+    m_watching = false;
+}
+
+void CoarseRelativeTimeTimeline::updateText()
+{
+    const QString text = CoarseRelativeTimeText::coarseDescription(m_date, m_clock->now(), m_locale);
     if (text != m_text) {
         m_text = text;
         Q_EMIT textChanged();
     }
-    m_next = m_scheduler.after(refreshInterval, [this] { tick(); });
 }
 
 #include "moc_CoarseRelativeTime.cpp"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RelativeTimeClock.h"
 #include "scheduler/Scheduler.h"
 
 #include <QDateTime>
@@ -9,10 +10,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
-
-class QtScheduler;
 
 namespace CoarseRelativeTimeText
 {
@@ -40,9 +41,11 @@ namespace CoarseRelativeTimeText
 /*!
  * \brief The text of a coarse relative time, kept current while it is shown.
  *
- * Whenever the date is set or the timeline becomes active, the text is computed for that
- * moment and then again every 60 seconds; between ticks it does not change. An inactive
- * timeline schedules nothing. The view's "CoarseRelativeTimeText" is built on it.
+ * The text is told against a RelativeTimeClock's now: whenever the date is set or the timeline
+ * becomes active, and at each of the clock's ticks (every 60 seconds); between ticks it does not
+ * change. Timelines on one clock read the same moment, so two texts of one date agree, however
+ * far apart they were shown. An inactive timeline does not watch its clock. The view's
+ * "CoarseRelativeTimeText" is built on it, on the views' shared clock.
  */
 class CoarseRelativeTimeTimeline : public QObject
 {
@@ -54,12 +57,14 @@ class CoarseRelativeTimeTimeline : public QObject
 
 public:
     using WallClock = std::function<QDateTime()>;
-    static constexpr std::chrono::seconds refreshInterval{60};
+    static constexpr std::chrono::seconds refreshInterval = RelativeTimeClock::interval;
 
-    //! On Qt's event loop and the system clock, as views make it.
+    //! On the views' shared clock (RelativeTimeClock::shared()), as views make it.
     explicit CoarseRelativeTimeTimeline(QObject *parent = nullptr);
-    //! On \a scheduler (which must outlive it) and \a wallClock, in \a locale.
+    //! On a clock of its own over \a scheduler (which must outlive it) and \a wallClock, in \a locale.
     CoarseRelativeTimeTimeline(Scheduler &scheduler, WallClock wallClock, QLocale locale = QLocale(), QObject *parent = nullptr);
+    //! On \a clock, shared with other timelines, in \a locale.
+    explicit CoarseRelativeTimeTimeline(RelativeTimeClock &clock, QLocale locale = QLocale(), QObject *parent = nullptr);
     ~CoarseRelativeTimeTimeline() override;
 
     [[nodiscard]] QDateTime date() const { return m_date; }
@@ -75,14 +80,14 @@ Q_SIGNALS:
 
 private:
     void restart();
-    void tick();
+    void stopWatching();
+    void updateText();
 
-    std::unique_ptr<QtScheduler> m_ownScheduler;
-    Scheduler &m_scheduler;
-    WallClock m_wallClock;
+    std::unique_ptr<RelativeTimeClock> m_ownClock;
+    QPointer<RelativeTimeClock> m_clock;
     QLocale m_locale;
     QDateTime m_date;
     bool m_active = true;
+    bool m_watching = false;
     QString m_text;
-    Scheduler::Handle m_next;
 };

@@ -23,6 +23,8 @@ T.AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.name: title
+    // A screen reader or a switch device presses it as a click does.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     contentItem: Row {
         spacing: 6

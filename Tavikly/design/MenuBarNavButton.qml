@@ -18,6 +18,8 @@ T.AbstractButton {
     implicitHeight: 36
     padding: 0
     Accessible.name: help
+    // A screen reader or a switch device presses it as a click does.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     ToolTip.text: help
     ToolTip.visible: hovered && help.length > 0
     ToolTip.delay: 600

@@ -52,6 +52,8 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     opacity: enabled ? 1.0 : 0.4
     Accessible.name: text
+    // A screen reader or a switch device presses it as a click does.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     contentItem: Text {
         text: root.text

@@ -81,6 +81,9 @@ TPanel {
                 checked: root.isOn === true
                 text: root.title
                 Accessible.name: root.title
+                // A screen reader or a switch device flips it as a click does.
+                Accessible.onToggleAction: if (toggle.enabled) root.toggled(root.isOn !== true)
+                Accessible.onPressAction: if (toggle.enabled) root.toggled(root.isOn !== true)
                 implicitWidth: 36
                 implicitHeight: 20
                 onToggled: {

@@ -4,14 +4,15 @@ import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 
-// An on/off switch without a visible label, tinted with the accent when on. It shows what its
-// owner says: a click reports the new value through toggled() and the switch then follows isOn
-// again, so it never keeps a value of its own.
+// An on/off switch without a visible label, tinted with the accent's text colour when on and the
+// off-control grey when off, both at least 3:1 against the surfaces in light and dark. It shows
+// what its owner says: a click reports the new value through toggled() and the switch then
+// follows isOn again, so it never keeps a value of its own.
 T.Switch {
     id: root
 
     property bool isOn: false
-    property color tint: HueEnvironment.hue.fill
+    property color tint: HueEnvironment.hue.text
 
     checked: isOn
     implicitWidth: 36
@@ -24,11 +25,15 @@ T.Switch {
 
     signal switched(bool isOn)
 
+    // A screen reader or a switch device flips it as a click does.
+    Accessible.onToggleAction: if (root.enabled) root.switched(!root.isOn)
+    Accessible.onPressAction: if (root.enabled) root.switched(!root.isOn)
+
     indicator: Rectangle {
         objectName: "switchTrack"
         anchors.fill: parent
         radius: height / 2
-        color: root.checked ? root.tint : TToken.border
+        color: root.checked ? root.tint : TToken.controlOff
 
         Rectangle {
             x: root.checked ? parent.width - width - 2 : 2

@@ -62,6 +62,12 @@ const TToken &TToken::border()
     return token;
 }
 
+const TToken &TToken::controlOff()
+{
+    static const TToken token({0.64, 0.015, 255}, {0.54, 0.02, 255});
+    return token;
+}
+
 const TToken &TToken::textPrimary()
 {
     static const TToken token({0.22, 0.025, 255}, {0.965, 0.008, 255});

@@ -33,6 +33,8 @@ public:
     static const TToken &surface();
     static const TToken &surfaceRaised();
     static const TToken &border();
+    //! The track of a control that is off (a switch): at least 3:1 against either surface.
+    static const TToken &controlOff();
     static const TToken &textPrimary();
     static const TToken &textSecondary();
     static const TToken &textTertiary();

@@ -26,6 +26,7 @@ class TokenColors : public QObject
     Q_PROPERTY(QColor surface READ surface NOTIFY changed)
     Q_PROPERTY(QColor surfaceRaised READ surfaceRaised NOTIFY changed)
     Q_PROPERTY(QColor border READ border NOTIFY changed)
+    Q_PROPERTY(QColor controlOff READ controlOff NOTIFY changed)
     Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY changed)
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY changed)
     Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY changed)
@@ -40,6 +41,7 @@ public:
     [[nodiscard]] QColor surface() const { return resolve(TToken::surface()); }
     [[nodiscard]] QColor surfaceRaised() const { return resolve(TToken::surfaceRaised()); }
     [[nodiscard]] QColor border() const { return resolve(TToken::border()); }
+    [[nodiscard]] QColor controlOff() const { return resolve(TToken::controlOff()); }
     [[nodiscard]] QColor textPrimary() const { return resolve(TToken::textPrimary()); }
     [[nodiscard]] QColor textSecondary() const { return resolve(TToken::textSecondary()); }
     [[nodiscard]] QColor textTertiary() const { return resolve(TToken::textTertiary()); }

@@ -43,7 +43,7 @@ Item {
             id: message
             objectName: "translocationMessage"
             Layout.fillWidth: true
-            text: "Move " + "Tavikly" + " to your Applications folder before granting permissions. Running from Downloads can make macOS permission prompts fail or show incorrect status."
+            text: "Move " + "Tavikly" + " to where your applications are installed before granting permissions. Running from Downloads can make the desktop's permission prompts fail or show incorrect status."
             textFormat: Text.PlainText
             font: SystemTextStyle.callout
             color: TToken.textPrimary

@@ -22,9 +22,9 @@ const ModuleDescriptor &WindowSwitcherModule::staticDescriptor()
 {
     static const ModuleDescriptor descriptor{
         ModuleID("windowSwitcher"),
-        QStringLiteral("Cmd-Tab Window Switching"),
-        QStringLiteral("Switch between real macOS windows with the ⌥Tab shortcut and optional snapshots."),
-        QStringLiteral("Option-Tab through real windows"),
+        QStringLiteral("Alt-Tab Window Switching"),
+        QStringLiteral("Switch between real windows with the Alt+Tab shortcut and optional snapshots."),
+        QStringLiteral("Alt-Tab through real windows"),
         QStringLiteral("rectangle.stack"),
         &THue::violet(),
         {},
@@ -107,6 +107,11 @@ QList<CommandDescriptor> WindowSwitcherModule::commands(AppServices &environment
 ModuleStatus WindowSwitcherModule::status(AppServices &environment)
 {
     return {QString::number(environment.service<WindowCatalogService>().items().size()) + QStringLiteral(" windows"), StatusPillTone::positive};
+}
+
+void WindowSwitcherModule::observe(AppServices &environment, QObject *context, const std::function<void()> &changed)
+{
+    QObject::connect(&environment.service<WindowCatalogService>(), &WindowCatalogService::itemsChanged, context, changed);
 }
 
 std::optional<ModulePrimaryAction> WindowSwitcherModule::primaryAction(AppServices &environment)

@@ -29,6 +29,7 @@ public:
     [[nodiscard]] QList<CommandDescriptor> commands(AppServices &environment) override;
     //! "<n> windows" of the catalogue as it stands, always positive.
     [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    void observe(AppServices &environment, QObject *context, const std::function<void()> &changed) override;
     [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
     //! The package's SwitcherViewServices.

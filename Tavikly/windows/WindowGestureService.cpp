@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowGestureService.h"
+#include "KeyChord.h"
 
 #include <cmath>
 
@@ -156,16 +157,15 @@ struct PresetRow {
     GestureModifierPreset preset;
     const char *title;
     quint64 flags;
-    const char *glyphs;
     const char *symbol;
 };
 
 constexpr PresetRow presetRows[] = {
-    {GestureModifierPreset::control, "Control", 0x40000, "⌃", "keyboard"},
-    {GestureModifierPreset::option, "Option", 0x80000, "⌥", "keyboard"},
-    {GestureModifierPreset::command, "Command", 0x100000, "⌘", "command"},
-    {GestureModifierPreset::controlOption, "Control + Option", 0xC0000, "⌃⌥", "keyboard"},
-    {GestureModifierPreset::controlCommand, "Control + Command", 0x140000, "⌃⌘", "keyboard"},
+    {GestureModifierPreset::control, "Ctrl", KeyChord::control, "keyboard"},
+    {GestureModifierPreset::option, "Alt", KeyChord::option, "keyboard"},
+    {GestureModifierPreset::command, "Super", KeyChord::command, "command"},
+    {GestureModifierPreset::controlOption, "Ctrl + Alt", KeyChord::control | KeyChord::option, "keyboard"},
+    {GestureModifierPreset::controlCommand, "Ctrl + Super", KeyChord::control | KeyChord::command, "keyboard"},
 };
 
 const PresetRow &row(GestureModifierPreset preset)
@@ -191,7 +191,7 @@ quint64 flags(GestureModifierPreset preset)
 
 QString glyphs(GestureModifierPreset preset)
 {
-    return QString::fromUtf8(row(preset).glyphs);
+    return KeyChord::modifierText(row(preset).flags);
 }
 
 QString systemImage(GestureModifierPreset preset)
@@ -227,5 +227,6 @@ QString swipeLabel(SwipeDirection direction, bool shifted, GestureModifierPreset
         arrow = QStringLiteral("↓");
         break;
     }
-    return glyphs(preset) + (shifted ? QStringLiteral("⇧ ") : QStringLiteral(" ")) + arrow + QStringLiteral(" swipe");
+    return KeyChord::modifierText(row(preset).flags | (shifted ? KeyChord::shift : 0)) + QLatin1Char(' ') + arrow
+        + QStringLiteral(" swipe");
 }

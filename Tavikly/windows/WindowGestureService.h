@@ -106,13 +106,13 @@ struct RawEnumTraits<GestureModifierPreset> {
     }};
 };
 
-//! "Control", "Option", "Command", "Control + Option" or "Control + Command".
+//! "Ctrl", "Alt", "Super", "Ctrl + Alt" or "Ctrl + Super".
 [[nodiscard]] QString title(GestureModifierPreset preset);
 //! The modifier flags the preset stores: 0x40000, 0x80000, 0x100000, 0xC0000 or 0x140000.
 [[nodiscard]] quint64 flags(GestureModifierPreset preset);
-//! The modifier glyphs: "⌃", "⌥", "⌘", "⌃⌥" or "⌃⌘".
+//! The modifiers as a chord shows them: "Ctrl", "Alt", "Super", "Ctrl+Alt" or "Ctrl+Super".
 [[nodiscard]] QString glyphs(GestureModifierPreset preset);
-//! The symbol name drawn for the preset: "command" for Command, "keyboard" for the others.
+//! The symbol name drawn for the preset: "command" for Super, "keyboard" for the others.
 [[nodiscard]] QString systemImage(GestureModifierPreset preset);
 
 /*!
@@ -123,5 +123,5 @@ struct RawEnumTraits<GestureModifierPreset> {
  */
 [[nodiscard]] GestureModifierPreset matchingGestureModifierPreset(quint64 storedFlags);
 
-//! The caption of one gesture: the glyphs, "⇧ " when \a shifted else " ", the arrow, " swipe".
+//! The caption of one gesture: the modifiers (Shift too when \a shifted, in chord order), the arrow, " swipe".
 [[nodiscard]] QString swipeLabel(SwipeDirection direction, bool shifted, GestureModifierPreset preset);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspaceRecord.h"
 
-#include "objectstore/TavikSchema.h"
-
 WorkspaceRecord::WorkspaceRecord(const QUuid &id, const QString &name, const QDateTime &createdAt, const QDateTime &updatedAt,
                                  const QByteArray &entriesData, const QByteArray &placementsData)
     : m_id(id)
@@ -29,7 +27,20 @@ std::shared_ptr<WorkspaceRecord> WorkspaceRecord::make(const QString &requestedN
 
 const EntityDescription &WorkspaceRecord::entity()
 {
-    return TavikSchema::workspaceRecord();
+    static const EntityDescription entity{
+        QStringLiteral("WorkspaceRecord"),
+        QStringLiteral("workspace_record"),
+        {
+            {QStringLiteral("id"), QStringLiteral("id"), AttributeType::uuid},
+            {QStringLiteral("name"), QStringLiteral("name"), AttributeType::string},
+            {QStringLiteral("createdAt"), QStringLiteral("created_at"), AttributeType::date},
+            {QStringLiteral("updatedAt"), QStringLiteral("updated_at"), AttributeType::date},
+            {QStringLiteral("entriesData"), QStringLiteral("entries_data"), AttributeType::bytes},
+            {QStringLiteral("placementsData"), QStringLiteral("placements_data"), AttributeType::bytes},
+        },
+        {QStringLiteral("updatedAt"), QStringLiteral("createdAt"), QStringLiteral("name")},
+    };
+    return entity;
 }
 
 std::shared_ptr<WorkspaceRecord> WorkspaceRecord::fromAttributeValues(const QVariantList &values)

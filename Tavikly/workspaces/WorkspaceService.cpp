@@ -155,8 +155,11 @@ void WorkspaceService::openEntry(const WorkspaceEntry &entry)
     case WorkspaceEntryKind::folder: {
         // Stored access grants come from the other desktop and never resolve here: the path decides.
         const QString &path = entry.value;
-        if (!QDir::isAbsolutePath(path) || !QFileInfo::exists(path) || !m_system.openURL(QUrl::fromLocalFile(path)))
+        if (!QDir::isAbsolutePath(path) || !QFileInfo::exists(path))
             throw TavikError::workspaceFailure(fileUnavailable);
+        // It is there: what failed is the desktop finding a program for it.
+        if (!m_system.openURL(QUrl::fromLocalFile(path)))
+            throw TavikError::workspaceFailure(QStringLiteral("No application is set to open %1.").arg(QFileInfo(path).fileName()));
         return;
     }
     }

@@ -78,6 +78,13 @@ ModuleStatus WorkspacesModule::status(AppServices &environment)
     return {QString::number(environment.service<WorkspaceService>().workspaces().size()) + QStringLiteral(" saved"), StatusPillTone::positive};
 }
 
+void WorkspacesModule::observe(AppServices &environment, QObject *context, const std::function<void()> &changed)
+{
+    WorkspaceService &workspaces = environment.service<WorkspaceService>();
+    QObject::connect(&workspaces, &WorkspaceService::workspacesChanged, context, changed);
+    QObject::connect(&workspaces, &WorkspaceService::isLaunchingChanged, context, changed);
+}
+
 std::optional<QUrl> WorkspacesModule::dashboardAccessory(AppServices &)
 {
     return viewURL("WorkspacesDashboardView.qml");

@@ -26,6 +26,7 @@ public:
     [[nodiscard]] QList<CommandDescriptor> commands(AppServices &environment) override;
     //! "<n> saved", always positive.
     [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    void observe(AppServices &environment, QObject *context, const std::function<void()> &changed) override;
     [[nodiscard]] std::optional<QUrl> dashboardAccessory(AppServices &environment) override;
     [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
     [[nodiscard]] std::optional<QUrl> pageView() const override;

@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "ProfileService.h"
 #include "WindowControlling.h"
+#include "WorkspaceRecord.h"
 #include "WorkspaceService.h"
 #include "WorkspaceViewServices.h"
 #include "WorkspacesModule.h"
@@ -17,6 +18,11 @@ WorkspacesPackage::~WorkspacesPackage() = default;
 QList<const ModuleDescriptor *> WorkspacesPackage::moduleDescriptors() const
 {
     return {&WorkspacesModule::staticDescriptor()};
+}
+
+QList<const EntityDescription *> WorkspacesPackage::storedEntities() const
+{
+    return {&WorkspaceRecord::entity()};
 }
 
 void WorkspacesPackage::initialize(AppServices &app)

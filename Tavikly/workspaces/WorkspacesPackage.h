@@ -16,6 +16,7 @@ public:
     ~WorkspacesPackage() override;
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
+    [[nodiscard]] QList<const EntityDescription *> storedEntities() const override;
     void initialize(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 

@@ -26,7 +26,7 @@
 
 #include "objectstore/ModelContainer.h"
 #include "objectstore/ModelContext.h"
-#include "objectstore/TavikSchema.h"
+#include "ModelContainerFactory.h"
 #include "pasteboard/X11Pasteboard.h"
 #include "scheduler/QtScheduler.h"
 
@@ -391,7 +391,7 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples)
     if (!pasteboard.isAvailable())
         fail("the clipboard layer has no display or XFixes");
     QtScheduler scheduler;
-    ClipboardService service(std::make_unique<ModelContext>(ModelContainer::open(TavikSchema::v1(), {TavikSchema::configurationName, false, ourPath})),
+    ClipboardService service(std::make_unique<ModelContext>(ModelContainer::open(ModelContainerFactory::schema(), {ModelContainerFactory::configurationName, false, ourPath})),
                              std::make_shared<ClipboardCryptoService>(key), ClipboardRetentionPolicy::standard());
     service.setPasteboard(&pasteboard, &scheduler);
     service.reload();

@@ -18,7 +18,7 @@
 
 #include "objectstore/ModelContainer.h"
 #include "objectstore/ModelContext.h"
-#include "objectstore/TavikSchema.h"
+#include "ModelContainerFactory.h"
 
 #include <QDir>
 #include <QElapsedTimer>

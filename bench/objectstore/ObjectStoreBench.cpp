@@ -19,7 +19,7 @@
 
 #include "objectstore/ModelContainer.h"
 #include "objectstore/ModelContext.h"
-#include "objectstore/TavikSchema.h"
+#include "ModelContainerFactory.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -22,7 +22,7 @@
 #include "RealWindowManagement.h"
 #include "WorkspaceService.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "workspace/X11SystemWorkspace.h"
 

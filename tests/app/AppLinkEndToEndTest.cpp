@@ -212,6 +212,14 @@ private Q_SLOTS:
         const xcb_window_t mainWindow = session.x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
         QVERIFY(mainWindow != XCB_WINDOW_NONE);
         QVERIFY(X11Fixture::waitFor([&] { return session.x11.activeWindow() == mainWindow; }));
+        // openbox focuses a new window as it maps it; a busy application handles that map later,
+        // and with it asks to be activated. Settled means it has seen itself active.
+        const AtspiDriver::Element app = atspi.applicationOf(session.x11.pid(mainWindow));
+        QVERIFY(app.isValid());
+        QVERIFY(AtspiDriver::waitUntil([&] {
+            const AtspiDriver::Element frame = atspi.find(app, QStringLiteral("frame"), QStringLiteral("Tavikly"));
+            return frame.isValid() && atspi.isActive(frame);
+        }));
         const xcb_window_t xterm = session.x11.startXterm({QStringLiteral("-title"), QStringLiteral("Linked terminal")});
         QVERIFY(xterm != XCB_WINDOW_NONE);
         QVERIFY(session.x11.turnTo(xterm));

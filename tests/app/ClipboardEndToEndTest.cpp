@@ -8,7 +8,7 @@
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
 

@@ -7,7 +7,7 @@
 #include "PrivateXdgFolders.h"
 
 #include "defaults/JsonFileDefaults.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
 

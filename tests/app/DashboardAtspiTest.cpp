@@ -30,6 +30,20 @@ private:
         return {};
     }
 
+    //! The name of the first element at or below \a root whose name ends with \a suffix; empty when none.
+    static QString nameEndingWith(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QString &suffix)
+    {
+        const QString name = atspi.name(root);
+        if (name.endsWith(suffix))
+            return name;
+        for (const AtspiDriver::Element &child : atspi.children(root)) {
+            const QString found = nameEndingWith(atspi, child, suffix);
+            if (!found.isEmpty())
+                return found;
+        }
+        return {};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -68,6 +82,29 @@ private Q_SLOTS:
         QVERIFY(atspi.click(toggle));
         QVERIFY(atspi.waitFor(app, {}, QStringLiteral("dashboard-available-shelf")).isValid());
         QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app, {}, QStringLiteral("dashboard-module-shelf")).isValid(); }));
+    }
+
+    // The switcher's tile counts the windows while the dashboard stays on screen.
+    void aTileFollowsWhatItCounts()
+    {
+        JsonFileDefaults defaults;
+        defaults.setStringArray(SettingsKeys::enabledModules, {QStringLiteral("windowSwitcher")});
+        QVERIFY(defaults.synchronize());
+        X11Fixture x11;
+        QVERIFY(x11.isConnected());
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element tile = atspi.waitFor(driven.app, {}, QStringLiteral("dashboard-module-windowSwitcher"));
+        QVERIFY(tile.isValid());
+        const QString suffix = QStringLiteral(" windows");
+        QVERIFY(AtspiDriver::waitUntil([&] { return !nameEndingWith(atspi, tile, suffix).isEmpty(); }));
+        const int before = nameEndingWith(atspi, tile, suffix).chopped(suffix.size()).toInt();
+
+        QVERIFY(x11.startXterm({QStringLiteral("-title"), QStringLiteral("First terminal")}) != XCB_WINDOW_NONE);
+        QVERIFY(x11.startXterm({QStringLiteral("-title"), QStringLiteral("Second terminal")}) != XCB_WINDOW_NONE);
+        QVERIFY2(AtspiDriver::waitUntil([&] { return nameEndingWith(atspi, tile, suffix) == QString::number(before + 2) + suffix; }),
+                 qPrintable(nameEndingWith(atspi, tile, suffix)));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +68,50 @@ private Q_SLOTS:
         QVERIFY2(AtspiDriver::waitUntil([&] { return QFile::exists(entry); }), qPrintable(entry));
         QVERIFY(atspi.click(loginSwitch));
         QVERIFY2(AtspiDriver::waitUntil([&] { return !QFile::exists(entry); }), qPrintable(entry));
+    }
+
+    void laterStartShowsTheLastSection_data()
+    {
+        QTest::addColumn<bool>("closed"); // the window closed, or behind another one
+        QTest::newRow("window closed") << true;
+        QTest::newRow("window behind another") << false;
+    }
+
+    void laterStartShowsTheLastSection()
+    {
+        QFETCH(bool, closed);
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        X11Fixture &x11 = driven.x11;
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
+        const AtspiDriver::Element permissions = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Permissions"));
+        QVERIFY(atspi.click(permissions));
+        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(permissions); }));
+
+        if (closed) {
+            x11.sendToRoot(driven.window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
+            QVERIFY(X11Fixture::waitFor([&] { return !x11.isViewable(driven.window); }));
+        } else {
+            X11Fixture::TestClientOptions options;
+            options.title = QStringLiteral("In front");
+            const xcb_window_t other = x11.startTestClient(options);
+            QVERIFY(other != XCB_WINDOW_NONE);
+            QVERIFY(x11.turnTo(other));
+        }
+
+        // The user runs "tavikly" again: the one running brings its window back.
+        QProcess again;
+        again.start(QStringLiteral(TAVIKLY_LAUNCHER), {});
+        QVERIFY(again.waitForFinished(20000));
+        QCOMPARE(again.exitCode(), 0);
+        QVERIFY(X11Fixture::waitFor([&] { return x11.isViewable(driven.window) && x11.activeWindow() == driven.window; }));
+
+        // Fronted after the application chose the page: what it shows now is what it chose.
+        const AtspiDriver::Element dashboard = atspi.find(app, QStringLiteral("list item"), QStringLiteral("Dashboard"));
+        QVERIFY(dashboard.isValid());
+        QVERIFY(atspi.isSelected(permissions));
+        QVERIFY(!atspi.isSelected(dashboard));
     }
 };
 

@@ -38,6 +38,19 @@ private:
         return atspi.click(button) && atspi.waitFor(app, {}, next).isValid();
     }
 
+    //! The switch of an OnboardingToggleRow: the one element below \a row that can be checked.
+    static AtspiDriver::Element switchIn(const AtspiDriver &atspi, const AtspiDriver::Element &row)
+    {
+        for (const AtspiDriver::Element &child : atspi.children(row)) {
+            const QString role = atspi.roleName(child);
+            if (role == QLatin1String("check box") || role == QLatin1String("toggle button") || role == QLatin1String("switch"))
+                return child;
+            if (const AtspiDriver::Element found = switchIn(atspi, child); found.isValid())
+                return found;
+        }
+        return {};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -97,6 +110,52 @@ private Q_SLOTS:
         const std::optional<X11Fixture::NormalHints> hints = x11.normalHints(window);
         QVERIFY(hints && hints->minSize);
         QCOMPARE(*hints->minSize, QSize(1020, 680));
+    }
+
+    void laterStartOffersSetupsChoiceAndPressesOverAccessibility()
+    {
+        // A first start left before setup was finished.
+        {
+            DrivenApp first;
+            QVERIFY2(first.start(QStringLiteral(TAVIKLY_LAUNCHER), {}), qPrintable(first.atspi.error()));
+            QVERIFY(first.atspi.waitFor(first.app, {}, QStringLiteral("Step 1 of 4")).isValid());
+        }
+
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Step 1 of 4")).isValid());
+
+        // "Continue" pressed as a screen reader or a switch device does: no pointer.
+        const AtspiDriver::Element proceed = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Continue"));
+        QVERIFY2(atspi.actionNames(proceed).contains(QStringLiteral("Press")), qPrintable(atspi.actionNames(proceed).join(u',')));
+        QVERIFY(atspi.doAction(proceed, QStringLiteral("Press")));
+        QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Step 2 of 4")).isValid());
+
+        // The switches that are on: setup's own choice, not every module.
+        QStringList on;
+        for (const char *module : {"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf", "vesk", "media", "calendar",
+                                   "cameraMirror"}) {
+            const AtspiDriver::Element row = atspi.find(app, {}, QStringLiteral("feature-") + QLatin1String(module));
+            if (!row.isValid())
+                continue; // a module whose switch shows only while the one it needs is on
+            const AtspiDriver::Element toggle = switchIn(atspi, row);
+            QVERIFY2(toggle.isValid(), module);
+            if (atspi.isChecked(toggle))
+                on.append(QLatin1String(module));
+        }
+        on.sort();
+        QCOMPARE(on, (QStringList{"clipboardHistory", "media", "shelf", "vesk", "windowManagement"}));
+
+        // A switch toggled over accessibility too: the window switcher joins the choice.
+        const AtspiDriver::Element switcher = switchIn(atspi, atspi.find(app, {}, QStringLiteral("feature-windowSwitcher")));
+        QVERIFY2(atspi.doAction(switcher, QStringLiteral("Toggle")) || atspi.doAction(switcher, QStringLiteral("Press")),
+                 qPrintable(atspi.actionNames(switcher).join(u',')));
+        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isChecked(switcher); }));
+        // Its permission joins the steps (Accessibility, granted here, is passed by itself).
+        QVERIFY(atspi.doAction(atspi.find(app, QStringLiteral("push button"), QStringLiteral("Continue")), QStringLiteral("Press")));
+        QVERIFY(atspi.waitFor(app, QStringLiteral("label"), QStringLiteral("Screen Recording")).isValid());
     }
 
     void calendarRequestAsksInTheConsentBox()

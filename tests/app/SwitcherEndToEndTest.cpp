@@ -198,6 +198,18 @@ private Q_SLOTS:
         keyboard.release(alt);
         keyboard.sync();
         QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == clients[1]; }), "the reverse chord focused no window");
+        QVERIFY2(AtspiDriver::waitUntil([&] { return !panelCard(driven, titles[1]).isValid(); }), "the panel stayed");
+
+        // A card pressed over accessibility, as a screen reader does, is chosen as a click chooses it.
+        keyboard.press(alt);
+        keyboard.press(tab);
+        keyboard.release(tab);
+        keyboard.sync();
+        QVERIFY2(AtspiDriver::waitUntil([&] { return panelCard(driven, titles[2]).isValid(); }), qPrintable(describePanel(driven)));
+        QVERIFY(driven.atspi.doAction(panelCard(driven, titles[2]), QStringLiteral("Press")));
+        QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == third; }), "the pressed card focused no window");
+        keyboard.release(alt);
+        keyboard.sync();
     }
 };
 

@@ -6,7 +6,7 @@
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 
 #include <QDir>

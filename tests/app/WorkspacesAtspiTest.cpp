@@ -49,10 +49,11 @@ private Q_SLOTS:
         AtspiDriver &atspi = driven.atspi;
         const AtspiDriver::Element app = driven.app;
 
-        // The workspaces section is titled "Profiles" in the sidebar.
-        const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Profiles"));
+        // The sidebar names the section as its page does.
+        const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Workspaces"));
         QVERIFY(section.isValid());
         QVERIFY(atspi.click(section));
+        QVERIFY(atspi.waitFor(app, QStringLiteral("heading"), QStringLiteral("Workspaces")).isValid());
         const AtspiDriver::Element newButton = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("New Workspace"));
         QVERIFY(newButton.isValid());
         QVERIFY(atspi.click(newButton));

@@ -15,7 +15,8 @@
 
 #include "crypto/CryptoError.h"
 #include "errors/DescribedError.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 
 #include <QBuffer>
@@ -538,7 +539,7 @@ private:
 
     std::unique_ptr<ClipboardService> make(std::shared_ptr<PayloadEncrypting> encryptor)
     {
-        m_container = ModelContainerFactory::make(true);
+        m_container = packageStore<ClipboardPackage>(true);
         auto clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container), std::move(encryptor),
                                                             ClipboardRetentionPolicy::standard());
         clipboard->setPasteboard(m_pasteboard.get(), m_scheduler.get());

@@ -240,8 +240,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("itemExists");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("lookup fails, no item") << std::optional<QString>("Keychain error 2") << std::optional<QString>()
-                                               << false << QStringLiteral("Keychain error 2");
+        QTest::newRow("lookup fails, no item") << std::optional<QString>("Keyring error 2") << std::optional<QString>()
+                                               << false << QStringLiteral("Keyring error 2");
         QTest::newRow("item locked") << std::optional<QString>("The keyring that holds the item is locked.")
                                      << std::optional<QString>() << true
                                      << QStringLiteral("The keyring that holds the item is locked.");

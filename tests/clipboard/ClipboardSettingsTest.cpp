@@ -12,7 +12,6 @@
 #include "PrivateXdgFolders.h"
 
 #include "objectstore/ModelContext.h"
-#include "objectstore/TavikSchema.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -190,7 +189,7 @@ void ClipboardSettingsTest::failedClearShowsTheError()
     f.clipboard().insert(text(QStringLiteral("kept")), std::nullopt);
     // A trigger makes the store refuse every deletion, as a full or failing disk would.
     QVERIFY(execOnFile(ModelContainerFactory::storeFilePath(), QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON ")
-                                                                   + TavikSchema::clipboardRecord().table
+                                                                   + ClipboardRecord::entity().table
                                                                    + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'deletion refused'); END;")));
     f.model.setConfirmClear(true);
     f.model.clearHistory();

@@ -6,10 +6,11 @@
 
 #include "PrivateXdgFolders.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "ClipboardRecord.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
-#include "objectstore/TavikSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ private Q_SLOTS:
     {
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(PrivateXdgFolders::use(*m_home));
-        m_container = ModelContainerFactory::make(false);
+        m_container = packageStore<ClipboardPackage>(false);
     }
     void cleanup()
     {
@@ -97,7 +98,7 @@ private Q_SLOTS:
         clipboard.togglePin(clipboard.items().constLast().id);
 
         // A trigger makes the store refuse every deletion, as a full or failing disk would.
-        const QByteArray refuse = "CREATE TRIGGER refuse BEFORE DELETE ON " + TavikSchema::clipboardRecord().table.toUtf8()
+        const QByteArray refuse = "CREATE TRIGGER refuse BEFORE DELETE ON " + ClipboardRecord::entity().table.toUtf8()
             + " BEGIN SELECT RAISE(ABORT, 'deletion refused'); END;";
         QVERIFY(execOnFile(ModelContainerFactory::storeFilePath(), refuse));
 

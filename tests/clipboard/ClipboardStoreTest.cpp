@@ -9,7 +9,8 @@
 
 #include "TavikErrorTesting.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 
 #include <QAbstractItemModelTester>
@@ -99,7 +100,7 @@ class ClipboardStoreTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_container = ModelContainerFactory::make(true);
+        m_container = packageStore<ClipboardPackage>(true);
         m_now = start;
     }
     void cleanup() { m_container.reset(); }

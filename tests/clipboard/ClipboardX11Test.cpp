@@ -11,7 +11,8 @@
 
 #include "accessibility/X11Accessibility.h"
 #include "errors/DescribedError.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
 #include "windowserver/XTestKeystrokePoster.h"
@@ -62,7 +63,7 @@ private Q_SLOTS:
         m_pasteboard = std::make_unique<X11Pasteboard>();
         QVERIFY(m_pasteboard->isAvailable());
         m_accessibility = std::make_unique<X11Accessibility>();
-        m_container = ModelContainerFactory::make(true);
+        m_container = packageStore<ClipboardPackage>(true);
         m_clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container),
                                                          std::make_shared<ClipboardCryptoService>(key), ClipboardRetentionPolicy::standard());
         m_clipboard->setPasteboard(m_pasteboard.get(), &m_scheduler);
@@ -364,6 +365,31 @@ private Q_SLOTS:
         m_scheduler.advance(ClipboardService::pasteDelay);
         QTRY_VERIFY(QFile::exists(pasted));
         QCOMPARE(contents(pasted), QByteArrayLiteral("pasted back"));
+    }
+
+    void pasteBackReachesATerminal()
+    {
+        m_clipboard->insert(ClipboardPayload{ClipboardKind::text, QStringLiteral("pasted back"), std::nullopt, {}}, std::nullopt);
+        const QString pasted = m_dir.filePath(QStringLiteral("terminal.txt"));
+        // Raw input: the pasted bytes reach the program without waiting for a line's end.
+        const QString script = QStringLiteral("stty -icanon min 1; head -c 11 > \"$0\"");
+        const xcb_window_t xterm = m_x11->startXterm({QStringLiteral("-title"), QStringLiteral("Paste terminal"), QStringLiteral("-e"),
+                                                      QStringLiteral("sh"), QStringLiteral("-c"), script, pasted});
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        QVERIFY(m_x11->turnTo(xterm));
+        QTRY_COMPARE(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("XTerm")));
+
+        QWindow own;
+        own.resize(200, 100);
+        own.show();
+        own.requestActivate();
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() != xterm; }));
+        QTRY_VERIFY(own.isActive());
+
+        m_clipboard->copy(m_clipboard->items().constFirst().id, true);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == xterm; }));
+        m_scheduler.advance(ClipboardService::pasteDelay);
+        QTRY_COMPARE(contents(pasted), QByteArrayLiteral("pasted back"));
     }
 
 private:

@@ -21,12 +21,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("accessibilityFailure") << TavikError::accessibilityFailure(QStringLiteral("timed out"))
-                                              << QStringLiteral("macOS could not update the window: timed out");
-        QTest::newRow("shortcutConflict") << TavikError::shortcutConflict(QStringLiteral("⌃⌥←"))
-                                          << QStringLiteral("The shortcut ⌃⌥← is already used by macOS or another application.");
+                                              << QStringLiteral("The window manager could not update the window: timed out");
+        QTest::newRow("shortcutConflict") << TavikError::shortcutConflict(QStringLiteral("Ctrl+Alt+Left"))
+                                          << QStringLiteral("The shortcut Ctrl+Alt+Left is already used by the desktop or another application.");
         // The text is inserted verbatim: an empty one leaves two spaces.
         QTest::newRow("shortcutConflict empty") << TavikError::shortcutConflict(QString())
-                                                << QStringLiteral("The shortcut  is already used by macOS or another application.");
+                                                << QStringLiteral("The shortcut  is already used by the desktop or another application.");
         QTest::newRow("encryptionUnavailable") << TavikError::encryptionUnavailable(QStringLiteral("keyring locked"))
                                                << QStringLiteral("Encrypted clipboard storage is unavailable: keyring locked");
         QTest::newRow("workspaceFailure") << TavikError::workspaceFailure(QStringLiteral(" 2 entries failed "))
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(fromRawValue<CommandSurface>(u"notch"), std::nullopt);
 
         // A category's raw value is its title, not its case name.
-        QCOMPARE(fromRawValue<CommandCategory>(u"Cmd-Tab"), CommandCategory::switcher);
+        QCOMPARE(fromRawValue<CommandCategory>(u"Alt-Tab"), CommandCategory::switcher);
         QCOMPARE(fromRawValue<CommandCategory>(u"switcher"), std::nullopt);
         QCOMPARE(rawValue(CommandCategory::vesk), QStringLiteral("Notch"));
         QCOMPARE(rawValue(CommandCategory::navigation), QStringLiteral("Tavikly"));

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void shortDateFormatOfAnyLongFormat();
     void timelineRefreshesEveryMinuteWhileActive();
     void timelineRestartsWhenTheDateChanges();
+    void timelinesOnOneClockAgree();
 };
 
 void CoarseRelativeTimeTest::boundaries_data()
@@ -180,6 +181,46 @@ void CoarseRelativeTimeTest::timelineRestartsWhenTheDateChanges()
     timeline.setDate(start.addDays(-10));
     QCOMPARE(timeline.text(), QStringLiteral("Jun 5"));
     // One timeline only: the earlier one was cancelled.
+    QCOMPARE(scheduler.pendingCount(), 1);
+}
+
+// A row shown before its detail: both read the clock's one moment, so a date 50 s old reads
+// "Just now" in both until the next tick, however late the detail came.
+void CoarseRelativeTimeTest::timelinesOnOneClockAgree()
+{
+    ManualScheduler scheduler;
+    const QDateTime start = at(2026, 6, 15);
+    RelativeTimeClock clock(scheduler, [&] {
+        return start.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(scheduler.elapsed()).count());
+    });
+    const QDateTime copied = start.addSecs(-50);
+    CoarseRelativeTimeTimeline row(clock, english);
+    row.setDate(copied);
+    QCOMPARE(row.text(), QStringLiteral("Just now"));
+
+    scheduler.advance(30s);
+    CoarseRelativeTimeTimeline detail(clock, english);
+    detail.setDate(copied);
+    QCOMPARE(detail.text(), QStringLiteral("Just now"));
+    QCOMPARE(scheduler.pendingCount(), 1); // one clock ticks for both
+
+    scheduler.advance(30s);
+    QCOMPARE(row.text(), QStringLiteral("1 min ago"));
+    QCOMPARE(detail.text(), QStringLiteral("1 min ago"));
+
+    // The row hidden, the detail still ticks; both hidden, nothing ticks, and the next one shown
+    // reads the wall clock afresh.
+    row.setActive(false);
+    scheduler.advance(60s);
+    QCOMPARE(detail.text(), QStringLiteral("2 min ago"));
+    QCOMPARE(row.text(), QStringLiteral("1 min ago"));
+    detail.setActive(false);
+    QCOMPARE(scheduler.pendingCount(), 0);
+    scheduler.advance(60s * 60);
+    row.setActive(true);
+    QCOMPARE(row.text(), QStringLiteral("1 hr ago"));
+    detail.setActive(true);
+    QCOMPARE(detail.text(), QStringLiteral("1 hr ago"));
     QCOMPARE(scheduler.pendingCount(), 1);
 }
 

@@ -3,12 +3,14 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 using TokenGetter = std::function<const TToken &()>;
 Q_DECLARE_METATYPE(TokenGetter)
 Q_DECLARE_METATYPE(OKLCH)
+Q_DECLARE_METATYPE(ColorScheme)
 
 namespace {
 
@@ -27,6 +29,19 @@ bool withinOneLevel(const SRGB &actual, const QColor &expected, QString *why)
     return true;
 }
 
+// WCAG's contrast ratio of two opaque sRGB colours: (lighter + 0.05) / (darker + 0.05) of
+// their relative luminances.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
 } // namespace
 
 class ColorTokensTest : public QObject
@@ -42,6 +57,8 @@ private Q_SLOTS:
     void marginAdmitsChannelsThatTheClampThenBounds();
     void colorPicksTheTripleOfTheScheme();
     void presetsAndConstants();
+    void switchTracksStandOut_data();
+    void switchTracksStandOut();
 };
 
 void ColorTokensTest::tokensMatchTheirSRGBTable_data()
@@ -56,6 +73,7 @@ void ColorTokensTest::tokensMatchTheirSRGBTable_data()
     row("surface", &TToken::surface, "#FFFFFF", "#12181E");
     row("surfaceRaised", &TToken::surfaceRaised, "#F2F5F9", "#1B2129");
     row("border", &TToken::border, "#DCE2E9", "#2A313A");
+    row("controlOff", &TToken::controlOff, "#868D95", "#676F7A");
     row("textPrimary", &TToken::textPrimary, "#131B26", "#F0F4F9");
     row("textSecondary", &TToken::textSecondary, "#3B495B", "#B5BFCB");
     row("textTertiary", &TToken::textTertiary, "#505F71", "#94A0AE");
@@ -197,6 +215,38 @@ void ColorTokensTest::presetsAndConstants()
         QCOMPARE(TColor::textSecondary().color(scheme), TToken::textSecondary().color(scheme));
         QCOMPARE(TColor::textTertiary().color(scheme), TToken::textTertiary().color(scheme));
     }
+}
+
+// A switch shows its state by its track: the hue's text colour when on, controlOff when off.
+// Each stands 3:1 or more from both surfaces in light and dark (the contrast a control's state
+// asks for), so a graphite switch that is on reads as on in dark and an off one stays visible in
+// light.
+void ColorTokensTest::switchTracksStandOut_data()
+{
+    QTest::addColumn<TokenGetter>("track");
+    QTest::addColumn<TokenGetter>("surface");
+    QTest::addColumn<ColorScheme>("scheme");
+    std::vector<std::pair<QByteArray, TokenGetter>> tracks{{"off", &TToken::controlOff}};
+    for (const THue *hue : THue::all())
+        tracks.emplace_back("on " + hue->id.toLatin1(), [hue]() -> const TToken & { return hue->text; });
+    const std::pair<const char *, TokenGetter> surfaces[] = {{"surface", &TToken::surface}, {"raised", &TToken::surfaceRaised}};
+    for (const auto &[trackName, track] : tracks) {
+        for (const auto &[surfaceName, surface] : surfaces) {
+            for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                const QByteArray name = trackName + " on " + surfaceName + (scheme == ColorScheme::light ? ", light" : ", dark");
+                QTest::newRow(name.constData()) << track << surface << scheme;
+            }
+        }
+    }
+}
+
+void ColorTokensTest::switchTracksStandOut()
+{
+    QFETCH(TokenGetter, track);
+    QFETCH(TokenGetter, surface);
+    QFETCH(ColorScheme, scheme);
+    const double ratio = contrast(track().color(scheme), surface().color(scheme));
+    QVERIFY2(ratio >= 3.0, qPrintable(QString::number(ratio, 'f', 2)));
 }
 
 QTEST_GUILESS_MAIN(ColorTokensTest)

@@ -35,6 +35,8 @@ class SharedComponentsTest : public QObject
 private Q_SLOTS:
     void toggleRowsAndCard_data() { addAppearanceRows(); }
     void toggleRowsAndCard();
+    void switchTracks_data() { addAppearanceRows(); }
+    void switchTracks();
     void actionTiles_data() { addAppearanceRows(); }
     void actionTiles();
     void actionTileClicksOnlyWhenInteractiveWithAnAction();
@@ -103,6 +105,44 @@ void SharedComponentsTest::toggleRowsAndCard()
     VERIFY_COLOR(QmlHarness::pixel(image, card, {card->width() - 14, card->height() - 14}), over(TColor::surface().color(scheme), 0.92, page), 6);
     QCOMPARE(gesture->findChild<QQuickItem *>(QStringLiteral("toggleRowSymbol"))->property("color").value<QColor>(), QColor(Qt::white));
     VERIFY_COLOR(QmlHarness::pixel(image, tile, {17, 32}), THue::violet().highlight.color(scheme), 6);
+}
+
+// A switch that is on shows its hue's text colour, graphite's too (the accent blue, not a dull
+// grey), and one that is off the off-control grey; ColorTokensTest holds both at 3:1 or more
+// from the surfaces. Sampled at the track's end away from the thumb.
+void SharedComponentsTest::switchTracks()
+{
+    QFETCH(AppearancePreference, preference);
+    const ColorScheme scheme = schemeOf(preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Row { x: 16; y: 16; spacing: 16
+            Item { width: 36; height: 20; HueEnvironment.hue: THue.graphite
+                TSwitch { objectName: "graphiteOn"; isOn: true } }
+            Item { width: 36; height: 20; HueEnvironment.hue: THue.teal
+                TSwitch { objectName: "tealOn"; isOn: true } }
+            TSwitch { objectName: "blueOn"; isOn: true }
+            TSwitch { objectName: "off"; isOn: false }
+        }
+    )")), QSize(220, 52)));
+    const QImage image = harness.grabAndSave(QStringLiteral("TSwitch"));
+    const struct {
+        const char *name;
+        QColor track;
+    } switches[] = {
+        {"graphiteOn", THue::graphite().text.color(scheme)},
+        {"tealOn", THue::teal().text.color(scheme)},
+        {"blueOn", THue::blue().text.color(scheme)},
+        {"off", TToken::controlOff().color(scheme)},
+    };
+    for (const auto &expected : switches) {
+        QQuickItem *toggle = harness.find(QString::fromLatin1(expected.name));
+        QVERIFY(toggle);
+        const bool on = toggle->property("isOn").toBool();
+        const QPointF end(on ? 5 : toggle->width() - 5, toggle->height() / 2);
+        VERIFY_COLOR(QmlHarness::pixel(image, toggle, end), expected.track, 4);
+    }
 }
 
 void SharedComponentsTest::actionTiles()
@@ -432,8 +472,8 @@ void SharedComponentsTest::translocationBanner()
     QCOMPARE(banner->width(), 420.0);
     QQuickItem *message = banner->findChild<QQuickItem *>(QStringLiteral("translocationMessage"));
     QCOMPARE(message->property("text").toString(),
-             QStringLiteral("Move Tavikly to your Applications folder before granting permissions. Running from Downloads can make "
-                            "macOS permission prompts fail or show incorrect status."));
+             QStringLiteral("Move Tavikly to where your applications are installed before granting permissions. Running from "
+                            "Downloads can make the desktop's permission prompts fail or show incorrect status."));
     // The text wraps inside the 14-point inset.
     QVERIFY(message->property("lineCount").toInt() > 1);
     QVERIFY(message->mapToItem(banner, {message->width(), 0}).x() <= 420 - 14);

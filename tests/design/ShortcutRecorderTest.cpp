@@ -96,19 +96,19 @@ private Q_SLOTS:
 
         QTest::newRow("click") << none << QStringList{} << "Type shortcut…" << none << QStringList{} << 0 << true << "";
         QTest::newRow("K alone") << none << QStringList{"k"} << "Add a modifier" << none << QStringList{} << 1 << true << "";
-        QTest::newRow("K alone, then Super+K") << none << QStringList{"k", "super+k"} << "⌘K" << chord(40, 0x100000)
+        QTest::newRow("K alone, then Super+K") << none << QStringList{"k", "super+k"} << "Super+K" << chord(40, 0x100000)
                                                << QStringList{"40/100000"} << 1 << false << "";
-        QTest::newRow("Ctrl+Alt+Left") << none << QStringList{"ctrl+alt+Left"} << "⌃⌥←" << leftHalf << QStringList{"123/c0000"}
+        QTest::newRow("Ctrl+Alt+Left") << none << QStringList{"ctrl+alt+Left"} << "Ctrl+Alt+Left" << leftHalf << QStringList{"123/c0000"}
                                        << 0 << false << "";
-        QTest::newRow("Shift+1 is the 1 key") << none << QStringList{"shift+1"} << "⇧1" << chord(18, 0x20000)
+        QTest::newRow("Shift+1 is the 1 key") << none << QStringList{"shift+1"} << "Shift+1" << chord(18, 0x20000)
                                               << QStringList{"18/20000"} << 0 << false << "";
-        QTest::newRow("Caps Lock + Super + K keeps the lock bit") << none << QStringList{"caps+super+k"} << "⌘K"
+        QTest::newRow("Caps Lock + Super + K keeps the lock bit") << none << QStringList{"caps+super+k"} << "Super+K"
                                                                   << chord(40, 0x110000) << QStringList{"40/110000"} << 0 << false << "";
         QTest::newRow("Ctrl+Alt+Backspace clears") << leftHalf << QStringList{"ctrl+alt+BackSpace"} << "Record" << none
                                                    << QStringList{"null"} << 0 << false << "";
         QTest::newRow("Delete clears") << leftHalf << QStringList{"Delete"} << "Record" << none << QStringList{"null"} << 0
                                        << false << "";
-        QTest::newRow("Escape after a rejected key") << leftHalf << QStringList{"k", "Escape"} << "⌃⌥←" << leftHalf
+        QTest::newRow("Escape after a rejected key") << leftHalf << QStringList{"k", "Escape"} << "Ctrl+Alt+Left" << leftHalf
                                                      << QStringList{} << 1 << false << tip;
         QTest::newRow("Escape without a chord") << none << QStringList{"ctrl+Escape"} << "Record" << none << QStringList{} << 0
                                                 << false << tip;
@@ -159,7 +159,7 @@ private Q_SLOTS:
 
         recorder.press(QStringLiteral("ctrl+alt+Left"));
         recorder.press(QStringLiteral("Delete"));
-        QCOMPARE(recorder.recorder->title(), QStringLiteral("⌘K"));
+        QCOMPARE(recorder.recorder->title(), QStringLiteral("Super+K"));
         QCOMPARE(recorder.recorder->currentChord(), chord(40, 0x100000));
         QCOMPARE(recorder.changes, QStringList{"40/100000"});
         QCOMPARE(recorder.beeps, 0);

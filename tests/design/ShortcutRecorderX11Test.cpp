@@ -27,10 +27,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("changes");
         QTest::addColumn<int>("beeps");
 
-        QTest::newRow("Ctrl+Alt+Left") << QStringList{"ctrl+alt+Left"} << "⌃⌥←" << QStringList{"123/c0000"} << 0;
-        QTest::newRow("Shift+1 is the 1 key") << QStringList{"shift+1"} << "⇧1" << QStringList{"18/20000"} << 0;
-        QTest::newRow("Caps Lock + Super + K") << QStringList{"caps+super+k"} << "⌘K" << QStringList{"40/110000"} << 0;
-        QTest::newRow("K alone, then Super+K") << QStringList{"k", "super+k"} << "⌘K" << QStringList{"40/100000"} << 1;
+        QTest::newRow("Ctrl+Alt+Left") << QStringList{"ctrl+alt+Left"} << "Ctrl+Alt+Left" << QStringList{"123/c0000"} << 0;
+        QTest::newRow("Shift+1 is the 1 key") << QStringList{"shift+1"} << "Shift+1" << QStringList{"18/20000"} << 0;
+        QTest::newRow("Caps Lock + Super + K") << QStringList{"caps+super+k"} << "Super+K" << QStringList{"40/110000"} << 0;
+        QTest::newRow("K alone, then Super+K") << QStringList{"k", "super+k"} << "Super+K" << QStringList{"40/100000"} << 1;
         QTest::newRow("Ctrl+Alt+Backspace clears") << QStringList{"ctrl+alt+BackSpace"} << "Record" << QStringList{"null"} << 0;
     }
 

@@ -3,7 +3,7 @@
 // touching them, and what a writer killed half-way leaves behind.
 #include "StoreFixture.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "ModelContainerFactory.h"
 #include "objectstore/StoreError.h"
 
 #include <QCoreApplication>
@@ -269,6 +269,19 @@ private Q_SLOTS:
         QVERIFY(ModelContainerFactory::make(true));
         QVERIFY_THROWS_EXCEPTION(StoreError, ModelContainerFactory::make(false));
         QCOMPARE(readBytes(file), before);
+    }
+
+    void withoutRegisteredRecordsTheFileIsNotOpened()
+    {
+        makeStore(path(), 2);
+        const QByteArray before = readBytes(path());
+        const QList<const EntityDescription *> registered = ModelContainerFactory::schema().entities;
+        ModelContainerFactory::setEntities({});
+        QVERIFY_THROWS_EXCEPTION(StoreError, ModelContainerFactory::make(false));
+        ModelContainerFactory::setEntities(registered);
+        QCOMPARE(readBytes(path()), before);
+        ModelContext context(ModelContainerFactory::make(false));
+        QCOMPARE(context.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).size(), 2u);
     }
 
     void opensAgainOnceTheFileIsReadable()

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoreFixture.h"
 
-#include "objectstore/ModelContainerFactory.h"
 #include "objectstore/StoreError.h"
 
 #include <QSignalSpy>
@@ -343,7 +342,7 @@ private Q_SLOTS:
         std::shared_ptr<ClipboardRecord> record = clip(at(1));
         {
             auto container = openFile(storePath());
-            auto memory = ModelContainerFactory::make(true);
+            auto memory = openMemory();
             ModelContext context(container);
             context.insert(record);
             container.reset();
@@ -359,8 +358,8 @@ private Q_SLOTS:
 
     void inMemoryContainersAreSeparate()
     {
-        auto first = ModelContainerFactory::make(true);
-        auto second = ModelContainerFactory::make(true);
+        auto first = openMemory();
+        auto second = openMemory();
         ModelContext a(first);
         a.insert(clip(at(1)));
         a.save();

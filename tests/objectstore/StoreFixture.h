@@ -6,7 +6,6 @@
 
 #include "objectstore/ModelContainer.h"
 #include "objectstore/ModelContext.h"
-#include "objectstore/TavikSchema.h"
 
 #include <QFile>
 
@@ -14,14 +13,23 @@
 
 namespace StoreFixture
 {
+inline const QString configurationName = QStringLiteral("TavikSchemaV1");
+
+//! The application's two stored records, in the order its packages contribute them.
+inline const SchemaDescription &schema()
+{
+    static const SchemaDescription schema{QVersionNumber(1, 0, 0), {&ClipboardRecord::entity(), &WorkspaceRecord::entity()}};
+    return schema;
+}
+
 inline std::shared_ptr<ModelContainer> openFile(const QString &path)
 {
-    return ModelContainer::open(TavikSchema::v1(), {TavikSchema::configurationName, false, path});
+    return ModelContainer::open(schema(), {configurationName, false, path});
 }
 
 inline std::shared_ptr<ModelContainer> openMemory()
 {
-    return ModelContainer::open(TavikSchema::v1(), {TavikSchema::configurationName, true, QString()});
+    return ModelContainer::open(schema(), {configurationName, true, QString()});
 }
 
 inline QDateTime at(qint64 seconds, int milliseconds = 0)

@@ -126,6 +126,27 @@ private Q_SLOTS:
             QSKIP("changes the keyboard map, so it runs only inside scripts/test-session");
     }
 
+    void terminalsAreToldByTheirClass_data()
+    {
+        QTest::addColumn<QByteArray>("windowClass");
+        QTest::addColumn<bool>("terminal");
+        QTest::newRow("xterm") << QByteArray("XTerm") << true;
+        QTest::newRow("rxvt-unicode") << QByteArray("URxvt") << true;
+        QTest::newRow("GNOME") << QByteArray("Gnome-terminal") << true;
+        QTest::newRow("st") << QByteArray("st-256color") << true;
+        QTest::newRow("kitty") << QByteArray("kitty") << true;
+        QTest::newRow("editor") << QByteArray("FeatherPad") << false;
+        QTest::newRow("browser") << QByteArray("firefox") << false;
+        QTest::newRow("no class") << QByteArray() << false;
+    }
+
+    void terminalsAreToldByTheirClass()
+    {
+        QFETCH(QByteArray, windowClass);
+        QFETCH(bool, terminal);
+        QCOMPARE(XTestKeystrokePoster::isTerminal(windowClass), terminal);
+    }
+
     void pasteFindsVWhereTheMapMovedIt()
     {
         XTestKeyboard keyboard;

@@ -46,10 +46,13 @@ namespace
 {
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString componentInterface = QStringLiteral("org.a11y.atspi.Component");
+const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
 
 // AT-SPI's state numbers (AtspiStateType) and screen coordinates (ATSPI_COORD_TYPE_SCREEN).
+constexpr int stateActive = 1;
+constexpr int stateChecked = 4;
 constexpr int stateFocused = 12;
 constexpr int stateSelected = 23;
 constexpr int stateShowing = 25;
@@ -205,6 +208,16 @@ bool AtspiDriver::isSelected(const Element &element) const
     return hasState(element, stateSelected);
 }
 
+bool AtspiDriver::isActive(const Element &element) const
+{
+    return hasState(element, stateActive);
+}
+
+bool AtspiDriver::isChecked(const Element &element) const
+{
+    return hasState(element, stateChecked);
+}
+
 bool AtspiDriver::isFocused(const Element &element) const
 {
     return hasState(element, stateFocused);
@@ -269,4 +282,34 @@ bool AtspiDriver::clicks(const Element &element, int count) const
     // A round trip, so the server has taken the events before this returns.
     std::free(xcb_get_input_focus_reply(m_display, xcb_get_input_focus(m_display), nullptr));
     return true;
+}
+
+QStringList AtspiDriver::actionNames(const Element &element) const
+{
+    QDBusMessage count = QDBusMessage::createMethodCall(element.service, element.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("Get"));
+    count << actionInterface << QStringLiteral("NActions");
+    const QDBusReply<QDBusVariant> reply = m_bus.call(count);
+    QStringList names;
+    if (!reply.isValid())
+        return names;
+    const int actions = reply.value().variant().toInt();
+    for (int i = 0; i < actions; ++i) {
+        QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, actionInterface, QStringLiteral("GetName"));
+        call << i;
+        const QDBusReply<QString> name = m_bus.call(call);
+        names.append(name.isValid() ? name.value() : QString());
+    }
+    return names;
+}
+
+bool AtspiDriver::doAction(const Element &element, const QString &action) const
+{
+    const qsizetype index = actionNames(element).indexOf(action);
+    if (index < 0)
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, actionInterface, QStringLiteral("DoAction"));
+    call << int(index);
+    const QDBusReply<bool> reply = m_bus.call(call);
+    return reply.isValid() && reply.value();
 }

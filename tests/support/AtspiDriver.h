@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -18,7 +19,8 @@ struct xcb_connection_t;
  *
  * It asks the session bus for the accessibility bus (org.a11y.Bus, which D-Bus activates
  * at-spi2-core's bus launcher and registry on first use) and talks to it on a connection of its
- * own. The process under test must have its accessibility bridge on: for Qt, start it with
+ * own. Elements are pressed either as a user does, with the pointer (click()), or through their
+ * accessible actions (doAction()). The process under test must have its accessibility bridge on: for Qt, start it with
  * QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Calls to this process itself would wait on themselves, so
  * drive other processes only. Clicks go to the X display of the environment as real pointer
  * events: the pointer moves to the centre of the element's screen extents and the left button
@@ -72,6 +74,10 @@ public:
     [[nodiscard]] std::optional<QRect> extents(const Element &element) const;
     [[nodiscard]] bool isShowing(const Element &element) const;
     [[nodiscard]] bool isSelected(const Element &element) const;
+    //! Whether the window \a element is its application's active window, as the application sees it.
+    [[nodiscard]] bool isActive(const Element &element) const;
+    //! Whether \a element is checked (a switch that is on, a ticked check box).
+    [[nodiscard]] bool isChecked(const Element &element) const;
     //! Whether \a element holds the keyboard focus of its application.
     [[nodiscard]] bool isFocused(const Element &element) const;
 
@@ -79,6 +85,15 @@ public:
     bool click(const Element &element) const;
     //! Two clicks at the centre of \a element in a row, as a double click; false when it has no extents.
     bool doubleClick(const Element &element) const;
+
+    //! The names of \a element's actions ("Press", "Toggle", …), in its order; empty when it has none.
+    [[nodiscard]] QStringList actionNames(const Element &element) const;
+    /*!
+     * \brief Runs \a element's action named \a action through AT-SPI, as a screen reader or a
+     * switch device does, without the pointer; false when it has no such action or the
+     * application says it did not run it.
+     */
+    bool doAction(const Element &element, const QString &action) const;
 
     //! Polls \a condition until it holds or \a timeout passes, keeping Qt's events flowing.
     static bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = defaultTimeout);

@@ -27,7 +27,7 @@ const DisplayGeometry displayC{3, Rect(-1280, 0, 1280, 1024), Rect(-1280, 0, 128
 
 QString noAdjacentDisplayMessage()
 {
-    return QStringLiteral("macOS could not update the window: No adjacent display is available.");
+    return QStringLiteral("The window manager could not update the window: No adjacent display is available.");
 }
 } // namespace
 

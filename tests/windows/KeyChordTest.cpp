@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyChord.h"
+#include "hotkeys/KeyCodeTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,20 +34,29 @@ private Q_SLOTS:
         QTest::addColumn<quint64>("modifiers");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("control option left") << 123u << quint64(0xC0000) << QStringLiteral("⌃⌥←");
-        QTest::newRow("control command Z") << 6u << quint64(0x140000) << QStringLiteral("⌃⌘Z");
-        QTest::newRow("option Tab") << 48u << quint64(0x80000) << QStringLiteral("⌥Tab");
-        QTest::newRow("all four in fixed order") << 0u << quint64(0x1E0000) << QStringLiteral("⌃⌥⇧⌘A");
-        QTest::newRow("shift command Return") << 36u << quint64(0x120000) << QStringLiteral("⇧⌘↩");
-        QTest::newRow("alternate next display") << 124u << quint64(0xE0000) << QStringLiteral("⌃⌥⇧→");
-        QTest::newRow("function bit not shown") << 123u << quint64(0x8C0000) << QStringLiteral("⌃⌥←");
-        QTest::newRow("numeric pad bit not shown") << 123u << quint64(0x2C0000) << QStringLiteral("⌃⌥←");
-        QTest::newRow("caps lock bit not shown") << 1u << quint64(0x110000) << QStringLiteral("⌘S");
-        QTest::newRow("Escape has no name") << 53u << quint64(0) << QStringLiteral("Key 53");
+        QTest::newRow("control option left") << 123u << quint64(0xC0000) << QStringLiteral("Ctrl+Alt+Left");
+        QTest::newRow("control command Z") << 6u << quint64(0x140000) << QStringLiteral("Ctrl+Super+Z");
+        QTest::newRow("command Z") << 6u << quint64(0x100000) << QStringLiteral("Super+Z");
+        QTest::newRow("option Tab") << 48u << quint64(0x80000) << QStringLiteral("Alt+Tab");
+        QTest::newRow("shift option Tab") << 48u << quint64(0xA0000) << QStringLiteral("Alt+Shift+Tab");
+        QTest::newRow("all four in fixed order") << 0u << quint64(0x1E0000) << QStringLiteral("Ctrl+Alt+Shift+Super+A");
+        QTest::newRow("shift command Return") << 36u << quint64(0x120000) << QStringLiteral("Shift+Super+Return");
+        QTest::newRow("alternate next display") << 124u << quint64(0xE0000) << QStringLiteral("Ctrl+Alt+Shift+Right");
+        QTest::newRow("restore") << 51u << quint64(0xC0000) << QStringLiteral("Ctrl+Alt+Backspace");
+        QTest::newRow("forward delete") << 117u << quint64(0xC0000) << QStringLiteral("Ctrl+Alt+Delete");
+        QTest::newRow("up and down") << 126u << quint64(0x40000) << QStringLiteral("Ctrl+Up");
+        QTest::newRow("space") << 49u << quint64(0x80000) << QStringLiteral("Alt+Space");
+        QTest::newRow("function bit not shown") << 123u << quint64(0x8C0000) << QStringLiteral("Ctrl+Alt+Left");
+        QTest::newRow("numeric pad bit not shown") << 123u << quint64(0x2C0000) << QStringLiteral("Ctrl+Alt+Left");
+        QTest::newRow("caps lock bit not shown") << 1u << quint64(0x110000) << QStringLiteral("Super+S");
+        QTest::newRow("Escape alone") << 53u << quint64(0) << QStringLiteral("Escape");
+        QTest::newRow("keypad 1 has no name") << 83u << quint64(0x40000) << QStringLiteral("Ctrl+Key 83");
         QTest::newRow("code 10 has no name") << 10u << quint64(0) << QStringLiteral("Key 10");
-        QTest::newRow("function key") << 122u << quint64(0x100000) << QStringLiteral("⌘Key 122");
+        QTest::newRow("function key") << 122u << quint64(0x100000) << QStringLiteral("Super+F1");
+        QTest::newRow("F12") << 111u << quint64(0x80000) << QStringLiteral("Alt+F12");
         QTest::newRow("no modifiers") << 0u << quint64(0) << QStringLiteral("A");
-        QTest::newRow("largest code") << 4294967295u << quint64(0x40000) << QStringLiteral("⌃Key 4294967295");
+        QTest::newRow("only bits that are not shown") << 0u << quint64(0x800000) << QStringLiteral("A");
+        QTest::newRow("largest code") << 4294967295u << quint64(0x40000) << QStringLiteral("Ctrl+Key 4294967295");
     }
 
     void displayText()
@@ -74,12 +84,15 @@ private Q_SLOTS:
         QTest::newRow("semicolon") << 41u << QStringLiteral(";");
         QTest::newRow("backslash") << 42u << QStringLiteral("\\");
         QTest::newRow("grave") << 50u << QStringLiteral("`");
-        QTest::newRow("Return") << 36u << QStringLiteral("↩");
+        QTest::newRow("Return") << 36u << QStringLiteral("Return");
         QTest::newRow("Space") << 49u << QStringLiteral("Space");
-        QTest::newRow("Delete") << 51u << QStringLiteral("⌫");
-        QTest::newRow("Forward Delete") << 117u << QStringLiteral("⌦");
-        QTest::newRow("down") << 125u << QStringLiteral("↓");
-        QTest::newRow("up") << 126u << QStringLiteral("↑");
+        QTest::newRow("Backspace") << 51u << QStringLiteral("Backspace");
+        QTest::newRow("Forward Delete") << 117u << QStringLiteral("Delete");
+        QTest::newRow("Escape") << 53u << QStringLiteral("Escape");
+        QTest::newRow("down") << 125u << QStringLiteral("Down");
+        QTest::newRow("up") << 126u << QStringLiteral("Up");
+        QTest::newRow("F3 out of order") << 99u << QStringLiteral("F3");
+        QTest::newRow("F10") << 109u << QStringLiteral("F10");
         QTest::newRow("M") << 46u << QStringLiteral("M");
         QTest::newRow("keypad 1") << 83u << QStringLiteral("Key 83");
         QTest::newRow("between arrows and letters") << 127u << QStringLiteral("Key 127");
@@ -104,7 +117,16 @@ private Q_SLOTS:
             QVERIFY2(!names.contains(name), qPrintable(name));
             names.insert(name);
         }
-        QCOMPARE(named, 56);
+        QCOMPARE(named, 69);
+    }
+
+    // Every key the hot-key layer can grab or the recorder can store is shown by name.
+    void everyGrabbableKeyHasAName()
+    {
+        for (const KeyCodeTable::Entry &entry : KeyCodeTable::entries())
+            QVERIFY2(KeyChord::keyName(entry.keyCode) != QStringLiteral("Key ") + QString::number(entry.keyCode),
+                     qPrintable(QString::number(entry.keyCode)));
+        QCOMPARE(KeyCodeTable::entries().size(), std::size_t(69));
     }
 
     void equalityKeepsEveryBit()

@@ -251,9 +251,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("codes");
         QTest::addColumn<QString>("message");
         QTest::newRow("first size write") << "AXSize" << QList<int>{AXError::failure}
-                                          << "macOS could not update the window: Accessibility returned -25200/0/0.";
+                                          << "The window manager could not update the window: Accessibility returned -25200/0/0.";
         QTest::newRow("position write") << "AXPosition" << QList<int>{AXError::cannotComplete}
-                                        << "macOS could not update the window: Accessibility returned 0/-25204/0.";
+                                        << "The window manager could not update the window: Accessibility returned 0/-25204/0.";
     }
 
     void accessibilityCodesAreReported()
@@ -349,9 +349,9 @@ private Q_SLOTS:
         service.perform(WindowAction::maximize);
         desktop.ax.window(reportId)->title = QStringLiteral("Report (edited)");
         QCOMPARE(messageOf(desktop.failure(WindowAction::undo)),
-                 QStringLiteral("macOS could not update the window: There is no previous frame for this window."));
+                 QStringLiteral("The window manager could not update the window: There is no previous frame for this window."));
         QCOMPARE(messageOf(desktop.failure(WindowAction::restore)),
-                 QStringLiteral("macOS could not update the window: There is no saved frame for this window."));
+                 QStringLiteral("The window manager could not update the window: There is no saved frame for this window."));
         // A failed restore stores nothing: undo still has nothing to go back to.
         QVERIFY(desktop.failure(WindowAction::undo));
     }
@@ -363,7 +363,7 @@ private Q_SLOTS:
         auto &service = desktop.make();
         service.perform(WindowAction::leftHalf);
         QCOMPARE(messageOf(desktop.failure(WindowAction::nextDisplay)),
-                 QStringLiteral("macOS could not update the window: No adjacent display is available."));
+                 QStringLiteral("The window manager could not update the window: No adjacent display is available."));
         QCOMPARE(service.perform(WindowAction::undo).outcome, WindowSnapResult::Outcome::alreadyAtTarget);
     }
 
@@ -374,7 +374,7 @@ private Q_SLOTS:
         desktop.screens.screenList.clear();
         auto &service = desktop.make();
         QCOMPARE(messageOf(desktop.failure(WindowAction::maximize)),
-                 QStringLiteral("macOS could not update the window: No display contains the focused window."));
+                 QStringLiteral("The window manager could not update the window: No display contains the focused window."));
         QCOMPARE(service.perform(WindowAction::restore).outcome, WindowSnapResult::Outcome::alreadyAtTarget);
         QCOMPARE(service.perform(WindowAction::undo).outcome, WindowSnapResult::Outcome::alreadyAtTarget);
     }
@@ -420,7 +420,7 @@ private Q_SLOTS:
         desktop.addSecondDisplay();
         desktop.make();
         QCOMPARE(messageOf(desktop.failure(WindowAction::nextDisplay)),
-                 QStringLiteral("macOS could not update the window: Accessibility returned -25204/0."));
+                 QStringLiteral("The window manager could not update the window: Accessibility returned -25204/0."));
         QCOMPARE(desktop.ax.writes.size(), 4);
         QCOMPARE(desktop.frameOf(reportId), reportFrame);
     }

@@ -6,7 +6,8 @@
 #include "TavikErrorTesting.h"
 #include "WorkspaceService.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "WorkspacesPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 
 #include <QTest>
@@ -74,7 +75,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_container = ModelContainerFactory::make(true);
+        m_container = packageStore<WorkspacesPackage>(true);
         m_windowManager.displays = {primary, secondary};
         m_windowManager.snapshots.clear();
         m_desktop.running.clear();

@@ -5,7 +5,8 @@
 #include "TavikErrorTesting.h"
 #include "WorkspaceService.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "WorkspacesPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_container = ModelContainerFactory::make(true);
+        m_container = packageStore<WorkspacesPackage>(true);
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         m_user = path(QStringLiteral("user/applications"));
@@ -467,7 +468,8 @@ private Q_SLOTS:
             QCOMPARE(m_desktop->openedURLs.first().scheme(), QStringLiteral("file"));
             return;
         }
-        openFails(item, QStringLiteral("File or folder is unavailable."));
+        // Only a path that exists reaches the desktop, which then found no program for it.
+        openFails(item, accepted ? QStringLiteral("File or folder is unavailable.") : QStringLiteral("No application is set to open notes.txt."));
         if (accepted)
             QVERIFY(m_desktop->openedURLs.isEmpty());
     }

@@ -5,7 +5,8 @@
 #include "ScriptedWindowManager.h"
 #include "WorkspaceService.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "WorkspacesPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 
 #include <QSignalSpy>
@@ -73,7 +74,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_container = ModelContainerFactory::make(true);
+        m_container = packageStore<WorkspacesPackage>(true);
         m_scheduler = std::make_unique<ManualScheduler>();
         m_windowManager.applied.clear();
         m_windowManager.places = nullptr;

@@ -4,7 +4,8 @@
 #include "RectTesting.h"
 #include "WorkspaceService.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "WorkspacesPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 #include "workspace/X11SystemWorkspace.h"
 
@@ -162,7 +163,7 @@ private Q_SLOTS:
         auto &windowManager = m_session->make();
         m_system = std::make_unique<X11SystemWorkspace>();
         X11Accessibility *ax = &m_session->ax;
-        m_service = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(ModelContainerFactory::make(true)), windowManager,
+        m_service = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(packageStore<WorkspacesPackage>(true)), windowManager,
                                                        *m_system, m_session->scheduler, [ax] { return ax->isProcessTrusted(); });
     }
 

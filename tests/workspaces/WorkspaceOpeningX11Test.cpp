@@ -5,7 +5,8 @@
 #include "WorkspaceService.h"
 #include "X11Fixture.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "WorkspacesPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 #include "workspace/X11SystemWorkspace.h"
 
@@ -125,7 +126,7 @@ private Q_SLOTS:
         m_x11 = std::make_unique<X11Fixture>();
         QVERIFY(m_x11->isConnected());
         m_system = std::make_unique<X11SystemWorkspace>();
-        m_service = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(ModelContainerFactory::make(true)), m_windowManager,
+        m_service = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(packageStore<WorkspacesPackage>(true)), m_windowManager,
                                                        *m_system, m_scheduler);
     }
 
@@ -204,7 +205,7 @@ private Q_SLOTS:
         QTest::newRow("path out of the folder") << int(WorkspaceEntryKind::application) << QStringLiteral("../x.desktop")
                                                 << QStringLiteral("Application is not installed.");
         QTest::newRow("file type without a handler") << int(WorkspaceEntryKind::file) << QStringLiteral("picture.png")
-                                                     << QStringLiteral("File or folder is unavailable.");
+                                                     << QStringLiteral("No application is set to open picture.png.");
         QTest::newRow("scheme without a handler") << int(WorkspaceEntryKind::website) << QStringLiteral("http://example.com")
                                                   << QStringLiteral("Website could not be opened.");
     }

@@ -152,7 +152,7 @@ Item {
             Text {
                 objectName: "detailNote"
                 Layout.fillWidth: true
-                text: "Source attribution is best-effort because macOS does not attach an originating app to every pasteboard item."
+                text: "Source attribution is best-effort because the desktop does not attach an originating app to every clipboard item."
                 textFormat: Text.PlainText
                 font: TFont.caption
                 color: TToken.textTertiary

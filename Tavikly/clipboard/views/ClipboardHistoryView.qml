@@ -122,7 +122,7 @@ Item {
             visible: !pageModel.hasContent
             systemImage: "clipboard"
             title: "Nothing copied yet"
-            message: "Encrypted locally with a device-only Keychain key."
+            message: "Encrypted locally with a device-only keyring key."
             hue: THue.teal
         }
 
@@ -411,7 +411,7 @@ Item {
         }
         contentItem: Text {
             objectName: "clipboardClearMessage"
-            text: "This permanently removes pinned and unpinned encrypted clipboard items from this Mac."
+            text: "This permanently removes pinned and unpinned encrypted clipboard items from this computer."
             textFormat: Text.PlainText
             font: TFont.body
             color: TToken.textSecondary

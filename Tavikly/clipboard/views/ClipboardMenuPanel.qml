@@ -47,6 +47,8 @@ ColumnLayout {
         topPadding: 2
         bottomPadding: 2
         Accessible.name: pill.title + " " + toggleText.text
+        // A screen reader or a switch device presses it as a click does.
+        Accessible.onPressAction: if (captureRow.enabled) captureRow.clicked()
         onClicked: menuModel.toggleMonitoring()
 
         contentItem: RowLayout {

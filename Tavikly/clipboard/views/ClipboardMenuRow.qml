@@ -33,6 +33,8 @@ RowLayout {
         topPadding: 4
         bottomPadding: 4
         Accessible.name: root.label
+        // A screen reader or a switch device presses it as a click does.
+        Accessible.onPressAction: if (copyButton.enabled) copyButton.clicked()
         onClicked: root.copyClicked()
 
         contentItem: RowLayout {

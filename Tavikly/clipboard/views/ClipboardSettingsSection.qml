@@ -77,7 +77,7 @@ ColumnLayout {
     }
 
     ValueRow { objectName: "clipboardRetention"; label: "Retention"; value: "500 items · 30 days · 250 MB" }
-    ValueRow { objectName: "clipboardEncryption"; label: "Encryption"; value: "AES-GCM · Keychain device key" }
+    ValueRow { objectName: "clipboardEncryption"; label: "Encryption"; value: "AES-GCM · keyring device key" }
 
     RowLayout {
         objectName: "clipboardUnreadableWarning"
@@ -147,7 +147,7 @@ ColumnLayout {
             }
             Text {
                 Layout.fillWidth: true
-                text: "This permanently deletes all pinned and unpinned clipboard records from this Mac."
+                text: "This permanently deletes all pinned and unpinned clipboard records from this computer."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: TFont.body

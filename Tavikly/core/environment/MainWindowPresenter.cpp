@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowPresenter.h"
 
-#include "AppSettings.h"
-#include "AppState.h"
 #include "scheduler/Scheduler.h"
-
-#include <QPointer>
 
 MainWindowPresenter::MainWindowPresenter(WindowRegistry &windows, Scheduler &scheduler, Action prepareDashboard,
                                          WindowFinder existingDashboardWindow)
@@ -98,12 +94,4 @@ void MainWindowPresenter::showMainWindow(const Action &openWindow)
         if (const auto living = alive.lock(); living && *living)
             focusExistingWindow();
     });
-}
-
-MainWindowPresenter::Action MainWindowPresenter::dashboardPreparation(const AppSettings &settings, AppState &state)
-{
-    return [settings = QPointer<const AppSettings>(&settings), state = QPointer<AppState>(&state)] {
-        if (settings && state && settings->didCompleteOnboarding() && state->selectedSection() != AppSection::dashboard)
-            state->setSelectedSection(AppSection::dashboard);
-    };
 }

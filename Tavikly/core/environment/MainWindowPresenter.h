@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-class AppSettings;
-class AppState;
 class Scheduler;
 
 //! Brings the single main window forward.
@@ -27,7 +25,9 @@ public:
  *
  * The main window is recognised by its title, "Tavikly", by being able to become the main
  * window, and by not being a panel; the settings window, the notch panel and the switcher are
- * never taken for it. Main thread only: the window operations do nothing elsewhere.
+ * never taken for it. Presenting leaves the selected section alone, so the window opens again
+ * on the page it last showed; a caller that wants another page selects it. Main thread only:
+ * the window operations do nothing elsewhere.
  */
 class MainWindowPresenter final : public MainWindowPresenting
 {
@@ -47,7 +47,7 @@ public:
     MainWindowPresenter(const MainWindowPresenter &) = delete;
     MainWindowPresenter &operator=(const MainWindowPresenter &) = delete;
 
-    //! Installs the action run before the main window is shown.
+    //! Installs an action run before the main window is shown; the application installs none.
     void setPrepareDashboard(Action prepareDashboard) { m_prepareDashboard = std::move(prepareDashboard); }
     [[nodiscard]] const Action &prepareDashboard() const { return m_prepareDashboard; }
 
@@ -71,19 +71,11 @@ public:
     void focusExistingWindow();
 
     /*!
-     * \brief The whole presentation: the dashboard hook, activation, the existing main window
+     * \brief The whole presentation: the preparation hook when one is installed, activation, the existing main window
      * (duplicates closed) made key and fronted, or else \a openWindow called; then, in every
      * case, focusExistingWindow().
      */
     void showMainWindow(const Action &openWindow) override;
-
-    /*!
-     * \brief The dashboard hook the environment installs: once onboarding is complete, a
-     * section other than the dashboard gives way to the dashboard; before, nothing changes.
-     *
-     * Once \a settings or \a state is gone the action does nothing.
-     */
-    [[nodiscard]] static Action dashboardPreparation(const AppSettings &settings, AppState &state);
 
 private:
     void focusNow();

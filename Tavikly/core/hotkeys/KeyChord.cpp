@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyChord.h"
+#include "DesktopWords.h"
 
 #include <QHashFunctions>
 #include <QJsonValue>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -24,10 +26,14 @@ constexpr NamedKey namedKeys[] = {
     // Punctuation
     {24, u"="}, {27, u"-"}, {30, u"]"}, {33, u"["}, {39, u"'"}, {41, u";"}, {42, u"\\"}, {43, u","}, {44, u"/"},
     {47, u"."}, {50, u"`"},
-    // Named keys
-    {36, u"↩"}, {48, u"Tab"}, {49, u"Space"}, {51, u"⌫"}, {117, u"⌦"}, {123, u"←"}, {124, u"→"}, {125, u"↓"}, {126, u"↑"},
+    // Named keys: 51 is the delete key of the main block, 117 the forward delete
+    {36, u"Return"}, {48, u"Tab"}, {49, u"Space"}, {51, u"Backspace"}, {53, u"Escape"}, {117, u"Delete"},
+    {123, u"Left"}, {124, u"Right"}, {125, u"Down"}, {126, u"Up"},
+    // Function keys
+    {122, u"F1"}, {120, u"F2"}, {99, u"F3"}, {118, u"F4"}, {96, u"F5"}, {97, u"F6"},
+    {98, u"F7"}, {100, u"F8"}, {101, u"F9"}, {109, u"F10"}, {103, u"F11"}, {111, u"F12"},
 };
-static_assert(std::size(namedKeys) == 56);
+static_assert(std::size(namedKeys) == 69);
 
 // JSON numbers are doubles unless the parser kept an exact integer; accept whole, non-negative
 // values up to \a maximum and read integers exactly where Qt kept them.
@@ -66,18 +72,24 @@ quint64 KeyChord::modifierFlags(int modifiers)
     return flags;
 }
 
+QString KeyChord::modifierText(quint64 flags)
+{
+    QStringList names;
+    if (flags & control)
+        names.append(DesktopWords::here(u"⌃"));
+    if (flags & option)
+        names.append(DesktopWords::here(u"⌥"));
+    if (flags & shift)
+        names.append(DesktopWords::here(u"⇧"));
+    if (flags & command)
+        names.append(DesktopWords::here(u"⌘"));
+    return names.join(QLatin1Char('+'));
+}
+
 QString KeyChord::displayText() const
 {
-    QString text;
-    if (modifiersRawValue & control)
-        text += QStringLiteral("⌃");
-    if (modifiersRawValue & option)
-        text += QStringLiteral("⌥");
-    if (modifiersRawValue & shift)
-        text += QStringLiteral("⇧");
-    if (modifiersRawValue & command)
-        text += QStringLiteral("⌘");
-    return text + keyName(keyCode);
+    const QString modifiers = modifierText(modifiersRawValue);
+    return modifiers.isEmpty() ? keyName(keyCode) : modifiers + QLatin1Char('+') + keyName(keyCode);
 }
 
 QString KeyChord::keyName(quint32 keyCode)

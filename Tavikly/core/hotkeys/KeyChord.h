@@ -40,7 +40,12 @@ public:
     //! The modifier bits of the four modifiers held in \a modifiers (Qt::KeyboardModifiers).
     [[nodiscard]] static quint64 modifierFlags(int modifiers);
 
-    //! ⌃, ⌥, ⇧ and ⌘ for the modifiers that are set, always in that order, then the key's name.
+    /*!
+     * The names of the modifiers set in \a flags as this desktop writes them, always in the order
+     * Ctrl, Alt, Shift, Super, joined by "+" ("Ctrl+Alt"); empty when none is set.
+     */
+    [[nodiscard]] static QString modifierText(quint64 flags);
+    //! The modifiers' names and the key's name joined by "+": "Ctrl+Alt+Left", "Super+Z", "Key 83".
     [[nodiscard]] QString displayText() const;
     //! The name of one key, or "Key " and the code in decimal for a key without one.
     [[nodiscard]] static QString keyName(quint32 keyCode);

@@ -36,7 +36,7 @@ struct RawEnumTraits<CommandCategory> {
         {CommandCategory::workspace, "Workspaces"},
         {CommandCategory::clipboard, "Clipboard"},
         {CommandCategory::application, "Applications"},
-        {CommandCategory::switcher, "Cmd-Tab"},
+        {CommandCategory::switcher, "Alt-Tab"},
         {CommandCategory::shelf, "Shelf"},
         {CommandCategory::vesk, "Notch"},
         {CommandCategory::navigation, "Tavikly"},

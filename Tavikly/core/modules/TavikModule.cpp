@@ -24,6 +24,10 @@ ModuleStatus TavikModule::status(AppServices &)
     return {QStringLiteral("On"), StatusPillTone::positive};
 }
 
+void TavikModule::observe(AppServices &, QObject *, const std::function<void()> &)
+{
+}
+
 std::optional<QUrl> TavikModule::dashboardAccessory(AppServices &)
 {
     return std::nullopt;

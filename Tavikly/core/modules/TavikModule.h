@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppServices;
+class QObject;
 
 //! The text and tone of a module's status.
 struct ModuleStatus {
@@ -50,6 +51,12 @@ public:
     [[nodiscard]] virtual QList<ModuleHotKey> hotKeys(AppServices &environment);
     [[nodiscard]] virtual QList<CommandDescriptor> commands(AppServices &environment);
     [[nodiscard]] virtual ModuleStatus status(AppServices &environment);
+    /*!
+     * \brief Calls \a changed, while \a context lives, whenever what status(), primaryAction()
+     * or menuSections() read may have changed, so views showing them read them again. The
+     * default watches nothing: those members read nothing that changes.
+     */
+    virtual void observe(AppServices &environment, QObject *context, const std::function<void()> &changed);
     [[nodiscard]] virtual std::optional<QUrl> dashboardAccessory(AppServices &environment);
     [[nodiscard]] virtual std::optional<ModulePrimaryAction> primaryAction(AppServices &environment);
     [[nodiscard]] virtual std::optional<QUrl> pageView() const;

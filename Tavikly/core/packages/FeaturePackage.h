@@ -10,13 +10,15 @@
 #include <vector>
 
 class AppServices;
+struct EntityDescription;
 struct ModuleDescriptor;
 
 /*!
  * \brief The one entry object of a feature package.
  *
- * The application lists its packages once, in the order of the module catalogue. At start it
- * asks every package for its module descriptors, then initialises each in that
+ * The application lists its packages once, in the order of the module catalogue. Before main()
+ * it asks every package for its module descriptors and the records it keeps in the object store;
+ * at start it initialises each package in that
  * order: initialize() makes the feature's own services from what AppServices hands it (the
  * app-wide services, the desktop's backends and the services of the packages listed before
  * it) and publishes those other features may use. extensionsInitialized() follows once every
@@ -31,6 +33,10 @@ public:
 
     //! The descriptors of the package's modules, in catalogue order; needs no services.
     [[nodiscard]] virtual QList<const ModuleDescriptor *> moduleDescriptors() const = 0;
+    //! The entities the package keeps in the object store; needs no services. The store holds
+    //! them in package order, and its file records that list: changing it needs a new schema
+    //! version with a migration.
+    [[nodiscard]] virtual QList<const EntityDescription *> storedEntities() const { return {}; }
 
     //! Makes and publishes the package's services.
     virtual void initialize(AppServices &app) = 0;

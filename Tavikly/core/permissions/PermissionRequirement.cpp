@@ -47,7 +47,7 @@ QString permissionPurpose(PermissionKind kind)
     case PermissionKind::camera:
         return QStringLiteral("Required only when Camera Mirror is enabled.");
     case PermissionKind::inputMonitoring:
-        return QStringLiteral("Required when trackpad swipe gestures are enabled to detect swipes while a modifier key is held.");
+        return QStringLiteral("Required when touchpad swipe gestures are enabled to detect swipes while a modifier key is held.");
     }
     return QString();
 }
@@ -107,7 +107,7 @@ QString capabilityTitle(AppCapability capability)
     case AppCapability::cameraMirror:
         return QStringLiteral("Show Camera Mirror");
     case AppCapability::trackpadWindowSnap:
-        return QStringLiteral("Snap windows with trackpad swipes while holding a modifier");
+        return QStringLiteral("Snap windows with touchpad swipes while holding a modifier");
     }
     return QString();
 }

@@ -51,7 +51,7 @@ struct SystemAccessOutcome {
  * States are read afresh at every call, never cached. Every system call goes through the
  * replaceable PermissionSystemCalls; delays run on the given Scheduler. The request marks
  * ("permission.requested.<kind>.v1") count only while "install.fingerprint.v1" holds the current
- * install fingerprint. "Opening System Settings" for a kind opens the application's own help for
+ * install fingerprint. "Opening Desktop Settings" for a kind opens the application's own help for
  * it through `openURL` with the pane's link (see systemSettingsURL()).
  *
  * Asynchronous operations answer through their completion, exactly once, on the main thread,

@@ -67,7 +67,7 @@ PermissionSnapshot PermissionService::diagnose(PermissionKind kind)
         break;
     case PermissionKind::inputMonitoring:
         finding = m_calls.inputMonitoringFunctionalChecker()
-            ? QStringLiteral("Input Monitoring can observe global trackpad swipe events.")
+            ? QStringLiteral("Input Monitoring can observe global touchpad swipe events.")
             : QStringLiteral("Input Monitoring is granted, but global event monitoring is unavailable.");
         break;
     }

@@ -52,11 +52,11 @@ void PermissionService::request(PermissionKind kind, RequestCompletion done)
         return;
     case PermissionState::restricted:
     case PermissionState::unavailable:
-        done({before, title + QStringLiteral(" is unavailable on this Mac."), AppBanner::Style::error});
+        done({before, title + QStringLiteral(" is unavailable on this computer."), AppBanner::Style::error});
         return;
     case PermissionState::requiresRelaunch:
         done({before,
-              title + QStringLiteral(" is enabled in System Settings. Quit and reopen ") + product()
+              title + QStringLiteral(" is enabled in Desktop Settings. Quit and reopen ") + product()
                   + QStringLiteral(" to finish applying access."),
               AppBanner::Style::information});
         return;
@@ -94,13 +94,13 @@ PermissionRequestResult PermissionService::requestResultMessage(PermissionKind k
         return {after, title + QStringLiteral(" granted."), AppBanner::Style::success};
     case PermissionState::restricted:
     case PermissionState::unavailable:
-        return {after, title + QStringLiteral(" is unavailable on this Mac."), AppBanner::Style::error};
+        return {after, title + QStringLiteral(" is unavailable on this computer."), AppBanner::Style::error};
     case PermissionState::requiresRelaunch:
         return {after, title + QStringLiteral(" is enabled. Quit and reopen ") + product() + QStringLiteral(" to finish applying access."),
                 AppBanner::Style::information};
     case PermissionState::needsReview:
         return {after,
-                title + QStringLiteral(" needs review in System Settings. Toggle ") + product() + QStringLiteral(" off and on, then refresh."),
+                title + QStringLiteral(" needs review in Desktop Settings. Toggle ") + product() + QStringLiteral(" off and on, then refresh."),
                 AppBanner::Style::information};
     case PermissionState::denied:
     case PermissionState::notRequested:
@@ -108,9 +108,9 @@ PermissionRequestResult PermissionService::requestResultMessage(PermissionKind k
     }
     if (paneOpened || before == PermissionState::notRequested) {
         const QString listHint = kind == PermissionKind::inputMonitoring && paneOpened
-            ? QStringLiteral(" If ") + product() + QStringLiteral(" is not listed, click + and choose the app highlighted in Finder.")
+            ? QStringLiteral(" If ") + product() + QStringLiteral(" is not listed, click + and choose the app highlighted in the file manager.")
             : QString();
-        return {after, QStringLiteral("Opened System Settings for ") + title + QLatin1Char('.') + listHint + pathHint,
+        return {after, QStringLiteral("Opened Desktop Settings for ") + title + QLatin1Char('.') + listHint + pathHint,
                 AppBanner::Style::information};
     }
     return {after, title + QStringLiteral(" is still not granted for this build.") + pathHint, AppBanner::Style::error};

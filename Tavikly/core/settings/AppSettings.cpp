@@ -374,7 +374,10 @@ void AppSettings::reconcileNotchContents()
     if (contents != m_notchContents)
         setNotchContents(contents);
 
-    writeEnabledModules();
+    // A module set is written only once one is stored: the default set of a first start is no
+    // choice, and storing it would make later starts read it as the user's.
+    if (m_defaults.stringArray(SettingsKeys::enabledModules))
+        writeEnabledModules();
     writeNotchContents();
     setIsReconcilingNotch(false);
 }

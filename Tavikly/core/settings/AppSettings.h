@@ -175,7 +175,8 @@ public:
      *
      * Without the notch module the notch-content modules are switched off and the contents are
      * empty; otherwise the contents keep their enabled notch-content modules in order, once each,
-     * and gain the newly enabled ones in their default order. Both keys are written every time.
+     * and gain the newly enabled ones in their default order. The contents are written every time,
+     * the module set whenever one is stored (the defaults of a first start are no choice).
      */
     void reconcileNotchContents();
 

@@ -198,6 +198,7 @@ QHash<int, QByteArray> DashboardModel::roleNames() const
 
 void DashboardModel::update()
 {
+    m_statusWatch.watch(m_environment.data());
     QList<Tile> tiles;
     QList<AvailableModule> available;
     if (m_environment) {

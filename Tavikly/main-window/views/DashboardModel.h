@@ -3,6 +3,7 @@
 
 #include "AppServicesReference.h"
 #include "ConnectionList.h"
+#include "ModuleStatusWatch.h"
 #include "ModuleID.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
@@ -197,6 +198,7 @@ private:
     AppServicesReference m_environment;
     bool m_active = true;
     ConnectionList m_connections;
+    ModuleStatusWatch m_statusWatch{[this] { update(); }};
     QList<Tile> m_tiles;
     QList<AvailableModule> m_available;
     QHash<PermissionKind, PermissionState> m_permissionStates;

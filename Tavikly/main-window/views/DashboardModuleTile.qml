@@ -112,7 +112,7 @@ TPanel {
                     objectName: "dashboardTileSwitch"
                     // Only running modules have tiles.
                     isOn: true
-                    tint: root.hueColors.fill
+                    tint: root.hueColors.text
                     text: root.title
                     Accessible.name: root.title
                     onSwitched: (isOn) => root.switched(isOn)

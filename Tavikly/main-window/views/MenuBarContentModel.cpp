@@ -108,8 +108,6 @@ void MenuBarContentModel::openSection(AppSection section)
 {
     if (!m_environment)
         return;
-    // Fronting first: the presentation's dashboard hook selects the dashboard, which must not
-    // undo the section asked for.
     openMainWindow();
     m_environment->state().setSelectedSection(section);
 }
@@ -123,6 +121,7 @@ void MenuBarContentModel::openMainWindow()
 
 void MenuBarContentModel::refresh()
 {
+    m_statusWatch.watch(m_environment.data());
     QList<MenuBarEntry> entries;
     if (m_environment) {
         const MenuBarActions callbacks = actions();

@@ -4,6 +4,7 @@
 #include "AppServicesReference.h"
 #include "AppSection.h"
 #include "ConnectionList.h"
+#include "ModuleStatusWatch.h"
 #include "ModuleDescriptor.h"
 
 #include <QList>
@@ -154,6 +155,7 @@ private:
     AppServicesReference m_environment;
     QPointer<OpenWindowAction> m_openWindow;
     ConnectionList m_connections;
+    ModuleStatusWatch m_statusWatch{[this] { refresh(); }};
     QList<MenuBarBlock> m_blocks;
     std::optional<std::pair<ModuleID, QString>> m_route;
     QUrl m_panelSource;

@@ -46,7 +46,7 @@ public:
     enum Role { SectionRole = Qt::UserRole + 1, TitleRole, SystemImageRole, HueRole };
     using DescriptorLookup = std::function<const ModuleDescriptor *(const ModuleID &)>;
 
-    //! The sidebar title ("Dashboard", "Window Manager", …; the workspaces section is "Profiles").
+    //! The sidebar title ("Dashboard", "Window Manager", …; the workspaces section is "Workspaces", as its page).
     [[nodiscard]] static QString title(AppSection section);
     [[nodiscard]] static QString systemImage(AppSection section);
     /*!

@@ -64,7 +64,7 @@ RowLayout {
     TSwitch {
         objectName: "notchPieceSwitch"
         isOn: root.piece.inNotch
-        tint: root.hueColors.fill
+        tint: root.hueColors.text
         text: root.piece.title
         Accessible.name: root.piece.title
         onSwitched: (isOn) => root.switched(isOn)

@@ -85,7 +85,7 @@ Item {
                 Text {
                     id: noticeText
                     Layout.fillWidth: true
-                    text: "Cmd-Tab uses still window snapshots by default. " + "Tavikly" + " will request Screen Recording together with Accessibility; switching still works with app icons if you decline."
+                    text: "Alt-Tab uses still window snapshots by default. " + "Tavikly" + " will request Screen Recording together with Accessibility; switching still works with app icons if you decline."
                     textFormat: Text.PlainText
                     font: SystemTextStyle.callout
                     color: TToken.textSecondary
@@ -100,7 +100,7 @@ Item {
 
             OnboardingToggleRow {
                 systemImage: "hand.draw"
-                title: "Trackpad swipe gestures"
+                title: "Touchpad swipe gestures"
                 subtitle: "Hold a modifier and swipe to snap the focused window. Requires Input Monitoring."
                 isOn: root.model.gestureEnabled
                 tint: TColor.accentText
@@ -118,7 +118,7 @@ Item {
             OnboardingToggleRow {
                 systemImage: "power"
                 title: "Open Tavikly at login"
-                subtitle: "This uses macOS Login Items and can be changed at any time."
+                subtitle: "This uses the desktop's autostart and can be changed at any time."
                 isOn: root.model.launchAtLogin
                 tint: TColor.accentHighlight
                 iconFont: SystemTextStyle.title2

@@ -200,7 +200,7 @@ public:
     Q_INVOKABLE void openSystemSettingsForCurrentStep();
     //! "Check Again", as a task: the confirmations, a fresh reading, then the normal re-check.
     Q_INVOKABLE void checkCurrentPermissionAgain();
-    //! "Show App in Finder".
+    //! "Show App in File Manager".
     Q_INVOKABLE void revealRunningApp();
     //! "Skip for now", as a task.
     Q_INVOKABLE void skipPermissionStep();

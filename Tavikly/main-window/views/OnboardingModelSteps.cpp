@@ -65,7 +65,7 @@ QString OnboardingModel::primaryButtonTitle() const
     const std::optional<PermissionKind> step = currentPermissionStep();
     if (step && m_canShowPromptForCurrentStep)
         return QStringLiteral("Request ") + permissionTitle(*step);
-    return QStringLiteral("Open System Settings");
+    return QStringLiteral("Open Desktop Settings");
 }
 
 bool OnboardingModel::primaryButtonEnabled() const
@@ -128,7 +128,7 @@ void OnboardingModel::openSettingsForCurrentStep()
     if (!step || !permissions)
         return;
     permissions->openSystemSettings(*step);
-    m_environment->state().showBanner(QStringLiteral("Opened System Settings for ") + permissionTitle(*step) + QLatin1Char('.'),
+    m_environment->state().showBanner(QStringLiteral("Opened Desktop Settings for ") + permissionTitle(*step) + QLatin1Char('.'),
                                       AppBanner::Style::information);
     QPointer<OnboardingModel> self(this);
     refreshPermissionStates([self] {

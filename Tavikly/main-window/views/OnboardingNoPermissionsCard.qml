@@ -83,7 +83,7 @@ Item {
                 Text {
                     id: noteText
                     Layout.fillWidth: true
-                    text: "Clipboard monitoring is an in-app privacy choice, not a macOS permission."
+                    text: "Clipboard monitoring is an in-app privacy choice, not a desktop permission."
                     textFormat: Text.PlainText
                     font: SystemTextStyle.callout
                     color: TToken.textPrimary

@@ -202,7 +202,7 @@ Item {
                 }
                 TButton {
                     visible: root.model.canShowPromptForCurrentStep
-                    text: "Open System Settings"
+                    text: "Open Desktop Settings"
                     onClicked: root.model.openSystemSettingsForCurrentStep()
                 }
                 TButton {
@@ -212,7 +212,7 @@ Item {
                 }
                 TButton {
                     visible: root.model.showsRevealButton
-                    text: "Show App in Finder"
+                    text: "Show App in File Manager"
                     onClicked: root.model.revealRunningApp()
                 }
                 TButton {

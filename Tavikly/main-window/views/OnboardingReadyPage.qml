@@ -87,7 +87,7 @@ Item {
                     objectName: "summaryClipboard"
                     visible: root.model.selectedModules.indexOf("clipboardHistory") >= 0
                     systemImage: "key.fill"
-                    title: "Clipboard payloads use AES-GCM with a device-only Keychain key"
+                    title: "Clipboard payloads use AES-GCM with a device-only keyring key"
                 }
             }
         }

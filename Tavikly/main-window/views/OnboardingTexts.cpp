@@ -23,7 +23,7 @@ QList<const ModuleDescriptor *> summaryModules(const QSet<ModuleID> &selection)
 
 QString relaunchHint(PermissionKind kind)
 {
-    return QStringLiteral("Access is enabled in System Settings. Quit and reopen ") + QStringLiteral("Tavikly")
+    return QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen ") + QStringLiteral("Tavikly")
         + QStringLiteral(" after setup to finish applying ") + permissionTitle(kind).toLower() + QLatin1Char('.');
 }
 
@@ -34,33 +34,33 @@ std::optional<StepMessage> stepMessage(PermissionState state, PermissionKind kin
     case PermissionState::denied:
         switch (kind) {
         case PermissionKind::inputMonitoring:
-            return caution(QStringLiteral("macOS won't show the Input Monitoring dialog again. In System Settings, click + if "
-                                          "Tavikly isn't listed, then choose the app highlighted in Finder."));
+            return caution(QStringLiteral("The desktop won't show the Input Monitoring dialog again. In Desktop Settings, click + "
+                                          "if Tavikly isn't listed, then choose the app highlighted in the file manager."));
         case PermissionKind::camera:
-            return caution(QStringLiteral("macOS remembers an earlier Camera decision for Tavikly on this Mac — even after "
-                                          "reinstalling. Enable Tavikly in System Settings → Privacy & Security → Camera, then "
+            return caution(QStringLiteral("This computer remembers an earlier Camera decision for Tavikly — even after "
+                                          "reinstalling. Enable Tavikly in Desktop Settings → Privacy & Security → Camera, then "
                                           "tap Check Again."));
         case PermissionKind::calendar:
-            return caution(QStringLiteral("macOS remembers an earlier Calendar decision for Tavikly on this Mac — even after "
-                                          "deleting and reinstalling the app. Enable Tavikly in System Settings → Privacy & "
+            return caution(QStringLiteral("This computer remembers an earlier Calendar decision for Tavikly — even after "
+                                          "deleting and reinstalling the app. Enable Tavikly in Desktop Settings → Privacy & "
                                           "Security → Calendars (full access), then tap Check Again."));
         case PermissionKind::accessibility:
         case PermissionKind::screenRecording:
             return caution(QStringLiteral("If the system prompt doesn't appear, enable the Tavikly entry that matches this path "
-                                          "in System Settings."));
+                                          "in Desktop Settings."));
         }
         break;
     case PermissionState::needsReview:
         switch (kind) {
         case PermissionKind::calendar:
             return caution(QStringLiteral("Calendar access not confirmed for this build — enable the matching Tavikly entry in "
-                                          "System Settings, then tap Check Again."));
+                                          "Desktop Settings, then tap Check Again."));
         case PermissionKind::inputMonitoring:
-            return caution(QStringLiteral("Permission not confirmed yet — enable the app in System Settings, then tap Check Again."));
+            return caution(QStringLiteral("Permission not confirmed yet — enable the app in Desktop Settings, then tap Check Again."));
         case PermissionKind::accessibility:
         case PermissionKind::screenRecording:
         case PermissionKind::camera:
-            return caution(permissionTitle(kind) + QStringLiteral(" needs review in System Settings for this build."));
+            return caution(permissionTitle(kind) + QStringLiteral(" needs review in Desktop Settings for this build."));
         }
         break;
     case PermissionState::requiresRelaunch:
@@ -69,7 +69,7 @@ std::optional<StepMessage> stepMessage(PermissionState state, PermissionKind kin
     case PermissionState::restricted:
     case PermissionState::unavailable:
         if (kind == PermissionKind::calendar && attempted)
-            return caution(QStringLiteral("If you already allowed access, tap Check Again. In System Settings → Calendars, enable "
+            return caution(QStringLiteral("If you already allowed access, tap Check Again. In Desktop Settings → Calendars, enable "
                                           "the Tavikly entry matching the path below."));
         break;
     case PermissionState::granted:

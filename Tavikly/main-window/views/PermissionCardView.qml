@@ -252,14 +252,14 @@ TPanel {
                 objectName: "openSettings"
                 visible: root.row.showsOpenSettings
                 buttonStyle: "plain"
-                text: "Open System Settings"
+                text: "Open Desktop Settings"
                 onClicked: root.row.openSystemSettings()
             }
             TButton {
                 objectName: "revealApp"
                 visible: root.row.showsRevealApp
                 buttonStyle: "plain"
-                text: "Show App in Finder"
+                text: "Show App in File Manager"
                 onClicked: root.row.revealApp()
             }
             TButton {

@@ -65,7 +65,7 @@ PermissionRowModel::Buttons PermissionRowModel::buttons(const Situation &s)
         && (s.state == PermissionState::denied || s.state == PermissionState::notRequested || s.state == PermissionState::requiresRelaunch
             || s.state == PermissionState::needsReview);
     if (b.primary) {
-        b.primaryTitle = s.canShowSystemPrompt ? QStringLiteral("Request Access") : QStringLiteral("Open System Settings");
+        b.primaryTitle = s.canShowSystemPrompt ? QStringLiteral("Request Access") : QStringLiteral("Open Desktop Settings");
         b.primaryEnabled = !s.isRequesting && !(s.canShowSystemPrompt && s.translocated);
     }
     b.openSettings = used && s.canShowSystemPrompt && notGranted(s.state);
@@ -85,7 +85,7 @@ bool PermissionRowModel::showsBuildSummary(PermissionKind kind, PermissionState 
 
 QString PermissionRowModel::relaunchMessage(PermissionKind kind)
 {
-    return QStringLiteral("Access is enabled in System Settings. Quit and reopen ") + product + QStringLiteral(" to finish applying ")
+    return QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen ") + product + QStringLiteral(" to finish applying ")
         + permissionTitle(kind).toLower() + QLatin1Char('.');
 }
 
@@ -94,20 +94,21 @@ QString PermissionRowModel::deniedMessage(PermissionKind kind)
     switch (kind) {
     case PermissionKind::accessibility:
     case PermissionKind::screenRecording:
-        return QStringLiteral("System Settings may list multiple ") + product
+        return QStringLiteral("Desktop Settings may list multiple ") + product
             + QStringLiteral(" entries. Enable the one that matches the running app path shown below.");
     case PermissionKind::calendar:
-        return QStringLiteral("macOS remembers an earlier Calendar decision for ") + product + QStringLiteral(" on this Mac — even after reinstalling. ")
+        return QStringLiteral("This computer remembers an earlier Calendar decision for ") + product + QStringLiteral(" — even after reinstalling. ")
             + product
             + QStringLiteral(" needs full Calendar read access (write-only is insufficient). Enable the entry matching the running app "
                              "path shown below, then tap Check Again.");
     case PermissionKind::camera:
-        return QStringLiteral("macOS remembers an earlier Camera decision for ") + product
-            + QStringLiteral(" on this Mac — even after reinstalling. Enable ") + product
-            + QStringLiteral(" in System Settings → Privacy & Security → Camera, then tap Check Again.");
+        return QStringLiteral("This computer remembers an earlier Camera decision for ") + product
+            + QStringLiteral(" — even after reinstalling. Enable ") + product
+            + QStringLiteral(" in Desktop Settings → Privacy & Security → Camera, then tap Check Again.");
     case PermissionKind::inputMonitoring:
-        return QStringLiteral("macOS won't show the Input Monitoring dialog again. If ") + product
-            + QStringLiteral(" isn't listed, click + in System Settings and choose the app highlighted in Finder (path below). Otherwise "
+        return QStringLiteral("The desktop won't show the Input Monitoring dialog again. If ") + product
+            + QStringLiteral(" isn't listed, click + in Desktop Settings and choose the app highlighted in the file manager (path below). "
+                             "Otherwise "
                              "toggle it on.");
     }
     return {};
@@ -118,21 +119,21 @@ QString PermissionRowModel::reviewMessage(PermissionKind kind)
     switch (kind) {
     case PermissionKind::inputMonitoring:
         return QStringLiteral("Input Monitoring is toggled on, but ") + product
-            + QStringLiteral(" could not verify global swipe listening. Enable the app in System Settings, then tap Check Again.");
+            + QStringLiteral(" could not verify global swipe listening. Enable the app in Desktop Settings, then tap Check Again.");
     case PermissionKind::calendar:
         return QStringLiteral("Calendar access not confirmed for this build — enable the matching ") + product
-            + QStringLiteral(" entry in System Settings, then tap Check Again.");
+            + QStringLiteral(" entry in Desktop Settings, then tap Check Again.");
     case PermissionKind::accessibility:
     case PermissionKind::screenRecording:
     case PermissionKind::camera:
-        return permissionTitle(kind) + QStringLiteral(" needs review in System Settings for this build.");
+        return permissionTitle(kind) + QStringLiteral(" needs review in Desktop Settings for this build.");
     }
     return {};
 }
 
 QString PermissionRowModel::calendarHint()
 {
-    return QStringLiteral("If you already allowed access, tap Check Again. In System Settings → Calendars, enable the ") + product
+    return QStringLiteral("If you already allowed access, tap Check Again. In Desktop Settings → Calendars, enable the ") + product
         + QStringLiteral(" entry matching the path below.");
 }
 
@@ -287,7 +288,7 @@ void PermissionRowModel::openSettingsAndRecheck()
     QPointer self(this);
     if (!self)
         return;
-    m_state.showBanner(QStringLiteral("Opened System Settings for ") + permissionTitle(m_kind) + QLatin1Char('.'),
+    m_state.showBanner(QStringLiteral("Opened Desktop Settings for ") + permissionTitle(m_kind) + QLatin1Char('.'),
                        AppBanner::Style::information);
     m_state.renewPermissionRefreshToken();
     if (!self)

@@ -184,9 +184,9 @@ public:
     Q_INVOKABLE void performPrimaryAction();
     Q_INVOKABLE void requestAccess();
     Q_INVOKABLE void openSettingsAndRecheck();
-    //! "Open System Settings" beside "Request Access": the help, then a new refresh token.
+    //! "Open Desktop Settings" beside "Request Access": the help, then a new refresh token.
     Q_INVOKABLE void openSystemSettings();
-    //! "Show App in Finder".
+    //! "Show App in File Manager".
     Q_INVOKABLE void revealApp();
     Q_INVOKABLE void checkAgain();
     //! "Ask Again": forgets the declined consent and requests again, so the question shows.

@@ -194,12 +194,12 @@ Item {
                     RowLabel {
                         systemImage: "power"
                         text: "Launch Tavikly at login"
-                        detail: "Tavikly remains a normal Dock application and also provides a menu-bar command center."
+                        detail: "Tavikly remains a normal application on the panel and also provides a tray command center."
                     }
                     TSwitch {
                         objectName: "launch-at-login"
                         Accessible.name: "Launch Tavikly at login"
-                        tint: TColor.accentHighlight
+                        tint: TColor.accentText
                         isOn: viewModel.launchAtLogin
                         onSwitched: (isOn) => viewModel.setLaunchAtLogin(isOn)
                     }
@@ -244,12 +244,12 @@ Item {
                     RowLabel {
                         systemImage: "link"
                         text: "Let other apps and websites run Tavikly links without asking"
-                        detail: "Links like tavikly://action/maximize can be sent by anything on your Mac or a web page. By default you are asked first. Turn this on if you script Tavikly with Shortcuts or a launcher."
+                        detail: "Links like tavikly://action/maximize can be sent by anything on your computer or a web page. By default you are asked first. Turn this on if you script Tavikly or use a launcher."
                     }
                     TSwitch {
                         objectName: "allowExternalURLCommands"
                         Accessible.name: "Let other apps and websites run Tavikly links without asking"
-                        tint: TColor.accentHighlight
+                        tint: TColor.accentText
                         isOn: root.environment.settings.allowExternalURLCommands
                         onSwitched: (isOn) => root.environment.settings.allowExternalURLCommands = isOn
                     }
@@ -271,7 +271,7 @@ Item {
                 RowLabel { systemImage: "eye.slash"; text: "No analytics, advertising IDs, or behavioral telemetry" }
                 Text {
                     Layout.fillWidth: true
-                    text: "Clipboard source attribution and matching restored windows are best-effort. Tavikly does not use private APIs to manipulate Spaces, other apps’ window levels, or third-party menu-bar items."
+                    text: "Clipboard source attribution and matching restored windows are best-effort. Tavikly does not use private APIs to manipulate virtual desktops, other apps’ window levels, or third-party tray items."
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     font: TFont.footnote
@@ -282,8 +282,8 @@ Item {
             TSectionHeader { objectName: "section-About"; Layout.topMargin: 8; title: "About" }
             Group {
                 ValueRow { objectName: "version"; label: "Version"; value: viewModel.versionText }
-                ValueRow { label: "Minimum macOS"; value: "15.0" }
-                ValueRow { label: "Distribution"; value: "Developer ID direct download" }
+                ValueRow { objectName: "requirement"; label: "Requires"; value: "X11 with an EWMH window manager" }
+                ValueRow { objectName: "distribution"; label: "Distribution"; value: "Built from source" }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12

@@ -6,7 +6,11 @@
 #include "RawEnum.h"
 #include "WindowCatalogService.h"
 #include "WindowPreviewKind.h"
+#include "WindowSwitcherModule.h"
 
+#include "defaults/JsonFileDefaults.h"
+
+#include <QDir>
 #include <QUuid>
 
 WindowSwitcherSettingsModel::WindowSwitcherSettingsModel(QObject *parent)
@@ -29,6 +33,21 @@ void WindowSwitcherSettingsModel::setServices(SwitcherViewServices *services)
                       << connect(services, &QObject::destroyed, this, &WindowSwitcherSettingsModel::servicesReplaced);
     }
     servicesReplaced();
+}
+
+QString WindowSwitcherSettingsModel::shortcutNote()
+{
+    const KeyChord chord = AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
+    const QList<HotKeyBinding> bindings = WindowSwitcherModule::bindings(chord, {}, {});
+    const QString reverse = bindings.size() > 1 ? bindings.at(1).chord.displayText() : QString();
+    QString path = QDir::toNativeSeparators(JsonFileDefaults::standardPath());
+    const QString home = QDir::homePath();
+    if (path.startsWith(home + QLatin1Char('/')))
+        path = QLatin1Char('~') + path.mid(home.size());
+    return chord.displayText() + QStringLiteral(" is the default Alt-Tab shortcut; ") + reverse
+        + QStringLiteral(" reverses. It is kept as \"switcher\" in the \"shortcuts.v1\" value of the settings file, ") + path
+        + QStringLiteral(". A window manager that binds the same chord keeps it, and Tavikly then reports the shortcut as "
+                         "taken. Snapshots require Screen Recording and fall back to app icons when unavailable.");
 }
 
 void WindowSwitcherSettingsModel::servicesReplaced()

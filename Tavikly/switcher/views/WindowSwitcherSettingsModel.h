@@ -25,6 +25,7 @@ class WindowSwitcherSettingsModel : public QObject
     Q_PROPERTY(QString catalogText READ catalogText NOTIFY catalogChanged)
     Q_PROPERTY(QString previewKind READ previewKind NOTIFY previewKindChanged)
     Q_PROPERTY(QAbstractItemModel *previewChoices READ previewChoices CONSTANT)
+    Q_PROPERTY(QString shortcutNote READ shortcutNote CONSTANT)
 
 public:
     explicit WindowSwitcherSettingsModel(QObject *parent = nullptr);
@@ -37,6 +38,11 @@ public:
     //! The stored preview kind's raw value.
     [[nodiscard]] QString previewKind() const;
     [[nodiscard]] WindowPreviewChoiceModel *previewChoices() { return &m_previewChoices; }
+    /*!
+     * The default chord, its reverse, and where the chord is kept: no view records chords, so the
+     * note names the settings file and its "shortcuts" value rather than a control.
+     */
+    [[nodiscard]] static QString shortcutNote();
 
     Q_INVOKABLE void choosePreviewKind(const QString &value);
 

@@ -12,7 +12,7 @@ ColumnLayout {
     id: root
 
     property SwitcherViewServices services
-    readonly property string title: "Cmd-Tab"
+    readonly property string title: "Alt-Tab"
     readonly property WindowSwitcherSettingsModel model: settingsModel
 
     spacing: 8
@@ -88,7 +88,8 @@ ColumnLayout {
 
     Text {
         Layout.fillWidth: true
-        text: "⌥Tab is the default Cmd-Tab shortcut; ⇧⌥Tab reverses. You can customize it, while Apple’s ⌘Tab remains unchanged. Snapshots require Screen Recording and fall back to app icons when unavailable."
+        objectName: "switcherShortcutNote"
+        text: settingsModel.shortcutNote
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: SystemTextStyle.caption

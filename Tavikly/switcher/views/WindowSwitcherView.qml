@@ -109,7 +109,7 @@ Item {
                     color: TColor.violetText
                 }
                 Text {
-                    text: "Option-Tab"
+                    text: "Alt-Tab"
                     textFormat: Text.PlainText
                     font: Qt.font({ family: SystemTextStyle.family, pixelSize: 13, weight: Font.DemiBold })
                     color: TToken.textPrimary
@@ -123,7 +123,7 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 Text {
-                    text: "Release ⌥ to focus"
+                    text: "Release Alt to focus"
                     textFormat: Text.PlainText
                     font: SystemTextStyle.caption
                     color: TToken.textSecondary
@@ -253,6 +253,11 @@ Item {
                             Accessible.role: Accessible.Button
                             Accessible.name: cell.title + ", " + cell.applicationName
                             Accessible.selected: cell.selected
+                            // Pressed over accessibility, a card is chosen as a click chooses it.
+                            Accessible.onPressAction: {
+                                root.controller.selectedID = cell.itemID
+                                root.controller.commit()
+                            }
                             property alias selected: cell.selected
                             // The padded card is 16 wider than its column and centred on it.
                             width: grid.cardWidth + 16

@@ -51,7 +51,7 @@ ColumnLayout {
 
             Text {
                 objectName: "gesturesTitle"
-                text: "Trackpad Gestures"
+                text: "Touchpad Gestures"
                 textFormat: Text.PlainText
                 font: Qt.font({ family: SystemTextStyle.family, pixelSize: SystemTextStyle.title2.pixelSize, weight: Font.Bold })
                 color: TToken.textPrimary
@@ -59,7 +59,7 @@ ColumnLayout {
             Text {
                 objectName: "gesturesSubtitle"
                 Layout.fillWidth: true
-                text: "Hold a modifier and swipe on the trackpad to snap the focused window. Hold Shift too for a second set of snaps."
+                text: "Hold a modifier and swipe on the touchpad to snap the focused window. Hold Shift too for a second set of snaps."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: SystemTextStyle.body
@@ -122,7 +122,7 @@ ColumnLayout {
             }
             Text {
                 Layout.fillWidth: true
-                text: "Required when trackpad swipe gestures are enabled to detect swipes while a modifier key is held."
+                text: "Required when touchpad swipe gestures are enabled to detect swipes while a modifier key is held."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: SystemTextStyle.caption

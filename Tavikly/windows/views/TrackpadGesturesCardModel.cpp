@@ -84,10 +84,10 @@ QString TrackpadGesturesCardModel::note() const
     case PermissionState::requiresRelaunch:
         return QStringLiteral("Quit and reopen ") + product + QStringLiteral(" to finish applying Input Monitoring.");
     case PermissionState::needsReview:
-        return QStringLiteral("Permission not confirmed yet — tap Request Permission to show the system dialog, or enable the app in System Settings.");
+        return QStringLiteral("Permission not confirmed yet — tap Request Permission to show the system dialog, or enable the app in Desktop Settings.");
     case PermissionState::denied:
         return QStringLiteral("If the system prompt doesn't appear, enable ") + product
-            + QStringLiteral(" in System Settings → Privacy & Security → Input Monitoring.");
+            + QStringLiteral(" in Desktop Settings → Privacy & Security → Input Monitoring.");
     default:
         return {};
     }
@@ -110,12 +110,12 @@ QString TrackpadGesturesCardModel::buildSummary() const
 
 QString TrackpadGesturesCardModel::primaryButtonTitle() const
 {
-    return m_canShowInputMonitoringPrompt ? QStringLiteral("Request Permission") : QStringLiteral("Open System Settings");
+    return m_canShowInputMonitoringPrompt ? QStringLiteral("Request Permission") : QStringLiteral("Open Desktop Settings");
 }
 
 QString TrackpadGesturesCardModel::secondButtonTitle() const
 {
-    return m_canShowInputMonitoringPrompt ? QStringLiteral("Open System Settings") : QStringLiteral("Show App in Finder");
+    return m_canShowInputMonitoringPrompt ? QStringLiteral("Open Desktop Settings") : QStringLiteral("Show App in File Manager");
 }
 
 GestureModifierPreset TrackpadGesturesCardModel::selectedPreset() const
@@ -270,7 +270,7 @@ void TrackpadGesturesCardModel::pressPrimaryButton()
         return;
     }
     m_services->permissions().openSystemSettings(PermissionKind::inputMonitoring);
-    m_services->state().showBanner(QStringLiteral("Opened System Settings for Input Monitoring."), AppBanner::Style::information);
+    m_services->state().showBanner(QStringLiteral("Opened Desktop Settings for Input Monitoring."), AppBanner::Style::information);
     recheckInputMonitoringLater();
 }
 

@@ -74,7 +74,7 @@ public:
     Q_INVOKABLE void refreshPermission();
     //! "Request Permission".
     Q_INVOKABLE void requestPermission();
-    //! "Open System Settings": opens the help; the state is not read again.
+    //! "Open Desktop Settings": opens the help; the state is not read again.
     Q_INVOKABLE void openSystemSettings();
     //! A click on a tile; tiles are disabled, and this does nothing, without Accessibility.
     Q_INVOKABLE void perform(const QString &action);

@@ -64,7 +64,7 @@ ColumnLayout {
 
     Text {
         Layout.fillWidth: true
-        text: "Window actions use the visible display frame, keeping clear of the Dock and menu bar."
+        text: "Window actions use the visible display frame, keeping clear of the panels."
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: SystemTextStyle.caption

@@ -54,7 +54,7 @@ Item {
                     spacing: 6
                     Text {
                         Layout.fillWidth: true
-                        text: "Move the focused, resizable window using public macOS Accessibility APIs."
+                        text: "Move the focused, resizable window using the window manager's public EWMH requests."
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font: SystemTextStyle.body
@@ -94,7 +94,7 @@ Item {
                     }
                     TButton {
                         objectName: "windowManagerOpenSystemSettings"
-                        text: "Open System Settings"
+                        text: "Open Desktop Settings"
                         onClicked: pageModel.openSystemSettings()
                     }
                     TButton {

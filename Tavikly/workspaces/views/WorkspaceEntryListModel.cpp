@@ -40,6 +40,8 @@ QVariant WorkspaceEntryListModel::data(const QModelIndex &index, int role) const
         return kindTitle(entry.kind);
     case IconRole:
         return kindSymbol(entry.kind);
+    case ApplicationIdRole:
+        return entry.kind == WorkspaceEntryKind::application ? entry.value : QString();
     case HasDividerRole:
         return index.row() + 1 < count();
     default:
@@ -50,7 +52,8 @@ QVariant WorkspaceEntryListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> WorkspaceEntryListModel::roleNames() const
 {
     return {{EntryIdRole, "entryId"}, {KindRole, "kind"}, {DisplayNameRole, "displayName"},
-            {KindTitleRole, "kindTitle"}, {IconRole, "icon"}, {HasDividerRole, "hasDivider"}};
+            {KindTitleRole, "kindTitle"}, {IconRole, "icon"}, {ApplicationIdRole, "applicationId"},
+            {HasDividerRole, "hasDivider"}};
 }
 
 QString WorkspaceEntryListModel::kindTitle(WorkspaceEntryKind kind)

@@ -9,8 +9,9 @@
 /*!
  * \brief The rows of the workspace editor's entries: one per entry of the record, in order.
  *
- * Roles: `entryId`, `kind` (raw value), `displayName`, `kindTitle`, `icon` (the kind's symbol)
- * and "hasDivider" (every row but the last). Given the same entries again it changes nothing.
+ * Roles: `entryId`, `kind` (raw value), `displayName`, `kindTitle`, `icon` (the kind's symbol),
+ * `applicationId` (an application's desktop-file id, empty for other kinds) and "hasDivider"
+ * (every row but the last). Given the same entries again it changes nothing.
  */
 class WorkspaceEntryListModel : public QAbstractListModel
 {
@@ -20,7 +21,7 @@ class WorkspaceEntryListModel : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { EntryIdRole = Qt::UserRole + 1, KindRole, DisplayNameRole, KindTitleRole, IconRole, HasDividerRole };
+    enum Role { EntryIdRole = Qt::UserRole + 1, KindRole, DisplayNameRole, KindTitleRole, IconRole, ApplicationIdRole, HasDividerRole };
 
     explicit WorkspaceEntryListModel(QObject *parent = nullptr);
 

@@ -5,8 +5,9 @@ import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Workspaces
 
-// One entry of a workspace: the kind's symbol, the name over the kind's title, and the remove
-// button; a divider below unless it is the last entry.
+// One entry of a workspace: the application's icon (or the kind's symbol when there is none),
+// the name over the kind's title, and the remove button; a divider below unless it is the last
+// entry.
 ColumnLayout {
     id: root
 
@@ -14,6 +15,7 @@ ColumnLayout {
     required property string displayName
     required property string kindTitle
     required property string icon
+    required property string applicationId
     required property bool hasDivider
 
     signal remove()
@@ -26,11 +28,25 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
-        SymbolImage {
+        Item {
             Layout.preferredWidth: 22
-            systemImage: root.icon
-            size: 15
-            color: TToken.textSecondary
+            Layout.preferredHeight: 22
+            DesktopEntryIconImage {
+                id: applicationIcon
+                objectName: "workspaceEntryAppIcon"
+                anchors.fill: parent
+                desktopId: root.applicationId
+                visible: hasIcon
+                Accessible.ignored: true
+            }
+            SymbolImage {
+                objectName: "workspaceEntrySymbol"
+                anchors.centerIn: parent
+                systemImage: root.icon
+                size: 15
+                color: TToken.textSecondary
+                visible: !applicationIcon.hasIcon
+            }
         }
         Column {
             Layout.fillWidth: true

@@ -22,6 +22,8 @@ T.AbstractButton {
     topPadding: 4
     bottomPadding: 4
     Accessible.name: name
+    // A screen reader or a switch device presses it as a click does.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     contentItem: RowLayout {
         id: label

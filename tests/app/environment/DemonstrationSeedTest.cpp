@@ -67,9 +67,9 @@ private Q_SLOTS:
         const QList<WorkspaceEntry> entries = workspaces.first()->entries();
         QCOMPARE(entries.size(), 4);
         QCOMPARE(entries.at(0).kind, WorkspaceEntryKind::application);
-        QCOMPARE(entries.at(0).displayName, QStringLiteral("Safari"));
-        QCOMPARE(entries.at(0).value, QStringLiteral("com.apple.Safari"));
-        QCOMPARE(entries.at(1).value, QStringLiteral("com.apple.TextEdit"));
+        QCOMPARE(entries.at(0).displayName, QStringLiteral("Firefox ESR"));
+        QCOMPARE(entries.at(0).value, QStringLiteral("firefox-esr.desktop"));
+        QCOMPARE(entries.at(1).value, QStringLiteral("org.gnome.gedit.desktop"));
         QCOMPARE(entries.at(2).kind, WorkspaceEntryKind::website);
         QCOMPARE(entries.at(2).displayName, QStringLiteral("Tavikly"));
         QVERIFY(QUrl(entries.at(2).value, QUrl::StrictMode).isValid());

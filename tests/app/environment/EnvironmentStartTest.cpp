@@ -197,7 +197,7 @@ private Q_SLOTS:
 
         f.scheduler.advance(10s);
         QCOMPARE(presentations(f.windows), 2);
-        // During onboarding the dashboard hook leaves the selection alone.
+        // Presenting leaves the selection alone.
         QCOMPARE(environment.state().selectedSection(), AppSection::dashboard);
     }
 
@@ -314,7 +314,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Clipboard encryption initialization failed: ") + description});
         QVERIFY(!environment.clipboard().encryptor());
         QCOMPARE(environment.clipboard().storageError(),
-                 std::optional(QStringLiteral("The Keychain encryption key is unavailable. Monitoring is paused until history is reset.")));
+                 std::optional(QStringLiteral("The keyring encryption key is unavailable. Monitoring is paused until history is reset.")));
         QCOMPARE(environment.state().banner()->message, description);
         QCOMPARE(environment.state().banner()->style, AppBanner::Style::error);
     }

@@ -173,7 +173,7 @@ private Q_SLOTS:
             << "tavikly://surface/vesk" << moduleIDs({"shelf"}) << veskPhrase
             << QStringList{QStringLiteral("Enable Tavikly Notch in Settings to use this action.")} << QStringList() << QStringList();
         QTest::newRow("navigate to settings") << "tavikly://command/navigate.settings" << all
-                                              << "run the command \"navigate.settings\"" << QStringList() << QStringList()
+                                              << "run the command \"Open Settings\"" << QStringList() << QStringList()
                                               << QStringList{"settings"};
         QTest::newRow("navigate to a stopped module's page")
             << "tavikly://command/navigate.clipboard" << moduleIDs({"shelf"}) << "run the command \"navigate.clipboard\""
@@ -259,6 +259,13 @@ private Q_SLOTS:
         // The command is looked up by the upper-case id, so the link finds the workspace and
         // launches it while the workspaces module lists its commands; else it is not supported.
         QCOMPARE(links.banners, listed ? QStringList{QStringLiteral("Launched Morning")} : QStringList{unsupported});
+
+        // Its command link is asked about by the command's title, not by the UUID.
+        links.asked.clear();
+        links.answers = {ExternalRequestDecision::deny};
+        links.open(QStringLiteral("tavikly://command/") + commandID);
+        links.runTasks();
+        QCOMPARE(links.asked, QStringList{QStringLiteral("run the command \"%1\"").arg(listed ? QStringLiteral("Launch Morning") : commandID)});
     }
 
     void linksArrivingWhileAskingWaitTheirTurn()
@@ -283,9 +290,9 @@ private Q_SLOTS:
         QVERIFY(links.sections.isEmpty());
 
         links.runTasks();
-        QCOMPARE(links.asked, (QStringList{QStringLiteral("run the command \"navigate.settings\""),
-                                           QStringLiteral("run the command \"navigate.permissions\""),
-                                           QStringLiteral("run the command \"navigate.dashboard\"")}));
+        QCOMPARE(links.asked, (QStringList{QStringLiteral("run the command \"Open Settings\""),
+                                           QStringLiteral("run the command \"Open Permissions\""),
+                                           QStringLiteral("run the command \"Open Dashboard\"")}));
         QCOMPARE(links.sections, (QStringList{QStringLiteral("settings"), QStringLiteral("dashboard")}));
 
         // With the queue drained, the next link is handled at once again.

@@ -10,7 +10,7 @@
 #include <QTest>
 
 // A link to a permission's pane opens the permissions section of the main window, whichever
-// road reaches it, also once onboarding is done and fronting the window prepares the dashboard.
+// road reaches it, also once onboarding is done.
 class PaneLinksTest : public QObject
 {
     Q_OBJECT
@@ -20,8 +20,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("road");
         QTest::newRow("permission request") << QStringLiteral("request");
-        QTest::newRow("window page's Open System Settings") << QStringLiteral("window page");
-        QTest::newRow("gestures card's Open System Settings") << QStringLiteral("gestures card");
+        QTest::newRow("window page's Open Desktop Settings") << QStringLiteral("window page");
+        QTest::newRow("gestures card's Open Desktop Settings") << QStringLiteral("gestures card");
     }
 
     void everyPaneLinkEndsOnThePermissionsSection()

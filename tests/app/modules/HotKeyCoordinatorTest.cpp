@@ -80,9 +80,9 @@ private Q_SLOTS:
         f.coordinator.apply();
         QCOMPARE(f.groupCalls, 1);
         QCOMPARE(f.registrar.calls, (QStringList{
-                                        "register leftHalf ⌃⌥←",
-                                        "register nextDisplay ⌃⌥⌘→",
-                                        "register nextDisplay.second ⌃⌥⇧→",
+                                        "register leftHalf Ctrl+Alt+Left",
+                                        "register nextDisplay Ctrl+Alt+Super+Right",
+                                        "register nextDisplay.second Ctrl+Alt+Shift+Right",
                                         "unregister switcher",
                                         "unregister switcher.reverse",
                                     }));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         f.settings.setShortcuts({{"leftHalf", leftHalfChord}});
         f.registrar.calls.clear();
         f.coordinator.apply();
-        QCOMPARE(f.registrar.calls, QStringList{"register leftHalf ⌃⌥←"});
+        QCOMPARE(f.registrar.calls, QStringList{"register leftHalf Ctrl+Alt+Left"});
         QVERIFY(f.registrar.registered.contains("shelf"));
         QVERIFY(f.settings.shortcutConflicts().isEmpty());
     }
@@ -158,7 +158,7 @@ private Q_SLOTS:
         f.groups = {{true, {withSecondChord("nextDisplay", nextDisplaySecond, f.fired), single("leftHalf", f.fired)}}};
         f.registrar.taken = {nextDisplayChord};
         f.coordinator.apply();
-        QCOMPARE(f.registrar.calls, (QStringList{"register nextDisplay ⌃⌥⌘→", "register leftHalf ⌃⌥←"}));
+        QCOMPARE(f.registrar.calls, (QStringList{"register nextDisplay Ctrl+Alt+Super+Right", "register leftHalf Ctrl+Alt+Left"}));
         QCOMPARE(f.settings.shortcutConflicts(), QSet<QString>{"nextDisplay"});
 
         // A failing second binding is recorded under the hot key's own identifier.

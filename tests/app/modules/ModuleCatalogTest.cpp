@@ -42,7 +42,7 @@ private Q_SLOTS:
         };
         const QList<Expected> expected{
             {"windowManagement", "Window Management", "Snap windows from the keyboard", "rectangle.3.group", "blue", {}, AppSection::windows},
-            {"windowSwitcher", "Cmd-Tab Window Switching", "Option-Tab through real windows", "rectangle.stack", "violet", {}, std::nullopt},
+            {"windowSwitcher", "Alt-Tab Window Switching", "Alt-Tab through real windows", "rectangle.stack", "violet", {}, std::nullopt},
             {"clipboardHistory", "Encrypted Clipboard", "Search encrypted clipboard history", "clipboard", "teal", {}, AppSection::clipboard},
             {"workspaces", "Workspaces & Profiles", "Restore apps, files, and layouts", "square.stack.3d.up", "magenta", {}, AppSection::workspaces},
             {"shelf", "Tavikly Shelf", "Park files until they have a home", "tray.full", "amber", {}, AppSection::shelf},
@@ -67,7 +67,7 @@ private Q_SLOTS:
             QCOMPARE(ModuleCatalog::ids().at(i), d.id);
         }
         QCOMPARE(descriptors.first()->summary, QStringLiteral("Arrange focused windows with keyboard shortcuts and multi-display layouts."));
-        QCOMPARE(descriptors.at(1)->summary, QStringLiteral("Switch between real macOS windows with the ⌥Tab shortcut and optional snapshots."));
+        QCOMPARE(descriptors.at(1)->summary, QStringLiteral("Switch between real windows with the Alt+Tab shortcut and optional snapshots."));
 
         // The packages make their modules in the same order, each answering with its type's descriptor.
         EnvironmentFixture fixture;

@@ -24,7 +24,8 @@
 #include "TavikErrorTesting.h"
 
 #include "ClipboardService.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 
 #include "defaults/MemoryDefaults.h"
@@ -181,7 +182,7 @@ void ServicesAtStartTest::clipboardKeyIsRefusedAsEncryptionUnavailable()
 void ServicesAtStartTest::shelfAddsNothingAndSaysSoByAnEmptyAnswer()
 {
     MemoryDefaults defaults;
-    ClipboardService clipboard(std::make_unique<ModelContext>(ModelContainerFactory::make(true)), nullptr,
+    ClipboardService clipboard(std::make_unique<ModelContext>(packageStore<ClipboardPackage>(true)), nullptr,
                                ClipboardRetentionPolicy::standard());
     ShelfService shelf(defaults, clipboard);
     QCOMPARE(shelf.itemCount(), 0);

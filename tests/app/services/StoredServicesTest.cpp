@@ -9,7 +9,9 @@
 #include "ManualScheduler.h"
 #include "TavikErrorTesting.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "PackageStore.h"
+#include "WorkspacesPackage.h"
 #include "objectstore/ModelContext.h"
 
 #include <QSignalSpy>
@@ -43,7 +45,7 @@ class StoredServicesTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_container = ModelContainerFactory::make(true); }
+    void init() { m_container = packageStore<ClipboardPackage, WorkspacesPackage>(true); }
     void cleanup() { m_container.reset(); }
 
     void clipboardWithoutEncryptorPausesAndRefusesToStore();
@@ -67,7 +69,7 @@ void StoredServicesTest::clipboardWithoutEncryptorPausesAndRefusesToStore()
 {
     const auto clipboard = newClipboard();
     QCOMPARE(clipboard->storageError(),
-             std::optional<QString>(u"The Keychain encryption key is unavailable. Monitoring is paused until history is reset."_qs));
+             std::optional<QString>(u"The keyring encryption key is unavailable. Monitoring is paused until history is reset."_qs));
     QVERIFY(!clipboard->isMonitoring());
     QVERIFY(clipboard->records().isEmpty());
     QVERIFY(clipboard->items().isEmpty());

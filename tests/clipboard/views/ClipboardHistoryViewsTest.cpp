@@ -373,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(page.model().confirmReset());
         QVERIFY(page.shows(QStringLiteral("clipboardClearConfirm")));
         QCOMPARE(page.text(QStringLiteral("clipboardClearMessage")),
-                 QStringLiteral("This permanently removes pinned and unpinned encrypted clipboard items from this Mac."));
+                 QStringLiteral("This permanently removes pinned and unpinned encrypted clipboard items from this computer."));
         page.harness.grabAndSave(QStringLiteral("ClipboardClearConfirmation"));
 
         // Cancel keeps everything.

@@ -13,7 +13,8 @@
 #include "MemoryPasteboard.h"
 
 #include "defaults/MemoryDefaults.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ClipboardPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 
 #include <QBuffer>
@@ -48,7 +49,7 @@ struct ClipboardPageFixture {
     QDateTime newest = QDateTime::currentDateTimeUtc().addSecs(-120);
 
     explicit ClipboardPageFixture(bool withKey = true)
-        : service(std::make_unique<ModelContext>(ModelContainerFactory::make(true)),
+        : service(std::make_unique<ModelContext>(packageStore<ClipboardPackage>(true)),
                   withKey ? std::make_shared<ClipboardCryptoService>(QByteArray(32, '\x3c')) : nullptr,
                   ClipboardRetentionPolicy::standard())
     {

@@ -323,7 +323,7 @@ void ClipboardViewsTest::settingsSection()
     QCOMPARE(accessibleName(views.find(QStringLiteral("clipboardRetention"))->childItems().constLast()),
              QStringLiteral("Retention 500 items \u00B7 30 days \u00B7 250 MB"));
     QCOMPARE(accessibleName(views.find(QStringLiteral("clipboardEncryption"))->childItems().constLast()),
-             QStringLiteral("Encryption AES-GCM \u00B7 Keychain device key"));
+             QStringLiteral("Encryption AES-GCM \u00B7 keyring device key"));
 
     views.addEntries(2);
     views.clipboard().togglePin(views.clipboard().items().constLast().id);

@@ -160,34 +160,6 @@ private Q_SLOTS:
         QCOMPARE(windows.log, QStringList());
     }
 
-    void dashboardPreparationOnlyAfterOnboarding_data()
-    {
-        QTest::addColumn<bool>("onboarded");
-        QTest::addColumn<AppSection>("before");
-        QTest::addColumn<AppSection>("after");
-        QTest::newRow("onboarded, clipboard") << true << AppSection::clipboard << AppSection::dashboard;
-        QTest::newRow("onboarded, dashboard") << true << AppSection::dashboard << AppSection::dashboard;
-        QTest::newRow("onboarding, permissions") << false << AppSection::permissions << AppSection::permissions;
-    }
-
-    void dashboardPreparationOnlyAfterOnboarding()
-    {
-        QFETCH(bool, onboarded);
-        QFETCH(AppSection, before);
-        QFETCH(AppSection, after);
-        ManualScheduler scheduler;
-        MemoryDefaults defaults;
-        AppSettings settings(defaults);
-        settings.setDidCompleteOnboarding(onboarded);
-        AppState state(scheduler);
-        state.setSelectedSection(before);
-
-        FakeWindowRegistry windows;
-        MainWindowPresenter presenter(windows, scheduler, MainWindowPresenter::dashboardPreparation(settings, state));
-        presenter.showMainWindow({});
-        QCOMPARE(state.selectedSection(), after);
-    }
-
     void settingsOpenThroughTheSettingsWindowOrTheMainWindow_data()
     {
         QTest::addColumn<int>("settingsAction"); // 0 none, 1 shows the window, 2 has none to show

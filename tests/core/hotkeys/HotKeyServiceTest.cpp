@@ -84,8 +84,8 @@ private Q_SLOTS:
         f.layer->refuse(keyS, x11ControlAlt);
         const auto error = errorOf([&] { f.service->registerHotKey("rightHalf", controlOptionS, Fixture::counting(count)); });
         QVERIFY(error);
-        QCOMPARE(*error, TavikError::shortcutConflict(QStringLiteral("⌃⌥S")));
-        QCOMPARE(error->message(), QStringLiteral("The shortcut ⌃⌥S is already used by macOS or another application."));
+        QCOMPARE(*error, TavikError::shortcutConflict(QStringLiteral("Ctrl+Alt+S")));
+        QCOMPARE(error->message(), QStringLiteral("The shortcut Ctrl+Alt+S is already used by the desktop or another application."));
         f.layer->allow(keyS, x11ControlAlt);
         f.service->registerHotKey("rightHalf", controlOptionS, Fixture::counting(count));
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
         f.layer->refuse(keyS, x11ControlAlt, status);
         MemoryLogSink log;
         const auto error = errorOf([&] { f.service->registerHotKey("leftHalf", controlOptionS, Fixture::counting(newHandler)); });
-        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("⌃⌥S"))));
+        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("Ctrl+Alt+S"))));
         QCOMPARE(log.records().size(), 1);
         QCOMPARE(log.records().first().level, LogLevel::error);
         QCOMPARE(log.records().first().message, logged);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         Fixture f;
         f.service->registerHotKey("leftHalf", controlA, {});
         const auto error = errorOf([&] { f.service->registerHotKey("rightHalf", KeyChord{keyA, KeyChord::control | capsLock}, {}); });
-        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("⌃A"))));
+        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("Ctrl+A"))));
         QCOMPARE(f.layer->held().size(), size_t(1));
     }
 

@@ -161,8 +161,8 @@ private Q_SLOTS:
         QCOMPARE(other->grab(keycode, takenModifiers), 0);
 
         const auto error = errorOf([&] { s.service.registerHotKey("action", controlOptionD, s.handler("action")); });
-        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("⌃⌥D"))));
-        QCOMPARE(error->message(), QStringLiteral("The shortcut ⌃⌥D is already used by macOS or another application."));
+        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("Ctrl+Alt+D"))));
+        QCOMPARE(error->message(), QStringLiteral("The shortcut Ctrl+Alt+D is already used by the desktop or another application."));
         XTestKeyboard third;
         for (const uint16_t lock : {0, int(XCB_MOD_MASK_LOCK)}) {
             if ((controlAlt | lock) != takenModifiers)
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(other.grab(s.keycodeOf(keyS), controlAlt), 0);
         s.service.registerHotKey("action", controlOptionA, s.handler("action"));
         const auto error = errorOf([&] { s.service.registerHotKey("action", controlOptionS, s.handler("action")); });
-        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("⌃⌥S"))));
+        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("Ctrl+Alt+S"))));
         QCOMPARE(s.press(controlOptionA), (Fired{{"action", 1}}));
         QCOMPARE(s.press(controlOptionS), Fired{});
     }
@@ -237,7 +237,7 @@ private Q_SLOTS:
         Session s;
         s.service.registerHotKey("first", controlOptionA, s.handler("first"));
         const auto error = errorOf([&] { s.service.registerHotKey("second", second, s.handler("second")); });
-        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("⌃⌥A"))));
+        QCOMPARE(error, std::optional(TavikError::shortcutConflict(QStringLiteral("Ctrl+Alt+A"))));
         QCOMPARE(s.press(controlOptionA), (Fired{{"first", 1}}));
         // Unregistering the refused identifier leaves the first one alone.
         s.service.unregisterHotKey("second");

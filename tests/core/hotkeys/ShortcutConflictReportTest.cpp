@@ -33,13 +33,13 @@ private Q_SLOTS:
         QTest::newRow("a companion is not a display move") << QSet<QString>{"nextDisplay.alternate"} << fixed << std::optional(generic);
         QTest::newRow("next display, others unnamed")
             << QSet<QString>{"nextDisplay", "leftHalf"} << fixed
-            << std::optional<QString>("Couldn't register a display shortcut. ⌃⌥⇧→ still moves between screens.");
+            << std::optional<QString>("Couldn't register a display shortcut. Ctrl+Alt+Shift+Right still moves between screens.");
         QTest::newRow("both display moves, previous first")
             << QSet<QString>{"nextDisplay", "previousDisplay"} << fixed
-            << std::optional<QString>("Couldn't register a display shortcut. ⌃⌥⇧← and ⌃⌥⇧→ still moves between screens.");
+            << std::optional<QString>("Couldn't register a display shortcut. Ctrl+Alt+Shift+Left and Ctrl+Alt+Shift+Right still moves between screens.");
         QTest::newRow("one without a second chord")
             << QSet<QString>{"previousDisplay", "nextDisplay"} << nextOnly
-            << std::optional<QString>("Couldn't register a display shortcut. ⌃⌥⇧→ still moves between screens.");
+            << std::optional<QString>("Couldn't register a display shortcut. Ctrl+Alt+Shift+Right still moves between screens.");
         QTest::newRow("no second chords at all") << QSet<QString>{"previousDisplay", "rightHalf"} << nextOnly
                                                  << std::optional(noSecondChord);
     }
@@ -71,7 +71,7 @@ private Q_SLOTS:
 
         settings.setShortcutConflicts({"previousDisplay"});
         ShortcutConflictReport::report(settings, state, notice);
-        const QString expected = QStringLiteral("Couldn't register a display shortcut. ⌃⌥⇧← still moves between screens.");
+        const QString expected = QStringLiteral("Couldn't register a display shortcut. Ctrl+Alt+Shift+Left still moves between screens.");
         QVERIFY(state.banner());
         QCOMPARE(state.banner()->message, expected);
         QCOMPARE(state.banner()->style, AppBanner::Style::error);

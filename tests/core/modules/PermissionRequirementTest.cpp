@@ -146,7 +146,7 @@ private Q_SLOTS:
                  QStringList({"Show window thumbnails"}));
         QCOMPARE(PermissionRequirement::requiredCapabilityTitles(PermissionKind::inputMonitoring, moduleIDs({"windowManagement"}),
                                                                  WindowPreviewKind::icon, true),
-                 QStringList({"Snap windows with trackpad swipes while holding a modifier"}));
+                 QStringList({"Snap windows with touchpad swipes while holding a modifier"}));
     }
 };
 

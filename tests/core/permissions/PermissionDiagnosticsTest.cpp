@@ -34,7 +34,7 @@ private Q_SLOTS:
         QTest::newRow("calendar") << PermissionKind::calendar << true << QStringLiteral("Calendar full read access is available.");
         QTest::newRow("camera") << PermissionKind::camera << true << QStringLiteral("Camera access is available.");
         QTest::newRow("input monitoring") << PermissionKind::inputMonitoring << true
-                                          << QStringLiteral("Input Monitoring can observe global trackpad swipe events.");
+                                          << QStringLiteral("Input Monitoring can observe global touchpad swipe events.");
     }
 
     void diagnoseGrantedPermissions()

@@ -3,6 +3,8 @@
 #include "InstallFingerprint.h"
 
 #include "defaults/JsonFileDefaults.h"
+#include "xcb/XcbReply.h"
+#include "xcb/XcbWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -287,18 +290,36 @@ private Q_SLOTS:
         QVERIFY(!xcb_request_check(connection.get(),
                                    xcb_change_window_attributes_checked(connection.get(), screens.data->root, XCB_CW_EVENT_MASK, &mask)));
 
+        // Other tests may make windows on the display meanwhile: a window counts when its client
+        // is the doctor, asked as it is made, or when its client has gone by then (which the
+        // doctor may have, the others hardly).
         Doctor doctor;
-        const Run run = doctor.run({QStringLiteral("--permission-doctor")});
-        QCOMPARE(run.exitCode, 0);
-
+        QProcess process;
+        process.setProcessEnvironment(doctor.environment);
+        process.start(QStringLiteral(TAVIKLY_BINARY), {QStringLiteral("--permission-doctor")});
+        QVERIFY(process.waitForStarted());
+        const qint64 pid = process.processId();
+        QStringList doctorsWindows;
+        const auto takeEvents = [&] {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection.get())) {
+                if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+                    const xcb_window_t window = reinterpret_cast<xcb_create_notify_event_t *>(event)->window;
+                    const auto reply = Xcb::adopt(xcb_res_query_client_ids_reply(connection.get(), Xcb::requestClientPid(connection.get(), window), nullptr));
+                    const qint32 owner = reply ? Xcb::clientPid(reply.get()) : 0;
+                    if (owner == 0 || owner == pid)
+                        doctorsWindows << QString::number(window, 16);
+                }
+                std::free(event);
+            }
+        };
+        while (!process.waitForFinished(5))
+            takeEvents();
         std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
-        int created = 0;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection.get())) {
-            if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY)
-                ++created;
-            std::free(event);
-        }
-        QCOMPARE(created, 0);
+        takeEvents();
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(doctorsWindows, QStringList());
+        const Run run{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 
         const QJsonObject permissions = parse(run.out).value(QStringLiteral("permissions")).toObject();
         for (const char *kind : {"accessibility", "screenRecording", "inputMonitoring"})

@@ -43,12 +43,12 @@ private Q_SLOTS:
 
         QTest::newRow("granted accessibility") << PermissionKind::accessibility << QStringLiteral("Accessibility is already granted.")
                                                << AppBanner::Style::success;
-        QTest::newRow("restricted camera") << PermissionKind::camera << QStringLiteral("Camera is unavailable on this Mac.")
+        QTest::newRow("restricted camera") << PermissionKind::camera << QStringLiteral("Camera is unavailable on this computer.")
                                            << AppBanner::Style::error;
         QTest::newRow("no gestures") << PermissionKind::inputMonitoring
-                                     << QStringLiteral("Input Monitoring is unavailable on this Mac.") << AppBanner::Style::error;
+                                     << QStringLiteral("Input Monitoring is unavailable on this computer.") << AppBanner::Style::error;
         QTest::newRow("needs relaunch") << PermissionKind::screenRecording
-                                        << QStringLiteral("Screen Recording is enabled in System Settings. Quit and reopen Tavikly "
+                                        << QStringLiteral("Screen Recording is enabled in Desktop Settings. Quit and reopen Tavikly "
                                                           "to finish applying access.")
                                         << AppBanner::Style::information;
     }
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         const PermissionRequestResult result = requestNow(f, PermissionKind::accessibility);
         QCOMPARE(result.state, PermissionState::denied);
-        QCOMPARE(result.message, QStringLiteral("Opened System Settings for Accessibility.") + pathHint);
+        QCOMPARE(result.message, QStringLiteral("Opened Desktop Settings for Accessibility.") + pathHint);
         QCOMPARE(result.style, AppBanner::Style::information);
         QVERIFY(!f.system.log.contains(QStringLiteral("accessibilityPrompt")));
         QCOMPARE(f.system.openedURLs, QList<QUrl>{PermissionService::systemSettingsURL(PermissionKind::accessibility)});
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("helpOpened");
         QTest::newRow("yes") << true << QStringLiteral("Camera granted.") << 0;
         // Never the path hint for the camera.
-        QTest::newRow("no") << false << QStringLiteral("Opened System Settings for Camera.") << 1;
+        QTest::newRow("no") << false << QStringLiteral("Opened Desktop Settings for Camera.") << 1;
     }
 
     void cameraFirstRequest()
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(result);
         QCOMPARE(result->state, PermissionState::needsReview);
         QCOMPARE(result->message,
-                 QStringLiteral("Input Monitoring needs review in System Settings. Toggle Tavikly off and on, then refresh."));
+                 QStringLiteral("Input Monitoring needs review in Desktop Settings. Toggle Tavikly off and on, then refresh."));
         QVERIFY(f.system.openedURLs.isEmpty());
     }
 
@@ -236,7 +236,7 @@ private Q_SLOTS:
         const PermissionRequestResult result = requestNow(f, PermissionKind::inputMonitoring);
         QCOMPARE(result.state, PermissionState::needsReview);
         QCOMPARE(result.message,
-                 QStringLiteral("Input Monitoring needs review in System Settings. Toggle Tavikly off and on, then refresh."));
+                 QStringLiteral("Input Monitoring needs review in Desktop Settings. Toggle Tavikly off and on, then refresh."));
         const qsizetype reveal = f.system.log.indexOf(QStringLiteral("reveal"));
         QVERIFY(reveal > 0);
         QCOMPARE(f.system.log.at(reveal + 1), QStringLiteral("open:") + PermissionService::systemSettingsURL(PermissionKind::inputMonitoring).toString());
@@ -254,8 +254,8 @@ private Q_SLOTS:
         f.scheduler.advance(1s);
         QVERIFY(result);
         QCOMPARE(result->state, PermissionState::notRequested);
-        QCOMPARE(result->message, QStringLiteral("Opened System Settings for Input Monitoring. If Tavikly is not listed, click + and "
-                                                 "choose the app highlighted in Finder.")
+        QCOMPARE(result->message, QStringLiteral("Opened Desktop Settings for Input Monitoring. If Tavikly is not listed, click + and "
+                                                 "choose the app highlighted in the file manager.")
                                       + pathHint);
         QCOMPARE(result->style, AppBanner::Style::information);
     }
@@ -284,12 +284,12 @@ private Q_SLOTS:
 
         // Screen recording marked earlier, still not granted after the help opened.
         QTest::newRow("pane opened") << PermissionKind::screenRecording << true << PermissionState::denied
-                                     << QStringLiteral("Opened System Settings for Screen Recording.") + pathHint
+                                     << QStringLiteral("Opened Desktop Settings for Screen Recording.") + pathHint
                                      << AppBanner::Style::information;
         QTest::newRow("camera denied earlier") << PermissionKind::camera << true << PermissionState::denied
-                                               << QStringLiteral("Opened System Settings for Camera.") << AppBanner::Style::information;
+                                               << QStringLiteral("Opened Desktop Settings for Camera.") << AppBanner::Style::information;
         QTest::newRow("calendar refused earlier") << PermissionKind::calendar << false << PermissionState::denied
-                                                  << QStringLiteral("Opened System Settings for Calendar.") + pathHint
+                                                  << QStringLiteral("Opened Desktop Settings for Calendar.") + pathHint
                                                   << AppBanner::Style::information;
     }
 

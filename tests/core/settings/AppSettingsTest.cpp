@@ -6,7 +6,9 @@
 #include "defaults/JsonFileDefaults.h"
 #include "defaults/MemoryDefaults.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,7 +57,7 @@ class AppSettingsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void emptyStoreGivesDefaultsAndWritesThreeKeys()
+    void emptyStoreGivesDefaultsAndWritesTwoKeys()
     {
         RecordingDefaults store;
         AppSettings settings(store);
@@ -63,14 +65,9 @@ private Q_SLOTS:
         QStringList written = store.writes();
         written.removeDuplicates();
         written.sort();
-        QCOMPARE(written,
-                 (QStringList{QStringLiteral("enabledModules.v2"), QStringLiteral("notch.contents.v1"),
-                              QStringLiteral("switcher.previewThumbnailMigration.v2")}));
-        QCOMPARE(store.stringArray(SettingsKeys::enabledModules),
-                 (QStringList{QStringLiteral("calendar"), QStringLiteral("cameraMirror"), QStringLiteral("clipboardHistory"),
-                              QStringLiteral("media"), QStringLiteral("shelf"), QStringLiteral("vesk"),
-                              QStringLiteral("windowManagement"), QStringLiteral("windowSwitcher"),
-                              QStringLiteral("workspaces")}));
+        // The default module set is no choice of the user's, so it is not stored.
+        QCOMPARE(written, (QStringList{QStringLiteral("notch.contents.v1"), QStringLiteral("switcher.previewThumbnailMigration.v2")}));
+        QVERIFY(!store.contains(SettingsKeys::enabledModules));
         QCOMPARE(store.stringArray(SettingsKeys::notchContents),
                  (QStringList{QStringLiteral("media"), QStringLiteral("calendar"), QStringLiteral("cameraMirror")}));
         QCOMPARE(store.boolean(SettingsKeys::previewThumbnailMigration), true);
@@ -99,6 +96,35 @@ private Q_SLOTS:
         QVERIFY(!settings.allowExternalURLCommands());
         QVERIFY(settings.shortcutConflicts().isEmpty());
         QVERIFY(!settings.backingFileExists());
+
+        // Nor does the next start find one: it offers the defaults again.
+        AppSettings nextStart(store);
+        QVERIFY(!nextStart.hasStoredModuleChoice());
+        QCOMPARE(nextStart.enabledModules(), allModules());
+    }
+
+    void storedModuleChoiceIsKeptAndWrittenBack_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("every module off") << QStringList() << QStringList();
+        QTest::newRow("a choice") << QStringList{QStringLiteral("shelf"), QStringLiteral("vesk")}
+                                  << QStringList{QStringLiteral("shelf"), QStringLiteral("vesk")};
+        QTest::newRow("a choice with a stranger") << QStringList{QStringLiteral("gone"), QStringLiteral("shelf")}
+                                                  << QStringList{QStringLiteral("shelf")};
+    }
+
+    void storedModuleChoiceIsKeptAndWrittenBack()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, kept);
+        RecordingDefaults store;
+        store.seed(SettingsKeys::enabledModules, stored);
+        AppSettings settings(store);
+        QVERIFY(settings.hasStoredModuleChoice());
+        // Written back as in use, so the next start reads what this one runs.
+        QCOMPARE(store.stringArray(SettingsKeys::enabledModules), kept);
+        QVERIFY(AppSettings(store).hasStoredModuleChoice());
     }
 
     void defaultShortcutTable_data()
@@ -684,6 +710,42 @@ private Q_SLOTS:
         QCOMPARE(store.kind(SettingsKeys::windowGap), DefaultsKind::real);
         QCOMPARE(store.kind(SettingsKeys::gestureModifier), DefaultsKind::integer);
         QCOMPARE(store.kind(SettingsKeys::shortcuts), DefaultsKind::data);
+    }
+
+    // The README's way to change a chord by hand: after a first start, "shortcuts.v1" written as
+    // base64 of a JSON object holding the switcher, notch and shelf bindings. The edited chord
+    // counts, the others keep their defaults and the window actions' are filled in.
+    void handEditedShortcutsAreRead()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("defaults.json"));
+        {
+            JsonFileDefaults store(path);
+            AppSettings settings(store);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QVERIFY(!root.value(QLatin1String("values")).toObject().contains(QLatin1String("shortcuts.v1")));
+        const QByteArray chords = R"({"switcher": {"keyCode": 48, "modifiersRawValue": 1048576},
+            "vesk": {"keyCode": 45, "modifiersRawValue": 1572864}, "shelf": {"keyCode": 3, "modifiersRawValue": 1572864}})";
+        QJsonObject values = root.value(QLatin1String("values")).toObject();
+        values.insert(QStringLiteral("shortcuts.v1"),
+                      QJsonObject{{QStringLiteral("kind"), QStringLiteral("data")},
+                                  {QStringLiteral("value"), QString::fromLatin1(chords.toBase64())}});
+        root.insert(QStringLiteral("values"), values);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) > 0);
+        file.close();
+
+        JsonFileDefaults store(path);
+        AppSettings settings(store);
+        ShortcutTable expected = AppSettings::defaultShortcuts();
+        expected.insert(QStringLiteral("switcher"), KeyChord{48, KeyChord::command});
+        QCOMPARE(settings.shortcuts(), expected);
+        QCOMPARE(settings.shortcuts().value(QStringLiteral("switcher")).displayText(), QStringLiteral("Super+Tab"));
     }
 };
 

@@ -3,12 +3,17 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "ClipboardCryptoService.h"
+#include "ClipboardService.h"
 #include "EnvironmentFixture.h"
 #include "FakeModule.h"
 #include "ModuleCatalog.h"
 #include "FakePermissionAccess.h"
 #include "ModuleIDs.h"
+#include "MemoryPasteboard.h"
 #include "ModuleRegistry.h"
+#include "WindowCatalogService.h"
+#include "WorkspaceService.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -28,8 +33,11 @@ private:
         DashboardModel model;
         std::unique_ptr<QAbstractItemModelTester> tester;
 
-        explicit Dashboard(const QSet<ModuleID> &enabled, bool holdReads = false)
+        //! \a prepare sets up the fixture before the environment is made.
+        explicit Dashboard(const QSet<ModuleID> &enabled, bool holdReads = false, const std::function<void(EnvironmentFixture &)> &prepare = {})
         {
+            if (prepare)
+                prepare(fixture);
             for (PermissionKind kind : allCases<PermissionKind>())
                 access.states.insert(kind, PermissionState::granted);
             access.holdCompletions = holdReads;
@@ -134,6 +142,37 @@ private Q_SLOTS:
         QCOMPARE(dashboard.tiles(), (QStringList{"clipboardHistory", "vesk"}));
         QCOMPARE(removed.size(), 0);
         QCOMPARE(dashboard.environment().settings().enabledModules(), moduleIDs({"clipboardHistory", "vesk"}));
+    }
+
+    // What a tile shows is read again when what it reads changes, while the page is shown.
+    void statusesFollowWhatTheyRead()
+    {
+        MemoryPasteboard pasteboard;
+        Dashboard dashboard(moduleIDs({"windowSwitcher", "clipboardHistory", "workspaces"}), false, [&pasteboard](EnvironmentFixture &fixture) {
+            fixture.pasteboard = &pasteboard;
+            fixture.makeClipboardEncryptor = [] { return std::make_shared<ClipboardCryptoService>(QByteArray(32, 'k')); };
+        });
+        const auto status = [&dashboard](const char *id) { return dashboard.tileRole(QLatin1String(id), DashboardModel::StatusRole).toString(); };
+        QCOMPARE(status("windowSwitcher"), QStringLiteral("0 windows"));
+        QCOMPARE(status("workspaces"), QStringLiteral("0 saved"));
+
+        dashboard.fixture.screens.addScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050));
+        dashboard.fixture.accessibility.addApplication(100, QStringLiteral("Terminal"));
+        dashboard.fixture.accessibility.addWindow(7, 100, QStringLiteral("one"), Rect(40, 60, 600, 400));
+        dashboard.fixture.accessibility.addWindow(8, 100, QStringLiteral("two"), Rect(80, 90, 600, 400));
+        dashboard.environment().windowCatalog().refresh();
+        QTRY_COMPARE(status("windowSwitcher"), QStringLiteral("2 windows"));
+
+        dashboard.environment().workspaces().create(QStringLiteral("Morning"), {}, {});
+        QTRY_COMPARE(status("workspaces"), QStringLiteral("1 saved"));
+
+        dashboard.environment().clipboard().startMonitoring();
+        QTRY_COMPARE(status("clipboardHistory"), QStringLiteral("Monitoring"));
+
+        // Still watched after another module is turned on.
+        dashboard.model.turnOn(QStringLiteral("windowManagement"));
+        dashboard.environment().clipboard().stopMonitoring();
+        QTRY_COMPARE(status("clipboardHistory"), QStringLiteral("Paused"));
     }
 
     void registryOrderAndOwnStatusOfAnyModule()

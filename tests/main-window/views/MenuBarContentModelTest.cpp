@@ -7,6 +7,7 @@
 #include "ModuleIDs.h"
 #include "ModuleRegistry.h"
 #include "OpenWindowAction.h"
+#include "WorkspaceService.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -181,6 +182,29 @@ private Q_SLOTS:
         QVERIFY(centre.model.blocks().isEmpty());
     }
 
+    // Open over the catalogue's own modules: a block comes and goes with what it lists.
+    void blocksFollowWhatTheModulesList()
+    {
+        EnvironmentFixture fixture;
+        fixture.completeOnboardingBeforeStart();
+        fixture.make();
+        fixture.environment->setEnabledModules(moduleIDs({"workspaces"}));
+        MenuBarContentModel model;
+        model.setEnvironment(fixture.environment.get());
+        const auto titles = [&model] {
+            QStringList list;
+            for (const MenuBarBlock &block : model.blocks())
+                list << block.title;
+            return list;
+        };
+        QVERIFY(!titles().contains(QStringLiteral("Workspaces")));
+
+        const auto workspace = fixture.environment->workspaces().create(QStringLiteral("Morning"), {}, {});
+        QTRY_VERIFY(titles().contains(QStringLiteral("Workspaces")));
+        fixture.environment->workspaces().remove(workspace);
+        QTRY_VERIFY(!titles().contains(QStringLiteral("Workspaces")));
+    }
+
     void routeGoesToPanelsAndBack()
     {
         CommandCentre centre;
@@ -257,7 +281,6 @@ private Q_SLOTS:
         }
         centre.fixture.environment->state().setSelectedSection(AppSection::windows);
 
-        // The presentation's dashboard hook runs first, so it cannot undo the section.
         centre.model.openSection(QStringLiteral("settings"));
         QCOMPARE(centre.fixture.environment->state().selectedSection(), AppSection::settings);
         QCOMPARE(centre.opened, mainWindowExists ? QStringList{} : QStringList{QStringLiteral("main")});
@@ -268,23 +291,21 @@ private Q_SLOTS:
 
     }
 
-    void openTaviklyLeavesTheSelectionToThePresentation_data()
+    void openTaviklyShowsTheLastSection_data()
     {
         QTest::addColumn<bool>("onboardingComplete");
-        QTest::addColumn<AppSection>("selected");
-        QTest::newRow("after setup: the dashboard") << true << AppSection::dashboard;
-        QTest::newRow("during setup: untouched") << false << AppSection::shelf;
+        QTest::newRow("after setup") << true;
+        QTest::newRow("during setup") << false;
     }
 
-    void openTaviklyLeavesTheSelectionToThePresentation()
+    void openTaviklyShowsTheLastSection()
     {
         QFETCH(bool, onboardingComplete);
-        QFETCH(AppSection, selected);
         CommandCentre centre(onboardingComplete);
         centre.fixture.windows.add(QStringLiteral("main"));
         centre.fixture.environment->state().setSelectedSection(AppSection::shelf);
         centre.model.openMainWindow();
-        QCOMPARE(centre.fixture.environment->state().selectedSection(), selected);
+        QCOMPARE(centre.fixture.environment->state().selectedSection(), AppSection::shelf);
         QVERIFY(centre.fixture.windows.log.contains(QStringLiteral("front:main")));
         QVERIFY(centre.opened.isEmpty());
     }

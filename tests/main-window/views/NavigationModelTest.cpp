@@ -40,9 +40,9 @@ private Q_SLOTS:
                                              << QStringList{"Dashboard", "Clipboard", "Shelf", "Permissions", "Settings"};
         QTest::newRow("window management off")
             << (allModules() - moduleIDs({"windowManagement"}))
-            << QStringList{"Dashboard", "Clipboard", "Profiles", "Shelf", "Permissions", "Settings"};
+            << QStringList{"Dashboard", "Clipboard", "Workspaces", "Shelf", "Permissions", "Settings"};
         QTest::newRow("everything") << allModules()
-                                    << QStringList{"Dashboard", "Window Manager", "Clipboard", "Profiles", "Shelf", "Permissions", "Settings"};
+                                    << QStringList{"Dashboard", "Window Manager", "Clipboard", "Workspaces", "Shelf", "Permissions", "Settings"};
         QTest::newRow("only modules without a section") << moduleIDs({"windowSwitcher", "vesk", "media"}) << always;
         QTest::newRow("an unknown id") << moduleIDs({"shelves"}) << always;
     }

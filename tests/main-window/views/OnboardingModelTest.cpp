@@ -480,7 +480,7 @@ private Q_SLOTS:
         setup.permissions.prompts.clear();
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         setup.scheduler().runPending();
-        QCOMPARE(model.primaryButtonTitle(), QStringLiteral("Open System Settings"));
+        QCOMPARE(model.primaryButtonTitle(), QStringLiteral("Open Desktop Settings"));
         QVERIFY(model.primaryButtonEnabled());
     }
 
@@ -503,12 +503,12 @@ private Q_SLOTS:
                                            << true << true;
         QTest::newRow("input monitoring denied, no prompt")
             << windows << true << K::inputMonitoring << S::denied << false
-            << QStringList{"Open System Settings", "Check Again", "Show App in Finder", "Skip for now"} << true << false;
+            << QStringList{"Open Desktop Settings", "Check Again", "Show App in File Manager", "Skip for now"} << true << false;
         QTest::newRow("accessibility with a prompt")
             << windows << false << K::accessibility << S::denied << true
-            << QStringList{"Request Accessibility", "Open System Settings", "Skip for now"} << true << false;
+            << QStringList{"Request Accessibility", "Open Desktop Settings", "Skip for now"} << true << false;
         QTest::newRow("camera denied") << moduleIDs({"vesk", "cameraMirror"}) << false << K::camera << S::denied << false
-                                       << QStringList{"Open System Settings", "Check Again", "Skip for now"} << false << false;
+                                       << QStringList{"Open Desktop Settings", "Check Again", "Skip for now"} << false << false;
     }
 
     void stepPageFollowsTheState()
@@ -534,11 +534,11 @@ private Q_SLOTS:
         if (model.showsActions()) {
             shown << model.primaryButtonTitle();
             if (model.canShowPromptForCurrentStep())
-                shown << QStringLiteral("Open System Settings");
+                shown << QStringLiteral("Open Desktop Settings");
             if (model.showsCheckAgain())
                 shown << QStringLiteral("Check Again");
             if (model.showsRevealButton())
-                shown << QStringLiteral("Show App in Finder");
+                shown << QStringLiteral("Show App in File Manager");
             shown << QStringLiteral("Skip for now");
         }
         QCOMPARE(shown, actions);
@@ -572,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(model.currentPermissionStep(), std::optional(PermissionKind::inputMonitoring));
         model.performPrimaryPermissionAction();
         QCOMPARE(setup.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
-        QCOMPARE(setup.environment().state().banner()->message, QStringLiteral("Opened System Settings for Input Monitoring."));
+        QCOMPARE(setup.environment().state().banner()->message, QStringLiteral("Opened Desktop Settings for Input Monitoring."));
         QVERIFY(model.isRechecking());
         QVERIFY(setup.permissions.requests.isEmpty());
 

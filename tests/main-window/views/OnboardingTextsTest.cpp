@@ -51,31 +51,31 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isRelaunchHint");
         using S = PermissionState;
         using K = PermissionKind;
-        const QString pathHint = QStringLiteral("If the system prompt doesn't appear, enable the Tavikly entry that matches this path in System Settings.");
-        const QString calendarHint = QStringLiteral("If you already allowed access, tap Check Again. In System Settings → Calendars, enable the Tavikly entry matching the path below.");
+        const QString pathHint = QStringLiteral("If the system prompt doesn't appear, enable the Tavikly entry that matches this path in Desktop Settings.");
+        const QString calendarHint = QStringLiteral("If you already allowed access, tap Check Again. In Desktop Settings → Calendars, enable the Tavikly entry matching the path below.");
         QTest::newRow("denied input monitoring") << S::denied << K::inputMonitoring << false
-            << QStringLiteral("macOS won't show the Input Monitoring dialog again. In System Settings, click + if Tavikly isn't listed, then choose the app highlighted in Finder.") << false;
+            << QStringLiteral("The desktop won't show the Input Monitoring dialog again. In Desktop Settings, click + if Tavikly isn't listed, then choose the app highlighted in the file manager.") << false;
         QTest::newRow("denied camera") << S::denied << K::camera << false
-            << QStringLiteral("macOS remembers an earlier Camera decision for Tavikly on this Mac — even after reinstalling. Enable Tavikly in System Settings → Privacy & Security → Camera, then tap Check Again.") << false;
+            << QStringLiteral("This computer remembers an earlier Camera decision for Tavikly — even after reinstalling. Enable Tavikly in Desktop Settings → Privacy & Security → Camera, then tap Check Again.") << false;
         // Denied Calendar has its own row, which wins over the requested-Calendar hint.
         QTest::newRow("denied calendar, requested") << S::denied << K::calendar << true
-            << QStringLiteral("macOS remembers an earlier Calendar decision for Tavikly on this Mac — even after deleting and reinstalling the app. Enable Tavikly in System Settings → Privacy & Security → Calendars (full access), then tap Check Again.") << false;
+            << QStringLiteral("This computer remembers an earlier Calendar decision for Tavikly — even after deleting and reinstalling the app. Enable Tavikly in Desktop Settings → Privacy & Security → Calendars (full access), then tap Check Again.") << false;
         QTest::newRow("denied accessibility") << S::denied << K::accessibility << false << pathHint << false;
         QTest::newRow("denied screen recording") << S::denied << K::screenRecording << false << pathHint << false;
         QTest::newRow("needs review calendar") << S::needsReview << K::calendar << false
-            << QStringLiteral("Calendar access not confirmed for this build — enable the matching Tavikly entry in System Settings, then tap Check Again.") << false;
+            << QStringLiteral("Calendar access not confirmed for this build — enable the matching Tavikly entry in Desktop Settings, then tap Check Again.") << false;
         QTest::newRow("needs review input monitoring") << S::needsReview << K::inputMonitoring << false
-            << QStringLiteral("Permission not confirmed yet — enable the app in System Settings, then tap Check Again.") << false;
+            << QStringLiteral("Permission not confirmed yet — enable the app in Desktop Settings, then tap Check Again.") << false;
         QTest::newRow("needs review accessibility") << S::needsReview << K::accessibility << false
-            << QStringLiteral("Accessibility needs review in System Settings for this build.") << false;
+            << QStringLiteral("Accessibility needs review in Desktop Settings for this build.") << false;
         QTest::newRow("needs review screen recording") << S::needsReview << K::screenRecording << false
-            << QStringLiteral("Screen Recording needs review in System Settings for this build.") << false;
+            << QStringLiteral("Screen Recording needs review in Desktop Settings for this build.") << false;
         QTest::newRow("needs review camera") << S::needsReview << K::camera << false
-            << QStringLiteral("Camera needs review in System Settings for this build.") << false;
+            << QStringLiteral("Camera needs review in Desktop Settings for this build.") << false;
         QTest::newRow("requires relaunch input monitoring") << S::requiresRelaunch << K::inputMonitoring << true
-            << QStringLiteral("Access is enabled in System Settings. Quit and reopen Tavikly after setup to finish applying input monitoring.") << true;
+            << QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen Tavikly after setup to finish applying input monitoring.") << true;
         QTest::newRow("requires relaunch calendar") << S::requiresRelaunch << K::calendar << true
-            << QStringLiteral("Access is enabled in System Settings. Quit and reopen Tavikly after setup to finish applying calendar.") << true;
+            << QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen Tavikly after setup to finish applying calendar.") << true;
         QTest::newRow("not requested calendar, requested") << S::notRequested << K::calendar << true << calendarHint << false;
         QTest::newRow("restricted calendar, requested") << S::restricted << K::calendar << true << calendarHint << false;
         QTest::newRow("unavailable calendar, requested") << S::unavailable << K::calendar << true << calendarHint << false;

@@ -124,8 +124,41 @@ private Q_SLOTS:
         QVERIFY(!view.find(QStringLiteral("Continue")));
         QVERIFY(view.find(QStringLiteral("Start Using Tavikly")));
         QVERIFY(view.find(QStringLiteral("Opens at login")));
-        QVERIFY(view.find(QStringLiteral("Clipboard payloads use AES-GCM with a device-only Keychain key")));
+        QVERIFY(view.find(QStringLiteral("Clipboard payloads use AES-GCM with a device-only keyring key")));
         view.harness.grabAndSave(QStringLiteral("OnboardingReady"));
+    }
+
+    void featurePageOffersSetupsChoiceUntilOneIsMade_data()
+    {
+        QTest::addColumn<bool>("startedBefore"); // a start that ended before setup was finished
+        QTest::newRow("first start") << false;
+        QTest::newRow("later start") << true;
+    }
+
+    void featurePageOffersSetupsChoiceUntilOneIsMade()
+    {
+        QFETCH(bool, startedBefore);
+        View view;
+        view.permissions.states.insert(PermissionKind::accessibility, PermissionState::granted);
+        if (startedBefore) {
+            view.fixture.make();
+            view.fixture.scheduler.runPending();
+            view.fixture.environment.reset();
+        }
+        QVERIFY(view.load());
+        QVERIFY(!view.fixture.environment->settings().hasStoredModuleChoice());
+        view.click(view.find(QStringLiteral("Continue")));
+
+        // The switches as drawn: a module's row shows only while what it needs is on.
+        QStringList on;
+        for (const ModuleID &id : ModuleCatalog::ids()) {
+            QQuickItem *row = view.item(QStringLiteral("feature-") + id.rawValue);
+            QQuickItem *toggle = row ? findItem(row, QStringLiteral("toggleRowSwitch")) : nullptr;
+            if (toggle && toggle->property("checked").toBool())
+                on.append(id.rawValue);
+        }
+        on.sort();
+        QCOMPARE(on, (QStringList{"clipboardHistory", "media", "shelf", "vesk", "windowManagement"}));
     }
 
     void permissionPageAsDrawn_data()
@@ -221,7 +254,7 @@ private Q_SLOTS:
         QTest::newRow("first start")
             << QSet<ModuleID>() << true
             << QStringList{"#windowManagement", "#clipboardHistory", "#shelf", "#vesk", "#media", "Opens at login",
-                           "Clipboard payloads use AES-GCM with a device-only Keychain key"};
+                           "Clipboard payloads use AES-GCM with a device-only keyring key"};
         QTest::newRow("nothing chosen, not at login")
             << moduleIDs({"none"}) << false << QStringList{"Core Tavikly surfaces only", "Starts only when you open it"};
     }

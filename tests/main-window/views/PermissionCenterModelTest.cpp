@@ -33,9 +33,9 @@ QStringList titles(const PermissionRowModel::Buttons &b)
     if (b.primary)
         shown << b.primaryTitle + (b.primaryEnabled ? QString() : QStringLiteral(" (disabled)"));
     if (b.openSettings)
-        shown << QStringLiteral("Open System Settings");
+        shown << QStringLiteral("Open Desktop Settings");
     if (b.revealApp)
-        shown << QStringLiteral("Show App in Finder");
+        shown << QStringLiteral("Show App in File Manager");
     if (b.checkAgain)
         shown << QStringLiteral("Check Again");
     if (b.askAgain)
@@ -142,7 +142,7 @@ private Q_SLOTS:
                                                            QStringLiteral("Focus and control specific windows | checkmark.circle.fill"),
                                                            QStringLiteral("Restore workspace window layouts | checkmark.circle.fill")}));
         QCOMPARE(capabilityLines(rows.at(4)),
-                 QStringList{QStringLiteral("Snap windows with trackpad swipes while holding a modifier | checkmark.circle.fill")});
+                 QStringList{QStringLiteral("Snap windows with touchpad swipes while holding a modifier | checkmark.circle.fill")});
 
         // Icon previews move screen recording to the optional group: a new card there, with the
         // dashed mark; the cards that stay keep their state.
@@ -184,20 +184,20 @@ private Q_SLOTS:
         };
         const QString refresh = QStringLiteral("Refresh");
         const QString request = QStringLiteral("Request Access");
-        const QString settings = QStringLiteral("Open System Settings");
+        const QString settings = QStringLiteral("Open Desktop Settings");
         row("not requested, prompt", accessibility, Usage::required, State::notRequested, true, {request, settings, refresh});
         row("not requested, no prompt", screenRecording, Usage::optional, State::notRequested, false, {settings, refresh});
         row("granted", accessibility, Usage::required, State::granted, false, {refresh, QStringLiteral("Test Access")});
         row("granted with a prompt", camera, Usage::required, State::granted, true, {refresh, QStringLiteral("Test Access")});
         row("restricted", camera, Usage::required, State::restricted, false, {refresh});
         row("unavailable", inputMonitoring, Usage::required, State::unavailable, false,
-            {QStringLiteral("Show App in Finder"), refresh});
+            {QStringLiteral("Show App in File Manager"), refresh});
         row("unavailable, prompt", calendar, Usage::required, State::unavailable, true, {settings, refresh});
         row("relaunch", screenRecording, Usage::required, State::requiresRelaunch, false, {settings, refresh});
         row("input monitoring denied, no prompt", inputMonitoring, Usage::required, State::denied, false,
-            {settings, QStringLiteral("Show App in Finder"), refresh});
+            {settings, QStringLiteral("Show App in File Manager"), refresh});
         row("input monitoring review, no prompt", inputMonitoring, Usage::required, State::needsReview, false,
-            {settings, QStringLiteral("Show App in Finder"), QStringLiteral("Check Again"), refresh});
+            {settings, QStringLiteral("Show App in File Manager"), QStringLiteral("Check Again"), refresh});
         row("input monitoring review, prompt", inputMonitoring, Usage::required, State::needsReview, true, {request, settings, refresh});
         row("camera denied", camera, Usage::required, State::denied, false, {settings, QStringLiteral("Check Again"), refresh});
         row("camera denied, declined consent", camera, Usage::required, State::denied, false,
@@ -245,22 +245,22 @@ private Q_SLOTS:
 
         QTest::newRow("accessibility denied")
             << accessibility << State::denied << false << true
-            << QStringLiteral("System Settings may list multiple Tavikly entries. Enable the one that matches the running app path shown below.")
+            << QStringLiteral("Desktop Settings may list multiple Tavikly entries. Enable the one that matches the running app path shown below.")
             << QStringLiteral("exclamationmark.triangle");
         QTest::newRow("accessibility granted") << accessibility << State::granted << false << false << QString() << QString();
         QTest::newRow("camera relaunch") << camera << State::requiresRelaunch << false << true << QString() << QString();
         QTest::newRow("camera review") << camera << State::needsReview << false << true
-                                       << QStringLiteral("Camera needs review in System Settings for this build.")
+                                       << QStringLiteral("Camera needs review in Desktop Settings for this build.")
                                        << QStringLiteral("questionmark.circle");
         QTest::newRow("input monitoring not requested") << inputMonitoring << State::notRequested << false << false << QString() << QString();
         QTest::newRow("input monitoring unavailable") << inputMonitoring << State::unavailable << false << false << QString() << QString();
         QTest::newRow("input monitoring denied")
             << inputMonitoring << State::denied << false << true
-            << QStringLiteral("macOS won't show the Input Monitoring dialog again. If Tavikly isn't listed, click + in System Settings and "
-                              "choose the app highlighted in Finder (path below). Otherwise toggle it on.")
+            << QStringLiteral("The desktop won't show the Input Monitoring dialog again. If Tavikly isn't listed, click + in Desktop Settings "
+                              "and choose the app highlighted in the file manager (path below). Otherwise toggle it on.")
             << QStringLiteral("exclamationmark.triangle");
         QTest::newRow("calendar attempted") << calendar << State::notRequested << true << true
-                                            << QStringLiteral("If you already allowed access, tap Check Again. In System Settings → "
+                                            << QStringLiteral("If you already allowed access, tap Check Again. In Desktop Settings → "
                                                               "Calendars, enable the Tavikly entry matching the path below.")
                                             << QStringLiteral("questionmark.circle");
         QTest::newRow("calendar attempted, relaunch") << calendar << State::requiresRelaunch << true << true << QString() << QString();
@@ -286,7 +286,7 @@ private Q_SLOTS:
     void relaunchMessageNamesThePermission()
     {
         QCOMPARE(PermissionRowModel::relaunchMessage(screenRecording),
-                 QStringLiteral("Access is enabled in System Settings. Quit and reopen Tavikly to finish applying screen recording."));
+                 QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen Tavikly to finish applying screen recording."));
     }
 
     void checkedTimeHasSecondsAndNoZone_data()

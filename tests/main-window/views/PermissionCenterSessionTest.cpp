@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -78,8 +79,15 @@ private:
                 return client && client->topLeft() == window->mapToGlobal(QPoint(0, 0));
             }))
             return false;
-        x11.clickAt(button->mapToGlobal(button->rect().center()));
-        return true;
+        // A click the box takes closes it. On a loaded machine the first can arrive before the
+        // box takes pointer input, and the modal question would then wait for ever: click again.
+        const QPointer<QWidget> dialog(window);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            x11.clickAt(button->mapToGlobal(button->rect().center()));
+            if (X11Fixture::waitFor([&] { return !dialog || !dialog->isVisible(); }, std::chrono::seconds(3)))
+                return true;
+        }
+        return false;
     }
 
 private Q_SLOTS:

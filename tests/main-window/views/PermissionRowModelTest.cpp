@@ -147,11 +147,11 @@ private Q_SLOTS:
         Card card(PermissionKind::inputMonitoring);
         card.access.states.insert(PermissionKind::inputMonitoring, State::denied);
         card.row->refresh();
-        QCOMPARE(card.row->primaryTitle(), QStringLiteral("Open System Settings"));
+        QCOMPARE(card.row->primaryTitle(), QStringLiteral("Open Desktop Settings"));
         const QUuid token = card.state.permissionRefreshToken();
         card.row->performPrimaryAction();
         QCOMPARE(card.access.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
-        QCOMPARE(card.banner(), QStringLiteral("Opened System Settings for Input Monitoring."));
+        QCOMPARE(card.banner(), QStringLiteral("Opened Desktop Settings for Input Monitoring."));
         QCOMPARE(card.state.banner()->style, AppBanner::Style::information);
         QVERIFY(card.state.permissionRefreshToken() != token);
 

@@ -17,7 +17,7 @@
 #include "RecordingGestureMonitor.h"
 
 #include "defaults/MemoryDefaults.h"
-#include "objectstore/ModelContainerFactory.h"
+#include "ModelContainerFactory.h"
 
 #include <QTemporaryDir>
 

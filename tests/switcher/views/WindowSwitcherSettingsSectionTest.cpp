@@ -9,8 +9,10 @@
 #include "SwitcherViewServices.h"
 #include "WindowSwitcherModule.h"
 
+#include "defaults/JsonFileDefaults.h"
 #include "defaults/MemoryDefaults.h"
 
+#include <QDir>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -74,7 +76,7 @@ private Q_SLOTS:
         f.harness.setPreference(preference);
         QVERIFY(f.load());
         f.harness.grabAndSave(QStringLiteral("WindowSwitcherSettingsSection"));
-        QCOMPARE(f.find(QStringLiteral("switcherSettingsTitle"))->property("text").toString(), QStringLiteral("Cmd-Tab"));
+        QCOMPARE(f.find(QStringLiteral("switcherSettingsTitle"))->property("text").toString(), QStringLiteral("Alt-Tab"));
         QCOMPARE(f.find(QStringLiteral("switcherCatalogCount"))->property("text").toString(), QStringLiteral("3 real windows"));
         QCOMPARE(f.find(QStringLiteral("switcherPreview-icon"))->property("text").toString(), QStringLiteral("App icons"));
         QCOMPARE(f.find(QStringLiteral("switcherPreview-stillThumbnail"))->property("text").toString(), QStringLiteral("Still thumbnails"));
@@ -82,6 +84,22 @@ private Q_SLOTS:
         // The stored default is still thumbnails.
         QVERIFY(f.find(QStringLiteral("switcherPreview-stillThumbnail"))->property("checked").toBool());
         QVERIFY(!f.find(QStringLiteral("switcherPreview-icon"))->property("checked").toBool());
+    }
+
+    // No view records chords: the note names the chord, its reverse and where it is kept, and
+    // promises no control.
+    void noteSaysWhereTheChordIsKept()
+    {
+        Fixture f;
+        QVERIFY(f.load());
+        const QString note = f.find(QStringLiteral("switcherShortcutNote"))->property("text").toString();
+        QVERIFY2(note.startsWith(QStringLiteral("Alt+Tab is the default Alt-Tab shortcut; Alt+Shift+Tab reverses.")), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("\"switcher\" in the \"shortcuts.v1\" value of the settings file")), qPrintable(note));
+        QString path = JsonFileDefaults::standardPath();
+        if (path.startsWith(QDir::homePath() + QLatin1Char('/')))
+            path = QLatin1Char('~') + path.mid(QDir::homePath().size());
+        QVERIFY2(note.contains(path), qPrintable(note));
+        QVERIFY2(!note.contains(QStringLiteral("customi"), Qt::CaseInsensitive), qPrintable(note));
     }
 
     void countFollowsTheCatalogue()

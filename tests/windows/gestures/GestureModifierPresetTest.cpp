@@ -21,13 +21,13 @@ private Q_SLOTS:
         QTest::addColumn<quint64>("flags");
         QTest::addColumn<QString>("glyphs");
         QTest::addColumn<QString>("symbol");
-        QTest::newRow("control") << GestureModifierPreset::control << "Control" << quint64(0x40000) << "⌃" << "keyboard";
-        QTest::newRow("option") << GestureModifierPreset::option << "Option" << quint64(0x80000) << "⌥" << "keyboard";
-        QTest::newRow("command") << GestureModifierPreset::command << "Command" << quint64(0x100000) << "⌘" << "command";
-        QTest::newRow("controlOption") << GestureModifierPreset::controlOption << "Control + Option" << quint64(0xC0000)
-                                       << "⌃⌥" << "keyboard";
-        QTest::newRow("controlCommand") << GestureModifierPreset::controlCommand << "Control + Command"
-                                        << quint64(0x140000) << "⌃⌘" << "keyboard";
+        QTest::newRow("control") << GestureModifierPreset::control << "Ctrl" << quint64(0x40000) << "Ctrl" << "keyboard";
+        QTest::newRow("option") << GestureModifierPreset::option << "Alt" << quint64(0x80000) << "Alt" << "keyboard";
+        QTest::newRow("command") << GestureModifierPreset::command << "Super" << quint64(0x100000) << "Super" << "command";
+        QTest::newRow("controlOption") << GestureModifierPreset::controlOption << "Ctrl + Alt" << quint64(0xC0000)
+                                       << "Ctrl+Alt" << "keyboard";
+        QTest::newRow("controlCommand") << GestureModifierPreset::controlCommand << "Ctrl + Super"
+                                        << quint64(0x140000) << "Ctrl+Super" << "keyboard";
     }
 
     void presetTable()
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QTest::newRow("control") << quint64(0x40000) << GestureModifierPreset::control;
         QTest::newRow("low bits ignored") << quint64(0x8FFFF) << GestureModifierPreset::option;
         QTest::newRow("option and command") << quint64(0x180000) << GestureModifierPreset::control;
-        // The combined presets are never matched, so they show as Control.
+        // The combined presets are never matched, so they show as Ctrl.
         QTest::newRow("control and option") << quint64(0xC0000) << GestureModifierPreset::control;
         QTest::newRow("control and command") << quint64(0x140000) << GestureModifierPreset::control;
         QTest::newRow("nothing") << quint64(0) << GestureModifierPreset::control;
@@ -82,12 +82,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shifted");
         QTest::addColumn<GestureModifierPreset>("preset");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("control left") << SwipeDirection::left << false << GestureModifierPreset::control << "⌃ ← swipe";
+        QTest::newRow("control left") << SwipeDirection::left << false << GestureModifierPreset::control << "Ctrl ← swipe";
+        // Shift takes its place in chord order, before Super.
         QTest::newRow("controlCommand shifted down")
-            << SwipeDirection::down << true << GestureModifierPreset::controlCommand << "⌃⌘⇧ ↓ swipe";
+            << SwipeDirection::down << true << GestureModifierPreset::controlCommand << "Ctrl+Shift+Super ↓ swipe";
         QTest::newRow("controlOption shifted up")
-            << SwipeDirection::up << true << GestureModifierPreset::controlOption << "⌃⌥⇧ ↑ swipe";
-        QTest::newRow("command right") << SwipeDirection::right << false << GestureModifierPreset::command << "⌘ → swipe";
+            << SwipeDirection::up << true << GestureModifierPreset::controlOption << "Ctrl+Alt+Shift ↑ swipe";
+        QTest::newRow("command right") << SwipeDirection::right << false << GestureModifierPreset::command << "Super → swipe";
+        QTest::newRow("option shifted left")
+            << SwipeDirection::left << true << GestureModifierPreset::option << "Alt+Shift ← swipe";
     }
 
     void swipeLabels()

@@ -27,8 +27,8 @@ Q_DECLARE_METATYPE(SwipeDirection)
 
 namespace
 {
-const KeyChord leftChord{123, KeyChord::control | KeyChord::option}; // ⌃⌥←
-const KeyChord rightChord{124, KeyChord::control | KeyChord::command}; // ⌃⌘→
+const KeyChord leftChord{123, KeyChord::control | KeyChord::option}; // Ctrl+Alt+Left
+const KeyChord rightChord{124, KeyChord::control | KeyChord::command}; // Ctrl+Super+Right
 
 void addNonGrantedStates()
 {
@@ -148,8 +148,8 @@ void WindowViewModelsTest::menuShortcutLabels_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("label");
     QTest::newRow("no chord") << WindowAction::leftHalf << false << QStringLiteral("—");
-    QTest::newRow("own chord") << WindowAction::leftHalf << true << QStringLiteral("⌃⌥←");
-    QTest::newRow("previousDisplay with alternate") << WindowAction::previousDisplay << true << QStringLiteral("⌃⌥← or ⌃⌥⇧←");
+    QTest::newRow("own chord") << WindowAction::leftHalf << true << QStringLiteral("Ctrl+Alt+Left");
+    QTest::newRow("previousDisplay with alternate") << WindowAction::previousDisplay << true << QStringLiteral("Ctrl+Alt+Left or Ctrl+Alt+Shift+Left");
     QTest::newRow("previousDisplay without chord") << WindowAction::previousDisplay << false << QStringLiteral("—");
 }
 
@@ -297,8 +297,8 @@ void WindowViewModelsTest::pageTilesAndCaptions()
     QCOMPARE(tiles.first().action, WindowAction::maximize);
     QCOMPARE(tiles.last().action, WindowAction::undo);
     QCOMPARE(tiles.at(int(WindowAction::maximize)).caption, QStringLiteral("No shortcut assigned"));
-    QCOMPARE(tiles.at(int(WindowAction::leftHalf)).caption, QStringLiteral("⌃⌥←"));
-    QCOMPARE(tiles.at(int(WindowAction::nextDisplay)).caption, QStringLiteral("⌃⌘→ or ⌃⌥⇧→"));
+    QCOMPARE(tiles.at(int(WindowAction::leftHalf)).caption, QStringLiteral("Ctrl+Alt+Left"));
+    QCOMPARE(tiles.at(int(WindowAction::nextDisplay)).caption, QStringLiteral("Ctrl+Super+Right or Ctrl+Alt+Shift+Right"));
     // The alternate alone never shows.
     QCOMPARE(tiles.at(int(WindowAction::previousDisplay)).caption, QStringLiteral("No shortcut assigned"));
 
@@ -394,10 +394,10 @@ void WindowViewModelsTest::cardStateTable_data()
     QTest::newRow("requiresRelaunch") << PermissionState::requiresRelaunch << required << true << QStringLiteral("Input Monitoring is on")
                                       << QStringLiteral("Quit and reopen Tavikly to finish applying Input Monitoring.") << false;
     QTest::newRow("needsReview") << PermissionState::needsReview << required << true << required
-                                 << QStringLiteral("Permission not confirmed yet — tap Request Permission to show the system dialog, or enable the app in System Settings.")
+                                 << QStringLiteral("Permission not confirmed yet — tap Request Permission to show the system dialog, or enable the app in Desktop Settings.")
                                  << true;
     QTest::newRow("denied") << PermissionState::denied << required << true << required
-                            << QStringLiteral("If the system prompt doesn't appear, enable Tavikly in System Settings → Privacy & Security → Input Monitoring.")
+                            << QStringLiteral("If the system prompt doesn't appear, enable Tavikly in Desktop Settings → Privacy & Security → Input Monitoring.")
                             << false;
     QTest::newRow("notRequested") << PermissionState::notRequested << required << true << required << QString() << false;
     QTest::newRow("restricted") << PermissionState::restricted << required << true << required << QString() << false;
@@ -446,8 +446,8 @@ void WindowViewModelsTest::cardStartsAsNotRequestedUntilItsFirstRead()
     // The read runs as a later task: until then the card shows its initial state.
     QCOMPARE(card.statusTitle(), QStringLiteral("Input Monitoring required"));
     QVERIFY(card.showsPanel());
-    QCOMPARE(card.primaryButtonTitle(), QStringLiteral("Open System Settings"));
-    QCOMPARE(card.secondButtonTitle(), QStringLiteral("Show App in Finder"));
+    QCOMPARE(card.primaryButtonTitle(), QStringLiteral("Open Desktop Settings"));
+    QCOMPARE(card.secondButtonTitle(), QStringLiteral("Show App in File Manager"));
     f.scheduler.runPending();
     QCOMPARE(card.statusTitle(), QStringLiteral("Input Monitoring ready"));
     QVERIFY(!card.showsPanel());
@@ -584,14 +584,14 @@ void WindowViewModelsTest::cardModifierMatchingAndChoice()
     ShownCard shown(f);
     TrackpadGesturesCardModel &card = shown.card;
     QCOMPARE(card.selectedPreset(), GestureModifierPreset::control);
-    QCOMPARE(card.swipeCaption(SwipeDirection::left, false), QStringLiteral("⌃ ← swipe"));
-    QCOMPARE(card.swipeCaption(SwipeDirection::up, true), QStringLiteral("⌃⇧ ↑ swipe"));
+    QCOMPARE(card.swipeCaption(SwipeDirection::left, false), QStringLiteral("Ctrl ← swipe"));
+    QCOMPARE(card.swipeCaption(SwipeDirection::up, true), QStringLiteral("Ctrl+Shift ↑ swipe"));
     const QAbstractItemModel *tiles = card.modifierTiles();
     QCOMPARE(tiles->rowCount(), 3);
-    QCOMPARE(roleValue(tiles, 0, "caption").toString(), QStringLiteral("⌃ Modifier"));
+    QCOMPARE(roleValue(tiles, 0, "caption").toString(), QStringLiteral("Ctrl Modifier"));
     QVERIFY(roleValue(tiles, 0, "isSelected").toBool());
     QCOMPARE(roleValue(tiles, 2, "preset").toString(), QStringLiteral("command"));
-    QCOMPARE(roleValue(tiles, 2, "title").toString(), QStringLiteral("Command"));
+    QCOMPARE(roleValue(tiles, 2, "title").toString(), QStringLiteral("Super"));
     QCOMPARE(roleValue(tiles, 2, "systemImage").toString(), QStringLiteral("command"));
 
     const QUuid token = f.state.permissionRefreshToken();
@@ -599,7 +599,7 @@ void WindowViewModelsTest::cardModifierMatchingAndChoice()
     QCOMPARE(f.settings->gestureModifier(), quint64(KeyChord::option));
     QCOMPARE(f.moduleRefreshes, 1);
     QVERIFY(f.state.permissionRefreshToken() != token);
-    QCOMPARE(card.swipeCaption(SwipeDirection::right, false), QStringLiteral("⌥ → swipe"));
+    QCOMPARE(card.swipeCaption(SwipeDirection::right, false), QStringLiteral("Alt → swipe"));
     QVERIFY(roleValue(tiles, 1, "isSelected").toBool());
     QVERIFY(!roleValue(tiles, 0, "isSelected").toBool());
 }
@@ -675,7 +675,7 @@ void WindowViewModelsTest::cardPrimaryButton()
     card.pressPrimaryButton();
     QCOMPARE(f.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
     QVERIFY(f.state.banner());
-    QCOMPARE(f.state.banner()->message, QStringLiteral("Opened System Settings for Input Monitoring."));
+    QCOMPARE(f.state.banner()->message, QStringLiteral("Opened Desktop Settings for Input Monitoring."));
     QCOMPARE(f.state.banner()->style, AppBanner::Style::information);
     QCOMPARE(f.permissions.requests, 0);
     const int reads = f.permissions.inputMonitoringReads;
@@ -713,7 +713,7 @@ void WindowViewModelsTest::cardSecondButton()
     f.state.dismissBanner();
     f.scheduler.advance(10s);
     const int reads = f.permissions.inputMonitoringReads;
-    QCOMPARE(shown.card.secondButtonTitle(), QStringLiteral("Open System Settings"));
+    QCOMPARE(shown.card.secondButtonTitle(), QStringLiteral("Open Desktop Settings"));
     shown.card.pressSecondButton();
     QCOMPARE(f.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
     QVERIFY(!f.state.banner());

@@ -104,8 +104,8 @@ void WindowViewsTest::managerPage()
     QQuickItem *undo = findIn(harness, QStringLiteral("windowManagerTile-undo"));
     QQuickItem *topHalf = findIn(harness, QStringLiteral("windowManagerTile-topHalf"));
     QVERIFY(leftHalf && nextDisplay && undo && topHalf);
-    QCOMPARE(captionOf(leftHalf), QStringLiteral("⌃⌥←"));
-    QCOMPARE(captionOf(nextDisplay), QStringLiteral("⌃⌘→ or ⌃⌥⇧→"));
+    QCOMPARE(captionOf(leftHalf), QStringLiteral("Ctrl+Alt+Left"));
+    QCOMPARE(captionOf(nextDisplay), QStringLiteral("Ctrl+Super+Right or Ctrl+Alt+Shift+Right"));
     QCOMPARE(captionOf(undo), QStringLiteral("No shortcut assigned"));
     QCOMPARE(findItem(topHalf, QStringLiteral("actionTileCaption"))->property("color").value<QColor>(), TToken::critical().color(scheme));
     QCOMPARE(findItem(leftHalf, QStringLiteral("actionTileCaption"))->property("color").value<QColor>(), TColor::textSecondary().color(scheme));
@@ -193,7 +193,7 @@ void WindowViewsTest::gesturesCard()
     // The build summary is shown as it is, markup included.
     QCOMPARE(findIn(harness, QStringLiteral("inputMonitoringBuildSummary"))->property("text").toString(), f.permissions.buildSummary);
     QCOMPARE(findIn(harness, QStringLiteral("inputMonitoringPrimaryButton"))->property("text").toString(), QStringLiteral("Request Permission"));
-    QCOMPARE(findIn(harness, QStringLiteral("inputMonitoringSecondButton"))->property("text").toString(), QStringLiteral("Open System Settings"));
+    QCOMPARE(findIn(harness, QStringLiteral("inputMonitoringSecondButton"))->property("text").toString(), QStringLiteral("Open Desktop Settings"));
     // The panel: the caution colour at 12 % over the surface.
     const QColor caution = TColor::caution().color(scheme);
     const QColor surface = TToken::surface().color(scheme);
@@ -210,15 +210,15 @@ void WindowViewsTest::gesturesCard()
     QCOMPARE(accessibleName(up), QStringLiteral("Up swipe"));
     QCOMPARE(accessibleName(shiftUp), QStringLiteral("Shift Up swipe"));
     QCOMPARE(up->property("title").toString(), QStringLiteral("Maximize"));
-    QCOMPARE(captionOf(up), QStringLiteral("⌃ ↑ swipe"));
+    QCOMPARE(captionOf(up), QStringLiteral("Ctrl ↑ swipe"));
     QCOMPARE(shiftUp->property("title").toString(), QStringLiteral("Top Half"));
-    QCOMPARE(captionOf(shiftUp), QStringLiteral("⌃⇧ ↑ swipe"));
+    QCOMPARE(captionOf(shiftUp), QStringLiteral("Ctrl+Shift ↑ swipe"));
     QVERIFY(findIn(harness, QStringLiteral("gesturesModifier-control"))->property("isSelected").toBool());
 
     // Choosing a modifier stores it and recaptions the swipes.
     click(harness, findIn(harness, QStringLiteral("gesturesModifier-command")));
     QCOMPARE(f.settings->gestureModifier(), quint64(KeyChord::command));
-    QCOMPARE(captionOf(findIn(harness, QStringLiteral("gesture-swipe-left"))), QStringLiteral("⌘ ← swipe"));
+    QCOMPARE(captionOf(findIn(harness, QStringLiteral("gesture-swipe-left"))), QStringLiteral("Super ← swipe"));
     QCOMPARE(f.moduleRefreshes, 1);
 
     // The primary button asks; it is disabled while the request runs.
@@ -334,9 +334,9 @@ void WindowViewsTest::menuSection()
 
     QQuickItem *nextDisplay = findIn(harness, QStringLiteral("windowsMenuRow-nextDisplay"));
     QVERIFY(nextDisplay);
-    QCOMPARE(accessibleName(nextDisplay), QStringLiteral("Next Display, ⌃⌘→ or ⌃⌥⇧→"));
+    QCOMPARE(accessibleName(nextDisplay), QStringLiteral("Next Display, Ctrl+Super+Right or Ctrl+Alt+Shift+Right"));
     QCOMPARE(findItem(nextDisplay, QStringLiteral("windowsMenuRowShortcut"))->property("tooltip").toString(),
-             QStringLiteral("Press ⌃⌘→ or ⌃⌥⇧→ on the focused window"));
+             QStringLiteral("Press Ctrl+Super+Right or Ctrl+Alt+Shift+Right on the focused window"));
     QCOMPARE(findItem(findIn(harness, QStringLiteral("windowsMenuRow-undo")), QStringLiteral("windowsMenuRowShortcut"))->property("text").toString(),
              QStringLiteral("—"));
     // Clicking a row does nothing.

@@ -8,7 +8,8 @@
 #include "WorkspaceService.h"
 #include "WorkspaceViewServices.h"
 
-#include "objectstore/ModelContainerFactory.h"
+#include "WorkspacesPackage.h"
+#include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 
 /*!
@@ -23,7 +24,7 @@ struct WorkspaceViewsFixture {
     ScriptedWindowManager windowManager;
     //! Whether the desktop's windows can be read, as accessibility trust decides in the application.
     bool windowsReadable = true;
-    WorkspaceService workspaces{std::make_unique<ModelContext>(ModelContainerFactory::make(true)), windowManager, desktop, scheduler,
+    WorkspaceService workspaces{std::make_unique<ModelContext>(packageStore<WorkspacesPackage>(true)), windowManager, desktop, scheduler,
                                 [this] { return windowsReadable; }};
     WorkspaceViewServices services{workspaces, state, desktop};
 

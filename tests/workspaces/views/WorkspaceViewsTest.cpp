@@ -4,9 +4,13 @@
 #include "WorkspaceViewsFixture.h"
 #include "WorkspacesPageModel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -108,6 +112,7 @@ private Q_SLOTS:
     void emptyPage();
     void listWithDetail_data() { addAppearanceRows(); }
     void listWithDetail();
+    void applicationEntriesShowTheirIcons();
     void noSelection_data() { addAppearanceRows(); }
     void noSelection();
     void websiteSheet_data() { addAppearanceRows(); }
@@ -188,6 +193,57 @@ void WorkspaceViewsTest::listWithDetail()
     QTest::keyClick(page.harness.window(), Qt::Key_Return);
     QCOMPARE(full->name(), QStringLiteral("Deep Work 2"));
     QCOMPARE(name->property("text").toString(), QStringLiteral("Deep Work 2"));
+}
+
+// An application entry shows its desktop entry's icon; one whose entry is not installed, or has
+// no icon, shows the kind's symbol, as the other kinds do.
+void WorkspaceViewsTest::applicationEntriesShowTheirIcons()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("applications")));
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(0xffd02020);
+    const QString icon = data.filePath(QStringLiteral("editor.png"));
+    QVERIFY(picture.save(icon, "PNG"));
+    const auto install = [&](const QString &id, const QByteArray &iconLine) {
+        QFile file(data.filePath(QStringLiteral("applications/") + id));
+        return file.open(QIODevice::WriteOnly) && file.write("[Desktop Entry]\nType=Application\nName=App\nExec=true\n" + iconLine) > 0;
+    };
+    QVERIFY(install(QStringLiteral("org.example.Editor.desktop"), "Icon=" + icon.toUtf8() + "\n"));
+    QVERIFY(install(QStringLiteral("org.example.Plain.desktop"), {}));
+
+    Page page(AppearancePreference::light);
+    page.service().create(QStringLiteral("Apps"),
+                          {entry(WorkspaceEntryKind::application, QStringLiteral("Editor"), QStringLiteral("org.example.Editor.desktop")),
+                           entry(WorkspaceEntryKind::application, QStringLiteral("Plain"), QStringLiteral("org.example.Plain.desktop")),
+                           entry(WorkspaceEntryKind::application, QStringLiteral("Gone"), QStringLiteral("org.example.Gone.desktop")),
+                           entry(WorkspaceEntryKind::website, QStringLiteral("example.com"), QStringLiteral("https://example.com"))},
+                          {});
+    QVERIFY(page.load());
+    page.click(QStringLiteral("workspace-row-0"));
+
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        QQuickItem *row = page.find(QStringLiteral("workspace-entry-%1").arg(i));
+        QVERIFY(row);
+        QQuickItem *appIcon = page.find(QStringLiteral("workspaceEntryAppIcon"), row);
+        QQuickItem *symbol = page.find(QStringLiteral("workspaceEntrySymbol"), row);
+        QVERIFY(appIcon && symbol);
+        QVERIFY(appIcon->isVisible() != symbol->isVisible());
+        shown << (appIcon->isVisible() ? QStringLiteral("icon") : symbol->property("systemImage").toString());
+    }
+    QCOMPARE(shown, (QStringList{"icon", "app", "app", "globe"}));
+
+    // The icon's own pixels are on screen.
+    QQuickItem *appIcon = page.find(QStringLiteral("workspaceEntryAppIcon"), page.find(QStringLiteral("workspace-entry-0")));
+    const QImage frame = page.harness.grab();
+    const qreal ratio = frame.devicePixelRatio();
+    const QPointF centre = appIcon->mapToScene(QPointF(appIcon->width() / 2, appIcon->height() / 2));
+    QCOMPARE(QColor(frame.pixel((centre * ratio).toPoint())), QColor(0xd0, 0x20, 0x20));
 }
 
 void WorkspaceViewsTest::noSelection()

@@ -144,7 +144,7 @@ private Q_SLOTS:
             QCOMPARE(command.surfaces, (QSet<CommandSurface>{CommandSurface::menuBar, CommandSurface::vesk, CommandSurface::url}));
             QVERIFY(command.isAvailable());
         }
-        QCOMPARE(titles, (QStringList{"Open Dashboard", "Open Window Manager", "Open Clipboard", "Open Profiles",
+        QCOMPARE(titles, (QStringList{"Open Dashboard", "Open Window Manager", "Open Clipboard", "Open Workspaces",
                                       "Open Shelf", "Open Permissions", "Open Settings"}));
         QCOMPARE(images, (QStringList{"square.grid.2x2", "rectangle.3.group", "clipboard", "square.stack.3d.up",
                                       "tray.full", "hand.raised", "gearshape"}));

@@ -134,7 +134,7 @@ UntrustedKeyFile::Pointer UntrustedKeyFile::readDesktopEntry(const QString &path
         *reason = why;
         return nullptr;
     };
-    const QString notAtStart = QStringLiteral("it does not begin with its [Desktop Entry] group");
+    const QString notAtStart = QStringLiteral("it has no [Desktop Entry] group at its start");
     QByteArray kept = "[" G_KEY_FILE_DESKTOP_GROUP "]\n";
     bool inGroup = false;
     int number = 0;

@@ -85,6 +85,7 @@ inline constexpr LogMessage skippedClipboardChange{"Skipped concealed or transie
 inline constexpr LogMessage capturedClipboardPayload{"Captured %{public}s clipboard payload", LogChannelID::clipboard, LogLevel::debug};
 inline constexpr LogMessage clipboardCapturePaused{"Clipboard capture paused: %{public}s", LogChannelID::clipboard, LogLevel::error};
 inline constexpr LogMessage clipboardItemSkipped{"Clipboard item skipped: %{public}s", LogChannelID::clipboard, LogLevel::error};
+inline constexpr LogMessage clipboardChangeAbandoned{"Clipboard change %ld skipped: %{public}s", LogChannelID::clipboard, LogLevel::error};
 inline constexpr LogMessage clipboardPayloadDidNotMaterialize{"Clipboard payload did not materialize after 10 seconds; skipping change %ld", LogChannelID::clipboard, LogLevel::error};
 inline constexpr LogMessage launchingWorkspace{"Launching workspace %{public}s", LogChannelID::workspaces, LogLevel::info};
 inline constexpr LogMessage workspaceLaunchFinished{"Workspace launch finished: %ld entries, %ld windows, %ld issues", LogChannelID::workspaces, LogLevel::info};

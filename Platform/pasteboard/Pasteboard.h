@@ -7,16 +7,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
+
+/*!
+ * \brief What one change of the clipboard offers, as a reading sees it.
+ *
+ * Types are offered in the owner's order; reading a type that is not offered, or that its owner
+ * does not deliver in time, gives nothing.
+ */
+class PasteboardContent
+{
+public:
+    virtual ~PasteboardContent() = default;
+
+    //! The offered type names (MIME types and X11 target names), in the owner's order.
+    [[nodiscard]] virtual QStringList types() const = 0;
+    //! The bytes offered as \a type, or nothing.
+    [[nodiscard]] virtual std::optional<QByteArray> data(const QString &type) const = 0;
+};
 
 /*!
  * \brief The desktop's clipboard (CLIPBOARD only, never the primary selection).
  *
  * changeCount() moves by one for every new copy made by another application and for every
  * write of ours, which it shows at once; changed() follows each such move (never an owner
- * that quits). Types are offered in the owner's order; reading a type that is not offered,
- * or that its owner does not deliver in time, gives nothing. Nothing throws. Main thread only.
+ * that quits). Content is read through read(), which never holds the main thread while the
+ * owner takes its time. Nothing throws. Main thread only.
  */
 class Pasteboard : public QObject
 {
@@ -24,6 +42,23 @@ class Pasteboard : public QObject
 
 public:
     using Item = std::pair<QString, QByteArray>;
+    //! What a reading does with the content: runs where waiting on the owner holds nothing else.
+    using Reading = std::function<void(const PasteboardContent &content)>;
+
+    //! How a read ended.
+    struct ReadReport {
+        //! The change read: changeCount() when the read was asked for.
+        qint64 changeCount = 0;
+        /*!
+         * Why the content was given up, when a transfer passed the bounds of its time or size: a
+         * change read again would only fail the same way. Nothing when the read ran its course
+         * (a type not delivered in time just gave nothing).
+         */
+        std::optional<QString> abandoned;
+
+        bool operator==(const ReadReport &) const = default;
+    };
+    using ReadDone = std::function<void(const ReadReport &report)>;
 
     explicit Pasteboard(QObject *parent = nullptr)
         : QObject(parent)
@@ -32,10 +67,16 @@ public:
     ~Pasteboard() override = default;
 
     [[nodiscard]] virtual qint64 changeCount() const = 0;
-    //! The offered type names (MIME types and X11 target names), in the owner's order.
-    [[nodiscard]] virtual QStringList types() const = 0;
-    //! The bytes offered as \a type, or nothing.
-    [[nodiscard]] virtual std::optional<QByteArray> data(const QString &type) const = 0;
+    /*!
+     * \brief Reads the current change: \a reading runs with its content, then \a done on the
+     * main thread, unless \a context is gone by then.
+     *
+     * Where waiting on an owner could hold the main loop, \a reading runs on a thread of the
+     * pasteboard's own, so it must not touch main-thread objects; \a done may run before this
+     * returns when the content is at hand. Reads run one at a time in the order asked, so their
+     * reports come in the order of the changes.
+     */
+    virtual void read(QObject *context, Reading reading, ReadDone done) = 0;
     /*!
      * \brief Takes the clipboard with exactly \a items (type, bytes), in this order.
      * False when the clipboard could not be taken (another owner kept it): nothing counts as

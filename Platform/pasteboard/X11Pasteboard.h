@@ -3,6 +3,7 @@
 
 #include "pasteboard/Pasteboard.h"
 
+#include <chrono>
 #include <memory>
 
 /*!
@@ -12,37 +13,57 @@
  * Changes are watched, not polled: a connection of its own selects XFixes selection-owner
  * notices on CLIPBOARD and is read from the main loop. A notice naming a new owner that is not a
  * window of this process (X-Resource client pid) moves the count and emits changed(); an owner
- * that quits moves nothing. Reads convert the selection to a window of that connection, TARGETS
- * first, then the type asked for, INCR transfers included; each wait is bounded by 0.5 s (an
- * owner slower than that is not readable yet, and is not asked for that type again until the
- * main loop turns, so one capture pass waits once per type at most) and content above
- * readLimit bytes is not read. What a change offered is read once and kept until the next change.
+ * that quits moves nothing.
+ *
+ * Reads never wait on the main thread: they run on a thread and a connection of their own
+ * (X11PasteboardReader), one at a time, and convert the selection to a window of that connection,
+ * TARGETS first, then each type asked for, INCR transfers included. Each answer and each INCR
+ * chunk is waited for at most 0.5 s (an owner slower than that is not readable yet, and is not
+ * asked for that type again in the same read); a whole transfer is bounded by the limits' time
+ * and bytes, and one that passes either is abandoned: the read reports why, and whatever else it
+ * asks gives nothing at once.
  *
  * Writes go through QClipboard, which serves the conversions (and INCR) from Qt's own loop; the
- * count moves at once, and reads of our own content are answered from what was written, as the
- * main thread cannot both serve and wait for its own selection. A write counts only once this
- * connection sees one of Qt's windows owning CLIPBOARD: the X server silently ignores a take-over
- * stamped earlier than the current owner's, and Qt stamps it with the last event time its
- * connection has handled, which lags while a newer copy's notice still waits in Qt's queue.
+ * count moves at once, and reads of our own content are answered from what was written. A write
+ * counts only once this connection sees one of Qt's windows owning CLIPBOARD: the X server
+ * silently ignores a take-over stamped earlier than the current owner's, and Qt stamps it with
+ * the last event time its connection has handled, which lags while a newer copy's notice still
+ * waits in Qt's queue.
  */
 class X11Pasteboard final : public Pasteboard
 {
     Q_OBJECT
 
 public:
-    //! The largest content read, in bytes; larger content gives nothing.
+    //! The largest content read, in bytes, by default; larger content is abandoned.
     static constexpr qint64 readLimit = 262'144'000;
+    //! The longest one transfer may take, by default, all its chunks together.
+    static constexpr std::chrono::milliseconds transferTimeLimit{10'000};
+
+    struct Limits {
+        qint64 bytes = readLimit;
+        std::chrono::milliseconds transferTime = transferTimeLimit;
+    };
 
     explicit X11Pasteboard(QObject *parent = nullptr);
+    explicit X11Pasteboard(const Limits &limits, QObject *parent = nullptr);
+    //! Cuts a read under way short; the reports of reads not done are never given.
     ~X11Pasteboard() override;
 
     //! Whether the display and XFixes are there; without them nothing changes and nothing is read.
     [[nodiscard]] bool isAvailable() const;
 
     [[nodiscard]] qint64 changeCount() const override;
-    [[nodiscard]] QStringList types() const override;
-    [[nodiscard]] std::optional<QByteArray> data(const QString &type) const override;
+    void read(QObject *context, Reading reading, ReadDone done) override;
     [[nodiscard]] bool write(const QList<Item> &items) override;
+
+    /*!
+     * \brief The types offered now, read while the caller waits: for tools and tests that read
+     * the clipboard as another client would, never for the application's main loop.
+     */
+    [[nodiscard]] QStringList blockingTypes() const;
+    //! The bytes offered now as \a type, read while the caller waits (see blockingTypes()).
+    [[nodiscard]] std::optional<QByteArray> blockingData(const QString &type) const;
 
 private:
     struct Private;

@@ -31,7 +31,8 @@ class SecretStore;
  * The key is read from the keyring once, in the constructor, and created there only when no
  * item exists at all (standing decision 9). A stored key of a length AES does not take is
  * accepted as it is: seal() then throws the cipher's error and open() reports the item corrupted.
- * Main thread only.
+ * Made on the main thread; seal(), open() and fingerprint() may run on any thread at once (each
+ * works on a cipher or MAC state of its own, copied from the keyed one).
  */
 class ClipboardCryptoService final : public PayloadEncrypting
 {

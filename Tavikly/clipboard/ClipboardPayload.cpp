@@ -25,6 +25,38 @@ QString firstCharacters(const QString &text, int limit)
     return text.left(position);
 }
 
+/*!
+ * firstCharacters() of \a text trimmed, looking only at as much of a long text as holds them:
+ * finding boundaries costs as much as the text it is given, and a copy may be a hundred megabytes.
+ * A boundary before the end of a window of the text is one of the whole text too (the rules look
+ * back, and at one character ahead), so the window's answer is the text's.
+ */
+QString leadingCharacters(const QString &text, int limit)
+{
+    // Trimmed as QString::trimmed() trims, without copying the text.
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).isSpace())
+        ++start;
+    while (end > start && text.at(end - 1).isSpace())
+        --end;
+    const QStringView trimmed = QStringView(text).sliced(start, end - start);
+    // A character is a few code units in most text; the window grows for one that is longer.
+    for (qsizetype window = qsizetype(limit) * 8; window < trimmed.size(); window *= 2) {
+        const QString head = trimmed.first(window).toString();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+        int count = 0;
+        qsizetype position = 0;
+        for (qsizetype next = finder.toNextBoundary(); count < limit && next > 0 && next < window; next = finder.toNextBoundary()) {
+            position = next;
+            ++count;
+        }
+        if (count == limit)
+            return head.left(position);
+    }
+    return firstCharacters(trimmed.toString(), limit);
+}
+
 //! The last path component as a file manager names it: "b.txt" for ".../a/b.txt", "a" for ".../a/".
 QString lastPathComponent(const QUrl &url)
 {
@@ -56,7 +88,7 @@ QString ClipboardPayload::preview() const
     case ClipboardKind::richText:
         if (!plainText)
             return QStringLiteral("Empty text");
-        return firstCharacters(plainText->trimmed(), previewCharacterLimit);
+        return leadingCharacters(*plainText, previewCharacterLimit);
     case ClipboardKind::url:
         if (!urls.isEmpty())
             return urls.first().toString(QUrl::FullyEncoded);

@@ -9,6 +9,7 @@
 #include "objectstore/StoreError.h"
 
 #include <QLoggingCategory>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -22,12 +23,17 @@ ClipboardItem itemOf(const ClipboardRecord &record)
     return {record.id(), record.createdAt(), record.kind(), record.sourceBundleIdentifier(), record.isPinned(), {}, {}};
 }
 
-//! Shows \a payload, the content of the item's box, in \a item.
-void showPayload(ClipboardItem &item, const ClipboardPayload &payload)
+//! Shows \a payload, the content of the item's box, in \a item, with its \a preview made already.
+void showPayload(ClipboardItem &item, const ClipboardPayload &payload, const QString &preview)
 {
-    item.preview = payload.preview();
+    item.preview = preview;
     if (payload.kind == ClipboardKind::image)
         item.imageData = payload.data;
+}
+
+void showPayload(ClipboardItem &item, const ClipboardPayload &payload)
+{
+    showPayload(item, payload, payload.preview());
 }
 } // namespace
 
@@ -39,12 +45,19 @@ ClipboardService::ClipboardService(std::unique_ptr<ModelContext> context, std::s
     , m_policy(policy)
     , m_wallClock(wallClock ? std::move(wallClock) : WallClock([] { return QDateTime::currentDateTimeUtc(); }))
     , m_itemModel(new ClipboardItemListModel(this))
+    , m_sealing(std::make_unique<QThreadPool>())
 {
+    m_sealing->setMaxThreadCount(1);
     if (!m_encryptor)
         m_storageError = noEncryptorStorageError;
 }
 
-ClipboardService::~ClipboardService() = default;
+ClipboardService::~ClipboardService()
+{
+    // A seal under way posts its result to this object: it ends while the object is whole.
+    m_sealing->clear();
+    m_sealing->waitForDone();
+}
 
 const QList<ClipboardItem> &ClipboardService::items() const
 {
@@ -132,7 +145,12 @@ void ClipboardService::insert(const ClipboardPayload &payload, const std::option
     if (!m_encryptor)
         throw TavikError::encryptionUnavailable(QStringLiteral("The device key is unavailable."));
     const QString fingerprint = m_encryptor->fingerprint(payload);
+    store(payload, sourceBundleIdentifier, fingerprint, [this, &payload] { return std::pair(m_encryptor->seal(payload), payload.preview()); });
+}
 
+void ClipboardService::store(const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier, const QString &fingerprint,
+                             const Seal &seal)
+{
     // A repeated copy refreshes the newest record: it keeps its id, source, pin and box.
     if (!m_records.isEmpty() && m_records.constFirst()->fingerprint() == fingerprint) {
         const auto &newest = m_records.constFirst();
@@ -153,7 +171,7 @@ void ClipboardService::insert(const ClipboardPayload &payload, const std::option
         return;
     }
 
-    const QByteArray box = m_encryptor->seal(payload);
+    const auto [box, preview] = seal();
     qint64 total = box.size();
     for (const auto &record : std::as_const(m_records))
         total += record->byteCount();
@@ -182,7 +200,7 @@ void ClipboardService::insert(const ClipboardPayload &payload, const std::option
     // Listed from the payload in hand, which is what opening the box just sealed would give back:
     // a copy costs one seal and no open. Kept with its box, so no reload opens it either.
     ClipboardItem item = itemOf(*record);
-    showPayload(item, payload);
+    showPayload(item, payload, preview);
     m_opened.insert(record->id(), {box, item, true});
     Q_ASSERT(m_itemModel->rowCount() == m_records.size() - 1);
     m_itemModel->insertItem(row, item);
@@ -248,6 +266,8 @@ void ClipboardService::clearHistory()
         reload();
         throw;
     }
+    // A copy still being captured was made before the clear: it goes with the rest.
+    dropCapture();
     m_records.clear();
     m_opened.clear();
     Q_EMIT recordsChanged();

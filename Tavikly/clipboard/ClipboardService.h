@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ class KeystrokePoster;
 class ModelContext;
 class Pasteboard;
 class PayloadEncrypting;
+class QThreadPool;
 class SystemWorkspace;
 struct RunningApplication;
 
@@ -42,6 +44,13 @@ struct RunningApplication;
  * ignored (their changes stay pending in the context and go with the next save that succeeds); a
  * failed save of an insert or a clear throws the store's error and leaves the history as it was
  * stored. Nothing of the content is ever logged. Main thread only.
+ *
+ * Capture never waits on a copy's owner on the main thread, nor does it seal there what takes
+ * longer than a thread's round trip: the pasteboard reads the content where waiting holds nothing
+ * else, the payload's fingerprint, seal and preview are made on a sealing thread of the service's
+ * own (payloads up to 64 KiB at once), and the record is stored on the main thread, where the
+ * store's write of the box still grows with its size. One copy is captured at a time, so records
+ * are stored in the order of the copies.
  */
 class ClipboardService : public QObject
 {
@@ -135,8 +144,18 @@ public:
     void startMonitoring();
     //! Stops capture: no pass runs after this, a pending change is dropped.
     void stopMonitoring();
-    //! One capture pass: marker test, read (retried while the owner delivers nothing), insert.
+    /*!
+     * \brief One capture pass: marker test and read on the pasteboard's terms (retried while the
+     * owner delivers nothing), then fingerprint and seal on the sealing thread, then the record
+     * stored as insert() stores it.
+     *
+     * A pass asked for while a capture is under way runs once that capture has ended. A read the
+     * pasteboard abandoned (a transfer past its bounds) stores nothing and is not read again; it
+     * is logged with the pasteboard's reason.
+     */
     void captureIfChanged();
+    //! Whether a copy is being captured: read, sealed, or waiting to be stored.
+    [[nodiscard]] bool isCapturing() const { return m_isCapturing; }
     /*!
      * \brief Puts the record \a id back on the clipboard as its kind's types and marks it used;
      * the write is taken as handled, so capture does not record it again.
@@ -196,8 +215,34 @@ Q_SIGNALS:
     void storageErrorChanged();
     void isMonitoringChanged();
     void hasUnreadableRecordsChanged();
+    //! A capture has ended, whether it stored a record or not.
+    void captureFinished();
 
 private:
+    struct CaptureRead;
+    //! What the sealing thread made of a payload: all of it, or the error it threw.
+    struct Sealed {
+        QString fingerprint;
+        QByteArray box;
+        QString preview;
+        std::exception_ptr error;
+    };
+    //! The sealed box and the preview of a payload, made when the box is needed.
+    using Seal = std::function<std::pair<QByteArray, QString>()>;
+    /*!
+     * Stores \a payload under \a fingerprint: refreshes the newest record when it has the same
+     * fingerprint, else seals the payload and inserts a record; the rest of insert().
+     */
+    void store(const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier, const QString &fingerprint,
+               const Seal &seal);
+    void readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read);
+    void sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
+                      const Sealed &sealed);
+    //! Stores through \a store, reporting what fails as capture does (storage error, log, pause).
+    void storeCaptured(const std::function<void()> &store, ClipboardKind kind);
+    void finishCapture();
+    //! Drops the capture under way: its read or seal ends unheeded.
+    void dropCapture();
     [[nodiscard]] QDateTime now() const;
     //! Rebuilds the items from records(), opening only records not opened before.
     void relist();
@@ -247,4 +292,10 @@ private:
     SystemWorkspace *m_workspace = nullptr;
     KeystrokePoster *m_keystrokes = nullptr;
     bool m_isMonitoring = false;
+    //! One thread: what it seals comes back in the order it was given.
+    std::unique_ptr<QThreadPool> m_sealing;
+    bool m_isCapturing = false;
+    bool m_passAfterCapture = false;
+    //! Moves whenever a capture under way is dropped, so its late results are known for stale.
+    quint64 m_captureGeneration = 0;
 };

@@ -18,13 +18,32 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <unistd.h>
 
 namespace
 {
 Q_LOGGING_CATEGORY(lcPasteBack, "tavikly.clipboard")
+
+//! Payloads up to this size are sealed at once: the sealing thread's round trip would cost more.
+constexpr qsizetype sealInPlaceBytes = 64 * 1024;
+
+qsizetype sizeOf(const ClipboardPayload &payload)
+{
+    qsizetype size = payload.plainText ? payload.plainText->size() * qsizetype(sizeof(QChar)) : 0;
+    size += payload.data ? payload.data->size() : 0;
+    for (const QUrl &url : payload.urls)
+        size += url.toEncoded().size();
+    return size;
 }
+} // namespace
+
+//! What a reading took from the clipboard, on the pasteboard's side; looked at on the main thread once it has run.
+struct ClipboardService::CaptureRead {
+    bool isSensitive = false;
+    std::optional<ClipboardPayload> payload;
+};
 
 void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler)
 {
@@ -48,10 +67,12 @@ void ClipboardService::startMonitoring()
 void ClipboardService::stopMonitoring()
 {
     QObject::disconnect(m_changedConnection);
-    // A pass already posted or a retry waiting would capture after the user paused: cancel both.
+    // A pass already posted, a retry waiting or a capture under way would store after the user
+    // paused: cancel them all.
     m_capturePass.cancel();
     m_captureRetry.cancel();
     m_pendingChange.reset();
+    dropCapture();
     setMonitoring(false);
 }
 
@@ -72,39 +93,113 @@ void ClipboardService::captureIfChanged()
 {
     if (!m_pasteboard)
         return;
-    const qint64 changeCount = m_pasteboard->changeCount();
-    if (changeCount == m_lastChangeCount)
-        return;
-    if (PasteboardPayloads::hasSensitiveMarker(m_pasteboard->types())) {
-        m_lastChangeCount = changeCount;
-        m_pendingChange.reset();
-        Logger::write(LogMessages::skippedClipboardChange);
+    if (m_isCapturing) {
+        // Copies are stored in the order they were made: this one waits for the one under way.
+        m_passAfterCapture = true;
         return;
     }
-    const std::optional<ClipboardPayload> payload = PasteboardPayloads::read(*m_pasteboard);
-    if (!payload) {
+    if (m_pasteboard->changeCount() == m_lastChangeCount)
+        return;
+    m_isCapturing = true;
+    const quint64 generation = m_captureGeneration;
+    // Filled on the pasteboard's side, read here once the read is done.
+    const auto read = std::make_shared<CaptureRead>();
+    m_pasteboard->read(
+        this,
+        [read](const PasteboardContent &content) {
+            // Only the type names decide; the data of a marked copy is never asked for.
+            read->isSensitive = PasteboardPayloads::hasSensitiveMarker(content.types());
+            if (!read->isSensitive)
+                read->payload = PasteboardPayloads::read(content);
+        },
+        [this, generation, read](const Pasteboard::ReadReport &report) { readFinished(generation, report.changeCount, report.abandoned, *read); });
+}
+
+void ClipboardService::readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read)
+{
+    if (generation != m_captureGeneration)
+        return;
+    // Never back: a copy-back made meanwhile took a later count as handled.
+    const auto handled = [this, changeCount] {
+        m_lastChangeCount = std::max(m_lastChangeCount, changeCount);
+        m_pendingChange.reset();
+    };
+    if (read.isSensitive) {
+        handled();
+        Logger::write(LogMessages::skippedClipboardChange);
+        finishCapture();
+        return;
+    }
+    if (abandoned) {
+        handled();
+        Logger::write(LogMessages::clipboardChangeAbandoned, {changeCount, *abandoned});
+        finishCapture();
+        return;
+    }
+    if (!read.payload) {
         const int attempt = m_pendingChange && m_pendingChange->changeCount == changeCount ? m_pendingChange->attempt + 1 : 1;
         if (attempt > maximumCaptureAttempts) {
-            m_lastChangeCount = changeCount;
-            m_pendingChange.reset();
+            handled();
             Logger::write(LogMessages::clipboardPayloadDidNotMaterialize, {changeCount});
-            return;
+        } else if (!m_passAfterCapture) {
+            // A newer change asked for a pass meanwhile: that pass replaces the retry.
+            m_pendingChange = PendingChange{changeCount, attempt};
+            QPointer<ClipboardService> self(this);
+            m_captureRetry.cancel();
+            m_captureRetry = m_scheduler->after(captureRetryDelay, [self] {
+                if (self && self->m_isMonitoring)
+                    self->captureIfChanged();
+            });
         }
-        m_pendingChange = PendingChange{changeCount, attempt};
-        QPointer<ClipboardService> self(this);
-        m_captureRetry.cancel();
-        m_captureRetry = m_scheduler->after(captureRetryDelay, [self] {
-            if (self && self->m_isMonitoring)
-                self->captureIfChanged();
-        });
+        finishCapture();
         return;
     }
 
-    m_lastChangeCount = changeCount;
-    m_pendingChange.reset();
+    handled();
+    const std::shared_ptr<PayloadEncrypting> encryptor = m_encryptor;
+    const std::optional<QString> source = m_lastExternalApplication;
+    if (!encryptor || sizeOf(*read.payload) <= sealInPlaceBytes) {
+        storeCaptured([&] { insert(*read.payload, source); }, read.payload->kind);
+        finishCapture();
+        return;
+    }
+    // The payload's size costs the sealing thread, never the main loop.
+    m_sealing->start([this, generation, encryptor, payload = *read.payload, source] {
+        Sealed sealed;
+        try {
+            sealed.fingerprint = encryptor->fingerprint(payload);
+            sealed.box = encryptor->seal(payload);
+            sealed.preview = payload.preview();
+        } catch (...) {
+            sealed.error = std::current_exception();
+        }
+        // The service waits for this thread before it goes, so it is whole here; a result it
+        // has not taken by then goes with it.
+        QMetaObject::invokeMethod(
+            this, [this, generation, payload, source, sealed] { sealFinished(generation, payload, source, sealed); }, Qt::QueuedConnection);
+    });
+}
+
+void ClipboardService::sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
+                                    const Sealed &sealed)
+{
+    if (generation != m_captureGeneration)
+        return;
+    storeCaptured(
+        [&] {
+            if (sealed.error)
+                std::rethrow_exception(sealed.error);
+            store(payload, sourceBundleIdentifier, sealed.fingerprint, [&sealed] { return std::pair(sealed.box, sealed.preview); });
+        },
+        payload.kind);
+    finishCapture();
+}
+
+void ClipboardService::storeCaptured(const std::function<void()> &store, ClipboardKind kind)
+{
     try {
-        insert(*payload, m_lastExternalApplication);
-        Logger::write(LogMessages::capturedClipboardPayload, {rawValue(payload->kind)});
+        store();
+        Logger::write(LogMessages::capturedClipboardPayload, {rawValue(kind)});
     } catch (const TavikError &error) {
         setStorageError(error.message());
         if (error.errorCase() == TavikError::Case::encryptionUnavailable) {
@@ -121,6 +216,26 @@ void ClipboardService::captureIfChanged()
         setStorageError(description);
         Logger::write(LogMessages::clipboardItemSkipped, {description});
     }
+}
+
+void ClipboardService::finishCapture()
+{
+    if (!m_isCapturing)
+        return;
+    m_isCapturing = false;
+    Q_EMIT captureFinished();
+    if (std::exchange(m_passAfterCapture, false) && m_isMonitoring)
+        captureIfChanged();
+}
+
+void ClipboardService::dropCapture()
+{
+    ++m_captureGeneration;
+    m_passAfterCapture = false;
+    if (!m_isCapturing)
+        return;
+    m_isCapturing = false;
+    Q_EMIT captureFinished();
 }
 
 bool ClipboardService::copy(const QUuid &id, bool paste)

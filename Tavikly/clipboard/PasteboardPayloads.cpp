@@ -40,7 +40,7 @@ std::optional<QList<QUrl>> fileUrls(const QStringList &uris)
     return urls;
 }
 
-std::optional<QString> plainText(const Pasteboard &pasteboard)
+std::optional<QString> plainText(const PasteboardContent &pasteboard)
 {
     for (const QString &type : {plainUtf8, QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain")}) {
         if (const auto bytes = pasteboard.data(type))
@@ -74,7 +74,7 @@ bool PasteboardPayloads::hasSensitiveMarker(const QStringList &types)
     return false;
 }
 
-std::optional<ClipboardPayload> PasteboardPayloads::read(const Pasteboard &pasteboard)
+std::optional<ClipboardPayload> PasteboardPayloads::read(const PasteboardContent &pasteboard)
 {
     const std::optional<QByteArray> uris = pasteboard.data(uriList);
     const QStringList uriEntries = uris ? uriLines(*uris) : QStringList();

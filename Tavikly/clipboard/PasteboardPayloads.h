@@ -18,9 +18,10 @@ namespace PasteboardPayloads
 /*!
  * \brief The payload of the offered content, first found of: file URLs (uri-list, GNOME's
  * copied files), PNG, TIFF converted to PNG, a link with its text, RTF with the plain text,
- * non-empty plain text (not trimmed). Nothing when none is readable yet.
+ * non-empty plain text (not trimmed). Nothing when none is readable yet. Safe on any thread:
+ * it touches only \a content (a reading runs it on the pasteboard's reader).
  */
-[[nodiscard]] std::optional<ClipboardPayload> read(const Pasteboard &pasteboard);
+[[nodiscard]] std::optional<ClipboardPayload> read(const PasteboardContent &content);
 //! The types and bytes that put \a payload back on the clipboard, in writing order.
 [[nodiscard]] QList<Pasteboard::Item> items(const ClipboardPayload &payload);
 } // namespace PasteboardPayloads

@@ -9,7 +9,8 @@
 /*!
  * \brief What the clipboard store needs of its encryptor: sealing, opening and fingerprints.
  *
- * Synchronous, main thread only; each operation can throw.
+ * Synchronous; each operation can throw. seal() and fingerprint() also run on the clipboard's
+ * sealing thread, beside main-thread calls: implementations keep no state that a call changes.
  */
 class PayloadEncrypting
 {

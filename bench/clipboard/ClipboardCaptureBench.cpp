@@ -12,7 +12,14 @@
 // Both clocks start as the owner is told to take the selection. A warm-up round first, then
 // samples with the order turning. Files go in a RAM-backed folder (/dev/shm) unless --dir.
 //
-// Usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER]
+// A large copy follows (100 MB of text unless --large says otherwise, 0 for none), handed over in
+// INCR chunks of 256 KiB as applications do: its capture to the end (read, seal, store, list,
+// retention) against the bound's read of the same transfer plus a plain SQLite insert of a box of
+// its sealed size, and, what it is there for, the worst lateness of a 1 ms timer on the main
+// thread during the capture (target: at most 50 ms), beside the same timer's lateness over the
+// same span with nothing to capture, the busy machine's own share.
+//
+// Usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER] [--large MB] [--large-samples N]
 #include "../BenchStatistics.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardService.h"
@@ -40,12 +47,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -55,6 +64,20 @@ using Clock = std::chrono::steady_clock;
 {
     std::fprintf(stderr, "tavik-clipboard-capture-bench: %s%s%s\n", what, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
     std::exit(1);
+}
+
+constexpr size_t incrChunk = 256 * 1024;
+
+//! The large copy's text: sentences, as a document would hold, \a bytes long.
+std::string largeText(size_t bytes)
+{
+    static const std::string sentence = "Large copies are read, sealed and stored while the main loop keeps answering. ";
+    std::string value;
+    value.reserve(bytes);
+    while (value.size() < bytes)
+        value += sentence;
+    value.resize(bytes);
+    return value;
 }
 
 std::string textOf(int index)
@@ -75,7 +98,9 @@ xcb_atom_t intern(xcb_connection_t *connection, const char *name)
 
 /*!
  * The bare owner (this program with --owner): each line N on standard input takes CLIPBOARD with
- * the 1 KB text N; conversion requests for TARGETS and UTF8_STRING are answered at once.
+ * the 1 KB text N, each line LBYTES with a large text of BYTES; conversion requests for TARGETS and
+ * UTF8_STRING are answered at once, content over 256 KiB in INCR chunks of that size, each written
+ * as soon as the requestor has taken the one before.
  */
 int runOwner()
 {
@@ -89,6 +114,14 @@ int runOwner()
     const xcb_atom_t clipboard = intern(connection, "CLIPBOARD");
     const xcb_atom_t targets = intern(connection, "TARGETS");
     const xcb_atom_t utf8 = intern(connection, "UTF8_STRING");
+    const xcb_atom_t incr = intern(connection, "INCR");
+    struct Transfer {
+        xcb_window_t requestor;
+        xcb_atom_t property;
+        size_t offset;
+        bool done;
+    };
+    std::vector<Transfer> transfers;
     std::string content;
     std::string line;
     pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {xcb_get_file_descriptor(connection), POLLIN, 0}};
@@ -106,6 +139,12 @@ int runOwner()
                 if (request->target == targets) {
                     const xcb_atom_t list[] = {targets, utf8};
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM, 32, 2, list);
+                } else if (request->target == utf8 && content.size() > incrChunk) {
+                    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                    xcb_change_window_attributes(connection, request->requestor, XCB_CW_EVENT_MASK, &mask);
+                    const auto size = uint32_t(content.size());
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, incr, 32, 1, &size);
+                    transfers.push_back({request->requestor, request->property, 0, false});
                 } else if (request->target == utf8) {
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, utf8, 8, content.size(),
                                         content.data());
@@ -114,6 +153,24 @@ int runOwner()
                 }
                 xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&notify));
                 xcb_flush(connection);
+            } else if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                // The requestor took a chunk: the next one goes at once, an empty one ends the transfer.
+                const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+                for (auto it = transfers.begin(); notify->state == XCB_PROPERTY_DELETE && it != transfers.end(); ++it) {
+                    if (it->requestor != notify->window || it->property != notify->atom)
+                        continue;
+                    if (it->done) {
+                        transfers.erase(it);
+                        break;
+                    }
+                    const size_t length = std::min(incrChunk, content.size() - it->offset);
+                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, it->requestor, it->property, utf8, 8, uint32_t(length),
+                                        content.data() + it->offset);
+                    it->offset += length;
+                    it->done = length == 0;
+                    xcb_flush(connection);
+                    break;
+                }
             }
             std::free(event);
         }
@@ -130,7 +187,16 @@ int runOwner()
                     line += buffer[i];
                     continue;
                 }
-                content = textOf(std::atoi(line.c_str()));
+                if (line.starts_with('L')) {
+                    // Each large copy differs from the one before in its first bytes, as a new copy would.
+                    static int largeCopies = 0;
+                    content = largeText(size_t(std::atoll(line.c_str() + 1)));
+                    const std::string number = std::to_string(++largeCopies) + ' ';
+                    content.replace(0, std::min(number.size(), content.size()), number.substr(0, content.size()));
+                } else {
+                    content = textOf(std::atoi(line.c_str()));
+                }
+                transfers.clear();
                 line.clear();
                 xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
                 xcb_flush(connection);
@@ -161,9 +227,12 @@ public:
             fail("connecting to the X display");
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
+        // Its property changes carry INCR transfers.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         m_clipboard = intern(m_connection, "CLIPBOARD");
+        m_incr = intern(m_connection, "INCR");
         m_utf8 = intern(m_connection, "UTF8_STRING");
         m_targets = intern(m_connection, "TARGETS");
         m_property = intern(m_connection, "TAVIK_BENCH_READ");
@@ -199,12 +268,35 @@ private:
         xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
         xcb_flush(m_connection);
         waitFor([](const xcb_generic_event_t *event) { return (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY; });
+        xcb_atom_t type = XCB_ATOM_NONE;
+        QByteArray bytes = takeProperty(&type);
+        if (type != m_incr)
+            return bytes;
+        // The rest comes in chunks, each written once the one before is taken, until an empty one.
+        QByteArray content;
+        content.reserve(bytes.size() >= 4 ? qsizetype(*reinterpret_cast<const quint32 *>(bytes.constData())) : 0);
+        for (;;) {
+            waitFor([this](const xcb_generic_event_t *event) {
+                const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+                return (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->atom == m_property
+                    && notify->state == XCB_PROPERTY_NEW_VALUE;
+            });
+            const QByteArray chunk = takeProperty(&type);
+            if (chunk.isEmpty())
+                return content;
+            content += chunk;
+        }
+    }
+
+    QByteArray takeProperty(xcb_atom_t *type)
+    {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
                                    nullptr),
             &std::free);
         if (!reply)
             fail("the bound's read");
+        *type = reply->type;
         return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
     }
 
@@ -228,7 +320,40 @@ private:
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
     xcb_atom_t m_targets = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
+    xcb_atom_t m_incr = XCB_ATOM_NONE;
     uint8_t m_xfixesBase = 0;
+};
+
+//! The worst lateness of a 1 ms main-thread timer between start() and stop(), in milliseconds.
+class LatenessProbe
+{
+public:
+    LatenessProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_worst = std::max(m_worst, double(m_ticks.nsecsElapsed()) / 1e6 - 1.0);
+            m_ticks.restart();
+        });
+    }
+    void start()
+    {
+        m_worst = 0;
+        m_ticks.start();
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        // The wait since the last tick counts too: a stall that lasts to the end is a stall.
+        return std::max(m_worst, double(m_ticks.nsecsElapsed()) / 1e6 - 1.0);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_ticks;
+    double m_worst = 0;
 };
 
 void removeStore(const QString &path)
@@ -237,7 +362,14 @@ void removeStore(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-int run(int samples, const QString &folder)
+struct LargeFigure {
+    std::vector<double> ours;
+    std::vector<double> bound;
+    std::vector<double> oursLateness;
+    std::vector<double> idleLateness;
+};
+
+int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples)
 {
     const QDir dir(folder);
     const QByteArray key(32, '\x42');
@@ -355,6 +487,76 @@ int run(int samples, const QString &folder)
             }
         }
     }
+    // The large copy: its capture to the end, the bound's read and insert, and the main loop meanwhile.
+    LargeFigure large;
+    if (largeBytes > 0) {
+        const QByteArray largeBox = sealer.seal(
+            {ClipboardKind::text, QString::fromStdString(largeText(size_t(largeBytes))), std::nullopt, {}});
+        const QByteArray largeFingerprint(64, 'f');
+        const auto takeLarge = [&] {
+            owner.write("L" + QByteArray::number(largeBytes) + '\n');
+            owner.waitForBytesWritten();
+        };
+        LatenessProbe probe;
+        const auto oursLarge = [&] {
+            QCoreApplication::processEvents();
+            const QUuid before = service.records().isEmpty() ? QUuid() : service.records().constFirst()->id();
+            service.startMonitoring();
+            QEventLoop loop;
+            double ms = 0;
+            Clock::time_point start;
+            const auto connection = QObject::connect(&service, &ClipboardService::captureFinished, &loop, [&] {
+                ms = msSince(start);
+                loop.quit();
+            });
+            QTimer::singleShot(300'000, &loop, &QEventLoop::quit);
+            probe.start();
+            start = Clock::now();
+            takeLarge();
+            loop.exec();
+            const double lateness = probe.stop();
+            QObject::disconnect(connection);
+            service.stopMonitoring();
+            if (service.records().isEmpty() || service.records().constFirst()->id() == before
+                || service.records().constFirst()->byteCount() != largeBox.size())
+                fail("the large copy was not captured within 300 s");
+            large.oursLateness.push_back(lateness);
+            // The same timer over the same span with nothing to do: what the machine itself adds.
+            probe.start();
+            QEventLoop idle;
+            QTimer::singleShot(int(std::min(ms, 3000.0)), &idle, &QEventLoop::quit);
+            idle.exec();
+            large.idleLateness.push_back(probe.stop());
+            return ms;
+        };
+        const auto boundLarge = [&] {
+            reader.drain();
+            const auto start = Clock::now();
+            takeLarge();
+            if (reader.readNextCopy(true).size() != largeBytes)
+                fail("the bound read the wrong large content");
+            const QByteArray id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+            const double seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+            sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(insert, 2, seconds);
+            sqlite3_bind_double(insert, 3, seconds);
+            sqlite3_bind_blob(insert, 4, largeBox.constData(), int(largeBox.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 5, largeFingerprint.constData(), int(largeFingerprint.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 6, largeBox.size());
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                fail("plain SQLite insert of the large box", db);
+            sqlite3_reset(insert);
+            sqlite3_clear_bindings(insert);
+            return msSince(start);
+        };
+        const PairedSamples paired = measureAlternating(largeSamples, oursLarge, boundLarge);
+        large.ours = paired.ours;
+        large.bound = paired.peer;
+        // The warm-up round's lateness is no sample.
+        large.oursLateness.erase(large.oursLateness.begin());
+        large.idleLateness.erase(large.idleLateness.begin());
+    }
+
     sqlite3_finalize(insert);
     sqlite3_close_v2(db);
     owner.closeWriteChannel();
@@ -375,6 +577,21 @@ int run(int samples, const QString &folder)
     std::printf("    (read + insert alone      median %9.3f ms   p95 %9.3f ms)\n", median(figure.dataOnly), percentile(figure.dataOnly, 0.95));
     std::printf("    ratio Tavikly / bound: median %.2f   p95 %.2f   (target: median at most %.1f and at most %.0f ms) %s\n",
                 oursMedian / boundMedian, oursP95 / boundP95, ratioTarget, msTarget, met ? "met" : "MISSED");
+    if (largeBytes > 0) {
+        constexpr double latenessTarget = 50.0;
+        const double worst = *std::max_element(large.oursLateness.begin(), large.oursLateness.end());
+        std::printf("  owner notice to the end of the capture (read, seal, store, list, retention), %.0f MB of text in INCR chunks of 256 KiB,\n"
+                    "  %d samples after a warm-up, order turning\n",
+                    double(largeBytes) / 1e6, largeSamples);
+        std::printf("    Tavikly                   median %9.1f ms   p95 %9.1f ms\n", median(large.ours), percentile(large.ours, 0.95));
+        std::printf("    TARGETS + read + insert   median %9.1f ms   p95 %9.1f ms\n", median(large.bound), percentile(large.bound, 0.95));
+        std::printf("    ratio Tavikly / bound: median %.2f\n", median(large.ours) / median(large.bound));
+        std::printf("  worst lateness of a 1 ms main-thread timer\n");
+        std::printf("    during the capture        median %9.1f ms   worst %9.1f ms\n", median(large.oursLateness), worst);
+        std::printf("    idle, the same span       median %9.1f ms   worst %9.1f ms\n", median(large.idleLateness),
+                    *std::max_element(large.idleLateness.begin(), large.idleLateness.end()));
+        std::printf("    (target: at most %.0f ms during the capture) %s\n", latenessTarget, worst <= latenessTarget ? "met" : "MISSED");
+    }
     removeStore(ourPath);
     removeStore(peerPath);
     return 0;
@@ -388,6 +605,8 @@ int main(int argc, char *argv[])
     // On the xcb platform, as the application runs: our own writes are told apart by Qt's connection.
     QGuiApplication application(argc, argv);
     int samples = 31;
+    qint64 largeMegabytes = 100;
+    int largeSamples = 5;
     QString parent = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -396,13 +615,21 @@ int main(int argc, char *argv[])
             samples = arguments.at(++i).toInt(&ok);
         else if (arguments.at(i) == QLatin1String("--dir") && i + 1 < arguments.size())
             ok = !(parent = arguments.at(++i)).isEmpty();
+        else if (arguments.at(i) == QLatin1String("--large") && i + 1 < arguments.size()) {
+            // Within what the clipboard reads (250 MiB) and what INCR can announce.
+            largeMegabytes = arguments.at(++i).toLongLong(&ok);
+            ok = ok && largeMegabytes >= 0 && largeMegabytes <= 250;
+        } else if (arguments.at(i) == QLatin1String("--large-samples") && i + 1 < arguments.size()) {
+            largeSamples = arguments.at(++i).toInt(&ok);
+            ok = ok && largeSamples >= 1;
+        }
         if (!ok || samples < 1) {
-            std::fprintf(stderr, "usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER]\n");
+            std::fprintf(stderr, "usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER] [--large MB] [--large-samples N]\n");
             return 2;
         }
     }
     QTemporaryDir dir(QDir(parent).filePath(QStringLiteral("tavik-clipboard-capture-bench-XXXXXX")));
     if (!dir.isValid())
         fail("making a folder for the store's files");
-    return run(samples, dir.path());
+    return run(samples, dir.path(), largeMegabytes * 1'000'000, largeSamples);
 }

@@ -143,10 +143,10 @@ private Q_SLOTS:
         // The older entry's command link puts it back on the clipboard; another client reads it.
         X11Pasteboard reader;
         QCOMPARE(openLink(QStringLiteral("tavikly://command/clipboard.") + first->toString(QUuid::WithoutBraces).toUpper()), 0);
-        const auto readBack = [&reader] { return reader.data(QStringLiteral("UTF8_STRING")).value_or(QByteArrayLiteral("nothing")); };
+        const auto readBack = [&reader] { return reader.blockingData(QStringLiteral("UTF8_STRING")).value_or(QByteArrayLiteral("nothing")); };
         QVERIFY2(X11Fixture::waitFor([&] { return readBack() == QByteArrayLiteral("first copy"); }, std::chrono::seconds(10)),
                  qPrintable(QStringLiteral("the link did not put the entry back; the clipboard holds ") + QString::fromUtf8(readBack())
-                            + QStringLiteral(" offered as ") + reader.types().join(u',')));
+                            + QStringLiteral(" offered as ") + reader.blockingTypes().join(u',')));
         // Putting it back is no new copy.
         QCOMPARE(storedEntries(*crypto).size(), 2);
 

@@ -69,7 +69,7 @@ private Q_SLOTS:
 
         QVERIFY(atspi.doubleClick(row));
         QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Copied to the clipboard")).isValid());
-        QVERIFY(AtspiDriver::waitUntil([&] { return reader.data(QStringLiteral("UTF8_STRING")) == entryText.toUtf8(); }));
+        QVERIFY(AtspiDriver::waitUntil([&] { return reader.blockingData(QStringLiteral("UTF8_STRING")) == entryText.toUtf8(); }));
     }
 };
 

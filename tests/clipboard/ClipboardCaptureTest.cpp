@@ -13,6 +13,7 @@
 #include "MemoryPasteboard.h"
 #include "TavikErrorTesting.h"
 
+#include "crypto/CryptoError.h"
 #include "errors/DescribedError.h"
 #include "ClipboardPackage.h"
 #include "PackageStore.h"
@@ -21,7 +22,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -55,6 +58,25 @@ public:
     QByteArray seal(const ClipboardPayload &) const override { throw TavikError::encryptionUnavailable(QStringLiteral("The key is gone.")); }
     ClipboardPayload open(const QByteArray &) const override { throw TavikError::corruptedClipboardItem(); }
     QString fingerprint(const ClipboardPayload &) const override { return QString(64, QLatin1Char('f')); }
+};
+
+//! Seals as the keyring's key does, but the cipher refuses one text, as it would a key it cannot take.
+class RefusingEncryptor final : public PayloadEncrypting
+{
+public:
+    static inline const QString refusedText = QStringLiteral("refused");
+
+    QByteArray seal(const ClipboardPayload &payload) const override
+    {
+        if (payload.plainText && payload.plainText->startsWith(refusedText))
+            throw CryptoError(QStringLiteral("AES-GCM: the cipher refused the payload"));
+        return m_crypto.seal(payload);
+    }
+    ClipboardPayload open(const QByteArray &box) const override { return m_crypto.open(box); }
+    QString fingerprint(const ClipboardPayload &payload) const override { return m_crypto.fingerprint(payload); }
+
+private:
+    ClipboardCryptoService m_crypto{key};
 };
 
 QStringList messagesOf(const MemoryLogSink &log)
@@ -114,7 +136,7 @@ private Q_SLOTS:
         MemoryLogSink log;
         m_clipboard->startMonitoring();
         m_pasteboard->offer(offered);
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().size(), sensitive ? 0 : 1);
         if (sensitive) {
             QCOMPARE(m_pasteboard->reads(), 0); // never read
@@ -174,7 +196,7 @@ private Q_SLOTS:
         m_scheduler->advance(2s);
         QVERIFY(m_clipboard->items().isEmpty());
         m_pasteboard->offer({item("UTF8_STRING", "after")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("after"));
     }
 
@@ -189,6 +211,7 @@ private Q_SLOTS:
         QCOMPARE(m_clipboard->pendingChange(), (ClipboardService::PendingChange{1, 4}));
         m_pasteboard->deliver();
         m_scheduler->advance(500ms);
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().size(), 1);
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Slow"));
         QVERIFY(!m_clipboard->pendingChange());
@@ -219,7 +242,7 @@ private Q_SLOTS:
         m_scheduler->advance(500ms);
         QCOMPARE(m_clipboard->pendingChange()->attempt, 2);
         m_pasteboard->offer({item("UTF8_STRING", "second")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().size(), 1);
         QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("second"));
         QVERIFY(!m_clipboard->pendingChange());
@@ -250,7 +273,7 @@ private Q_SLOTS:
         MemoryLogSink log;
         m_clipboard->startMonitoring();
         m_pasteboard->offer({item("UTF8_STRING", "one more")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QVERIFY(m_clipboard->isMonitoring());
         QCOMPARE(m_clipboard->storageError(), QStringLiteral("The encrypted clipboard safety limit has been reached."));
         QCOMPARE(messagesOf(log), QStringList{"Clipboard item skipped: The encrypted clipboard safety limit has been reached."});
@@ -262,11 +285,85 @@ private Q_SLOTS:
         MemoryLogSink log;
         m_clipboard->startMonitoring();
         m_pasteboard->offer({item("UTF8_STRING", "text")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QVERIFY(!m_clipboard->isMonitoring());
         const QString message = QStringLiteral("Encrypted clipboard storage is unavailable: The key is gone.");
         QCOMPARE(m_clipboard->storageError(), message);
         QCOMPARE(messagesOf(log), QStringList{"Clipboard capture paused: " + message});
+    }
+
+    void copiesAreStoredInTheOrderMade()
+    {
+        // The first copy is large enough to keep the sealing thread busy while the second is made.
+        const QString large(32 * 1024 * 1024, QLatin1Char('L'));
+        m_clipboard->startMonitoring();
+        int turns = 0;
+        QTimer turn;
+        connect(&turn, &QTimer::timeout, [&] { turns += m_clipboard->isCapturing() ? 1 : 0; });
+        turn.start(0);
+        m_pasteboard->offer({item("UTF8_STRING", large.toUtf8())});
+        m_scheduler->runPending();
+        m_pasteboard->offer({item("UTF8_STRING", "small")});
+        m_scheduler->runPending();
+        // Neither is stored inside the passes: the loop goes on turning while they are sealed.
+        QVERIFY(m_clipboard->items().isEmpty());
+        QVERIFY(capture());
+        QVERIFY(turns > 0);
+
+        QCOMPARE(m_clipboard->items().size(), 2);
+        QCOMPARE(m_clipboard->items().at(0).preview, QStringLiteral("small"));
+        QVERIFY(m_clipboard->records().at(1)->byteCount() > large.size());
+        QVERIFY(m_clipboard->records().at(0)->createdAt() >= m_clipboard->records().at(1)->createdAt());
+        QCOMPARE(m_clipboard->lastChangeCount(), m_pasteboard->changeCount());
+    }
+
+    void aCopyThatFailsToSealStoresNothing_data()
+    {
+        QTest::addColumn<qsizetype>("padding");
+        QTest::newRow("small, sealed at once") << qsizetype(0);
+        QTest::newRow("large, sealed on the sealing thread") << qsizetype(1024 * 1024);
+    }
+
+    void aCopyThatFailsToSealStoresNothing()
+    {
+        QFETCH(qsizetype, padding);
+        m_clipboard = make(std::make_shared<RefusingEncryptor>());
+        MemoryLogSink log;
+        m_clipboard->startMonitoring();
+        QSignalSpy records(m_clipboard.get(), &ClipboardService::recordsChanged);
+        m_pasteboard->offer({item("UTF8_STRING", RefusingEncryptor::refusedText.toUtf8() + QByteArray(padding, ' '))});
+        QVERIFY(capture());
+        const QString error = QStringLiteral("AES-GCM: the cipher refused the payload");
+        QVERIFY(m_clipboard->records().isEmpty());
+        QCOMPARE(records.count(), 0);
+        QCOMPARE(ModelContext(m_container).fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).size(), size_t(0));
+        QCOMPARE(m_clipboard->storageError(), error);
+        QCOMPARE(messagesOf(log), QStringList{"Clipboard item skipped: " + error});
+        QCOMPARE(m_clipboard->lastChangeCount(), 1);
+
+        // Capture goes on: the next copy is stored, and the error goes with it.
+        QVERIFY(m_clipboard->isMonitoring());
+        m_pasteboard->offer({item("UTF8_STRING", "accepted" + QByteArray(padding, ' '))});
+        QVERIFY(capture());
+        QCOMPARE(m_clipboard->items().size(), 1);
+        QVERIFY(!m_clipboard->storageError());
+    }
+
+    void anAbandonedReadStoresNothingAndIsNotReadAgain()
+    {
+        MemoryLogSink log;
+        m_clipboard->startMonitoring();
+        m_pasteboard->setAbandons(QStringLiteral("the transfer took longer than 10 s"));
+        m_pasteboard->offer({item("UTF8_STRING", "slow")});
+        QVERIFY(capture());
+        QVERIFY(m_clipboard->items().isEmpty());
+        QVERIFY(!m_clipboard->pendingChange());
+        QCOMPARE(m_clipboard->lastChangeCount(), 1);
+        QCOMPARE(messagesOf(log), QStringList{"Clipboard change 1 skipped: the transfer took longer than 10 s"});
+        const int reads = m_pasteboard->reads();
+        m_scheduler->advance(10s);
+        QCOMPARE(m_pasteboard->reads(), reads);
+        QVERIFY(!m_clipboard->storageError());
     }
 
     void noEncryptorNeverMonitors()
@@ -358,11 +455,11 @@ private Q_SLOTS:
         accessibility.activate(qint32(::getpid()));
         m_clipboard->startMonitoring();
         m_pasteboard->offer({item("UTF8_STRING", "from ours")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Editor"));
         accessibility.activate(200);
         m_pasteboard->offer({item("UTF8_STRING", "from the terminal")});
-        m_scheduler->runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Terminal"));
     }
 
@@ -433,6 +530,13 @@ private Q_SLOTS:
     }
 
 private:
+    //! Runs the passes due, and waits until what they capture is stored: sealing has a thread of its own.
+    [[nodiscard]] bool capture()
+    {
+        m_scheduler->runPending();
+        return QTest::qWaitFor([this] { return !m_clipboard->isCapturing(); }, 20000);
+    }
+
     std::unique_ptr<ClipboardService> make(std::shared_ptr<PayloadEncrypting> encryptor)
     {
         m_container = packageStore<ClipboardPackage>(true);

@@ -66,6 +66,16 @@ private Q_SLOTS:
         const QString thumb = QStringLiteral("👍🏽");
         QTest::newRow("emoji with modifier") << text(thumb.repeated(250)) << thumb.repeated(240);
         QTest::newRow("combining marks") << text(QStringLiteral("e\u0301").repeated(241)) << QStringLiteral("e\u0301").repeated(240);
+        // Long texts are looked at only as far as their first characters; the preview is the same.
+        QTest::newRow("long text") << text(QStringLiteral(" \n") + QString(1'000'000, QLatin1Char('a'))) << a240;
+        QTest::newRow("long text, white space far on") << text(QStringLiteral("abc") + QString(1'000'000, QLatin1Char(' ')) + QStringLiteral("\n"))
+                                                       << QStringLiteral("abc");
+        const QString heavy = QStringLiteral("e") + QString(30, QChar(0x0301));
+        QTest::newRow("long text of long characters") << text(heavy.repeated(10'000)) << heavy.repeated(240);
+        QTest::newRow("long emoji text") << text(thumb.repeated(100'000) + QStringLiteral(" ")) << thumb.repeated(240);
+        const QString straddling = QStringLiteral("e") + QString(2000, QChar(0x0301));
+        QTest::newRow("long text, the last character past the first look")
+            << text(QString(239, QLatin1Char('a')) + straddling + QString(100'000, QLatin1Char('b'))) << QString(239, QLatin1Char('a')) + straddling;
 
         QTest::newRow("link") << ClipboardPayload{ClipboardKind::url, QStringLiteral("ignored"), std::nullopt,
                                                   {QUrl(QStringLiteral("https://example.org/a?b=c#d")), QUrl(QStringLiteral("https://x.org"))}}

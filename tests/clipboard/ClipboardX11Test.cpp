@@ -5,6 +5,7 @@
 #include "ClipboardService.h"
 
 #include "ManualScheduler.h"
+#include "MemoryLogSink.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
 
@@ -22,12 +23,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <thread>
 
 using namespace std::chrono_literals;
 using Offers = QList<std::pair<QString, QByteArray>>;
+using Limits = X11Pasteboard::Limits;
+Q_DECLARE_METATYPE(Limits)
 
 namespace
 {
@@ -113,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(m_x11->turnTo(source));
         QTRY_COMPARE(m_clipboard->lastExternalApplication(), std::optional(sourceClass));
         QTRY_COMPARE(m_pasteboard->changeCount(), 1);
-        m_scheduler.runPending();
+        QVERIFY(capture());
 
         QCOMPARE(m_clipboard->lastChangeCount(), 1);
         QVERIFY(!m_clipboard->pendingChange());
@@ -140,12 +144,85 @@ private Q_SLOTS:
         options.answerAfterMs = 1200;
         QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
         QTRY_COMPARE(m_pasteboard->changeCount(), 1);
-        m_scheduler.runPending();
+        QVERIFY(capture());
         QCOMPARE(m_clipboard->pendingChange(), (ClipboardService::PendingChange{1, 1}));
         // Each retry waits its bounded time for the owner; the owner answers after a while.
         QTRY_VERIFY_WITH_TIMEOUT((m_scheduler.advance(ClipboardService::captureRetryDelay), !m_clipboard->items().isEmpty()), 8000);
         QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("slow"));
         QVERIFY(!m_clipboard->pendingChange());
+    }
+
+    void aSlowOwnerNeverHoldsTheMainLoop()
+    {
+        // One chunk of 64 bytes every 0.1 s: each within the 0.5 s a chunk may take, two seconds in all.
+        QByteArray text;
+        while (text.size() < 20 * 64)
+            text += "slowly handed over ";
+        X11Fixture::TestClientOptions options = ownerOptions({{"UTF8_STRING", text}});
+        options.incrAbove = 64;
+        options.incrEveryMs = 100;
+        QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+        QTRY_COMPARE(m_pasteboard->changeCount(), 1);
+
+        int turns = 0;
+        QTimer turn;
+        connect(&turn, &QTimer::timeout, [&] { turns += m_clipboard->isCapturing() ? 1 : 0; });
+        turn.start(20);
+        m_scheduler.runPending();
+        QVERIFY(m_clipboard->isCapturing());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_clipboard->isCapturing(), 20000);
+        // The main loop kept turning while the owner took its time.
+        QVERIFY2(turns >= 10, qPrintable(QStringLiteral("%1 turns").arg(turns)));
+        QCOMPARE(m_clipboard->items().size(), 1);
+        QCOMPARE(m_clipboard->encryptor()->open(m_clipboard->records().constFirst()->encryptedPayload()).plainText, QString::fromUtf8(text));
+    }
+
+    void aTransferPastItsBoundIsAbandoned_data()
+    {
+        QTest::addColumn<Limits>("limits");
+        QTest::addColumn<std::optional<int>>("incrAbove");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("longer than its time") << Limits{X11Pasteboard::readLimit, 1000ms} << std::optional(64)
+                                              << QStringLiteral("the transfer took longer than 1 s");
+        QTest::newRow("more INCR bytes announced") << Limits{1000, X11Pasteboard::transferTimeLimit} << std::optional(512)
+                                                   << QStringLiteral("the content holds more than the 1000 bytes read");
+        QTest::newRow("more bytes at once") << Limits{1000, X11Pasteboard::transferTimeLimit} << std::optional<int>()
+                                            << QStringLiteral("the content holds more than the 1000 bytes read");
+    }
+
+    void aTransferPastItsBoundIsAbandoned()
+    {
+        QFETCH(Limits, limits);
+        QFETCH(std::optional<int>, incrAbove);
+        QFETCH(QString, reason);
+        usePasteboard(limits);
+        // 4 KB in 64 chunks of 64 bytes every 0.1 s would take over six seconds.
+        const QByteArray text(4096, 'a');
+        X11Fixture::TestClientOptions options = ownerOptions({{"UTF8_STRING", text}});
+        options.incrAbove = incrAbove;
+        options.incrEveryMs = 100;
+        MemoryLogSink log;
+        QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+        QTRY_COMPARE(m_pasteboard->changeCount(), 1);
+
+        int turns = 0;
+        QTimer turn;
+        connect(&turn, &QTimer::timeout, [&] { turns += m_clipboard->isCapturing() ? 1 : 0; });
+        turn.start(20);
+        m_scheduler.runPending();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_clipboard->isCapturing(), 20000);
+        if (incrAbove == 64)
+            QVERIFY2(turns >= 10, qPrintable(QStringLiteral("%1 turns").arg(turns)));
+        // Given up with its reason, nothing stored, and never read again.
+        QVERIFY(m_clipboard->items().isEmpty());
+        QVERIFY(!m_clipboard->pendingChange());
+        QCOMPARE(m_clipboard->lastChangeCount(), 1);
+        QStringList messages;
+        for (const LogRecord &record : log.records())
+            messages.append(record.message);
+        QCOMPARE(messages, QStringList{QStringLiteral("Clipboard change 1 skipped: ") + reason});
+        QCOMPARE(m_scheduler.pendingCount(), 0);
+        QVERIFY(!m_clipboard->storageError());
     }
 
     void copyBackReadsBackInASecondClient()
@@ -216,7 +293,7 @@ private Q_SLOTS:
                 std::free(event);
             }
         });
-        const QStringList offered = m_pasteboard->types();
+        const QStringList offered = m_pasteboard->blockingTypes();
         owner.join();
         QCOMPARE(offered, QStringList{QStringLiteral("UTF8_STRING")});
         QTRY_COMPARE(m_pasteboard->changeCount(), 2);
@@ -316,6 +393,23 @@ private Q_SLOTS:
     }
 
 private:
+    //! Runs the passes due, and waits until what they capture has been read, sealed and stored.
+    [[nodiscard]] bool capture()
+    {
+        m_scheduler.runPending();
+        return QTest::qWaitFor([this] { return !m_clipboard->isCapturing(); }, 20000);
+    }
+
+    //! Captures through a pasteboard of \a limits from now on.
+    void usePasteboard(const Limits &limits)
+    {
+        auto pasteboard = std::make_unique<X11Pasteboard>(limits);
+        QVERIFY(pasteboard->isAvailable());
+        m_clipboard->setPasteboard(pasteboard.get(), &m_scheduler);
+        m_clipboard->startMonitoring();
+        m_pasteboard = std::move(pasteboard);
+    }
+
     X11Fixture::TestClientOptions ownerOptions(const Offers &offers)
     {
         X11Fixture::TestClientOptions options;

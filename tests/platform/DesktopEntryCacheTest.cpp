@@ -188,8 +188,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("reason");
         const QByteArray junk(900 * 1024, 'j');
-        QTest::newRow("no group, one long line") << junk << QStringLiteral("it does not begin with its \\[Desktop Entry\\] group");
-        QTest::newRow("another group first") << "[Desktop Action x]\nExec=true\n" + junk << QStringLiteral("it does not begin with its \\[Desktop Entry\\] group");
+        QTest::newRow("no group, one long line") << junk << QStringLiteral("it has no \\[Desktop Entry\\] group at its start");
+        QTest::newRow("another group first") << "[Desktop Action x]\nExec=true\n" + junk << QStringLiteral("it has no \\[Desktop Entry\\] group at its start");
         QTest::newRow("only comments") << "# " + junk + "\n# more\n" << QStringLiteral("it has no \\[Desktop Entry\\] group");
         QTest::newRow("long line that is no key") << entryNamed("Broken") + junk + "\nIcon=x\n" << QStringLiteral("line 5 is not a key, a group or a comment");
         QTest::newRow("unclosed translation") << entryNamed("Broken") + "Name[de=" + junk + "\n" << QStringLiteral("line 5 is not a key, a group or a comment");

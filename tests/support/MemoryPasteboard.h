@@ -7,9 +7,10 @@
 
 /*!
  * \brief A clipboard in memory: a test offers content as another application would, and may
- * hold its data back (a slow owner) while its types are already listed.
+ * hold its data back (a slow owner) while its types are already listed. A read never waits:
+ * the reading runs, and the report comes, before read() returns.
  */
-class MemoryPasteboard final : public Pasteboard
+class MemoryPasteboard final : public Pasteboard, public PasteboardContent
 {
 public:
     //! Another application copies \a items: the count moves and changed() is emitted.
@@ -24,6 +25,14 @@ public:
     void deliver() { m_deliversData = true; }
 
     [[nodiscard]] qint64 changeCount() const override { return m_changeCount; }
+    void read(QObject *, Reading reading, ReadDone done) override
+    {
+        const qint64 count = m_changeCount;
+        reading(*this);
+        done({count, m_abandons});
+    }
+    //! Reads from now on report a transfer abandoned for \a reason (none: they run their course).
+    void setAbandons(const std::optional<QString> &reason) { m_abandons = reason; }
     [[nodiscard]] QStringList types() const override
     {
         QStringList names;
@@ -67,5 +76,6 @@ private:
     qint64 m_changeCount = 0;
     bool m_deliversData = true;
     bool m_refusesWrites = false;
+    std::optional<QString> m_abandons;
     mutable int m_reads = 0;
 };

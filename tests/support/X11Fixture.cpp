@@ -130,6 +130,8 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
         arguments << QStringLiteral("--answer-after") << QString::number(options.answerAfterMs);
     if (options.incrAbove)
         arguments << QStringLiteral("--incr-above") << QString::number(*options.incrAbove);
+    if (options.incrEveryMs > 0)
+        arguments << QStringLiteral("--incr-every") << QString::number(options.incrEveryMs);
     if (!options.pasteTo.isEmpty())
         arguments << QStringLiteral("--paste-to") << options.pasteTo;
     if (!options.pasteType.isEmpty())

@@ -72,6 +72,8 @@ public:
         int answerAfterMs = 0;
         //! Content above this many bytes goes in INCR chunks of this size.
         std::optional<int> incrAbove;
+        //! Each INCR chunk after the first goes this many milliseconds after the one before was taken.
+        int incrEveryMs = 0;
         //! Ctrl+V in the window converts CLIPBOARD to pasteType and writes the bytes to this file.
         QString pasteTo;
         QString pasteType;

@@ -3,13 +3,15 @@
 // window type and colour the tests choose, drawn by the server (its background). It maps the window and runs until it is killed
 // or the window manager asks it to close (WM_DELETE_WINDOW).
 // As a clipboard owner it takes CLIPBOARD with the types and bytes it is given, answering only
-// after a delay when asked to and in INCR chunks above a size; as a paste target it converts
+// after a delay when asked to and in INCR chunks above a size, each chunk after a pause when
+// asked to (a slow owner); as a paste target it converts
 // CLIPBOARD on Ctrl+V and writes what it got to a file.
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +54,8 @@ struct Options {
     int answerAfter = 0;
     //! Content larger than this goes in INCR chunks of this size.
     std::optional<size_t> incrAbove;
+    //! Each INCR chunk after the first goes this many milliseconds after the requestor took the one before.
+    int incrEvery = 0;
     //! Where the bytes of a paste (Ctrl+V) go.
     std::string pasteTo;
     std::string pasteType = "UTF8_STRING";
@@ -66,7 +70,7 @@ struct Options {
                  "         [--increment WxH] [--base WxH]\n"
                  "         [--type normal|dialog|utility|dock|toolbar|menu|splash|desktop]\n"
                  "         [--fill RRGGBB] [--no-pid]\n"
-                 "         [--offer TYPE:FILE]... [--answer-after MS] [--incr-above BYTES]\n"
+                 "         [--offer TYPE:FILE]... [--answer-after MS] [--incr-above BYTES] [--incr-every MS]\n"
                  "         [--paste-to FILE] [--paste-type TYPE]\n",
                  problem);
     std::exit(2);
@@ -145,6 +149,8 @@ Options parse(int argc, char **argv)
             options.incrAbove = size_t(std::atol(value));
             if (*options.incrAbove == 0)
                 usage("an INCR chunk cannot be empty");
+        } else if (option == "--incr-every") {
+            options.incrEvery = std::atoi(value);
         } else if (option == "--paste-to") {
             options.pasteTo = value;
         } else if (option == "--paste-type") {
@@ -213,6 +219,8 @@ struct Transfer {
     std::string data;
     size_t offset = 0;
     bool done = false;
+    //! When the requestor has taken a chunk and the next one waits for its time.
+    std::optional<std::chrono::steady_clock::time_point> nextChunk;
 };
 
 struct Clipboard {
@@ -273,14 +281,43 @@ struct Clipboard {
                 transfers.erase(it);
                 return;
             }
-            const size_t length = std::min(*options->incrAbove, it->data.size() - it->offset);
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, it->requestor, it->property, it->type, 8, length, it->data.data() + it->offset);
-            it->offset += length;
-            // The empty chunk that ends the transfer has just been written.
-            it->done = length == 0;
-            xcb_flush(connection);
+            if (options->incrEvery > 0) {
+                it->nextChunk = std::chrono::steady_clock::now() + std::chrono::milliseconds(options->incrEvery);
+                return;
+            }
+            writeChunk(*it);
             return;
         }
+    }
+
+    void writeChunk(Transfer &transfer)
+    {
+        const size_t length = std::min(*options->incrAbove, transfer.data.size() - transfer.offset);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property, transfer.type, 8, length,
+                            transfer.data.data() + transfer.offset);
+        transfer.offset += length;
+        // The empty chunk that ends the transfer has just been written.
+        transfer.done = length == 0;
+        transfer.nextChunk.reset();
+        xcb_flush(connection);
+    }
+
+    //! Writes the chunks whose time has come; answers how long until the next one, -1 for none.
+    int writeDueChunks()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        int wait = -1;
+        for (Transfer &transfer : transfers) {
+            if (!transfer.nextChunk)
+                continue;
+            if (*transfer.nextChunk <= now) {
+                writeChunk(transfer);
+                continue;
+            }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*transfer.nextChunk - now).count();
+            wait = wait < 0 ? int(left) : std::min(wait, int(left));
+        }
+        return wait;
     }
 };
 
@@ -358,7 +395,19 @@ int main(int argc, char **argv)
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
     xcb_flush(connection);
 
-    while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
+    // Woken by the X connection, or by the time of a chunk that waits.
+    const auto nextEvent = [&]() -> xcb_generic_event_t * {
+        for (;;) {
+            if (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+                return event;
+            if (xcb_connection_has_error(connection))
+                return nullptr;
+            pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+            ::poll(&descriptor, 1, clipboard.writeDueChunks());
+            clipboard.writeDueChunks();
+        }
+    };
+    while (xcb_generic_event_t *event = nextEvent()) {
         const uint8_t kind = event->response_type & 0x7f;
         const bool closing = kind == XCB_CLIENT_MESSAGE
             && reinterpret_cast<xcb_client_message_event_t *>(event)->data.data32[0]

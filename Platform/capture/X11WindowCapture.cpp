@@ -265,17 +265,24 @@ struct WorkerConnection {
         if (pixmapWidth < 1 || pixmapHeight < 1 || pixmapWidth > X11WindowCapture::largestSide || pixmapHeight > X11WindowCapture::largestSide
             || (depth != 24 && depth != 32))
             return done(std::nullopt, WindowCapture::windowUnavailable);
-        const QImage source = read(pixmap, pixmapWidth, pixmapHeight, depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        const QImage source = read(pixmap, pixmapWidth, pixmapHeight, depth == 32);
         if (source.isNull())
             return done(std::nullopt, WindowCapture::transferFailed);
         return done(fitted(source, width, height), WindowCapture::noError);
     }
 
-    //! The pixmap's pixels, 32 bits each; a null image when the transfer failed.
-    QImage read(xcb_pixmap_t pixmap, int width, int height, QImage::Format format)
+    /*!
+     * The pixmap's pixels, 32 bits each; a null image when the transfer failed. A pixmap of depth
+     * 24 has no alpha: the server leaves the top byte as the drawing left it, which is 0 for
+     * core requests (xterm's text background, any window's background fill) and 0xff for
+     * Render's, so it is set opaque here rather than read as transparency.
+     */
+    QImage read(xcb_pixmap_t pixmap, int width, int height, bool hasAlpha)
     {
         const size_t bytes = size_t(width) * size_t(height) * 4;
         const auto deadline = after(transferTimeout);
+        const QImage::Format format = hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        QImage image;
         if (sharedMemory && qint64(bytes) > X11WindowCapture::sharedMemoryThreshold && reserve(bytes)) {
             auto reply = Xcb::await<xcb_shm_get_image_reply_t>(
                 connection, xcb_shm_get_image(connection, pixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
@@ -283,13 +290,20 @@ struct WorkerConnection {
             if (!reply || reply->size < bytes)
                 return {};
             // A view of the segment: the scaling that follows makes the picture that is kept.
-            return QImage(static_cast<const uchar *>(address), width, height, width * 4, format);
+            image = QImage(static_cast<uchar *>(address), width, height, width * 4, format);
+        } else {
+            auto reply = Xcb::await<xcb_get_image_reply_t>(
+                connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u), deadline);
+            if (!reply || size_t(xcb_get_image_data_length(reply.get())) < bytes)
+                return {};
+            image = QImage(xcb_get_image_data(reply.get()), width, height, width * 4, format).copy();
         }
-        auto reply = Xcb::await<xcb_get_image_reply_t>(
-            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u), deadline);
-        if (!reply || size_t(xcb_get_image_data_length(reply.get())) < bytes)
-            return {};
-        return QImage(xcb_get_image_data(reply.get()), width, height, width * 4, format).copy();
+        if (!hasAlpha) {
+            // Qt reads Format_RGB32's top byte as alpha on some roads (smooth scaling among them).
+            auto *pixels = reinterpret_cast<quint32 *>(image.bits());
+            std::for_each(pixels, pixels + size_t(width) * size_t(height), [](quint32 &pixel) { pixel |= 0xff000000u; });
+        }
+        return image;
     }
 };
 

@@ -22,7 +22,7 @@ class XcbConnection;
  *   (decorations included, no cursor), named as a pixmap and checked first:
  *   a gone or unmapped window (minimised, on another desktop) answers with an error, and a
  *   pixmap larger than 8192 × 8192 or of a depth other than 24 or 32 is refused; either gives no
- *   picture. Naming, the transfer (MIT-SHM above 64 KiB) and the scaling (aspect kept: bilinear down to half the size, an area average below)
+ *   picture. A depth-24 picture is opaque whatever its pixels' unused top byte holds. Naming, the transfer (MIT-SHM above 64 KiB) and the scaling (aspect kept: bilinear down to half the size, an area average below)
  *   run on at most four worker threads in the scheduler's idle class, each with a
  *   connection of its own, so the main thread never waits for the server while it is busy with
  *   pictures; the completion comes back to the main thread. Every reply wait is bounded and no

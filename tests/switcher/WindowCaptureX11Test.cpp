@@ -12,6 +12,10 @@ namespace
 constexpr quint32 red = 0xd02020;
 constexpr quint32 blue = 0x2040c0;
 
+// The product gives up on a server that has not answered within half a second; a machine busy
+// with the rest of the suite may take longer, and these tests wait for the answers themselves.
+const X11WindowCapture::Timeouts patient{std::chrono::seconds(10), std::chrono::seconds(10), std::chrono::seconds(10)};
+
 struct Captured {
     bool done = false;
     std::optional<QImage> image;
@@ -108,7 +112,7 @@ private Q_SLOTS:
         QFETCH(quint32, fill);
         const xcb_window_t window = start(QStringLiteral("Filled"), position, size, fill);
         QVERIFY(window);
-        X11WindowCapture capture;
+        X11WindowCapture capture(patient);
         QVERIFY(capture.preflight());
         const auto content = contentOf(capture);
         QVERIFY(content);
@@ -152,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return m_x11->isStackedAbove(cover, terminal); }));
         m_x11->sync();
 
-        X11WindowCapture capture;
+        X11WindowCapture capture(patient);
         const auto offered = listed(*contentOf(capture), terminal);
         QVERIFY(offered);
         const QSize output = WindowPreviewService::outputSize(offered->frame);
@@ -187,7 +191,7 @@ private Q_SLOTS:
     {
         const xcb_window_t window = start(QStringLiteral("Iconified"), QPoint(200, 200), QSize(400, 300), red);
         QVERIFY(window);
-        X11WindowCapture capture;
+        X11WindowCapture capture(patient);
         const auto offered = listed(*contentOf(capture), window);
         QVERIFY(offered);
         m_x11->sendToRoot(window, "WM_CHANGE_STATE", {3, 0, 0, 0, 0});
@@ -210,7 +214,7 @@ private Q_SLOTS:
         // Apart from the others, with a title of its own: once gone, nothing else stands for it.
         windows.append(start(QStringLiteral("Closing soon"), QPoint(2600, 600), QSize(400, 300), red));
         QVERIFY(windows.last());
-        X11WindowCapture capture;
+        X11WindowCapture capture(patient);
         ManualScheduler scheduler;
         WindowPreviewService previews(capture, scheduler, [] { return 1080.0; });
         QList<WindowCatalogItem> items;

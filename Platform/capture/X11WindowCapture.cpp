@@ -31,10 +31,7 @@ namespace
 {
 using Clock = Xcb::Clock;
 
-constexpr auto contentTimeout = std::chrono::milliseconds(450);
-constexpr auto nameTimeout = std::chrono::milliseconds(450);
-// A whole frame of the largest size allowed takes a while to cross the socket.
-constexpr auto transferTimeout = std::chrono::seconds(2);
+using Timeouts = X11WindowCapture::Timeouts;
 
 Clock::time_point after(Clock::duration span)
 {
@@ -76,7 +73,7 @@ struct WorkerConnection {
     void *address = nullptr;
     size_t size = 0;
 
-    WorkerConnection()
+    explicit WorkerConnection(const Timeouts &timeouts)
     {
         // Pictures are background work: the scheduler's idle class lets the main thread (which
         // draws the panel meanwhile) run the moment it wakes, while the workers still get a small
@@ -89,7 +86,7 @@ struct WorkerConnection {
             return;
         root = own->root();
         atoms = Xcb::internAtoms(connection, {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS"});
-        const auto deadline = after(contentTimeout);
+        const auto deadline = after(timeouts.content);
         // Each extension answers a connection only after it said which version it speaks.
         const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection, &xcb_shm_id);
         const auto resCookie = Xcb::requestResVersion(connection);
@@ -158,12 +155,12 @@ struct WorkerConnection {
     }
 
     //! Every managed top-level, mapped or not; nothing once the connection is lost.
-    std::optional<QList<CaptureWindow>> content()
+    std::optional<QList<CaptureWindow>> content(const Timeouts &timeouts)
     {
         if (!isConnected())
             return std::nullopt;
         dropQueuedErrors();
-        const auto deadline = after(contentTimeout);
+        const auto deadline = after(timeouts.content);
         auto monitorsCookie = hasRandr ? std::optional(xcb_randr_get_monitors(connection, root, 1)) : std::nullopt;
         auto list = Xcb::await<xcb_get_property_reply_t>(connection, Xcb::getProperty(connection, root, atoms[0], XCB_ATOM_WINDOW, 4096), deadline);
         const QPoint origin = monitorsCookie ? randrPrimaryOrigin(Xcb::await<xcb_randr_get_monitors_reply_t>(connection, *monitorsCookie, deadline).get())
@@ -230,12 +227,12 @@ struct WorkerConnection {
      * The frame is named as a pixmap and checked first: a gone or unmapped window's pixmap does
      * not exist (BadMatch, BadWindow), and one too large or of another depth is refused.
      */
-    std::pair<std::optional<QImage>, int> capture(xcb_window_t client, int width, int height)
+    std::pair<std::optional<QImage>, int> capture(xcb_window_t client, int width, int height, const Timeouts &timeouts)
     {
         if (!isConnected())
             return {std::nullopt, WindowCapture::transferFailed};
         dropQueuedErrors();
-        const auto deadline = after(nameTimeout);
+        const auto deadline = after(timeouts.name);
         const xcb_window_t frame = Xcb::topLevels(connection, root, {client}, deadline).front();
         if (frame == XCB_WINDOW_NONE)
             return {std::nullopt, WindowCapture::windowUnavailable};
@@ -265,17 +262,23 @@ struct WorkerConnection {
         if (pixmapWidth < 1 || pixmapHeight < 1 || pixmapWidth > X11WindowCapture::largestSide || pixmapHeight > X11WindowCapture::largestSide
             || (depth != 24 && depth != 32))
             return done(std::nullopt, WindowCapture::windowUnavailable);
-        const QImage source = read(pixmap, pixmapWidth, pixmapHeight, depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        const QImage source = read(pixmap, pixmapWidth, pixmapHeight, depth == 32, after(timeouts.transfer));
         if (source.isNull())
             return done(std::nullopt, WindowCapture::transferFailed);
         return done(fitted(source, width, height), WindowCapture::noError);
     }
 
-    //! The pixmap's pixels, 32 bits each; a null image when the transfer failed.
-    QImage read(xcb_pixmap_t pixmap, int width, int height, QImage::Format format)
+    /*!
+     * The pixmap's pixels, 32 bits each; a null image when the transfer failed. A pixmap of depth
+     * 24 has no alpha: the server leaves the top byte as the drawing left it, which is 0 for
+     * core requests (xterm's text background, any window's background fill) and 0xff for
+     * Render's, so it is set opaque here rather than read as transparency.
+     */
+    QImage read(xcb_pixmap_t pixmap, int width, int height, bool hasAlpha, Clock::time_point deadline)
     {
         const size_t bytes = size_t(width) * size_t(height) * 4;
-        const auto deadline = after(transferTimeout);
+        const QImage::Format format = hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        QImage image;
         if (sharedMemory && qint64(bytes) > X11WindowCapture::sharedMemoryThreshold && reserve(bytes)) {
             auto reply = Xcb::await<xcb_shm_get_image_reply_t>(
                 connection, xcb_shm_get_image(connection, pixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
@@ -283,19 +286,27 @@ struct WorkerConnection {
             if (!reply || reply->size < bytes)
                 return {};
             // A view of the segment: the scaling that follows makes the picture that is kept.
-            return QImage(static_cast<const uchar *>(address), width, height, width * 4, format);
+            image = QImage(static_cast<uchar *>(address), width, height, width * 4, format);
+        } else {
+            auto reply = Xcb::await<xcb_get_image_reply_t>(
+                connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u), deadline);
+            if (!reply || size_t(xcb_get_image_data_length(reply.get())) < bytes)
+                return {};
+            image = QImage(xcb_get_image_data(reply.get()), width, height, width * 4, format).copy();
         }
-        auto reply = Xcb::await<xcb_get_image_reply_t>(
-            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u), deadline);
-        if (!reply || size_t(xcb_get_image_data_length(reply.get())) < bytes)
-            return {};
-        return QImage(xcb_get_image_data(reply.get()), width, height, width * 4, format).copy();
+        if (!hasAlpha) {
+            // Qt reads Format_RGB32's top byte as alpha on some roads (smooth scaling among them).
+            auto *pixels = reinterpret_cast<quint32 *>(image.bits());
+            std::for_each(pixels, pixels + size_t(width) * size_t(height), [](quint32 &pixel) { pixel |= 0xff000000u; });
+        }
+        return image;
     }
 };
 
-WorkerConnection &workerConnection()
+//! The calling worker thread's connection, made with \a timeouts on its first use.
+WorkerConnection &workerConnection(const Timeouts &timeouts)
 {
-    thread_local WorkerConnection worker;
+    thread_local WorkerConnection worker(timeouts);
     return worker;
 }
 } // namespace
@@ -305,6 +316,7 @@ struct X11WindowCapture::Private {
     std::shared_ptr<XcbConnection> shared;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
+    Timeouts timeouts;
     bool hasComposite = false;
     bool redirected = false;
     QThreadPool workers;
@@ -332,8 +344,8 @@ struct X11WindowCapture::Private {
     void onWorker(X11WindowCapture *owner, Work work, Deliver deliver)
     {
         QPointer<X11WindowCapture> self(owner);
-        workers.start([self, work = std::move(work), deliver = std::move(deliver)] {
-            auto result = work(workerConnection());
+        workers.start([self, timeouts = timeouts, work = std::move(work), deliver = std::move(deliver)] {
+            auto result = work(workerConnection(timeouts), timeouts);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, result = std::move(result), deliver] {
@@ -346,14 +358,20 @@ struct X11WindowCapture::Private {
 };
 
 X11WindowCapture::X11WindowCapture(QObject *parent)
-    : X11WindowCapture(XcbConnection::shared(), parent)
+    : X11WindowCapture(XcbConnection::shared(), Timeouts(), parent)
 {
 }
 
-X11WindowCapture::X11WindowCapture(std::shared_ptr<XcbConnection> connection, QObject *parent)
+X11WindowCapture::X11WindowCapture(const Timeouts &timeouts, QObject *parent)
+    : X11WindowCapture(XcbConnection::shared(), timeouts, parent)
+{
+}
+
+X11WindowCapture::X11WindowCapture(std::shared_ptr<XcbConnection> connection, const Timeouts &timeouts, QObject *parent)
     : WindowCapture(parent)
     , d(std::make_unique<Private>())
 {
+    d->timeouts = timeouts;
     d->workers.setMaxThreadCount(maximumWorkers);
     // Workers keep their connections: a thread that ended would have to connect again.
     d->workers.setExpiryTimeout(-1);
@@ -365,7 +383,7 @@ X11WindowCapture::X11WindowCapture(std::shared_ptr<XcbConnection> connection, QO
     const xcb_query_extension_reply_t *composite = xcb_get_extension_data(d->connection, &xcb_composite_id);
     if (composite && composite->present) {
         auto version = Xcb::await<xcb_composite_query_version_reply_t>(d->connection, xcb_composite_query_version(d->connection, 0, 4),
-                                                                       after(contentTimeout));
+                                                                       after(timeouts.content));
         d->hasComposite = version && (version->major_version > 0 || version->minor_version >= 2);
     }
 }
@@ -395,7 +413,7 @@ void X11WindowCapture::shareableContent(ContentCompletion completion)
         QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
-    d->onWorker(this, [](WorkerConnection &worker) { return worker.content(); }, std::move(completion));
+    d->onWorker(this, [](WorkerConnection &worker, const Timeouts &timeouts) { return worker.content(timeouts); }, std::move(completion));
 }
 
 void X11WindowCapture::capture(const CaptureWindow &window, int width, int height, Completion completion)
@@ -409,7 +427,7 @@ void X11WindowCapture::capture(const CaptureWindow &window, int width, int heigh
     d->redirectOnce();
     const auto client = xcb_window_t(window.windowID);
     d->onWorker(
-        this, [client, width, height](WorkerConnection &worker) { return worker.capture(client, width, height); },
+        this, [client, width, height](WorkerConnection &worker, const Timeouts &timeouts) { return worker.capture(client, width, height, timeouts); },
         [completion](const std::pair<std::optional<QImage>, int> &result) { completion(result.first, result.second); });
 }
 

@@ -3,6 +3,7 @@
 
 #include "capture/WindowCapture.h"
 
+#include <chrono>
 #include <memory>
 
 class XcbConnection;
@@ -22,7 +23,7 @@ class XcbConnection;
  *   (decorations included, no cursor), named as a pixmap and checked first:
  *   a gone or unmapped window (minimised, on another desktop) answers with an error, and a
  *   pixmap larger than 8192 × 8192 or of a depth other than 24 or 32 is refused; either gives no
- *   picture. Naming, the transfer (MIT-SHM above 64 KiB) and the scaling (aspect kept: bilinear down to half the size, an area average below)
+ *   picture. A depth-24 picture is opaque whatever its pixels' unused top byte holds. Naming, the transfer (MIT-SHM above 64 KiB) and the scaling (aspect kept: bilinear down to half the size, an area average below)
  *   run on at most four worker threads in the scheduler's idle class, each with a
  *   connection of its own, so the main thread never waits for the server while it is busy with
  *   pictures; the completion comes back to the main thread. Every reply wait is bounded and no
@@ -38,10 +39,23 @@ public:
     //! Transfers larger than this go through shared memory when the server offers it.
     static constexpr qint64 sharedMemoryThreshold = 64 * 1024;
 
+    /*!
+     * How long each step waits for the server's answers before it gives up: reading the window
+     * list (and a worker's first look at the server), naming a window's pixmap, and its transfer.
+     */
+    struct Timeouts {
+        std::chrono::milliseconds content{450};
+        std::chrono::milliseconds name{450};
+        // A whole frame of the largest size allowed takes a while to cross the socket.
+        std::chrono::milliseconds transfer{2000};
+    };
+
     //! On the process's shared connection.
     explicit X11WindowCapture(QObject *parent = nullptr);
-    //! On \a connection, which redirects the windows and lives at least as long as this object.
-    explicit X11WindowCapture(std::shared_ptr<XcbConnection> connection, QObject *parent = nullptr);
+    //! On the process's shared connection, waiting as long as \a timeouts allow.
+    explicit X11WindowCapture(const Timeouts &timeouts, QObject *parent = nullptr);
+    //! On \a connection, which redirects the windows and lives at least as long as this object, waiting as long as \a timeouts allow.
+    explicit X11WindowCapture(std::shared_ptr<XcbConnection> connection, const Timeouts &timeouts, QObject *parent = nullptr);
     ~X11WindowCapture() override;
 
     [[nodiscard]] bool isConnected() const;

@@ -12,6 +12,10 @@ namespace
 constexpr quint32 red = 0xd02020;
 constexpr quint32 blue = 0x2040c0;
 
+// The product gives up on a server that has not answered within half a second; a machine busy
+// with the rest of the suite may take longer, and these tests wait for the answers themselves.
+const X11WindowCapture::Timeouts patient{std::chrono::seconds(10), std::chrono::seconds(10), std::chrono::seconds(10)};
+
 struct Captured {
     bool done = false;
     std::optional<QImage> image;
@@ -108,7 +112,7 @@ private Q_SLOTS:
         QFETCH(quint32, fill);
         const xcb_window_t window = start(QStringLiteral("Filled"), position, size, fill);
         QVERIFY(window);
-        X11WindowCapture capture;
+        X11WindowCapture capture(patient);
         QVERIFY(capture.preflight());
         const auto content = contentOf(capture);
         QVERIFY(content);
@@ -126,14 +130,68 @@ private Q_SLOTS:
         QCOMPARE(captured.error, int(WindowCapture::noError));
         QVERIFY(captured.image);
         QCOMPARE(captured.image->size(), output);
-        QCOMPARE(QColor(captured.image->pixel(output.width() / 2, output.height() / 2)), QColor(QRgb(fill)));
+        // Opaque, as the screen shows it: the server fills the background with core requests.
+        QCOMPARE(captured.image->pixelColor(output.width() / 2, output.height() / 2), QColor(QRgb(fill)));
+    }
+
+    // xterm fills its background with core requests, which leave a depth-24 pixel's top byte 0, and
+    // draws its text through Render, which sets it: the picture is the terminal as the screen
+    // shows it, opaque, also while another window covers it.
+    void coveredTerminalGivesItsText()
+    {
+        const QColor background(0x20, 0x40, 0x80);
+        const QColor foreground(0xf0, 0xe0, 0x40);
+        // Apart from both and from the decorations' colours.
+        const quint32 green = 0x30c030;
+        const xcb_window_t terminal = m_x11->startXterm({QStringLiteral("-geometry"), QStringLiteral("60x20+100+100"), QStringLiteral("-bg"),
+                                                         background.name(), QStringLiteral("-fg"), foreground.name(), QStringLiteral("-fa"),
+                                                         QStringLiteral("Monospace"), QStringLiteral("-fs"), QStringLiteral("14"), QStringLiteral("-e"),
+                                                         QStringLiteral("sh"), QStringLiteral("-c"),
+                                                         QStringLiteral("yes 'WWWW MMMM ####' | head -n 30; exec sleep 600")});
+        QVERIFY(terminal);
+        const QRect terminalFrame = *m_x11->frame(terminal);
+        const xcb_window_t cover = start(QStringLiteral("Cover"), terminalFrame.topLeft() - QPoint(20, 20), terminalFrame.size() + QSize(40, 40), green);
+        QVERIFY(cover);
+        QVERIFY(m_x11->turnTo(cover));
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isStackedAbove(cover, terminal); }));
+        m_x11->sync();
+
+        X11WindowCapture capture(patient);
+        const auto offered = listed(*contentOf(capture), terminal);
+        QVERIFY(offered);
+        const QSize output = WindowPreviewService::outputSize(offered->frame);
+        const Captured captured = captureNow(capture, *offered, output);
+        QCOMPARE(captured.error, int(WindowCapture::noError));
+        QVERIFY(captured.image);
+
+        // Scaled text blends the two colours: count what is near either, and what is the cover's.
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+        };
+        int backgroundPixels = 0, foregroundPixels = 0, coverPixels = 0, opaque = 0;
+        for (int y = 0; y < captured.image->height(); ++y) {
+            for (int x = 0; x < captured.image->width(); ++x) {
+                const QColor pixel = captured.image->pixelColor(x, y);
+                if (pixel.alpha() < 255)
+                    continue;
+                ++opaque;
+                backgroundPixels += near(pixel, background);
+                foregroundPixels += near(pixel, foreground);
+                coverPixels += near(pixel, QColor(QRgb(green)));
+            }
+        }
+        // The picture keeps the frame's aspect: at most a line of clear pixels around it.
+        QVERIFY2(opaque > captured.image->width() * captured.image->height() * 9 / 10, qPrintable(QStringLiteral("%1 opaque pixels").arg(opaque)));
+        QVERIFY2(backgroundPixels > opaque / 4, qPrintable(QStringLiteral("%1 of %2 pixels are the terminal's background").arg(backgroundPixels).arg(opaque)));
+        QVERIFY2(foregroundPixels > opaque / 200, qPrintable(QStringLiteral("%1 of %2 pixels are its text").arg(foregroundPixels).arg(opaque)));
+        QCOMPARE(coverPixels, 0);
     }
 
     void iconifiedWindowGivesNone()
     {
         const xcb_window_t window = start(QStringLiteral("Iconified"), QPoint(200, 200), QSize(400, 300), red);
         QVERIFY(window);
-        X11WindowCapture capture;
+        X11WindowCapture capture(patient);
         const auto offered = listed(*contentOf(capture), window);
         QVERIFY(offered);
         m_x11->sendToRoot(window, "WM_CHANGE_STATE", {3, 0, 0, 0, 0});
@@ -156,7 +214,7 @@ private Q_SLOTS:
         // Apart from the others, with a title of its own: once gone, nothing else stands for it.
         windows.append(start(QStringLiteral("Closing soon"), QPoint(2600, 600), QSize(400, 300), red));
         QVERIFY(windows.last());
-        X11WindowCapture capture;
+        X11WindowCapture capture(patient);
         ManualScheduler scheduler;
         WindowPreviewService previews(capture, scheduler, [] { return 1080.0; });
         QList<WindowCatalogItem> items;

@@ -21,6 +21,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtMath>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -146,6 +147,9 @@ private Q_SLOTS:
         QVERIFY2(area.contains(*geometry), qPrintable(QStringLiteral("panel at %1,%2 %3x%4").arg(geometry->x()).arg(geometry->y())
                                                           .arg(geometry->width()).arg(geometry->height())));
         QCOMPARE(m_controller->panel()->window()->objectName(), QStringLiteral("cmd-tab-panel"));
+        // Without a compositor the window is the card panel: as high as its rows need.
+        if (!m_controller->panel()->coversVisibleFrame())
+            QCOMPARE(geometry->height(), qCeil(m_controller->panel()->view()->property("panelHeight").toReal()));
         m_controller->dismiss();
         QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
     }

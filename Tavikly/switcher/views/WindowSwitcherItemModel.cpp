@@ -1,6 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherItemModel.h"
 
+#include <algorithm>
+
+namespace
+{
+//! Whether \a image has a pixel that is not wholly clear: an icon theme may give a blank picture.
+bool drawsAnything(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        if (std::any_of(line, line + argb.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 WindowSwitcherItemModel::WindowSwitcherItemModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -11,6 +32,11 @@ void WindowSwitcherItemModel::setItems(const QList<WindowCatalogItem> &items)
     const qsizetype before = m_items.size();
     beginResetModel();
     m_items = items;
+    // An icon with nothing drawn would leave an empty badge: the card shows the generic symbol.
+    for (WindowCatalogItem &item : m_items) {
+        if (item.icon && !drawsAnything(*item.icon))
+            item.icon.reset();
+    }
     m_thumbnailVersions = QList<quint64>(m_items.size(), ++m_revision);
     endResetModel();
     if (before != m_items.size())

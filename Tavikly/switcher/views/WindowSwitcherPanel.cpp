@@ -14,10 +14,13 @@
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace
 {
@@ -67,6 +70,26 @@ WindowSwitcherPanel::WindowSwitcherPanel(SwitcherPanelHost &host)
     const auto fit = [this] { m_view->setSize(m_window->size()); };
     connect(m_window.get(), &QWindow::widthChanged, this, fit);
     connect(m_window.get(), &QWindow::heightChanged, this, fit);
+    // Without a compositor the window is the card panel: it follows the height the view asks
+    // for (the error line appearing, say), about the same centre.
+    QQmlProperty(m_view, QStringLiteral("panelHeight")).connectNotifySignal(this, SLOT(followPanelHeight()));
+}
+
+int WindowSwitcherPanel::panelHeight(const Size &panelSize) const
+{
+    const qreal asked = m_view ? m_view->property("panelHeight").toReal() : 0;
+    return qCeil(std::max(panelSize.height, asked));
+}
+
+void WindowSwitcherPanel::followPanelHeight()
+{
+    if (m_coversVisibleFrame || !m_window->isVisible())
+        return;
+    QRect rect = m_window->geometry();
+    const QPoint centre = rect.center();
+    rect.setHeight(std::min(panelHeight(Size{double(rect.width()), 0}), m_heightBound));
+    rect.moveCenter(centre);
+    m_window->setGeometry(rect);
 }
 
 WindowSwitcherPanel::~WindowSwitcherPanel()
@@ -80,9 +103,12 @@ WindowSwitcherPanel::~WindowSwitcherPanel()
 
 void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, const Size &panelSize, Screens &screens)
 {
-    const QSize panel(qCeil(panelSize.width), qCeil(panelSize.height));
+    // The view's rows as drawn may need more than the layout's height: never more than the frame.
+    QSize panel(qCeil(panelSize.width), panelHeight(panelSize));
     if (visibleFrame) {
         const QRect native = Screens::toNative(*visibleFrame, screens.primaryScreenMaxY(), screens.nativePrimaryOrigin());
+        m_heightBound = native.height();
+        panel.setHeight(std::min(panel.height(), m_heightBound));
         if (m_coversVisibleFrame) {
             m_window->setGeometry(native);
         } else {
@@ -92,6 +118,8 @@ void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, const
         }
     } else {
         const QRect available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1440, 900);
+        m_heightBound = available.height();
+        panel.setHeight(std::min(panel.height(), m_heightBound));
         QRect rect(QPoint(), m_coversVisibleFrame ? available.size() : panel);
         rect.moveCenter(available.center());
         m_window->setGeometry(rect);

@@ -42,7 +42,8 @@ public:
 
     /*!
      * Places the window over \a visibleFrame (global coordinates), else centres it, and shows it;
-     * without a compositor the window is the card panel of \a panelSize alone.
+     * without a compositor the window is the card panel alone: \a panelSize, as high as the view's
+     * panelHeight when its rows need more, within the frame's height.
      */
     void present(const std::optional<Rect> &visibleFrame, const Size &panelSize, Screens &screens);
     void hide();
@@ -57,14 +58,21 @@ public:
     [[nodiscard]] QQuickItem *view() const { return m_view; }
     [[nodiscard]] bool coversVisibleFrame() const { return m_coversVisibleFrame; }
 
+private Q_SLOTS:
+    void followPanelHeight();
+
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    //! The card panel's height: \a panelSize's, or the view's panelHeight when larger.
+    [[nodiscard]] int panelHeight(const Size &panelSize) const;
 
     SwitcherPanelHost &m_host;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem *m_view = nullptr;
     bool m_coversVisibleFrame = false;
+    //! The height of the frame the panel was last shown on.
+    int m_heightBound = 0;
     bool m_awaitingFrame = false;
     std::vector<std::function<void()>> m_afterFrame;
 };

@@ -22,6 +22,11 @@ Item {
     readonly property var items: controller.filteredItems
     readonly property var layout: controller.gridLayout
     readonly property int count: items.count
+    // The card panel's height: the layout's, grown to hold every visible row as the cards are
+    // drawn (their title row and insets come on top of the layout's figure). Without a
+    // compositor the panel's window takes this height.
+    readonly property real panelHeight: Math.max(layout.panelSize.height,
+        20 + header.implicitHeight + 12 + (errorLine.visible ? errorLine.implicitHeight + 12 : 0) + grid.rowsHeight + 20)
 
     focus: true
 
@@ -74,7 +79,7 @@ Item {
         id: panel
         objectName: "switcher-panel"
         width: root.layout.panelSize.width
-        height: root.layout.panelSize.height
+        height: Math.min(root.panelHeight, root.height)
         anchors.centerIn: parent
 
         TShadow {
@@ -100,6 +105,7 @@ Item {
             spacing: 12
 
             RowLayout {
+                id: header
                 objectName: "switcher-header"
                 Layout.fillWidth: true
                 spacing: 9
@@ -131,6 +137,7 @@ Item {
             }
 
             RowLayout {
+                id: errorLine
                 objectName: "switcher-error"
                 Layout.fillWidth: true
                 visible: !!root.controller.errorMessage
@@ -182,13 +189,14 @@ Item {
                     readonly property real spacing: 14
                     readonly property real cardWidth: root.layout.cardSize.width
                     readonly property real cardHeight: root.layout.cardSize.height
-                    // Cards are 16 wider than their column and centred on it: the first one's
-                    // overhang is the left margin, the last one's sits in the trailing spacing.
+                    // Cards are 16 wider than their column and centred on it, and the selected one
+                    // grows by 1.5 %: the first one's overhang is the left margin, the last one's
+                    // sits in the trailing spacing.
                     width: root.layout.columns * cellWidth + leftMargin + 1
                     height: parent.height
                     anchors.horizontalCenter: parent.horizontalCenter
                     clip: true
-                    leftMargin: 8
+                    leftMargin: 11
                     rightMargin: 0
                     topMargin: 3
                     bottomMargin: 3
@@ -196,6 +204,9 @@ Item {
                     // Insets, the gap under the preview and the two-line title row (28).
                     readonly property real cardChromeHeight: 8 + 8 + 28 + 8
                     cellHeight: cardHeight + cardChromeHeight + spacing
+                    // The visible rows as the grid counts them (each cell with its trailing
+                    // spacing); the margins hold the selected card's growth.
+                    readonly property real rowsHeight: root.layout.visibleRows * cellHeight + topMargin + bottomMargin
                     model: root.items
                     boundsBehavior: Flickable.StopAtBounds
                     // A new selection is centred in the visible rows (within the content's bounds),
@@ -291,10 +302,15 @@ Item {
                                     // The preview's backing black, as behind a picture.
                                     color: Qt.rgba(0, 0, 0, 0.2)
 
+                                    // What can be drawn: a picture that failed to load counts as none.
+                                    readonly property bool showsThumbnail: cell.thumbnailSource !== "" && thumbnail.status !== Image.Error
+                                    readonly property bool hasIcon: cell.iconSource !== "" && badgeIcon.status !== Image.Error
+
                                     Image {
+                                        id: thumbnail
                                         objectName: "switcher-thumbnail"
                                         anchors.fill: parent
-                                        visible: cell.thumbnailSource !== ""
+                                        visible: preview.showsThumbnail
                                         source: cell.thumbnailSource
                                         fillMode: Image.PreserveAspectFit
                                         asynchronous: true
@@ -304,7 +320,7 @@ Item {
                                         objectName: "switcher-large-icon"
                                         anchors.fill: parent
                                         anchors.margins: 34
-                                        visible: cell.thumbnailSource === "" && cell.iconSource !== ""
+                                        visible: !preview.showsThumbnail && preview.hasIcon
                                         source: visible ? cell.iconSource : ""
                                         // Decoded at the size drawn, once: each frame then copies it unscaled.
                                         sourceSize: Qt.size(grid.cardWidth - 2 * anchors.margins, grid.cardHeight - 2 * anchors.margins)
@@ -313,14 +329,14 @@ Item {
                                     SymbolImage {
                                         objectName: "switcher-placeholder"
                                         anchors.centerIn: parent
-                                        visible: cell.thumbnailSource === "" && cell.iconSource === ""
+                                        visible: !preview.showsThumbnail && !preview.hasIcon
                                         systemImage: "app.fill"
                                         size: 42
                                         color: TToken.textSecondary
                                     }
                                     Rectangle {
                                         objectName: "switcher-icon-badge"
-                                        visible: cell.iconSource !== ""
+                                        visible: preview.hasIcon
                                         x: 8
                                         y: parent.height - height - 8
                                         width: 36
@@ -328,10 +344,11 @@ Item {
                                         radius: 8
                                         color: root.withAlpha(TToken.surface, 0.7)
                                         Image {
+                                            id: badgeIcon
                                             anchors.centerIn: parent
                                             width: 26
                                             height: 26
-                                            source: parent.visible ? cell.iconSource : ""
+                                            source: cell.iconSource
                                             sourceSize: Qt.size(26, 26)
                                             fillMode: Image.PreserveAspectFit
                                         }

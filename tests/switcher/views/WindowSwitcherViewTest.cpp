@@ -26,9 +26,9 @@ struct Fixture {
     //! The panel's keyboard edge, on the harness's window as on the panel's.
     SwitcherKeyTranslator keys{controller};
 
-    Fixture()
+    explicit Fixture(QSize frame = QSize(1440, 900))
     {
-        screens.addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900));
+        screens.addScreen(1, Rect(0, 0, frame.width(), frame.height()), Rect(0, 0, frame.width(), frame.height()));
         screens.mouse = Point{10, 10};
         harness.engine().addImageProvider(WindowSwitcherItemModel::providerName,
                                           new WindowSwitcherImageProvider(controller.itemModel()));
@@ -42,14 +42,14 @@ struct Fixture {
             catalog.catalogue.append(switcherItem(QStringLiteral("Window %1").arg(i + 1), i + 1));
     }
 
-    //! Starts a session and loads the view over a frame of the panel's size plus a margin.
-    QQuickItem *show(bool backdrop = true)
+    //! Starts a session and loads the view over \a frame, else a frame of the panel's size plus a margin.
+    QQuickItem *show(bool backdrop = true, std::optional<QSize> frame = std::nullopt)
     {
         controller.activate(false);
         const QSizeF panel = controller.gridLayout().panelQSize();
         QQuickItem *root = harness.load(QStringLiteral("WindowSwitcherView { controller: testController; showsBackdrop: %1 }")
                                             .arg(backdrop ? QStringLiteral("true") : QStringLiteral("false")),
-                                        QSize(qCeil(panel.width()) + 80, qCeil(panel.height()) + 80));
+                                        frame.value_or(QSize(qCeil(panel.width()) + 80, qCeil(panel.height()) + 80)));
         if (root) {
             harness.window()->installEventFilter(&keys);
             root->forceActiveFocus();
@@ -113,7 +113,10 @@ private Q_SLOTS:
         QCOMPARE(findItem(root, QStringLiteral("switcher-empty"))->isVisible(), count == 0);
         QCOMPARE(findItem(root, QStringLiteral("switcher-grid"))->isVisible(), count > 0);
         QQuickItem *panel = findItem(root, QStringLiteral("switcher-panel"));
-        QCOMPARE(QSizeF(panel->width(), panel->height()), f.controller.gridLayout().panelQSize());
+        // The layout's width; its height at least, grown to hold the visible rows.
+        QCOMPARE(panel->width(), f.controller.gridLayout().panelQSize().width());
+        QVERIFY(panel->height() >= f.controller.gridLayout().panelQSize().height());
+        QCOMPARE(panel->height(), root->property("panelHeight").toReal());
         const QVariant policy = findItem(root, QStringLiteral("switcher-scrollbar"))->property("policy");
         QCOMPARE(policy.toInt() == 2 /* AlwaysOn */, count == 16);
         if (count > 0) {
@@ -190,6 +193,106 @@ private Q_SLOTS:
         Q_UNUSED(image);
         f.harness.setPreference(AppearancePreference::dark);
         f.harness.grabAndSave(QStringLiteral("switcher-previews"));
+    }
+
+    // A window without a picture shows its application's icon, and one whose application has
+    // none (or an icon with nothing drawn) the generic application symbol: never an empty square.
+    void cardWithoutPictureShowsIconOrSymbol_data()
+    {
+        QTest::addColumn<std::optional<QImage>>("icon");
+        QTest::addColumn<bool>("showsIcon");
+        QTest::newRow("icon") << std::optional(solid(Qt::magenta, QSize(64, 64))) << true;
+        QTest::newRow("no icon") << std::optional<QImage>() << false;
+        QTest::newRow("clear icon") << std::optional(solid(Qt::transparent, QSize(64, 64))) << false;
+    }
+
+    void cardWithoutPictureShowsIconOrSymbol()
+    {
+        QFETCH(std::optional<QImage>, icon);
+        QFETCH(bool, showsIcon);
+        Fixture f;
+        f.kind = WindowPreviewKind::stillThumbnail;
+        WindowCatalogItem item = switcherItem(QStringLiteral("Terminal"), 1);
+        item.icon = icon;
+        f.catalog.catalogue = {item, switcherItem(QStringLiteral("Other"), 2)};
+        QQuickItem *root = f.show();
+        QVERIFY(root);
+        QTRY_VERIFY(f.card(0));
+        // The capture gave no picture of it.
+        f.scheduler.runPending();
+        QCOMPARE(f.previews.pendingBatches.size(), 1);
+        f.previews.pendingBatches.takeFirst()(WindowPreviewBatch{});
+        const auto visible = [&](const char *name) { return f.inCard(0, QString::fromLatin1(name))->isVisible(); };
+        QVERIFY(!visible("switcher-thumbnail"));
+        QCOMPARE(visible("switcher-large-icon"), showsIcon);
+        QCOMPARE(visible("switcher-icon-badge"), showsIcon);
+        QCOMPARE(visible("switcher-placeholder"), !showsIcon);
+        QQuickItem *preview = f.inCard(0, QStringLiteral("switcher-preview"));
+        const QImage image = f.harness.grab();
+        const QColor middle = QmlHarness::pixel(image, preview, QPointF(preview->width() / 2, preview->height() / 2));
+        if (showsIcon) {
+            VERIFY_COLOR(middle, QColor(Qt::magenta), 8);
+        } else {
+            // The symbol is drawn: the preview's middle differs from its empty corner.
+            const QColor corner = QmlHarness::pixel(image, preview, QPointF(16, 16));
+            QVERIFY2(std::abs(middle.lightness() - corner.lightness()) > 20,
+                     qPrintable(QStringLiteral("middle %1, corner %2").arg(middle.name(), corner.name())));
+        }
+    }
+
+    // With windows enough for three rows, the selected last card lies wholly inside the panel and
+    // inside the grid's visible part, on frames where the panel is capped and where it is not.
+    void lastCardOfThreeRowsLiesInsideThePanel_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("backdrop");
+        QTest::newRow("1920x1080, 15") << QSize(1920, 1080) << 15 << true;
+        QTest::newRow("1440x900, 11") << QSize(1440, 900) << 11 << true;
+        QTest::newRow("1440x900, 11, no compositor") << QSize(1440, 900) << 11 << false;
+        QTest::newRow("1920x1080, 11") << QSize(1920, 1080) << 11 << true;
+        QTest::newRow("1280x1024, 9") << QSize(1280, 1024) << 9 << true;
+        QTest::newRow("1280x800, 9") << QSize(1280, 800) << 9 << true;
+    }
+
+    void lastCardOfThreeRowsLiesInsideThePanel()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(int, count);
+        QFETCH(bool, backdrop);
+        Fixture f(frame);
+        f.setWindows(count);
+        // Over the visible frame, as with a compositor; without one the panel's window is as
+        // high as the view asks (panelHeight), which must fit the frame.
+        QQuickItem *root = f.show(backdrop, frame);
+        QVERIFY(root);
+        QVERIFY(root->property("panelHeight").toReal() <= frame.height());
+        QCOMPARE(f.controller.gridLayout().visibleRows, 3);
+        QVERIFY(!f.controller.gridLayout().requiresScrolling);
+        f.controller.setProperty("selectedID", f.controller.itemModel()->itemIDAt(count - 1));
+        QQuickItem *panel = findItem(root, QStringLiteral("switcher-panel"));
+        QQuickItem *grid = findItem(root, QStringLiteral("switcher-grid"));
+        const QRectF panelRect(0, 0, panel->width(), panel->height());
+        const auto inPanel = [&](QQuickItem *item) { return item->mapRectToItem(panel, QRectF(0, 0, item->width(), item->height())); };
+        QTRY_VERIFY(f.card(count - 1) && f.card(count - 1)->property("selected").toBool());
+        // Past the selection's scroll, whether eased or not.
+        QTRY_VERIFY(!grid->property("moving").toBool() && !findItem(root, QStringLiteral("switcher-grid"))->property("flicking").toBool());
+        QTRY_COMPARE(f.card(count - 1)->scale(), 1.015);
+        const QRectF card = inPanel(f.card(count - 1));
+        QVERIFY2(panelRect.contains(card), qPrintable(QStringLiteral("card %1,%2 %3x%4 in a panel of %5x%6")
+                                                           .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
+                                                           .arg(panel->width()).arg(panel->height())));
+        const QRectF visibleGrid = inPanel(grid);
+        QVERIFY2(visibleGrid.contains(card), qPrintable(QStringLiteral("card %1,%2 %3x%4 in a grid at %5,%6 %7x%8")
+                                                             .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
+                                                             .arg(visibleGrid.x()).arg(visibleGrid.y()).arg(visibleGrid.width()).arg(visibleGrid.height())));
+        // Every row is held: the first card shows at the same time, and nothing scrolls.
+        const QRectF first = inPanel(f.card(0));
+        QVERIFY2(visibleGrid.contains(first), qPrintable(QStringLiteral("first card %1,%2 %3x%4 in a grid at %5,%6 %7x%8")
+                                                              .arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height())
+                                                              .arg(visibleGrid.x()).arg(visibleGrid.y()).arg(visibleGrid.width()).arg(visibleGrid.height())));
+        QVERIFY(!grid->property("interactive").toBool());
+        f.harness.grabAndSave(QStringLiteral("switcher-three-rows"));
     }
 
     void unchangedIconKeepsItsSourceAcrossSessions()

@@ -24,7 +24,8 @@ private Q_SLOTS:
             QVERIFY2(keysym.has_value(), qPrintable(KeyChord::keyName(code)));
             QCOMPARE(KeyCodeTable::keyCode(*keysym), std::optional<quint32>(code));
         }
-        QCOMPARE(named, 56);
+        // Letters, digits, punctuation, the named keys, Escape and F1 to F12.
+        QCOMPARE(named, 69);
     }
 
     void tableIsOneToOne()

@@ -106,8 +106,14 @@ private Q_SLOTS:
         const AtspiDriver::Element settings = atspi.waitFor(app, QStringLiteral("menu item"), QStringLiteral("Settings\u2026"));
         QVERIFY(settings.isValid());
         QVERIFY(atspi.waitFor(app, QStringLiteral("menu item"), QStringLiteral("Quit Tavikly")).isValid());
-        const QRect title = *atspi.extents(file);
-        const QRect item = *atspi.extents(settings);
+        // Read until both agree: just after the move, the title's place may still be the old one.
+        QRect title;
+        QRect item;
+        AtspiDriver::waitUntil([&] {
+            title = atspi.extents(file).value_or(QRect());
+            item = atspi.extents(settings).value_or(QRect());
+            return item.top() >= title.bottom() && item.left() >= title.left() - 4 && window.contains(item);
+        });
         QVERIFY2(item.top() >= title.bottom() && item.left() >= title.left() - 4 && window.contains(item),
                  qPrintable(QStringLiteral("File at %1,%2, Settings at %3,%4").arg(title.x()).arg(title.y()).arg(item.x()).arg(item.y())));
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -44,8 +45,9 @@ bool leftToTheWindowManager(const QWindow *window)
 
 /*!
  * Places a window each time it is about to be shown, and checks its frame at the exposure that
- * follows, once the window manager has framed it: a frame that sticks out of the screens is
- * moved into the one holding most of it.
+ * follows, once the window manager has framed it: when the frame put there on a guessed border
+ * sticks out of the screens, it is moved into the one holding most of it. A window someone else
+ * has moved meanwhile (further than the border could account for) is left where they put it.
  */
 class ScreenKeeper final : public QObject
 {
@@ -64,18 +66,16 @@ public:
         if (watched != m_window)
             return false;
         if (event->type() == QEvent::Show) {
-            ScreenPlacement::placeForShowing(m_screens, m_window, !m_shown);
+            m_requested = ScreenPlacement::placeForShowing(m_screens, m_window, !m_shown);
             m_shown = true;
-            m_checkPending = true;
-        } else if (event->type() == QEvent::Expose && m_checkPending && m_window->isExposed()) {
-            m_checkPending = false;
-            if (!leftToTheWindowManager(m_window)) {
-                const QRect frame = m_window->frameGeometry();
-                const QList<QRect> areas = ScreenPlacement::screenAreas(m_screens);
-                if (!areas.isEmpty() && !ScreenPlacement::liesWithinOne(frame, areas))
-                    applyFrame(m_window, ScreenPlacement::fitted(frame, ScreenPlacement::areaHolding(frame, areas)),
-                               m_window->frameMargins());
-            }
+        } else if (event->type() == QEvent::Expose && m_requested && m_window->isExposed()) {
+            const QPoint requested = *std::exchange(m_requested, std::nullopt);
+            const QRect frame = m_window->frameGeometry();
+            const QMargins margins = m_window->frameMargins();
+            const bool movedElsewhere = (frame.topLeft() - requested).manhattanLength() > margins.left() + margins.top() + 2;
+            const QList<QRect> areas = ScreenPlacement::screenAreas(m_screens);
+            if (!movedElsewhere && !leftToTheWindowManager(m_window) && !areas.isEmpty() && !ScreenPlacement::liesWithinOne(frame, areas))
+                applyFrame(m_window, ScreenPlacement::fitted(frame, ScreenPlacement::areaHolding(frame, areas)), margins);
         }
         return false;
     }
@@ -84,7 +84,8 @@ private:
     Screens &m_screens;
     QWindow *m_window;
     bool m_shown;
-    bool m_checkPending = false;
+    //! Where the frame was asked to go at the last showing, until the exposure that follows.
+    std::optional<QPoint> m_requested;
 };
 } // namespace
 
@@ -160,22 +161,27 @@ QRect ScreenPlacement::openingArea(Screens &screens, const QWindow *window)
     return Screens::toNative(list.first().visibleFrame, primaryMaxY, origin);
 }
 
-void ScreenPlacement::placeForShowing(Screens &screens, QWindow *window, bool firstTime)
+std::optional<QPoint> ScreenPlacement::placeForShowing(Screens &screens, QWindow *window, bool firstTime)
 {
     if (leftToTheWindowManager(window))
-        return;
+        return std::nullopt;
     const QList<QRect> areas = screenAreas(screens);
     if (areas.isEmpty())
-        return;
+        return std::nullopt;
     const QMargins margins = expectedFrameMargins(window);
     const QSize frameSize = window->size().grownBy(margins);
     const QRect frame(window->position() - QPoint(margins.left(), margins.top()), frameSize);
     // A window that was nowhere on the screens there are now opens as a new one does.
     const bool onNoScreen = std::none_of(areas.cbegin(), areas.cend(), [&frame](const QRect &area) { return area.intersects(frame); });
+    QRect placed;
     if (firstTime || onNoScreen)
-        applyFrame(window, centred(frameSize, openingArea(screens, window)), margins);
+        placed = centred(frameSize, openingArea(screens, window));
     else if (!liesWithinOne(frame, areas))
-        applyFrame(window, fitted(frame, areaHolding(frame, areas)), margins);
+        placed = fitted(frame, areaHolding(frame, areas));
+    else
+        return std::nullopt;
+    applyFrame(window, placed, margins);
+    return placed.topLeft();
 }
 
 void ScreenPlacement::keepOnScreen(Screens &screens, QWindow *window, bool hasOwnPlace)

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 class QWindow;
 class Screens;
@@ -17,8 +20,8 @@ class Screens;
  * one screen, and is otherwise moved the least way into the screen that holds most of it. A
  * window larger than that area is cut to it as far as its minimum size allows. The frame the
  * window manager adds is known only once it has framed the window: until then the frames of the
- * application's other windows stand in, and once the window is shown its real frame is checked
- * again and moved in when it sticks out. The screens are those of \a screens, in native
+ * application's other windows stand in, and once the window is shown a frame placed here on that
+ * guess is checked again and moved in when it sticks out. The screens are those of \a screens, in native
  * coordinates; without screens nothing is moved. Main thread only.
  */
 namespace ScreenPlacement
@@ -46,8 +49,10 @@ namespace ScreenPlacement
  * the opening area when \a firstTime (or when it lies on no screen there is now), else kept where
  * its frame is when that lies wholly on a screen, and moved into the screen holding most of it
  * when not. A maximised, full-screen or minimised window is left to the window manager.
+ *
+ * Returns where it asked the frame to go, or none when it left the window where it was.
  */
-void placeForShowing(Screens &screens, QWindow *window, bool firstTime);
+std::optional<QPoint> placeForShowing(Screens &screens, QWindow *window, bool firstTime);
 
 /*!
  * \brief Places \a window this way each time it is shown, whoever shows it, and checks its frame

@@ -105,10 +105,12 @@ private Q_SLOTS:
         if (minimum.isValid())
             window.setMinimumSize(minimum);
         window.setGeometry(before);
-        ScreenPlacement::placeForShowing(screens, &window, firstTime);
+        const std::optional<QPoint> asked = ScreenPlacement::placeForShowing(screens, &window, firstTime);
         // This platform puts no frame around the window: frame and content are the same.
         QCOMPARE(window.frameMargins(), QMargins());
         QCOMPARE(window.frameGeometry(), after);
+        // What it asked for is checked again once the window is framed; a window left alone is not.
+        QCOMPARE(asked, after == before ? std::nullopt : std::optional(after.topLeft()));
     }
 
     void withoutScreensNothingMoves()
@@ -116,7 +118,7 @@ private Q_SLOTS:
         FakeScreens screens;
         QWindow window;
         window.setGeometry(9000, 40, 720, 680);
-        ScreenPlacement::placeForShowing(screens, &window, true);
+        QVERIFY(!ScreenPlacement::placeForShowing(screens, &window, true));
         QCOMPARE(window.geometry(), QRect(9000, 40, 720, 680));
     }
 
@@ -127,7 +129,7 @@ private Q_SLOTS:
         QWindow window;
         window.setGeometry(9000, 40, 720, 680);
         window.setWindowStates(Qt::WindowMaximized);
-        ScreenPlacement::placeForShowing(screens, &window, false);
+        QVERIFY(!ScreenPlacement::placeForShowing(screens, &window, false));
         QCOMPARE(window.geometry(), QRect(9000, 40, 720, 680));
     }
 };

@@ -260,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(OnboardingAtspiTest)
+QTEST_MAIN(OnboardingAtspiTest)
 #include "OnboardingAtspiTest.moc"

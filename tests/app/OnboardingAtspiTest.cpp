@@ -9,11 +9,15 @@
 
 #include <QDBusConnection>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <X11/keysym.h>
+
+#include <cmath>
 
 // A first start of the built application walked as a user with an assistive technology would:
 // setup's four pages, "Start Using Tavikly" by Return, then the main navigation, and what the
@@ -158,6 +162,39 @@ private Q_SLOTS:
         QVERIFY(atspi.waitFor(app, QStringLiteral("label"), QStringLiteral("Screen Recording")).isValid());
     }
 
+    // Setup moves past the granted steps before its permission page shows; the step shown first
+    // has its pill as wide as its word ("Unavailable", never "Unava…").
+    void firstStepShownHasItsWholeStateWord()
+    {
+        {
+            JsonFileDefaults stored(configPath(QStringLiteral("com.zelmor.Tavik/defaults.json")));
+            stored.setStringArray(QStringLiteral("enabledModules.v2"),
+                                  {QStringLiteral("calendar"), QStringLiteral("vesk"), QStringLiteral("windowManagement"),
+                                   QStringLiteral("windowSwitcher")});
+            stored.setBoolean(QStringLiteral("windowGestures.enabled.v1"), true);
+        }
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
+
+        QVERIFY(proceed(atspi, app, QStringLiteral("Step 2 of 4")));
+        const AtspiDriver::Element button = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Continue"));
+        QVERIFY(atspi.click(button));
+        // No calendar service in the session: Calendar is unavailable.
+        const AtspiDriver::Element pill = atspi.waitFor(app, {}, QStringLiteral("Unavailable"));
+        QVERIFY(pill.isValid());
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(11);
+        font.setWeight(QFont::Medium);
+        // The pill: 8 inside each end, a 10 wide symbol and 5 between it and the word.
+        const double wanted = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Unavailable")) + 31;
+        QVERIFY(AtspiDriver::waitUntil([&] {
+            const std::optional<QRect> frame = atspi.extents(pill);
+            return frame && frame->width() >= std::floor(wanted) - 1;
+        }));
+    }
+
     void calendarRequestAsksInTheConsentBox()
     {
         // A calendar source on the session bus, as the desktop's calendar service would own it;
@@ -223,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(OnboardingAtspiTest)
+QTEST_MAIN(OnboardingAtspiTest)
 #include "OnboardingAtspiTest.moc"

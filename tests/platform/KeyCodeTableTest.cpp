@@ -14,7 +14,7 @@ private Q_SLOTS:
     void everyNamedKeyRoundTrips()
     {
         // The hot-key service must be able to grab, and the recorder to record, every key a
-        // chord can show by name.
+        // chord can show by name; and every key it grabs has a name (Escape and F1 to F12 too).
         int named = 0;
         for (quint32 code = 0; code < 512; ++code) {
             if (KeyChord::keyName(code).startsWith(QLatin1String("Key ")))
@@ -26,6 +26,7 @@ private Q_SLOTS:
         }
         // Letters, digits, punctuation, the named keys, Escape and F1 to F12.
         QCOMPARE(named, 69);
+        QCOMPARE(qsizetype(KeyCodeTable::entries().size()), qsizetype(named));
     }
 
     void tableIsOneToOne()

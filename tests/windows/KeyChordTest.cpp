@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyChord.h"
-#include "hotkeys/KeyCodeTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,15 +117,6 @@ private Q_SLOTS:
             names.insert(name);
         }
         QCOMPARE(named, 69);
-    }
-
-    // Every key the hot-key layer can grab or the recorder can store is shown by name.
-    void everyGrabbableKeyHasAName()
-    {
-        for (const KeyCodeTable::Entry &entry : KeyCodeTable::entries())
-            QVERIFY2(KeyChord::keyName(entry.keyCode) != QStringLiteral("Key ") + QString::number(entry.keyCode),
-                     qPrintable(QString::number(entry.keyCode)));
-        QCOMPARE(KeyCodeTable::entries().size(), std::size_t(69));
     }
 
     void equalityKeepsEveryBit()

@@ -104,7 +104,17 @@ private:
             const AtspiDriver::Element cancel = atspi.find(app, QStringLiteral("push button"), QStringLiteral("Cancel"));
             return cancel.isValid() && atspi.isFocused(cancel);
         }));
-        pressKey(tabKeysym);
+        // On a loaded machine a key can reach the alert before its focus moved; the press waits
+        // until "Allow Once" has the focus, and Tab again if it never came.
+        const auto allowFocused = [&] {
+            const AtspiDriver::Element allow = atspi.find(app, QStringLiteral("push button"), QStringLiteral("Allow Once"));
+            return allow.isValid() && atspi.isFocused(allow);
+        };
+        for (int attempt = 0; attempt < 3 && !allowFocused(); ++attempt) {
+            pressKey(tabKeysym);
+            AtspiDriver::waitUntil(allowFocused, std::chrono::seconds(3));
+        }
+        QVERIFY(allowFocused());
         pressKey(spaceKeysym);
     }
 

@@ -110,6 +110,11 @@ public:
     //! One line on what grants \a kind on this desktop.
     [[nodiscard]] static QString whatGrantsItHere(PermissionKind kind);
     /*!
+     * \brief The banner after \a kind's settings were asked for. There is no settings pane for
+     * it here: the link shows whatGrantsItHere() instead, and the banner says so.
+     */
+    [[nodiscard]] static QString helpShownMessage(PermissionKind kind);
+    /*!
      * \brief whatGrantsItHere() in a modal plain-text message box, shown without a nested loop.
      *
      * Where canAskAgain() holds, the box offers "Ask Again": the stored answer is forgotten and

@@ -98,6 +98,11 @@ QString PermissionService::whatGrantsItHere(PermissionKind kind)
     return {};
 }
 
+QString PermissionService::helpShownMessage(PermissionKind kind)
+{
+    return QStringLiteral("Showed how ") + permissionTitle(kind) + QStringLiteral(" is granted on this desktop.");
+}
+
 void PermissionService::showHelpMessageBox(PermissionKind kind, RequestCompletion askedAgain)
 {
     auto *box = new QMessageBox(QMessageBox::Information, permissionTitle(kind), whatGrantsItHere(kind), QMessageBox::NoButton);

@@ -106,13 +106,10 @@ PermissionRequestResult PermissionService::requestResultMessage(PermissionKind k
     case PermissionState::notRequested:
         break;
     }
-    if (paneOpened || before == PermissionState::notRequested) {
-        const QString listHint = kind == PermissionKind::inputMonitoring && paneOpened
-            ? QStringLiteral(" If ") + product() + QStringLiteral(" is not listed, click + and choose the app highlighted in the file manager.")
-            : QString();
-        return {after, QStringLiteral("Opened Desktop Settings for ") + title + QLatin1Char('.') + listHint + pathHint,
-                AppBanner::Style::information};
-    }
+    // The pane's link showed this desktop's help, which says what grants it; no list or entry
+    // to enable is there to point at. With nothing shown, the request simply did not grant it.
+    if (paneOpened)
+        return {after, helpShownMessage(kind), AppBanner::Style::information};
     return {after, title + QStringLiteral(" is still not granted for this build.") + pathHint, AppBanner::Style::error};
 }
 

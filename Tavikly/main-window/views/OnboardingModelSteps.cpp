@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "OnboardingTexts.h"
 #include "PermissionAccess.h"
+#include "PermissionService.h"
 #include "PermissionRequirement.h"
 #include "TranslocationCheck.h"
 
@@ -128,7 +129,7 @@ void OnboardingModel::openSettingsForCurrentStep()
     if (!step || !permissions)
         return;
     permissions->openSystemSettings(*step);
-    m_environment->state().showBanner(QStringLiteral("Opened Desktop Settings for ") + permissionTitle(*step) + QLatin1Char('.'),
+    m_environment->state().showBanner(PermissionService::helpShownMessage(*step),
                                       AppBanner::Style::information);
     QPointer<OnboardingModel> self(this);
     refreshPermissionStates([self] {

@@ -288,7 +288,7 @@ void PermissionRowModel::openSettingsAndRecheck()
     QPointer self(this);
     if (!self)
         return;
-    m_state.showBanner(QStringLiteral("Opened Desktop Settings for ") + permissionTitle(m_kind) + QLatin1Char('.'),
+    m_state.showBanner(PermissionService::helpShownMessage(m_kind),
                        AppBanner::Style::information);
     m_state.renewPermissionRefreshToken();
     if (!self)

@@ -270,7 +270,7 @@ void TrackpadGesturesCardModel::pressPrimaryButton()
         return;
     }
     m_services->permissions().openSystemSettings(PermissionKind::inputMonitoring);
-    m_services->state().showBanner(QStringLiteral("Opened Desktop Settings for Input Monitoring."), AppBanner::Style::information);
+    m_services->state().showBanner(PermissionService::helpShownMessage(PermissionKind::inputMonitoring), AppBanner::Style::information);
     recheckInputMonitoringLater();
 }
 

@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         const PermissionRequestResult result = requestNow(f, PermissionKind::accessibility);
         QCOMPARE(result.state, PermissionState::denied);
-        QCOMPARE(result.message, QStringLiteral("Opened Desktop Settings for Accessibility.") + pathHint);
+        QCOMPARE(result.message, QStringLiteral("Showed how Accessibility is granted on this desktop."));
         QCOMPARE(result.style, AppBanner::Style::information);
         QVERIFY(!f.system.log.contains(QStringLiteral("accessibilityPrompt")));
         QCOMPARE(f.system.openedURLs, QList<QUrl>{PermissionService::systemSettingsURL(PermissionKind::accessibility)});
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("helpOpened");
         QTest::newRow("yes") << true << QStringLiteral("Camera granted.") << 0;
         // Never the path hint for the camera.
-        QTest::newRow("no") << false << QStringLiteral("Opened Desktop Settings for Camera.") << 1;
+        QTest::newRow("no") << false << QStringLiteral("Showed how Camera is granted on this desktop.") << 1;
     }
 
     void cameraFirstRequest()
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(f.system.log.at(reveal + 1), QStringLiteral("open:") + PermissionService::systemSettingsURL(PermissionKind::inputMonitoring).toString());
     }
 
-    void inputMonitoringHelpMessageCarriesBothHints()
+    void inputMonitoringHelpSaysWhatWasShown()
     {
         PermissionFixture f;
         f.markCurrent(PermissionKind::inputMonitoring);
@@ -254,9 +254,7 @@ private Q_SLOTS:
         f.scheduler.advance(1s);
         QVERIFY(result);
         QCOMPARE(result->state, PermissionState::notRequested);
-        QCOMPARE(result->message, QStringLiteral("Opened Desktop Settings for Input Monitoring. If Tavikly is not listed, click + and "
-                                                 "choose the app highlighted in the file manager.")
-                                      + pathHint);
+        QCOMPARE(result->message, QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
         QCOMPARE(result->style, AppBanner::Style::information);
     }
 
@@ -284,12 +282,12 @@ private Q_SLOTS:
 
         // Screen recording marked earlier, still not granted after the help opened.
         QTest::newRow("pane opened") << PermissionKind::screenRecording << true << PermissionState::denied
-                                     << QStringLiteral("Opened Desktop Settings for Screen Recording.") + pathHint
+                                     << QStringLiteral("Showed how Screen Recording is granted on this desktop.")
                                      << AppBanner::Style::information;
         QTest::newRow("camera denied earlier") << PermissionKind::camera << true << PermissionState::denied
-                                               << QStringLiteral("Opened Desktop Settings for Camera.") << AppBanner::Style::information;
+                                               << QStringLiteral("Showed how Camera is granted on this desktop.") << AppBanner::Style::information;
         QTest::newRow("calendar refused earlier") << PermissionKind::calendar << false << PermissionState::denied
-                                                  << QStringLiteral("Opened Desktop Settings for Calendar.") + pathHint
+                                                  << QStringLiteral("Showed how Calendar is granted on this desktop.")
                                                   << AppBanner::Style::information;
     }
 

@@ -575,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(model.currentPermissionStep(), std::optional(PermissionKind::inputMonitoring));
         model.performPrimaryPermissionAction();
         QCOMPARE(setup.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
-        QCOMPARE(setup.environment().state().banner()->message, QStringLiteral("Opened Desktop Settings for Input Monitoring."));
+        QCOMPARE(setup.environment().state().banner()->message, QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
         QVERIFY(model.isRechecking());
         QVERIFY(setup.permissions.requests.isEmpty());
 

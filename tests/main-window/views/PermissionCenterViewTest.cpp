@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(page.access.reveals, 1);
         page.click(page.item(QStringLiteral("primaryAction"), card));
         QCOMPARE(page.access.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
-        QCOMPARE(page.fixture.environment->state().banner()->message, QStringLiteral("Opened Desktop Settings for Input Monitoring."));
+        QCOMPARE(page.fixture.environment->state().banner()->message, QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
     }
 
     void paneLinksOpenThisPageInTheMainWindow()

@@ -151,7 +151,7 @@ private Q_SLOTS:
         const QUuid token = card.state.permissionRefreshToken();
         card.row->performPrimaryAction();
         QCOMPARE(card.access.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
-        QCOMPARE(card.banner(), QStringLiteral("Opened Desktop Settings for Input Monitoring."));
+        QCOMPARE(card.banner(), QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
         QCOMPARE(card.state.banner()->style, AppBanner::Style::information);
         QVERIFY(card.state.permissionRefreshToken() != token);
 

@@ -675,7 +675,7 @@ void WindowViewModelsTest::cardPrimaryButton()
     card.pressPrimaryButton();
     QCOMPARE(f.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
     QVERIFY(f.state.banner());
-    QCOMPARE(f.state.banner()->message, QStringLiteral("Opened Desktop Settings for Input Monitoring."));
+    QCOMPARE(f.state.banner()->message, QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
     QCOMPARE(f.state.banner()->style, AppBanner::Style::information);
     QCOMPARE(f.permissions.requests, 0);
     const int reads = f.permissions.inputMonitoringReads;

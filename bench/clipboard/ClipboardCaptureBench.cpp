@@ -21,6 +21,7 @@
 //
 // Usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER] [--large MB] [--large-samples N]
 #include "../BenchStatistics.h"
+#include "../LatenessProbe.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardService.h"
 
@@ -322,38 +323,6 @@ private:
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
     uint8_t m_xfixesBase = 0;
-};
-
-//! The worst lateness of a 1 ms main-thread timer between start() and stop(), in milliseconds.
-class LatenessProbe
-{
-public:
-    LatenessProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_worst = std::max(m_worst, double(m_ticks.nsecsElapsed()) / 1e6 - 1.0);
-            m_ticks.restart();
-        });
-    }
-    void start()
-    {
-        m_worst = 0;
-        m_ticks.start();
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        // The wait since the last tick counts too: a stall that lasts to the end is a stall.
-        return std::max(m_worst, double(m_ticks.nsecsElapsed()) / 1e6 - 1.0);
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_ticks;
-    double m_worst = 0;
 };
 
 void removeStore(const QString &path)

@@ -24,6 +24,7 @@
 // Usage: tavik-switcher-bench [--mode catalogue|thumbnails|both|chord|all] [--samples N] [--first-sessions N]
 // (inside scripts/test-session; "all", the default, runs the three)
 #include "../BenchStatistics.h"
+#include "../LatenessProbe.h"
 #include "ChordBench.h"
 
 #include "FakeEventMonitors.h"
@@ -58,36 +59,6 @@
 
 namespace
 {
-//! The worst lateness of a 1 ms main-thread timer between start() and stop(), in milliseconds.
-class LatenessProbe
-{
-public:
-    LatenessProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_worst = std::max(m_worst, double(m_ticks.nsecsElapsed()) / 1e6 - 1.0);
-            m_ticks.restart();
-        });
-    }
-    void start()
-    {
-        m_ticks.start();
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return m_worst;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_ticks;
-    double m_worst = 0;
-};
-
 constexpr int windowCount = 30;
 
 xcb_atom_t intern(xcb_connection_t *c, const char *name)

@@ -255,7 +255,13 @@ private Q_SLOTS:
         QVERIFY2(X11Fixture::waitFor([&] { return x11.image(window) != unscrolled; }), "the page did not scroll");
         QString failure;
         QVERIFY2(keeps(x11, window, unscrolled, {*bar, sidebar}, section + QStringLiteral("-scrolled"), &failure), qPrintable(failure));
-        scroll(driven, middle, -notches * 2);
+        // Back to the top, a round of notches at a time, as a notch scrolls less in some styles.
+        X11Fixture::waitFor(
+            [&] {
+                scroll(driven, middle, -notches);
+                return settled(x11, window) == unscrolled;
+            },
+            std::chrono::seconds(30));
         QVERIFY2(keeps(x11, window, unscrolled, section + QStringLiteral("-back"), &failure), qPrintable(failure));
     }
 };

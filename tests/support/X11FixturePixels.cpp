@@ -19,7 +19,7 @@ QImage X11Fixture::image(xcb_window_t window, const QRect &area) const
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr), free);
     if (!origin || !screen)
         return {};
-    // The server gives no pixels for a part of the window beyond the screen's edge.
+    // The server gives no pixels for whatever of the window lies beyond the screen's edge.
     const QRect whole = QRect(0, 0, geometry->width, geometry->height)
                             .intersected(QRect(-origin->dst_x, -origin->dst_y, screen->width, screen->height));
     const QRect wanted = area.isEmpty() ? whole : area.intersected(whole);

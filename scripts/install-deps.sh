@@ -27,6 +27,8 @@ packages=(
     fonts-inter fonts-material-design-icons-iconfont
     # the private session the app and the tests run in
     xvfb xauth openbox xterm x11-xserver-utils x11-utils xdotool wmctrl dbus dbus-x11
+    # xcalc, a window the switcher's walk pictures beside terminals
+    x11-apps
     gnome-keyring libsecret-tools
     # the idle benchmark's peer (bench/idle)
     copyq

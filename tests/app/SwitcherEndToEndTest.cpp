@@ -6,6 +6,7 @@
 
 #include "defaults/JsonFileDefaults.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -112,6 +113,34 @@ private:
         });
     }
 
+    //! Pixels of the picture area of \a card as the screen shows it: the card without its insets
+    //! and its title row (8 around the preview, 44 under it), a little further in for the
+    //! selected card's growth and the preview's round corners.
+    static QImage pictureOf(const DrivenApp &driven, const AtspiDriver::Element &card)
+    {
+        const std::optional<QRect> frame = driven.atspi.extents(card);
+        if (!frame)
+            return {};
+        return driven.x11.image(driven.x11.root(), frame->adjusted(14, 14, -14, -14 - 44));
+    }
+
+    //! The share of \a picture's pixels near \a colour, in thousandths.
+    static int permilleNear(const QImage &picture, QColor colour)
+    {
+        if (picture.isNull())
+            return 0;
+        int near = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                near += std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                            + std::abs(pixel.blue() - colour.blue())
+                        < 60;
+            }
+        }
+        return int(qint64(near) * 1000 / (picture.width() * picture.height()));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -210,6 +239,131 @@ private Q_SLOTS:
         QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == third; }), "the pressed card focused no window");
         keyboard.release(alt);
         keyboard.sync();
+    }
+
+    // Windows under others, as they are most of the time: the panel pictures each as it is,
+    // read from the screen (a terminal's background and text, never a flat frame nor the window
+    // on top of it), and letting go of Alt focuses the one picked.
+    void coveredWindowsShowTheirPicturesAndReleaseFocuses()
+    {
+        {
+            // The module again, as the run before may have left the choice otherwise.
+            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+            AppSettings settings(defaults);
+            settings.setEnabledModules({ModuleID(QStringLiteral("windowSwitcher"))});
+            settings.setWindowPreviewKind(WindowPreviewKind::stillThumbnail);
+            QVERIFY(defaults.synchronize());
+        }
+        const auto iconsAgain = qScopeGuard([] {
+            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+            AppSettings(defaults).setWindowPreviewKind(WindowPreviewKind::icon);
+            defaults.synchronize();
+        });
+        const QColor background(0x20, 0x40, 0x80);
+        const QColor text(0xf0, 0xe0, 0x40);
+        // Apart from both, from white and black, and from the decorations' colours.
+        const QColor cover(0x30, 0xc0, 0x30);
+
+        DrivenApp driven;
+        X11Fixture &x11 = driven.x11;
+        const QStringList terminals{QStringLiteral("Terminal one"), QStringLiteral("Terminal two")};
+        std::vector<xcb_window_t> covered;
+        for (int i = 0; i < terminals.size(); ++i) {
+            covered.push_back(x11.startXterm({QStringLiteral("-title"), terminals[i], QStringLiteral("-geometry"),
+                                              QStringLiteral("60x20+%1+120").arg(80 + 620 * i), QStringLiteral("-bg"), background.name(),
+                                              QStringLiteral("-fg"), text.name(), QStringLiteral("-fa"), QStringLiteral("Monospace"),
+                                              QStringLiteral("-fs"), QStringLiteral("14"), QStringLiteral("-e"), QStringLiteral("sh"),
+                                              QStringLiteral("-c"), QStringLiteral("yes 'WWWW MMMM ####' | head -n 30; exec sleep 600")}));
+            QVERIFY(covered.back() != XCB_WINDOW_NONE);
+        }
+        const QString calculator = QStringLiteral("Switcher calc");
+        covered.push_back(x11.startTitledClient(QStringLiteral("xcalc"), {QStringLiteral("-title"), calculator, QStringLiteral("-geometry"),
+                                                                          QStringLiteral("+1350+120")},
+                                                calculator));
+        QVERIFY2(covered.back() != XCB_WINDOW_NONE, "xcalc (x11-apps) did not start");
+        std::vector<xcb_window_t> covers;
+        for (const xcb_window_t window : covered) {
+            const QRect frame = *x11.frame(window);
+            X11Fixture::TestClientOptions options;
+            options.title = QStringLiteral("Cover %1").arg(covers.size() + 1);
+            options.className = windowClass;
+            options.position = frame.topLeft() - QPoint(20, 20);
+            options.size = frame.size() + QSize(40, 40);
+            options.fill = cover.rgb();
+            const xcb_window_t above = x11.startTestClient(options);
+            QVERIFY(above != XCB_WINDOW_NONE);
+            QVERIFY(X11Fixture::waitFor([&] { return x11.isStackedAbove(above, window); }));
+            covers.push_back(above);
+        }
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        QVERIFY(X11Fixture::waitFor([&] { return x11.activeWindow() == driven.window; }));
+
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        const xcb_keycode_t alt = keyboard.keycode(XK_Alt_L);
+        const xcb_keycode_t tab = keyboard.keycode(XK_Tab);
+        QVERIFY(alt && tab);
+        const auto releaseAlt = qScopeGuard([&] {
+            keyboard.release(alt);
+            keyboard.sync();
+        });
+        // The chord is registered by the launch work, which can end after the window shows: Alt-Tab
+        // is typed again, Alt let go in between, until the panel comes.
+        const bool panelShown = X11Fixture::waitFor(
+            [&] {
+                keyboard.press(alt);
+                keyboard.press(tab);
+                keyboard.release(tab);
+                keyboard.sync();
+                if (AtspiDriver::waitUntil([&] { return panel(driven).isValid(); }, std::chrono::seconds(2)))
+                    return true;
+                keyboard.release(alt);
+                keyboard.sync();
+                return false;
+            },
+            std::chrono::seconds(30));
+        QVERIFY2(panelShown, qPrintable(describePanel(driven)));
+
+        for (const QString &terminal : terminals) {
+            int backgroundShare = 0, textShare = 0, coverShare = 0;
+            const bool pictured = AtspiDriver::waitUntil([&] {
+                const QImage picture = pictureOf(driven, panelCard(driven, terminal));
+                backgroundShare = permilleNear(picture, background);
+                textShare = permilleNear(picture, text);
+                coverShare = permilleNear(picture, cover);
+                return backgroundShare > 250 && textShare >= 2;
+            });
+            QVERIFY2(pictured, qPrintable(QStringLiteral("%1's card: %2 ‰ its background, %3 ‰ its text")
+                                              .arg(terminal)
+                                              .arg(backgroundShare)
+                                              .arg(textShare)));
+            QCOMPARE(coverShare, 0);
+        }
+        // The calculator's own faces: its white keys and their black labels.
+        int whiteShare = 0, blackShare = 0;
+        const bool calculatorPictured = AtspiDriver::waitUntil([&] {
+            const QImage picture = pictureOf(driven, panelCard(driven, calculator));
+            whiteShare = permilleNear(picture, Qt::white);
+            blackShare = permilleNear(picture, Qt::black);
+            return whiteShare > 100 && blackShare > 5;
+        });
+        QVERIFY2(calculatorPictured, qPrintable(QStringLiteral("the calculator's card: %1 ‰ white, %2 ‰ black").arg(whiteShare).arg(blackShare)));
+        QCOMPARE(permilleNear(pictureOf(driven, panelCard(driven, calculator)), cover), 0);
+
+        // Tab on to the calculator, each Tab once the one before has moved the selection, then let go.
+        for (int i = 0; i < 10 && !driven.atspi.isSelected(panelCard(driven, calculator)); ++i) {
+            const QString before = describePanel(driven);
+            keyboard.press(tab);
+            keyboard.release(tab);
+            keyboard.sync();
+            QVERIFY2(AtspiDriver::waitUntil([&] { return describePanel(driven) != before; }), qPrintable(before));
+        }
+        QVERIFY2(selectedCard(driven, calculator), qPrintable(describePanel(driven)));
+        keyboard.release(alt);
+        keyboard.sync();
+        QVERIFY2(X11Fixture::waitFor([&] { return x11.activeWindow() == covered[2]; }), "releasing Alt did not focus the calculator");
+        // And it comes out from under its cover.
+        QVERIFY(X11Fixture::waitFor([&] { return x11.isStackedAbove(covered[2], covers[2]); }));
     }
 };
 

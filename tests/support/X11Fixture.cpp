@@ -93,6 +93,12 @@ xcb_window_t X11Fixture::launch(const QString &program, const QStringList &argum
     return window;
 }
 
+xcb_window_t X11Fixture::startTitledClient(const QString &program, const QStringList &arguments, const QString &title,
+                                           std::chrono::milliseconds timeout)
+{
+    return launch(program, arguments, timeout, [this, title](qint64) { return findWindowByTitle(title); });
+}
+
 xcb_window_t X11Fixture::startXterm(const QStringList &arguments, std::chrono::milliseconds timeout)
 {
     return startClient(QStringLiteral("xterm"), arguments, timeout);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -96,6 +97,9 @@ public:
      */
     xcb_window_t startClient(const QString &program, const QStringList &arguments,
                              std::chrono::milliseconds timeout = defaultTimeout);
+    //! As startClient(), for a client that sets no _NET_WM_PID (an Xt program such as xcalc): its window is found by \a title.
+    xcb_window_t startTitledClient(const QString &program, const QStringList &arguments, const QString &title,
+                                   std::chrono::milliseconds timeout = defaultTimeout);
     xcb_window_t startXterm(const QStringList &arguments = {},
                             std::chrono::milliseconds timeout = defaultTimeout);
     xcb_window_t startTestClient(const TestClientOptions &options,
@@ -140,6 +144,17 @@ public:
     //! RandR monitors (RRGetMonitors), in the server's order.
     [[nodiscard]] QList<Monitor> monitors() const;
 
+    /*!
+     * \brief The pixels the X server holds for \a window's \a area (window coordinates; all of
+     * it when empty; only what lies on the screen): what the screen shows there, as the window's
+     * client last drew it.
+     *
+     * Read with GetImage, not through the client, so a drawing left behind by a partial update
+     * shows as it does to the user. A null image when the window is not viewable or the server
+     * uses a pixel layout other than 32 bits per pixel (X11FixturePixels.cpp).
+     */
+    [[nodiscard]] QImage image(xcb_window_t window, const QRect &area = {}) const;
+
     // Another client's hand on the desktop (X11FixtureChanges.cpp): what any client may do to
     // windows it does not own, and the pointer through XTest. Each returns once the server has
     // handled it.
@@ -153,6 +168,8 @@ public:
     void clickAt(QPoint position) const;
     //! Moves the pointer to \a position (root coordinates), as the user's hand does.
     void movePointerTo(QPoint position) const;
+    //! Moves the pointer to \a position and turns the wheel \a notches steps: down when positive, up when negative.
+    void scrollAt(QPoint position, int notches) const;
     /*!
      * \brief Waits until the new \a window has the focus, and clicks it when it does not get it.
      *

@@ -10,6 +10,8 @@
 namespace
 {
 constexpr uint8_t leftButton = 1;
+constexpr uint8_t wheelUp = 4;
+constexpr uint8_t wheelDown = 5;
 } // namespace
 
 void X11Fixture::setWindowClass(xcb_window_t window, const QString &instance, const QString &className) const
@@ -44,6 +46,17 @@ void X11Fixture::clickAt(QPoint position) const
 void X11Fixture::movePointerTo(QPoint position) const
 {
     xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(position.x()), int16_t(position.y()), 0);
+    sync();
+}
+
+void X11Fixture::scrollAt(QPoint position, int notches) const
+{
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(position.x()), int16_t(position.y()), 0);
+    const uint8_t button = notches > 0 ? wheelDown : wheelUp;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    }
     sync();
 }
 

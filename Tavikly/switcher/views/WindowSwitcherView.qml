@@ -214,6 +214,9 @@ Item {
                     readonly property string selectedID: root.controller.selectedID
                     onSelectedIDChanged: centreSelection(TMotion.enabled)
                     Component.onCompleted: centreSelection(false)
+                    // The panel grows to its rows after the first selection was placed: placed
+                    // again, rows that now fit are no longer left scrolled above the view.
+                    onHeightChanged: centreSelection(false)
                     function centreSelection(animated) {
                         const index = selectedID ? root.items.indexOf(selectedID) : -1
                         if (index < 0 || !visible)

@@ -29,6 +29,20 @@ public:
 };
 
 /*!
+ * \brief The client that owned the clipboard when a read asked for its content: what the desktop
+ * says of it, for naming the application a copy came from.
+ */
+struct PasteboardOwner {
+    qint32 processIdentifier = 0;
+    //! The class of the owning window's WM_CLASS, when the window has one.
+    std::optional<QString> windowClass;
+    //! The name the owning process was started under, when it can still be read.
+    std::optional<QString> programName;
+
+    bool operator==(const PasteboardOwner &) const = default;
+};
+
+/*!
  * \brief The desktop's clipboard (CLIPBOARD only, never the primary selection).
  *
  * changeCount() moves by one for every new copy made by another application and for every
@@ -55,6 +69,11 @@ public:
          * (a type not delivered in time just gave nothing).
          */
         std::optional<QString> abandoned;
+        /*!
+         * Who owned the clipboard as it was read; nothing when the desktop does not tell (no
+         * process known, no owner any more, or the owner is this process).
+         */
+        std::optional<PasteboardOwner> owner;
 
         bool operator==(const ReadReport &) const = default;
     };

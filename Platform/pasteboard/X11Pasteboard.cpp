@@ -177,7 +177,7 @@ struct X11Pasteboard::Private {
             return;
         }
         std::promise<void> finished;
-        reader->post(own, reading, [&finished](const std::optional<QString> &) { finished.set_value(); });
+        reader->post(own, reading, [&finished](const X11PasteboardReader::Outcome &) { finished.set_value(); });
         finished.get_future().wait();
     }
 
@@ -257,16 +257,16 @@ void X11Pasteboard::read(QObject *context, Reading reading, ReadDone done)
     const qint64 changeCount = d->changeCount;
     if (!d->reader) {
         reading(NoContent());
-        done({changeCount, std::nullopt});
+        done({changeCount, std::nullopt, std::nullopt});
         return;
     }
     // Made and checked on the main thread only; the reader's thread just carries it along.
     auto receiver = std::make_shared<QPointer<QObject>>(context);
-    d->reader->post(d->own, std::move(reading), [this, receiver, changeCount, done = std::move(done)](const std::optional<QString> &abandoned) {
+    d->reader->post(d->own, std::move(reading), [this, receiver, changeCount, done = std::move(done)](const X11PasteboardReader::Outcome &outcome) {
         // This object outlives its reader's thread, so the report can go through it.
         QMetaObject::invokeMethod(
             this,
-            [receiver, done, report = ReadReport{changeCount, abandoned}] {
+            [receiver, done, report = ReadReport{changeCount, outcome.abandoned, outcome.owner}] {
                 if (*receiver)
                     done(report);
             },

@@ -17,7 +17,8 @@
  *
  * Reads never wait on the main thread: they run on a thread and a connection of their own
  * (X11PasteboardReader), one at a time, and convert the selection to a window of that connection,
- * TARGETS first, then each type asked for, INCR transfers included. Each answer and each INCR
+ * TARGETS first, then each type asked for, INCR transfers included; each read reports who
+ * owned CLIPBOARD (the owning window's process, its class and program). Each answer and each INCR
  * chunk is waited for at most 0.5 s (an owner slower than that is not readable yet, and is not
  * asked for that type again in the same read); a whole transfer is bounded by the limits' time
  * and bytes, and one that passes either is abandoned: the read reports why, and whatever else it

@@ -3,8 +3,13 @@
 
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbExtensions.h"
+#include "xcb/XcbProperties.h"
 #include "xcb/XcbReply.h"
+#include "xcb/XcbWindows.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 
@@ -25,8 +30,8 @@ namespace
 // An owner that has not answered within this is not readable yet; the caller tries again later.
 constexpr std::chrono::milliseconds replyTimeout{500};
 
-enum AtomIndex { clipboardAtom, targetsAtom, incrAtom, atomAtom, propertyAtom, atomCount };
-const std::vector<const char *> atomNames{"CLIPBOARD", "TARGETS", "INCR", "ATOM", "_TAVIK_CLIPBOARD_READ"};
+enum AtomIndex { clipboardAtom, targetsAtom, incrAtom, atomAtom, propertyAtom, netWmPidAtom, atomCount };
+const std::vector<const char *> atomNames{"CLIPBOARD", "TARGETS", "INCR", "ATOM", "_TAVIK_CLIPBOARD_READ", "_NET_WM_PID"};
 
 struct Converted {
     xcb_atom_t type = XCB_ATOM_NONE;
@@ -36,6 +41,26 @@ struct Converted {
 QString tooLarge(qint64 limit)
 {
     return QStringLiteral("the content holds more than the %1 bytes read").arg(limit);
+}
+
+/*!
+ * The name process \a pid was started under: its first argument without the folder (what a user
+ * typed, "xclip"), else the kernel's short name; nothing once it has gone.
+ */
+std::optional<QString> programName(qint32 pid)
+{
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (commandLine.open(QIODevice::ReadOnly)) {
+        const QByteArray first = commandLine.read(4096).split('\0').value(0);
+        if (const QString name = QFileInfo(QString::fromLocal8Bit(first)).fileName(); !name.isEmpty())
+            return name;
+    }
+    QFile shortName(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (shortName.open(QIODevice::ReadOnly)) {
+        if (const QString name = QString::fromLocal8Bit(shortName.readAll()).trimmed(); !name.isEmpty())
+            return name;
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -47,6 +72,8 @@ struct X11PasteboardReader::Private {
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_window_t window = XCB_WINDOW_NONE;
     std::vector<xcb_atom_t> atoms;
+    //! Whether X-Resource names the process of a window; asked on the reader's thread at its first owner.
+    std::optional<bool> hasRes;
     QHash<QString, xcb_atom_t> atomsByName;
     QHash<xcb_atom_t, QString> namesByAtom;
     bool available = false;
@@ -98,6 +125,8 @@ struct X11PasteboardReader::Private {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
+            // Our own content has no other owner to name.
+            const std::optional<PasteboardOwner> owner = job.own ? std::nullopt : currentOwner();
             Session session(*this, std::move(job.own));
             try {
                 job.reading(session);
@@ -107,7 +136,7 @@ struct X11PasteboardReader::Private {
             }
             // A reading cut short by the reader going reports nothing.
             if (!stopping)
-                job.finished(session.abandoned);
+                job.finished({session.abandoned, owner});
         }
     }
 
@@ -164,6 +193,37 @@ struct X11PasteboardReader::Private {
         mutable std::optional<QStringList> m_types;
         mutable QHash<QString, std::optional<QByteArray>> m_data;
     };
+
+    /*!
+     * Who owns CLIPBOARD now: the process of the owning window and what names it. Nothing when
+     * no process is known, there is no owner, or the owner is a window of this process.
+     */
+    std::optional<PasteboardOwner> currentOwner()
+    {
+        if (!hasRes)
+            hasRes = Xcb::hasClientIds(connection, Xcb::requestResVersion(connection), deadline());
+        const auto until = deadline();
+        auto owner = Xcb::await<xcb_get_selection_owner_reply_t>(connection, xcb_get_selection_owner(connection, atoms[clipboardAtom]), until);
+        if (!owner || owner->owner == XCB_WINDOW_NONE)
+            return std::nullopt;
+        const xcb_window_t window = owner->owner;
+        // Asked together: one round trip for all three.
+        const std::optional<xcb_res_query_client_ids_cookie_t> resCookie =
+            *hasRes ? std::optional(Xcb::requestClientPid(connection, window)) : std::nullopt;
+        const auto pidCookie = Xcb::getProperty(connection, window, atoms[netWmPidAtom], XCB_ATOM_CARDINAL, 1);
+        const auto classCookie = Xcb::getProperty(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+        auto clientIds = resCookie ? Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, until)
+                                   : Xcb::adopt<xcb_res_query_client_ids_reply_t>(nullptr);
+        auto netWmPid = Xcb::await<xcb_get_property_reply_t>(connection, pidCookie, until);
+        auto wmClass = Xcb::await<xcb_get_property_reply_t>(connection, classCookie, until);
+        const qint32 pid = Xcb::ownerPid(clientIds.get(), netWmPid.get());
+        if (pid <= 0 || pid == qint32(::getpid()))
+            return std::nullopt;
+        PasteboardOwner named{pid, std::nullopt, programName(pid)};
+        if (const auto className = Xcb::wmClassName(wmClass.get()); className && !className->isEmpty())
+            named.windowClass = QString::fromUtf8(*className);
+        return named;
+    }
 
     QStringList types(std::optional<QString> &abandoned)
     {

@@ -15,14 +15,20 @@
  * may take its time (or never answer), so nothing of it runs on the main thread. Readings run one
  * at a time in the order posted. Each conversion's answer, and each INCR chunk, is waited for at
  * most 0.5 s; a whole transfer at most \a transferTime and \a bytes: past either it is abandoned,
- * and the reading's other requests give nothing at once. Destroying the reader cuts a wait short
- * and drops the readings not yet run.
+ * and the reading's other requests give nothing at once. Before each reading of another client's
+ * content it asks who owns CLIPBOARD (X-Resource, else _NET_WM_PID; WM_CLASS; the process's
+ * program name). Destroying the reader cuts a wait short and drops the readings not yet run.
  */
 class X11PasteboardReader
 {
 public:
-    //! Called on the reader's thread once a reading has run: why a transfer was abandoned, if one was.
-    using Finished = std::function<void(const std::optional<QString> &abandoned)>;
+    //! How a reading went: why a transfer was abandoned, if one was, and who owned the clipboard.
+    struct Outcome {
+        std::optional<QString> abandoned;
+        std::optional<PasteboardOwner> owner;
+    };
+    //! Called on the reader's thread once a reading has run.
+    using Finished = std::function<void(const Outcome &outcome)>;
 
     X11PasteboardReader(qint64 bytes, std::chrono::milliseconds transferTime);
     ~X11PasteboardReader();

@@ -147,7 +147,8 @@ public:
     /*!
      * \brief One capture pass: marker test and read on the pasteboard's terms (retried while the
      * owner delivers nothing), then fingerprint and seal on the sealing thread, then the record
-     * stored as insert() stores it.
+     * stored as insert() stores it. Its source is the application of the clipboard's owner as the
+     * read found it, or the last external application when the owner is unknown or ours.
      *
      * A pass asked for while a capture is under way runs once that capture has ended. A read the
      * pasteboard abandoned (a transfer past its bounds) stores nothing and is not read again; it
@@ -173,7 +174,8 @@ public:
     bool copy(const QUuid &id, bool paste = false);
 
     /*!
-     * \brief Follows which application comes to the front, for capture's source and paste-back:
+     * \brief Follows which application comes to the front, for paste-back and for capture's source
+     * where the clipboard's owner is unknown:
      * each activation of another application (this process is recognised by its pid) becomes the
      * last external application, starting with the one in front now. \a accessibility outlives the
      * service.

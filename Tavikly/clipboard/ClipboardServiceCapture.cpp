@@ -37,12 +37,32 @@ qsizetype sizeOf(const ClipboardPayload &payload)
         size += url.toEncoded().size();
     return size;
 }
+
+/*!
+ * The application a copy came from: the one whose client owned the clipboard, named as the
+ * application in front is (the class of its windows) where it has windows, else by the owning
+ * window's class or by its program; \a front when the owner is not known or is this process.
+ */
+std::optional<QString> sourceOf(const std::optional<PasteboardOwner> &owner, Accessibility *accessibility, const std::optional<QString> &front)
+{
+    if (!owner || owner->processIdentifier <= 0 || owner->processIdentifier == qint32(::getpid()))
+        return front;
+    if (accessibility) {
+        if (const auto running = accessibility->runningApplication(owner->processIdentifier); running && running->bundleIdentifier)
+            return running->bundleIdentifier;
+    }
+    if (owner->windowClass)
+        return owner->windowClass;
+    // A program without windows (xclip in a script): its own name is all there is.
+    return owner->programName ? owner->programName : front;
+}
 } // namespace
 
 //! What a reading took from the clipboard, on the pasteboard's side; looked at on the main thread once it has run.
 struct ClipboardService::CaptureRead {
     bool isSensitive = false;
     std::optional<ClipboardPayload> payload;
+    std::optional<PasteboardOwner> owner;
 };
 
 void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler)
@@ -112,7 +132,10 @@ void ClipboardService::captureIfChanged()
             if (!read->isSensitive)
                 read->payload = PasteboardPayloads::read(content);
         },
-        [this, generation, read](const Pasteboard::ReadReport &report) { readFinished(generation, report.changeCount, report.abandoned, *read); });
+        [this, generation, read](const Pasteboard::ReadReport &report) {
+            read->owner = report.owner;
+            readFinished(generation, report.changeCount, report.abandoned, *read);
+        });
 }
 
 void ClipboardService::readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read)
@@ -157,7 +180,7 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
 
     handled();
     const std::shared_ptr<PayloadEncrypting> encryptor = m_encryptor;
-    const std::optional<QString> source = m_lastExternalApplication;
+    const std::optional<QString> source = sourceOf(read.owner, m_accessibility, m_lastExternalApplication);
     if (!encryptor || sizeOf(*read.payload) <= sealInPlaceBytes) {
         storeCaptured([&] { insert(*read.payload, source); }, read.payload->kind);
         finishCapture();

@@ -11,6 +11,7 @@
 #include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,13 +22,20 @@ const QString entryText = QStringLiteral("Entry put back by a double click");
 
 // The clipboard page of the built application walked over AT-SPI: reached from the sidebar, a
 // double click on a stored entry puts it on the clipboard, where another client reads it, and
-// the page says so.
+// the page says so; its Paste button types the entry into the terminal the user came from.
 class ClipboardPageAtspiTest : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_home;
+    QTemporaryDir m_files;
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -70,6 +78,37 @@ private Q_SLOTS:
         QVERIFY(atspi.doubleClick(row));
         QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Copied to the clipboard")).isValid());
         QVERIFY(AtspiDriver::waitUntil([&] { return reader.blockingData(QStringLiteral("UTF8_STRING")) == entryText.toUtf8(); }));
+    }
+
+    void pasteTypesTheEntryIntoTheTerminalBefore()
+    {
+        // The user works in a terminal whose program reads what is typed, byte by byte, into a file.
+        const QString typed = m_files.filePath(QStringLiteral("typed.txt"));
+        const QString reader = QStringLiteral("stty -icanon min 1; head -c %1 > \"$0\"").arg(entryText.toUtf8().size());
+        X11Fixture terminal;
+        const xcb_window_t xterm = terminal.startXterm({QStringLiteral("-title"), QStringLiteral("Reading terminal"), QStringLiteral("-e"),
+                                                        QStringLiteral("sh"), QStringLiteral("-c"), reader, typed});
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        QVERIFY(terminal.turnTo(xterm));
+
+        // Then opens Tavikly, which takes the front from the terminal; the terminal stays the one to paste into.
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const AtspiDriver::Element app = driven.app;
+        const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Clipboard"));
+        QVERIFY(section.isValid());
+        QVERIFY(atspi.click(section));
+        const AtspiDriver::Element row = atspi.waitFor(app, QStringLiteral("list item"), entryText);
+        QVERIFY(row.isValid());
+        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(row); }));
+
+        const AtspiDriver::Element paste = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Paste"));
+        QVERIFY(paste.isValid());
+        QVERIFY(atspi.click(paste));
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == xterm; }));
+        QVERIFY2(X11Fixture::waitFor([&] { return contents(typed) == entryText.toUtf8(); }),
+                 qPrintable(QStringLiteral("the terminal read \"%1\"").arg(QString::fromUtf8(contents(typed).toPercentEncoding(" ")))));
     }
 };
 

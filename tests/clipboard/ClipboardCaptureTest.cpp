@@ -463,6 +463,46 @@ private Q_SLOTS:
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, QStringLiteral("org.example.Terminal"));
     }
 
+    void sourceIsTheClipboardsOwner_data()
+    {
+        QTest::addColumn<std::optional<PasteboardOwner>>("owner");
+        QTest::addColumn<QString>("source");
+        const qint32 ours = qint32(::getpid());
+        const std::optional<QString> none;
+        // The editor (100) is in front; the terminal (200) runs behind it; 300 shows no window.
+        QTest::newRow("an application behind the one in front")
+            << std::optional(PasteboardOwner{200, none, QStringLiteral("terminal")}) << QStringLiteral("org.example.Terminal");
+        QTest::newRow("its windows' class over its owning window's")
+            << std::optional(PasteboardOwner{200, QStringLiteral("Selection"), QStringLiteral("terminal")}) << QStringLiteral("org.example.Terminal");
+        QTest::newRow("a window of a program not listed")
+            << std::optional(PasteboardOwner{300, QStringLiteral("Scratch"), QStringLiteral("scratch")}) << QStringLiteral("Scratch");
+        QTest::newRow("a program without windows")
+            << std::optional(PasteboardOwner{300, none, QStringLiteral("xclip")}) << QStringLiteral("xclip");
+        QTest::newRow("a program gone before it was named")
+            << std::optional(PasteboardOwner{300, none, none}) << QStringLiteral("org.example.Editor");
+        QTest::newRow("this process") << std::optional(PasteboardOwner{ours, QStringLiteral("Ourselves"), none})
+                                      << QStringLiteral("org.example.Editor");
+        QTest::newRow("an owner the desktop does not tell") << std::optional<PasteboardOwner>() << QStringLiteral("org.example.Editor");
+    }
+
+    void sourceIsTheClipboardsOwner()
+    {
+        QFETCH(std::optional<PasteboardOwner>, owner);
+        QFETCH(QString, source);
+        FakeAccessibility accessibility;
+        accessibility.addApplication(100, QStringLiteral("Editor"));
+        accessibility.addApplication(200, QStringLiteral("Terminal"));
+        accessibility.frontmost = 100;
+        m_clipboard->observeApplicationActivation(accessibility);
+        m_clipboard->startMonitoring();
+        m_pasteboard->setOwner(owner);
+        m_pasteboard->offer({item("UTF8_STRING", "copied behind the front")});
+        QVERIFY(capture());
+        QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, std::optional(source));
+        // The owner names only what it copied: paste-back still goes to the application in front.
+        QCOMPARE(m_clipboard->lastExternalApplication(), QStringLiteral("org.example.Editor"));
+    }
+
     void pasteBack_data()
     {
         QTest::addColumn<bool>("recorded");

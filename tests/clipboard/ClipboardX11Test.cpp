@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -111,11 +112,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         X11Fixture::TestClientOptions options = ownerOptions(offers);
         options.incrAbove = incrAbove;
-        const xcb_window_t source = m_x11->startTestClient(options);
-        QVERIFY(source != XCB_WINDOW_NONE);
-        // The copy's source is the application in front, as when the user copies in it.
-        QVERIFY(m_x11->turnTo(source));
-        QTRY_COMPARE(m_clipboard->lastExternalApplication(), std::optional(sourceClass));
+        QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+        // The source is the owner's, whichever window the window manager put in front meanwhile.
         QTRY_COMPARE(m_pasteboard->changeCount(), 1);
         QVERIFY(capture());
 
@@ -136,6 +134,45 @@ private Q_SLOTS:
             QCOMPARE(payload.data, std::optional(data));
         if (*kind == ClipboardKind::files)
             QCOMPARE(payload.urls, (QList<QUrl>{QUrl("file:///tmp/one.txt"), QUrl("file:///tmp/two%20words.txt")}));
+    }
+
+    void sourceIsTheClipboardsOwner_data()
+    {
+        using Owner = X11Fixture::TestClientOptions::ClipboardOwner;
+        QTest::addColumn<std::optional<Owner>>("owner");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("its shown window") << std::optional(Owner::window) << sourceClass;
+        QTest::newRow("a hidden window beside its shown one") << std::optional(Owner::hiddenWindow) << sourceClass;
+        QTest::newRow("a program that shows nothing") << std::optional(Owner::nothingShown) << QStringLiteral("tavik-test-client");
+        // A window of this process names no other application: the one in front stands in.
+        QTest::newRow("a window of ours") << std::optional<Owner>() << QStringLiteral("XTerm");
+    }
+
+    void sourceIsTheClipboardsOwner()
+    {
+        using Owner = X11Fixture::TestClientOptions::ClipboardOwner;
+        QFETCH(std::optional<Owner>, owner);
+        QFETCH(QString, source);
+        // Copied from a script, or by an application behind the one in front.
+        std::unique_ptr<OwnClipboardOwner> ours;
+        if (owner) {
+            X11Fixture::TestClientOptions options = ownerOptions({{"UTF8_STRING", "copied behind"}});
+            options.clipboardOwner = *owner;
+            QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+        } else {
+            ours = std::make_unique<OwnClipboardOwner>("copied behind");
+            QVERIFY(ours->owns());
+        }
+        QTRY_COMPARE(m_pasteboard->changeCount(), 1);
+        const xcb_window_t xterm = m_x11->startXterm({QStringLiteral("-title"), QStringLiteral("In front")});
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        QVERIFY(m_x11->turnTo(xterm));
+        QTRY_COMPARE_WITH_TIMEOUT(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("XTerm")), 20000);
+
+        QVERIFY(capture());
+        QCOMPARE(m_clipboard->items().size(), 1);
+        QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("copied behind"));
+        QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, std::optional(source));
     }
 
     void lateOwnerIsCaughtOnRetry()
@@ -393,6 +430,80 @@ private Q_SLOTS:
     }
 
 private:
+    /*!
+     * A window of this process that owns CLIPBOARD with one text, on an X connection of its own,
+     * answering TARGETS and UTF8_STRING from a thread until it goes.
+     */
+    class OwnClipboardOwner
+    {
+    public:
+        explicit OwnClipboardOwner(const QByteArray &text)
+            : m_connection(xcb_connect(nullptr, nullptr))
+        {
+            if (xcb_connection_has_error(m_connection))
+                return;
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+            m_window = xcb_generate_id(m_connection);
+            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, 0, nullptr);
+            m_clipboard = internAtom(m_connection, "CLIPBOARD");
+            const xcb_atom_t targets = internAtom(m_connection, "TARGETS");
+            const xcb_atom_t utf8 = internAtom(m_connection, "UTF8_STRING");
+            xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
+            xcb_flush(m_connection);
+            m_thread = std::thread([this, text, targets, utf8] {
+                while (!m_stopping) {
+                    xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
+                    if (!event) {
+                        std::this_thread::sleep_for(1ms);
+                        continue;
+                    }
+                    if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                        answer(*reinterpret_cast<xcb_selection_request_event_t *>(event), text, targets, utf8);
+                    std::free(event);
+                }
+            });
+        }
+        ~OwnClipboardOwner()
+        {
+            m_stopping = true;
+            if (m_thread.joinable())
+                m_thread.join();
+            xcb_disconnect(m_connection);
+        }
+
+        [[nodiscard]] bool owns() const { return m_window != XCB_WINDOW_NONE && ownerOf(m_connection, m_clipboard) == m_window; }
+
+    private:
+        void answer(const xcb_selection_request_event_t &request, const QByteArray &text, xcb_atom_t targets, xcb_atom_t utf8)
+        {
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request.time;
+            notify.requestor = request.requestor;
+            notify.selection = request.selection;
+            notify.target = request.target;
+            notify.property = request.property;
+            if (request.target == targets) {
+                const xcb_atom_t offered[] = {targets, utf8};
+                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, XCB_ATOM_ATOM, 32, 2, offered);
+            } else if (request.target == utf8) {
+                xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, utf8, 8, uint32_t(text.size()),
+                                    text.constData());
+            } else {
+                notify.property = XCB_ATOM_NONE;
+            }
+            xcb_send_event(m_connection, 0, request.requestor, 0, reinterpret_cast<const char *>(&notify));
+            xcb_flush(m_connection);
+        }
+
+        xcb_connection_t *m_connection = nullptr;
+        xcb_window_t m_window = XCB_WINDOW_NONE;
+        xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+        std::atomic<bool> m_stopping{false};
+        std::thread m_thread;
+    };
+
     //! Runs the passes due, and waits until what they capture has been read, sealed and stored.
     [[nodiscard]] bool capture()
     {

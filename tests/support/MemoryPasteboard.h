@@ -29,10 +29,12 @@ public:
     {
         const qint64 count = m_changeCount;
         reading(*this);
-        done({count, m_abandons});
+        done({count, m_abandons, m_owner});
     }
     //! Reads from now on report a transfer abandoned for \a reason (none: they run their course).
     void setAbandons(const std::optional<QString> &reason) { m_abandons = reason; }
+    //! Reads from now on name \a owner as the clipboard's owner (none: the desktop does not tell).
+    void setOwner(const std::optional<PasteboardOwner> &owner) { m_owner = owner; }
     [[nodiscard]] QStringList types() const override
     {
         QStringList names;
@@ -77,5 +79,6 @@ private:
     bool m_deliversData = true;
     bool m_refusesWrites = false;
     std::optional<QString> m_abandons;
+    std::optional<PasteboardOwner> m_owner;
     mutable int m_reads = 0;
 };

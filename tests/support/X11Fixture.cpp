@@ -132,6 +132,10 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
         arguments << QStringLiteral("--fill") << QStringLiteral("%1").arg(*options.fill & 0xffffffu, 6, 16, QLatin1Char('0'));
     for (const auto &[type, file] : options.clipboardOffers)
         arguments << QStringLiteral("--offer") << type + u':' + file;
+    using ClipboardOwner = TestClientOptions::ClipboardOwner;
+    if (options.clipboardOwner != ClipboardOwner::window)
+        arguments << QStringLiteral("--owner")
+                  << QLatin1String(options.clipboardOwner == ClipboardOwner::hiddenWindow ? "hidden" : "alone");
     if (options.answerAfterMs > 0)
         arguments << QStringLiteral("--answer-after") << QString::number(options.answerAfterMs);
     if (options.incrAbove)
@@ -142,6 +146,8 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
         arguments << QStringLiteral("--paste-to") << options.pasteTo;
     if (!options.pasteType.isEmpty())
         arguments << QStringLiteral("--paste-type") << options.pasteType;
+    if (options.clipboardOwner == ClipboardOwner::nothingShown)
+        return launchClipboardOwner(arguments, timeout);
     if (!options.setPid) {
         // Without _NET_WM_PID the window can only be found by its title.
         arguments << QStringLiteral("--no-pid");
@@ -151,6 +157,38 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
                       [this, title](qint64) { return findWindowByTitle(title); });
     }
     return startClient(QStringLiteral(TAVIK_TEST_CLIENT), arguments, timeout);
+}
+
+xcb_window_t X11Fixture::launchClipboardOwner(const QStringList &arguments, std::chrono::milliseconds timeout)
+{
+    if (!isConnected())
+        return XCB_WINDOW_NONE;
+    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    const auto owner = [this, clipboard] {
+        auto *reply = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, clipboard), nullptr);
+        const xcb_window_t window = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return window;
+    };
+    const xcb_window_t before = owner();
+    auto &process = m_children.emplace_back(std::make_unique<QProcess>());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(QStringLiteral(TAVIK_TEST_CLIENT), arguments);
+    if (!process->waitForStarted(static_cast<int>(timeout.count())))
+        return XCB_WINDOW_NONE;
+    // Nothing is shown to wait for: the client is ready once a window of a new owner holds CLIPBOARD.
+    xcb_window_t window = XCB_WINDOW_NONE;
+    const bool owned = waitFor(
+        [&] {
+            window = owner();
+            return process->state() != QProcess::Running || (window != XCB_WINDOW_NONE && window != before);
+        },
+        timeout);
+    if (!owned || process->state() != QProcess::Running) {
+        qWarning("X11Fixture: the test client took no CLIPBOARD (pid %lld)", process->processId());
+        return XCB_WINDOW_NONE;
+    }
+    return window;
 }
 
 void X11Fixture::stopClients()

@@ -69,6 +69,13 @@ public:
         std::optional<quint32> fill;
         //! CLIPBOARD taken with these (type, file holding the bytes), in this order.
         QList<std::pair<QString, QString>> clipboardOffers;
+        /*!
+         * Which window takes CLIPBOARD: the client's own, a hidden one of no name or class beside
+         * it (as toolkits do), or a hidden one while nothing is shown (as xclip does); then
+         * startTestClient() answers that hidden window once it owns CLIPBOARD.
+         */
+        enum class ClipboardOwner { window, hiddenWindow, nothingShown };
+        ClipboardOwner clipboardOwner = ClipboardOwner::window;
         //! Conversions asked within this many milliseconds of taking CLIPBOARD go unanswered.
         int answerAfterMs = 0;
         //! Content above this many bytes goes in INCR chunks of this size.
@@ -185,6 +192,8 @@ private:
     xcb_window_t launch(const QString &program, const QStringList &arguments,
                         std::chrono::milliseconds timeout,
                         const std::function<xcb_window_t(qint64 pid)> &find);
+    //! Starts the test client with \a arguments and answers the hidden window it takes CLIPBOARD with.
+    xcb_window_t launchClipboardOwner(const QStringList &arguments, std::chrono::milliseconds timeout);
     [[nodiscard]] std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window,
                                                                  xcb_atom_t property,
                                                                  xcb_atom_t type) const;

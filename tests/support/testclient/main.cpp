@@ -2,7 +2,9 @@
 // tavik-test-client: one plain X11 window whose title, class, size, position, size hints,
 // window type and colour the tests choose, drawn by the server (its background). It maps the window and runs until it is killed
 // or the window manager asks it to close (WM_DELETE_WINDOW).
-// As a clipboard owner it takes CLIPBOARD with the types and bytes it is given, answering only
+// As a clipboard owner it takes CLIPBOARD with the types and bytes it is given (from its window,
+// or from a hidden window of no name or class as toolkits and xclip do, its own window then
+// shown or not), answering only
 // after a delay when asked to and in INCR chunks above a size, each chunk after a pause when
 // asked to (a slow owner); as a paste target it converts
 // CLIPBOARD on Ctrl+V and writes what it got to a file.
@@ -50,6 +52,8 @@ struct Options {
     std::optional<uint32_t> fill;
     //! CLIPBOARD content to own: (type, bytes) in the order offered.
     std::vector<std::pair<std::string, std::string>> offers;
+    //! Who owns CLIPBOARD: "window" (the shown window), "hidden" (a hidden window beside it), "alone" (a hidden window, nothing shown).
+    std::string owner = "window";
     //! Conversion requests before this many milliseconds after taking CLIPBOARD go unanswered.
     int answerAfter = 0;
     //! Content larger than this goes in INCR chunks of this size.
@@ -70,7 +74,8 @@ struct Options {
                  "         [--increment WxH] [--base WxH]\n"
                  "         [--type normal|dialog|utility|dock|toolbar|menu|splash|desktop]\n"
                  "         [--fill RRGGBB] [--no-pid]\n"
-                 "         [--offer TYPE:FILE]... [--answer-after MS] [--incr-above BYTES] [--incr-every MS]\n"
+                 "         [--offer TYPE:FILE]... [--owner window|hidden|alone]\n"
+                 "         [--answer-after MS] [--incr-above BYTES] [--incr-every MS]\n"
                  "         [--paste-to FILE] [--paste-type TYPE]\n",
                  problem);
     std::exit(2);
@@ -143,6 +148,10 @@ Options parse(int argc, char **argv)
             if (!file)
                 usage("an offered file cannot be read");
             options.offers.emplace_back(both.substr(0, colon), std::string(std::istreambuf_iterator<char>(file), {}));
+        } else if (option == "--owner") {
+            options.owner = value;
+            if (options.owner != "window" && options.owner != "hidden" && options.owner != "alone")
+                usage("--owner takes window, hidden or alone");
         } else if (option == "--answer-after") {
             options.answerAfter = std::atoi(value);
         } else if (option == "--incr-above") {
@@ -376,7 +385,15 @@ int main(int argc, char **argv)
     xcb_icccm_set_wm_protocols(connection, window, wmProtocols, 1,
                                const_cast<xcb_atom_t *>(&wmDeleteWindow));
 
-    xcb_map_window(connection, window);
+    if (options.owner != "alone")
+        xcb_map_window(connection, window);
+    // Nothing names the hidden owner: only the X server knows whose it is.
+    xcb_window_t owner = window;
+    if (options.owner != "window") {
+        owner = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, owner, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
 
     Clipboard clipboard;
     clipboard.connection = connection;
@@ -389,7 +406,7 @@ int main(int argc, char **argv)
     if (!options.offers.empty()) {
         for (const auto &offer : options.offers)
             clipboard.types.push_back(internAtom(connection, offer.first.c_str()));
-        xcb_set_selection_owner(connection, window, clipboard.clipboard, XCB_CURRENT_TIME);
+        xcb_set_selection_owner(connection, owner, clipboard.clipboard, XCB_CURRENT_TIME);
         clipboard.ownedSince = std::chrono::steady_clock::now();
     }
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);

@@ -224,7 +224,8 @@ private Q_SLOTS:
         QVERIFY(request.isValid());
         QVERIFY(atspi.click(request));
 
-        // The consent box: a second window of the application with its title.
+        // The consent box: a second window of the application with its title. The request first
+        // brings the application forward and reads the calendar service, which a busy bus answers late.
         xcb_window_t box = XCB_WINDOW_NONE;
         QVERIFY(X11Fixture::waitFor([&] {
             for (xcb_window_t client : x11.clientList()) {
@@ -232,7 +233,7 @@ private Q_SLOTS:
                     box = client;
             }
             return box != XCB_WINDOW_NONE;
-        }));
+        }, std::chrono::seconds(30)));
         // A new window reaches the accessibility tree later than the screen, the more so on a busy
         // machine: the box gets a longer wait than the pages.
         // The box is searched on its own: a search from the application's root would first walk

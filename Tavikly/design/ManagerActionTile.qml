@@ -65,26 +65,33 @@ Item {
                 }
             }
         }
+        // The words take the tile's width and no more: a long chord wraps inside the tile
+        // instead of running over the next one.
         ColumnLayout {
             Layout.alignment: Qt.AlignVCenter
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
             spacing: 3
 
             Text {
                 objectName: "actionTileTitle"
+                Layout.fillWidth: true
                 text: root.title
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font: root.font
                 color: TToken.textPrimary
             }
             Text {
                 objectName: "actionTileCaption"
+                Layout.fillWidth: true
                 text: root.caption
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 font: SystemTextStyle.captionMonospaced
                 color: root.captionColor
             }
         }
-        Item { Layout.fillWidth: true }
     }
 
     MouseArea {

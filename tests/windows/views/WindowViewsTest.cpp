@@ -107,6 +107,10 @@ void WindowViewsTest::managerPage()
     QCOMPARE(captionOf(leftHalf), QStringLiteral("Ctrl+Alt+Left"));
     QCOMPARE(captionOf(nextDisplay), QStringLiteral("Ctrl+Super+Right or Ctrl+Alt+Shift+Right"));
     QCOMPARE(captionOf(undo), QStringLiteral("No shortcut assigned"));
+    // A long caption stays inside its tile, never over the next one.
+    QQuickItem *longCaption = findItem(nextDisplay, QStringLiteral("actionTileCaption"));
+    const qreal captionEnd = longCaption->mapToItem(nextDisplay, QPointF(longCaption->property("contentWidth").toReal(), 0)).x();
+    QVERIFY2(captionEnd <= nextDisplay->width(), qPrintable(QStringLiteral("%1 > %2").arg(captionEnd).arg(nextDisplay->width())));
     QCOMPARE(findItem(topHalf, QStringLiteral("actionTileCaption"))->property("color").value<QColor>(), TToken::critical().color(scheme));
     QCOMPARE(findItem(leftHalf, QStringLiteral("actionTileCaption"))->property("color").value<QColor>(), TColor::textSecondary().color(scheme));
     QVERIFY(leftHalf->isEnabled());

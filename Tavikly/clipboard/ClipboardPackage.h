@@ -9,6 +9,7 @@
 
 class ClipboardCryptoService;
 class ClipboardKeyring;
+class SecretStore;
 class ClipboardViewServices;
 
 //! The encrypted clipboard: its service over the object store and the keyring, the services its
@@ -21,7 +22,8 @@ public:
 
     //! \a makeEncryptor replaces the keyring's encryptor (tests); the keyring's when empty. The
     //! key is first asked for when the clipboard module starts after setup.
-    explicit ClipboardPackage(MakeEncryptor makeEncryptor = {});
+    //! \a keyring, when given, is the keyring that ClipboardKeyring reads (tests; it outlives the package).
+    explicit ClipboardPackage(MakeEncryptor makeEncryptor = {}, SecretStore *keyring = nullptr);
     ~ClipboardPackage() override;
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
@@ -33,6 +35,7 @@ private:
     std::shared_ptr<ClipboardCryptoService> openEncryptor(AppServices &app, ClipboardService::KeyAttempt attempt);
 
     MakeEncryptor m_makeEncryptor;
+    SecretStore *m_secretStore = nullptr;
     std::unique_ptr<ClipboardService> m_service;
     // After the service, so it goes first, dismissing a prompt still up.
     std::unique_ptr<ClipboardKeyring> m_keyring;

@@ -130,10 +130,10 @@ bool replied(const QDBusMessage &reply, int count)
 }
 
 /*!
- * One prompt of the Secret Service, shown and waited for. The prompt belongs to the bus
- * connection that asked for it, which is this process's own session connection here (libsecret
- * keeps another), so this object can dismiss it: it does so when destroyed unanswered, so no
- * prompt the application stopped waiting for keeps holding the keyboard.
+ * One prompt of the Secret Service, shown and waited for. Destroyed unanswered, it stops
+ * listening and leaves the prompt to the user: Prompt.Dismiss makes gnome-keyring 42 abort, and
+ * the daemon the bus starts in its place has every keyring locked. Answering a prompt nobody
+ * waits for any more unlocks (or makes) the keyring all the same, which the keyring watch sees.
  */
 class ServicePrompt final : public QObject, public SecretStore::AccessRequest
 {
@@ -150,10 +150,8 @@ public:
     {
         if (m_path.isEmpty())
             return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.disconnect(secretsName, m_path, promptInterface, QStringLiteral("Completed"), this,
-                       SLOT(completed(bool, QDBusVariant)));
-        bus.call(QDBusMessage::createMethodCall(secretsName, m_path, promptInterface, QStringLiteral("Dismiss")), QDBus::NoBlock);
+        QDBusConnection::sessionBus().disconnect(secretsName, m_path, promptInterface, QStringLiteral("Completed"), this,
+                                                 SLOT(completed(bool, QDBusVariant)));
     }
 
     //! Shows the prompt; false when the service would not.
@@ -216,7 +214,9 @@ public:
     }
 
 public Q_SLOTS:
-    void collectionSignal(const QDBusObjectPath &)
+    // Takes the whole message: a slot taking QDBusObjectPath was refused in the application,
+    // where the watch starts before QtDBus knows that type, and no signal ever came.
+    void collectionSignal(const QDBusMessage &)
     {
         m_changed();
     }
@@ -248,7 +248,7 @@ SecretStore::Lookup LibsecretStore::find(const QString &service, const QString &
             GHashTable *attributes = secret_attributes_build(schema(), "service", serviceText.constData(), "account",
                                                              accountText.constData(), nullptr);
             // Every matching item, locked ones included, and nothing unlocked: a prompt is asked
-            // for only through requestAccess(), which can dismiss it again.
+            // for only through requestAccess(), which does not wait for the answer.
             raw = nullptr;
             std::unique_ptr<GList, ItemListDeleter> items(secret_service_search_sync(
                 secrets.get(), schema(), attributes, SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
@@ -374,7 +374,7 @@ void LibsecretStore::watchKeyrings(QObject *context, std::function<void()> chang
     auto *watch = new KeyringWatch(context, std::move(changed));
     QDBusConnection bus = QDBusConnection::sessionBus();
     for (const char *signal : {"CollectionChanged", "CollectionCreated", "CollectionDeleted"})
-        bus.connect(secretsName, secretsPath, serviceInterface, QLatin1String(signal), watch, SLOT(collectionSignal(QDBusObjectPath)));
+        bus.connect(secretsName, secretsPath, serviceInterface, QLatin1String(signal), watch, SLOT(collectionSignal(QDBusMessage)));
 }
 
 #include "LibsecretStore.moc"

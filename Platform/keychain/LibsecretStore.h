@@ -20,8 +20,8 @@
  * find() and add() never prompt and answer within the time-out: each runs on a thread of its
  * own, and a caller that waited long enough gets an error while the call ends on its own, so a
  * service that hangs never holds start-up. requestAccess() asks for the unlock (or the new
- * keyring) over the session bus itself, so the prompt is this process's to dismiss: libsecret's
- * own prompting can be neither bounded nor safely cancelled.
+ * keyring) over the session bus itself and takes the answer as a signal: libsecret's own
+ * prompting can be neither bounded nor safely cancelled.
  */
 class LibsecretStore final : public SecretStore
 {

@@ -52,7 +52,10 @@ public:
     [[nodiscard]] virtual std::optional<QString> add(const QString &service, const QString &account,
                                                      const QString &label, const QByteArray &secret) = 0;
 
-    //! An access request under way; destroying it while its prompt is up dismisses the prompt.
+    /*!
+     * An access request under way; destroying it stops the answer, and leaves a prompt still up
+     * for the user to answer or cancel.
+     */
     class AccessRequest
     {
     public:

@@ -27,7 +27,7 @@ ClipboardKeyring::ClipboardKeyring(std::unique_ptr<SecretStore> owned, QObject *
 
 ClipboardKeyring::~ClipboardKeyring()
 {
-    // Dismisses a prompt still up before the store goes.
+    // Stops listening to a prompt still up before the store goes.
     m_request.reset();
 }
 
@@ -40,11 +40,10 @@ ClipboardKeyring::Attempt ClipboardKeyring::encryptor(bool mayAsk)
         m_store.watchKeyrings(this, [this] { Q_EMIT keyMayBeReadable(); });
     }
     ClipboardCryptoService::KeyLookup lookup = ClipboardCryptoService::obtainKey(m_store);
-    if (lookup.status == ClipboardCryptoService::KeyLookup::Status::ready) {
-        // Unlocked some other way while the prompt waits: the prompt has nothing left to ask.
-        m_request.reset();
+    // A prompt still up when the key came some other way stays: the keyring cannot take it down
+    // safely (see LibsecretStore), and it is still listened to, so no second one is asked for.
+    if (lookup.status == ClipboardCryptoService::KeyLookup::Status::ready)
         return {std::make_shared<ClipboardCryptoService>(lookup.key), false, {}};
-    }
     const bool locked = lookup.status == ClipboardCryptoService::KeyLookup::Status::locked;
     if (locked && mayAsk && !m_request) {
         QPointer<ClipboardKeyring> self(this);

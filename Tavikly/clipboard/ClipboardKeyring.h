@@ -17,8 +17,8 @@ class ClipboardCryptoService;
  * its keyring is locked or missing and asking is allowed, asks the user once through the
  * keyring's prompt, without waiting for the answer. keyMayBeReadable() then says when to try
  * again: the user answered, or a keyring was unlocked, made or changed some other way. A prompt
- * still up when the key has come some other way, or when this object goes, is dismissed, so it
- * no longer holds the keyboard. Main thread only.
+ * still up when the key has come some other way, or when this object goes, is left for the user
+ * to answer or cancel: dismissing it would make the keyring daemon quit. Main thread only.
  */
 class ClipboardKeyring : public QObject
 {

@@ -37,7 +37,7 @@ private:
     MakeEncryptor m_makeEncryptor;
     SecretStore *m_secretStore = nullptr;
     std::unique_ptr<ClipboardService> m_service;
-    // After the service, so it goes first, dismissing a prompt still up.
+    // After the service, so it goes first and stops listening to a prompt still up.
     std::unique_ptr<ClipboardKeyring> m_keyring;
     // After the service, which it refers to, so it goes first.
     std::unique_ptr<ClipboardViewServices> m_viewServices;

@@ -142,11 +142,14 @@ private Q_SLOTS:
         QCOMPARE(keyItemCount(), 1);
     }
 
-    void promptNoLongerWaitedForIsDismissed()
+    void droppedRequestLeavesThePromptToTheUser()
     {
-        // The prompt is this process's own: a request dropped unanswered takes its prompt down,
-        // so it does not keep holding the keyboard, and nothing is stored over the locked item.
+        // A request dropped unanswered (the keyring unlocked some other way, or the application
+        // going) leaves its prompt to the user: dismissing it from here would make the keyring
+        // daemon quit and come back with every keyring locked. Cancelled later, it changes nothing.
         (void)ClipboardCryptoService();
+        const QByteArray key = storedKey();
+        QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();
         QVERIFY(lock(collection));
 
@@ -156,11 +159,18 @@ private Q_SLOTS:
         auto request = store.requestAccess(service, account, [&](bool) { ++answers; });
         QVERIFY(request);
         QVERIFY(waitForPrompt(true));
+        QVERIFY(unlock(collection));
         request.reset();
-        QVERIFY(waitForPrompt(false));
+        {
+            PromptDismisser dismisser;
+            QVERIFY(waitForPrompt(false));
+        }
         QCoreApplication::processEvents();
         QCOMPARE(answers, 0);
-        QVERIFY(isLocked(collection));
+        QVERIFY(!isLocked(collection));
+        const SecretStore::Lookup lookup = store.find(service, account);
+        QCOMPARE(lookup.status, SecretStore::Lookup::Status::found);
+        QCOMPARE(lookup.secret, key);
         QCOMPARE(keyItemCount(), 1);
     }
 
@@ -168,10 +178,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         // Unlocked elsewhere (a D-Bus client, the desktop's own dialog): the Secret Service's
-        // signal brings the key, and the application's prompt, no longer needed, goes.
+        // signal brings the key; the application's prompt stays until the user cancels it.
         QTest::newRow("unlocked over D-Bus") << QStringLiteral("unlock");
         // The user dismissed the first prompt; each of these asks again, and that prompt answered
-        // brings the key.
+        // with the password brings the key.
         QTest::newRow("Try Again") << QStringLiteral("tryAgain");
         QTest::newRow("Resume") << QStringLiteral("resume");
         QTest::newRow("page shown") << QStringLiteral("pageShown");
@@ -231,8 +241,7 @@ private Q_SLOTS:
                 QTest::qWait(100);
             }
             QVERIFY(waitForPrompt(true));
-            // The prompt is answered by unlocking, as its password would.
-            QVERIFY(unlock(collection));
+            QVERIFY(answerPromptWithPassword());
         }
 
         QTRY_COMPARE(clipboard.items().size(), 3);
@@ -241,7 +250,14 @@ private Q_SLOTS:
         QVERIFY(!clipboard.storageError());
         QCOMPARE(page.lockedRecordCount(), 0);
         QVERIFY(page.hasContent());
+        if (how == QLatin1String("unlock")) {
+            // Still up, and cancelled by the user: the keyring stays open and the entries stay.
+            QVERIFY(promptIsUp());
+            PromptDismisser dismisser;
+            QVERIFY(waitForPrompt(false));
+        }
         QVERIFY(waitForPrompt(false));
+        QCOMPARE(clipboard.items().size(), 3);
         QVERIFY(!isLocked(collection));
         QCOMPARE(keyItemCount(), 1);
         QCOMPARE(storedKey(), key);

@@ -117,6 +117,6 @@ public:
     int findCalls = 0;
     int addCalls = 0;
     int accessRequests = 0;
-    //! Prompts destroyed before they were answered.
+    //! Requests dropped before their prompt was answered (the real keyring leaves it up).
     int dismissedPrompts = 0;
 };

@@ -163,6 +163,21 @@ inline bool unlock(const QDBusObjectPath &collection)
 }
 
 /*!
+ * Answers the keyring's unlock prompt up on the display as a user would: types the login
+ * keyring's password and presses Return. False when no prompt took it.
+ */
+inline bool answerPromptWithPassword()
+{
+    QProcess answer;
+    answer.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("w=$(xdotool search --onlyvisible --class gcr-prompter 2>/dev/null | head -n1); "
+                                 "[ -n \"$w\" ] && xdotool windowactivate --sync \"$w\" && xdotool type --delay 20 '%1' && xdotool key Return")
+                      .arg(QString::fromLatin1(sessionKeyringPassword))});
+    return answer.waitForFinished(20000) && answer.exitStatus() == QProcess::NormalExit && answer.exitCode() == 0;
+}
+
+/*!
  * Dismisses the keyring's unlock prompt as a user would, with Escape, for as long as it runs:
  * the prompt comes up while this process waits inside the keyring call.
  */

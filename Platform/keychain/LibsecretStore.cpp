@@ -1,6 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LibsecretStore.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
 #include <libsecret/secret.h>
 
 #include <condition_variable>
@@ -45,10 +56,10 @@ using Value = std::unique_ptr<SecretValue, ValueDeleter>;
  * Runs \a work (libsecret's blocking calls) on a thread of its own and waits for it at most
  * \a timeout; past that the caller goes on with \a expired's answer and the work is left to end
  * on its own, its answer dropped. A timer on the caller's loop could not do this: libsecret's
- * synchronous calls turn a loop of their own. Nor can the call be cancelled: cancelled while
- * the unlock prompt comes up, libsecret waits for ever, and gnome-keyring 42 may quit, taking
- * every unlocked keyring with it. So an unanswered prompt stays up for the user, and an answer
- * given after the time-out counts at the next start.
+ * synchronous calls turn a loop of their own. Nor can the call be cancelled: cancelled while a
+ * prompt comes up, libsecret waits for ever, and gnome-keyring 42 may quit, taking every
+ * unlocked keyring with it. These calls never ask for a prompt, so only a service that hangs
+ * runs into the time-out.
  */
 template<typename Result, typename Work, typename Expired>
 Result bounded(std::chrono::milliseconds timeout, Work work, Expired expired)
@@ -92,6 +103,127 @@ SecretStore::Lookup failure(const QString &message)
 {
     return {SecretStore::Lookup::Status::error, {}, message};
 }
+
+SecretStore::Lookup locked(const QString &message)
+{
+    return {SecretStore::Lookup::Status::locked, {}, message};
+}
+
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
+const QString serviceInterface = QStringLiteral("org.freedesktop.Secret.Service");
+const QString promptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
+const QString noObject = QStringLiteral("/");
+// Asking the service is quick; only its prompts wait for the user, and those answer by signal.
+constexpr int callTimeout = 5000;
+
+QDBusMessage callService(const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(secretsName, secretsPath, serviceInterface, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, callTimeout);
+}
+
+bool replied(const QDBusMessage &reply, int count)
+{
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == count;
+}
+
+/*!
+ * One prompt of the Secret Service, shown and waited for. Destroyed unanswered, it stops
+ * listening and leaves the prompt to the user: Prompt.Dismiss makes gnome-keyring 42 abort, and
+ * the daemon the bus starts in its place has every keyring locked. Answering a prompt nobody
+ * waits for any more unlocks (or makes) the keyring all the same, which the keyring watch sees.
+ */
+class ServicePrompt final : public QObject, public SecretStore::AccessRequest
+{
+    Q_OBJECT
+
+public:
+    ServicePrompt(QString path, SecretStore::AccessAnswered answered)
+        : m_path(std::move(path))
+        , m_answered(std::move(answered))
+    {
+    }
+
+    ~ServicePrompt() override
+    {
+        if (m_path.isEmpty())
+            return;
+        QDBusConnection::sessionBus().disconnect(secretsName, m_path, promptInterface, QStringLiteral("Completed"), this,
+                                                 SLOT(completed(bool, QDBusVariant)));
+    }
+
+    //! Shows the prompt; false when the service would not.
+    bool show()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.connect(secretsName, m_path, promptInterface, QStringLiteral("Completed"), this,
+                         SLOT(completed(bool, QDBusVariant))))
+            return false;
+        // No window to attach it to: the prompt is a window of its own.
+        QDBusMessage prompt = QDBusMessage::createMethodCall(secretsName, m_path, promptInterface, QStringLiteral("Prompt"));
+        prompt << QString();
+        const QDBusMessage reply = bus.call(prompt, QDBus::Block, callTimeout);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            bus.disconnect(secretsName, m_path, promptInterface, QStringLiteral("Completed"), this,
+                           SLOT(completed(bool, QDBusVariant)));
+            m_path.clear();
+            return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void completed(bool dismissed, const QDBusVariant &)
+    {
+        // Answered: nothing is left to dismiss.
+        QDBusConnection::sessionBus().disconnect(secretsName, m_path, promptInterface, QStringLiteral("Completed"), this,
+                                                 SLOT(completed(bool, QDBusVariant)));
+        m_path.clear();
+        if (m_answered)
+            std::exchange(m_answered, {})(!dismissed);
+    }
+
+private:
+    QString m_path;
+    SecretStore::AccessAnswered m_answered;
+};
+
+//! An access that needs no prompt, answered on the next turn of the loop.
+class GrantedAccess final : public QObject, public SecretStore::AccessRequest
+{
+public:
+    explicit GrantedAccess(SecretStore::AccessAnswered answered)
+    {
+        QMetaObject::invokeMethod(
+            this, [answered = std::move(answered)] { answered(true); }, Qt::QueuedConnection);
+    }
+};
+
+//! Calls its function on each signal it is connected to.
+class KeyringWatch final : public QObject
+{
+    Q_OBJECT
+
+public:
+    KeyringWatch(QObject *context, std::function<void()> changed)
+        : QObject(context)
+        , m_changed(std::move(changed))
+    {
+    }
+
+public Q_SLOTS:
+    // Takes the whole message: a slot taking QDBusObjectPath was refused in the application,
+    // where the watch starts before QtDBus knows that type, and no signal ever came.
+    void collectionSignal(const QDBusMessage &)
+    {
+        m_changed();
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 } // namespace
 
 LibsecretStore::LibsecretStore(std::chrono::milliseconds timeout)
@@ -115,19 +247,31 @@ SecretStore::Lookup LibsecretStore::find(const QString &service, const QString &
 
             GHashTable *attributes = secret_attributes_build(schema(), "service", serviceText.constData(), "account",
                                                              accountText.constData(), nullptr);
-            // Every matching item, locked ones included; a locked one is unlocked if the service
-            // can (it may prompt). An unlock that fails or is dismissed leaves the item locked,
-            // not missing.
+            // Every matching item, locked ones included, and nothing unlocked: a prompt is asked
+            // for only through requestAccess(), which does not wait for the answer.
             raw = nullptr;
             std::unique_ptr<GList, ItemListDeleter> items(secret_service_search_sync(
-                secrets.get(), schema(), attributes,
-                SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr, &raw));
+                secrets.get(), schema(), attributes, SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
+                nullptr, &raw));
             g_hash_table_unref(attributes);
             error.reset(raw);
             if (error)
                 return failure(messageOf(error));
-            if (!items)
+            if (!items) {
+                // A new item goes to the default keyring: adding to one that is locked or missing
+                // would prompt, so that is left to requestAccess() as well.
+                raw = nullptr;
+                std::unique_ptr<SecretCollection, ObjectDeleter> collection(secret_collection_for_alias_sync(
+                    secrets.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw));
+                error.reset(raw);
+                if (error)
+                    return failure(messageOf(error));
+                if (!collection)
+                    return locked(QStringLiteral("There is no default keyring yet."));
+                if (secret_collection_get_locked(collection.get()))
+                    return locked(QStringLiteral("The default keyring is locked."));
                 return {Lookup::Status::notFound, {}, {}};
+            }
 
             for (GList *entry = items.get(); entry; entry = entry->next) {
                 auto *item = static_cast<SecretItem *>(entry->data);
@@ -148,7 +292,7 @@ SecretStore::Lookup LibsecretStore::find(const QString &service, const QString &
                     return {Lookup::Status::found, QByteArray(bytes, qsizetype(length)), {}};
                 }
             }
-            return failure(QStringLiteral("The keyring that holds the item is locked."));
+            return locked(QStringLiteral("The keyring that holds the item is locked."));
         },
         [this] { return failure(timeoutMessage(m_timeout)); });
 }
@@ -174,3 +318,63 @@ std::optional<QString> LibsecretStore::add(const QString &service, const QString
         },
         [this] { return std::optional<QString>(timeoutMessage(m_timeout)); });
 }
+
+std::unique_ptr<SecretStore::AccessRequest> LibsecretStore::requestAccess(const QString &service, const QString &account,
+                                                                          AccessAnswered answered)
+{
+    // What to unlock: the locked items, else the default keyring, made first when missing.
+    static const bool registered = [] {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    const QMap<QString, QString> attributes{{QStringLiteral("service"), service}, {QStringLiteral("account"), account}};
+    const QDBusMessage search = callService(QStringLiteral("SearchItems"), QVariantList{QVariant::fromValue(attributes)});
+    if (!replied(search, 2))
+        return nullptr;
+    const auto lockedItems = qdbus_cast<QList<QDBusObjectPath>>(search.arguments().at(1));
+    const auto unlockedItems = qdbus_cast<QList<QDBusObjectPath>>(search.arguments().at(0));
+    if (lockedItems.isEmpty() && !unlockedItems.isEmpty())
+        return std::make_unique<GrantedAccess>(std::move(answered));
+
+    QString prompt;
+    if (!lockedItems.isEmpty()) {
+        const QDBusMessage unlock = callService(QStringLiteral("Unlock"), QVariantList{QVariant::fromValue(lockedItems)});
+        if (!replied(unlock, 2))
+            return nullptr;
+        prompt = qdbus_cast<QDBusObjectPath>(unlock.arguments().at(1)).path();
+    } else {
+        const QDBusMessage alias = callService(QStringLiteral("ReadAlias"), QVariantList{QStringLiteral("default")});
+        if (!replied(alias, 1))
+            return nullptr;
+        const QDBusObjectPath collection = qdbus_cast<QDBusObjectPath>(alias.arguments().at(0));
+        if (collection.path() == noObject) {
+            const QVariantMap properties{{QStringLiteral("org.freedesktop.Secret.Collection.Label"), QStringLiteral("Default keyring")}};
+            const QDBusMessage create = callService(QStringLiteral("CreateCollection"), QVariantList{properties, QStringLiteral("default")});
+            if (!replied(create, 2))
+                return nullptr;
+            prompt = qdbus_cast<QDBusObjectPath>(create.arguments().at(1)).path();
+        } else {
+            const QDBusMessage unlock = callService(QStringLiteral("Unlock"), QVariantList{QVariant::fromValue(QList<QDBusObjectPath>{collection})});
+            if (!replied(unlock, 2))
+                return nullptr;
+            prompt = qdbus_cast<QDBusObjectPath>(unlock.arguments().at(1)).path();
+        }
+    }
+    if (prompt.isEmpty() || prompt == noObject)
+        return std::make_unique<GrantedAccess>(std::move(answered));
+    auto request = std::make_unique<ServicePrompt>(prompt, std::move(answered));
+    if (!request->show())
+        return nullptr;
+    return request;
+}
+
+void LibsecretStore::watchKeyrings(QObject *context, std::function<void()> changed)
+{
+    auto *watch = new KeyringWatch(context, std::move(changed));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (const char *signal : {"CollectionChanged", "CollectionCreated", "CollectionDeleted"})
+        bus.connect(secretsName, secretsPath, serviceInterface, QLatin1String(signal), watch, SLOT(collectionSignal(QDBusMessage)));
+}
+
+#include "LibsecretStore.moc"

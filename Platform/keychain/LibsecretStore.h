@@ -12,15 +12,16 @@
  * "account"; they go to the default collection ("login"), which is unlocked at login and never
  * synchronised: the counterpart of "readable after the first unlock, this device only".
  *
- * find() searches for every matching item, locked or not, and asks the service to unlock a
- * locked one (the service may prompt). notFound means that no item exists at all; an item
- * that stays locked (the prompt dismissed) is an error, never "not found", because storing
- * replaces a matching item and would destroy the secret it holds.
+ * find() searches for every matching item, locked or not, and unlocks nothing. notFound means
+ * that no item exists at all and the default keyring is there and unlocked; a locked item, or
+ * no item with the default keyring locked or missing, is "locked", never "not found", because
+ * storing replaces a matching item and would destroy the secret it holds.
  *
- * Every call answers within the time-out: the call runs on a thread of its own, and a caller
- * that waited long enough gets an error while the call ends on its own. So neither a service
- * that hangs nor an unlock prompt nobody answers holds start-up; such a prompt stays up, and
- * unlocking there serves the next start.
+ * find() and add() never prompt and answer within the time-out: each runs on a thread of its
+ * own, and a caller that waited long enough gets an error while the call ends on its own, so a
+ * service that hangs never holds start-up. requestAccess() asks for the unlock (or the new
+ * keyring) over the session bus itself and takes the answer as a signal: libsecret's own
+ * prompting can be neither bounded nor safely cancelled.
  */
 class LibsecretStore final : public SecretStore
 {
@@ -32,6 +33,10 @@ public:
     [[nodiscard]] Lookup find(const QString &service, const QString &account) override;
     [[nodiscard]] std::optional<QString> add(const QString &service, const QString &account, const QString &label,
                                              const QByteArray &secret) override;
+    [[nodiscard]] std::unique_ptr<AccessRequest> requestAccess(const QString &service, const QString &account,
+                                                               AccessAnswered answered) override;
+    //! Follows the Secret Service's CollectionCreated, CollectionChanged and CollectionDeleted.
+    void watchKeyrings(QObject *context, std::function<void()> changed) override;
 
 private:
     std::chrono::milliseconds m_timeout;

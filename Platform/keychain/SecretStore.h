@@ -4,14 +4,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QObject;
 
 /*!
  * \brief One secret per service and account in the user's keyring, found or added.
  *
  * The other desktop's keychain answers with a status; here the answer says what happened:
- * the secret, no item at all, or an error with a text for the user. Calls are synchronous
- * and bounded in time. Main thread only.
+ * the secret, no item at all, a locked keyring, or an error with a text for the user. find()
+ * and add() are synchronous, bounded in time and never prompt; only requestAccess() asks the
+ * user, and its answer comes later. Main thread only.
  */
 class SecretStore
 {
@@ -20,9 +25,15 @@ public:
         enum class Status {
             //! An item exists and its secret was read: secret holds it, as stored.
             found,
-            //! No item exists at all, locked or not: a new one may be added.
+            //! No item exists at all, locked or not, and one may be added now.
             notFound,
-            //! The store could not answer, or an item exists but stays locked: message says why.
+            /*!
+             * An item exists but the keyring that holds it is locked, or none exists and the
+             * keyring a new one would go to is locked or missing: requestAccess() asks the user.
+             * message says which.
+             */
+            locked,
+            //! The store could not answer: message says why.
             error,
         };
         Status status = Status::notFound;
@@ -40,4 +51,32 @@ public:
      */
     [[nodiscard]] virtual std::optional<QString> add(const QString &service, const QString &account,
                                                      const QString &label, const QByteArray &secret) = 0;
+
+    /*!
+     * An access request under way; destroying it stops the answer, and leaves a prompt still up
+     * for the user to answer or cancel.
+     */
+    class AccessRequest
+    {
+    public:
+        virtual ~AccessRequest() = default;
+    };
+    //! Whether the user granted the access (unlocked, or made the keyring), or refused it.
+    using AccessAnswered = std::function<void(bool granted)>;
+    /*!
+     * \brief Asks the user, through the keyring's own prompt, to unlock the keyring that holds
+     * the item of \a service and \a account, or the default keyring when there is no item,
+     * making that keyring first when there is none.
+     *
+     * Returns at once; \a answered runs later on the main thread, never from within this call,
+     * and not at all once the request is destroyed. An access already granted is answered true
+     * without a prompt. Null when the keyring cannot be asked; \a answered is then not called.
+     */
+    [[nodiscard]] virtual std::unique_ptr<AccessRequest> requestAccess(const QString &service, const QString &account,
+                                                                       AccessAnswered answered) = 0;
+    /*!
+     * \brief Calls \a changed on the main thread whenever a keyring is made, changed, locked
+     * or unlocked, for as long as \a context lives.
+     */
+    virtual void watchKeyrings(QObject *context, std::function<void()> changed) = 0;
 };

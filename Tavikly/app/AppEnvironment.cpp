@@ -96,7 +96,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     , m_notifications(std::make_unique<AppNotifications>())
 {
     connect(this, &AppEnvironment::screenParametersChanged, m_notifications.get(), &AppNotifications::screenParametersChanged);
-    m_packages = FeaturePackages::make(FeaturePackages::Options{m_system.makeClipboardEncryptor});
+    m_packages = FeaturePackages::make(FeaturePackages::Options{m_system.makeClipboardEncryptor, m_system.clipboardKeyring});
 
     // The system underneath, made over the real desktop unless handed over.
     m_scheduler = givenOr(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });

@@ -29,6 +29,7 @@ class CalendarService;
 class CameraMirrorService;
 class ClipboardCryptoService;
 class ClipboardService;
+class SecretStore;
 class CommandRegistry;
 class EventMonitors;
 class FeaturePackage;
@@ -98,6 +99,9 @@ struct EnvironmentSystem {
     std::function<std::shared_ptr<ModelContainer>(bool inMemory)> makeModelContainer;
     //! Makes the clipboard's encryptor, loading or creating its key; throws when it cannot.
     std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor;
+    //! The keyring the clipboard key is kept in, used when makeClipboardEncryptor is empty; the
+    //! session's Secret Service when null.
+    SecretStore *clipboardKeyring = nullptr;
     //! The process arguments; the application's own when not given.
     std::optional<QStringList> arguments;
     //! Where the demonstration files are written; a private folder of the user when empty.

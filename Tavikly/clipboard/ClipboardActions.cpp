@@ -32,8 +32,13 @@ std::optional<bool> ClipboardActions::copyBack(ClipboardService &clipboard, AppS
 
 void ClipboardActions::setMonitoring(AppSettings &settings, bool enabled, const std::function<void()> &startRunningModules)
 {
-    if (settings.clipboardMonitoringEnabled() == enabled)
+    if (settings.clipboardMonitoringEnabled() == enabled) {
+        // Resuming with the setting on already: capture stopped for want of the key or on a
+        // failure, and starting the modules again asks for the key and restarts capture.
+        if (enabled && startRunningModules)
+            startRunningModules();
         return;
+    }
     settings.setClipboardMonitoringEnabled(enabled);
     if (startRunningModules)
         startRunningModules();

@@ -28,8 +28,9 @@ inline const QString pastingBanner = QStringLiteral("Pasting into the last appli
 std::optional<bool> copyBack(ClipboardService &clipboard, AppState &state, const QUuid &id, bool paste);
 
 /*!
- * \brief Stores "clipboardMonitoring" as \a enabled and, when that changed it, calls
- * \a startRunningModules, so capture follows the setting (only while the clipboard module runs).
+ * \brief Stores "clipboardMonitoring" as \a enabled and, when that changed it or \a enabled
+ * resumes, calls \a startRunningModules, so capture follows the setting (only while the
+ * clipboard module runs).
  */
 void setMonitoring(AppSettings &settings, bool enabled, const std::function<void()> &startRunningModules);
 

@@ -109,14 +109,16 @@ ClipboardCryptoService::ClipboardCryptoService(const QByteArray &keyData)
 
 ClipboardCryptoService::~ClipboardCryptoService() = default;
 
-QByteArray ClipboardCryptoService::loadOrCreateKey(SecretStore &store)
+ClipboardCryptoService::KeyLookup ClipboardCryptoService::obtainKey(SecretStore &store)
 {
     const SecretStore::Lookup lookup = store.find(keyService, keyAccount);
     switch (lookup.status) {
     case SecretStore::Lookup::Status::found:
-        return lookup.secret;
+        return {KeyLookup::Status::ready, lookup.secret, {}};
+    case SecretStore::Lookup::Status::locked:
+        return {KeyLookup::Status::locked, {}, lookup.message};
     case SecretStore::Lookup::Status::error:
-        throw TavikError::encryptionUnavailable(lookup.message);
+        return {KeyLookup::Status::failed, {}, lookup.message};
     case SecretStore::Lookup::Status::notFound:
         break;
     }
@@ -124,11 +126,19 @@ QByteArray ClipboardCryptoService::loadOrCreateKey(SecretStore &store)
     try {
         key = Digests::randomBytes(generatedKeyLength);
     } catch (const CryptoError &error) {
-        throw TavikError::encryptionUnavailable(error.description());
+        return {KeyLookup::Status::failed, {}, error.description()};
     }
     if (const std::optional<QString> error = store.add(keyService, keyAccount, keyLabel, key))
-        throw TavikError::encryptionUnavailable(*error);
-    return key;
+        return {KeyLookup::Status::failed, {}, *error};
+    return {KeyLookup::Status::ready, key, {}};
+}
+
+QByteArray ClipboardCryptoService::loadOrCreateKey(SecretStore &store)
+{
+    KeyLookup lookup = obtainKey(store);
+    if (lookup.status != KeyLookup::Status::ready)
+        throw TavikError::encryptionUnavailable(lookup.message);
+    return std::move(lookup.key);
 }
 
 QByteArray ClipboardCryptoService::encode(const ClipboardPayload &payload)

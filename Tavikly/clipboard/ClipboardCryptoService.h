@@ -29,7 +29,7 @@ class SecretStore;
  * one-time code) without the key; deterministic, so equal payloads still match.
  *
  * The key is read from the keyring once, in the constructor, and created there only when no
- * item exists at all (standing decision 9). A stored key of a length AES does not take is
+ * item exists at all (standing decision 9); ClipboardKeyring asks again while it is locked. A stored key of a length AES does not take is
  * accepted as it is: seal() then throws the cipher's error and open() reports the item corrupted.
  * Made on the main thread; seal(), open() and fingerprint() may run on any thread at once (each
  * works on a cipher or MAC state of its own, copied from the keyed one).
@@ -50,6 +50,28 @@ public:
     explicit ClipboardCryptoService(const QByteArray &keyData);
     ~ClipboardCryptoService() override;
 
+    //! What asking the keyring for the key gave.
+    struct KeyLookup {
+        enum class Status {
+            //! key holds the key, read or just created.
+            ready,
+            //! The keyring that holds the key, or would hold a new one, is locked or missing: the
+            //! user can unlock or make it (SecretStore::requestAccess).
+            locked,
+            //! The keyring could not answer or store.
+            failed,
+        };
+        Status status = Status::failed;
+        QByteArray key;
+        //! Why there is no key, for the user.
+        QString message;
+    };
+    /*!
+     * \brief The key held by \a store for the clipboard, or a new 32-byte random key stored
+     * there when no item exists at all; nothing is stored over an item that exists, locked or
+     * not. Never prompts.
+     */
+    [[nodiscard]] static KeyLookup obtainKey(SecretStore &store);
     /*!
      * \brief The key held by \a store for the clipboard, or a new 32-byte random key stored
      * there when the store has no item at all.

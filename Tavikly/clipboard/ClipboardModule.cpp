@@ -48,10 +48,15 @@ void copyBack(AppServices &environment, const QUuid &id)
 
 void ClipboardModule::start(AppServices &environment)
 {
+    ClipboardService &clipboard = environment.service<ClipboardService>();
+    // Not before setup is done: a keyring prompt holds the keyboard, and with it every hot key,
+    // and a new user would meet it before the welcome.
+    if (environment.settings().didCompleteOnboarding())
+        clipboard.requestEncryptor(ClipboardService::KeyAttempt::requested);
     if (environment.settings().clipboardMonitoringEnabled())
-        environment.service<ClipboardService>().startMonitoring();
+        clipboard.startMonitoring();
     else
-        environment.service<ClipboardService>().stopMonitoring();
+        clipboard.stopMonitoring();
 }
 
 void ClipboardModule::stop(AppServices &environment)

@@ -24,7 +24,10 @@ public:
     static const ModuleDescriptor &staticDescriptor();
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
 
-    //! Starts capture when "clipboardMonitoring" is on, else stops it; safe to call again.
+    /*!
+     * \brief Asks for the key (once setup is done) while there is none, then starts capture when
+     * "clipboardMonitoring" is on, else stops it; safe to call again.
+     */
     void start(AppServices &environment) override;
     void stop(AppServices &environment) override;
     /*!

@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "AppState.h"
 #include "ClipboardCryptoService.h"
+#include "ClipboardKeyring.h"
 #include "ClipboardModule.h"
 #include "ClipboardRecord.h"
 #include "ClipboardService.h"
@@ -16,8 +17,9 @@
 #include "log/Log.h"
 #include "objectstore/ModelContext.h"
 
-ClipboardPackage::ClipboardPackage(MakeEncryptor makeEncryptor)
+ClipboardPackage::ClipboardPackage(MakeEncryptor makeEncryptor, SecretStore *keyring)
     : m_makeEncryptor(std::move(makeEncryptor))
+    , m_secretStore(keyring)
 {
 }
 
@@ -35,10 +37,13 @@ QList<const EntityDescription *> ClipboardPackage::storedEntities() const
 
 void ClipboardPackage::initialize(AppServices &app)
 {
-    m_service = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(app.sharedModelContainer()), openEncryptor(app),
+    // No key yet: the module asks for it when it starts, so a first start never meets a keyring
+    // prompt (which holds the keyboard) before setup is done.
+    m_service = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(app.sharedModelContainer()), nullptr,
                                                    ClipboardRetentionPolicy::standard());
-    // Clearing a history whose key was unavailable is the reset that lets it try the key again.
-    m_service->setEncryptorFactory([this, &app]() -> std::shared_ptr<PayloadEncrypting> { return openEncryptor(app); });
+    m_service->setEncryptorFactory([this, &app](ClipboardService::KeyAttempt attempt) -> std::shared_ptr<PayloadEncrypting> {
+        return openEncryptor(app, attempt);
+    });
     m_service->setPasteboard(&app.pasteboard(), &app.scheduler());
     m_service->setPasteBack(&app.systemWorkspace(), &app.keystrokes());
     m_service->observeApplicationActivation(app.accessibility());
@@ -58,17 +63,36 @@ void ClipboardPackage::initialize(AppServices &app)
     published.publish(*m_viewServices);
 }
 
-std::shared_ptr<ClipboardCryptoService> ClipboardPackage::openEncryptor(AppServices &app)
+std::shared_ptr<ClipboardCryptoService> ClipboardPackage::openEncryptor(AppServices &app, ClipboardService::KeyAttempt attempt)
 {
-    try {
-        return m_makeEncryptor ? m_makeEncryptor() : std::make_shared<ClipboardCryptoService>();
-    } catch (const std::exception &error) {
-        const auto *tavik = dynamic_cast<const TavikError *>(&error);
-        const QString description = tavik ? tavik->message() : QString::fromUtf8(error.what());
-        Logger::write(LogMessages::clipboardEncryptionFailed, {description});
-        app.state().showBanner(description, AppBanner::Style::error);
+    const bool report = attempt == ClipboardService::KeyAttempt::requested;
+    auto fail = [&](const QString &description) -> std::shared_ptr<ClipboardCryptoService> {
+        if (report) {
+            Logger::write(LogMessages::clipboardEncryptionFailed, {description});
+            app.state().showBanner(description, AppBanner::Style::error);
+        }
         return nullptr;
+    };
+    if (m_makeEncryptor) {
+        try {
+            return m_makeEncryptor();
+        } catch (const TavikError &error) {
+            return fail(error.message());
+        } catch (const std::exception &error) {
+            return fail(QString::fromUtf8(error.what()));
+        }
     }
+    if (!m_keyring) {
+        m_keyring = m_secretStore ? std::make_unique<ClipboardKeyring>(*m_secretStore) : std::make_unique<ClipboardKeyring>();
+        ClipboardService *service = m_service.get();
+        QObject::connect(m_keyring.get(), &ClipboardKeyring::keyMayBeReadable, service,
+                         [service] { service->requestEncryptor(ClipboardService::KeyAttempt::keyringChanged); });
+    }
+    ClipboardKeyring::Attempt made = m_keyring->encryptor(attempt != ClipboardService::KeyAttempt::keyringChanged);
+    if (made.encryptor || made.locked)
+        // A locked keyring is no failure: its prompt is up, and the page says what waits for it.
+        return made.encryptor;
+    return fail(TavikError::encryptionUnavailable(made.message).message());
 }
 
 std::vector<std::unique_ptr<TavikModule>> ClipboardPackage::makeModules(AppServices &)

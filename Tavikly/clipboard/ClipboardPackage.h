@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ClipboardService.h"
 #include "FeaturePackage.h"
 
 #include <functional>
 #include <memory>
 
 class ClipboardCryptoService;
-class ClipboardService;
+class ClipboardKeyring;
+class SecretStore;
 class ClipboardViewServices;
 
 //! The encrypted clipboard: its service over the object store and the keyring, the services its
@@ -18,8 +20,10 @@ public:
     //! Makes the encryptor, loading or creating its key; throws when it cannot.
     using MakeEncryptor = std::function<std::shared_ptr<ClipboardCryptoService>()>;
 
-    //! \a makeEncryptor replaces the keyring's encryptor (tests); the keyring's when empty.
-    explicit ClipboardPackage(MakeEncryptor makeEncryptor = {});
+    //! \a makeEncryptor replaces the keyring's encryptor (tests); the keyring's when empty. The
+    //! key is first asked for when the clipboard module starts after setup.
+    //! \a keyring, when given, is the keyring that ClipboardKeyring reads (tests; it outlives the package).
+    explicit ClipboardPackage(MakeEncryptor makeEncryptor = {}, SecretStore *keyring = nullptr);
     ~ClipboardPackage() override;
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
@@ -28,10 +32,13 @@ public:
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
 private:
-    std::shared_ptr<ClipboardCryptoService> openEncryptor(AppServices &app);
+    std::shared_ptr<ClipboardCryptoService> openEncryptor(AppServices &app, ClipboardService::KeyAttempt attempt);
 
     MakeEncryptor m_makeEncryptor;
+    SecretStore *m_secretStore = nullptr;
     std::unique_ptr<ClipboardService> m_service;
+    // After the service, so it goes first and stops listening to a prompt still up.
+    std::unique_ptr<ClipboardKeyring> m_keyring;
     // After the service, which it refers to, so it goes first.
     std::unique_ptr<ClipboardViewServices> m_viewServices;
 };

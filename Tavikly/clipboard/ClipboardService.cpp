@@ -268,23 +268,25 @@ void ClipboardService::clearHistory()
     }
     // A copy still being captured was made before the clear: it goes with the rest.
     dropCapture();
+    const int locked = lockedRecordCount();
     m_records.clear();
     m_opened.clear();
     Q_EMIT recordsChanged();
+    if (locked != 0)
+        Q_EMIT lockedRecordCountChanged();
     m_itemModel->setItems({});
     Q_EMIT itemsChanged();
     setHasUnreadableRecords(false);
-    if (!m_encryptor)
-        retryEncryptor();
+    requestEncryptor(KeyAttempt::requested);
 }
 
-void ClipboardService::retryEncryptor()
+void ClipboardService::requestEncryptor(KeyAttempt attempt)
 {
-    if (!m_encryptorFactory)
+    if (m_encryptor || !m_encryptorFactory)
         return;
     std::shared_ptr<PayloadEncrypting> encryptor;
     try {
-        encryptor = m_encryptorFactory();
+        encryptor = m_encryptorFactory(attempt);
     } catch (const std::exception &) {
         // The factory reports its own failure; the history stays without an encryptor.
     }
@@ -293,6 +295,10 @@ void ClipboardService::retryEncryptor()
     m_encryptor = std::move(encryptor);
     m_opened.clear();
     setStorageError(std::nullopt);
+    relist();
+    Q_EMIT lockedRecordCountChanged();
+    if (m_monitoringWanted)
+        startMonitoring();
 }
 
 QList<ClipboardItem> ClipboardService::filteredItems(const QString &query) const
@@ -336,8 +342,11 @@ void ClipboardService::setRecords(const QList<std::shared_ptr<ClipboardRecord>> 
 {
     if (records == m_records)
         return;
+    const int locked = lockedRecordCount();
     m_records = records;
     Q_EMIT recordsChanged();
+    if (locked != lockedRecordCount())
+        Q_EMIT lockedRecordCountChanged();
 }
 
 void ClipboardService::setItems(const QList<ClipboardItem> &items)

@@ -36,7 +36,8 @@ struct RunningApplication;
  * Made with a model context of its own on the object store, the encryptor or none, the
  * retention policy and a wall clock (the system's UTC clock unless a test gives one). It starts
  * with no records and no items, not monitoring; without an encryptor its storage error says
- * that monitoring is paused until the history is reset.
+ * that monitoring waits for the keyring, and its records are counted but not listed until
+ * requestEncryptor() gets the key: they are listed then, and capture that was asked for starts.
  *
  * Every change is saved at once. Pin, delete, copy-back and a repeated copy rebuild the lists by
  * a reload; a new copy lists its item from the payload it sealed and retention drops the expired
@@ -60,14 +61,25 @@ class ClipboardService : public QObject
     Q_PROPERTY(bool hasUnreadableRecords READ hasUnreadableRecords NOTIFY hasUnreadableRecordsChanged)
     //! Clearing is possible whenever records are stored, readable or not.
     Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY recordsChanged)
+    //! The stored records that cannot be read until the key comes: all of them without an encryptor.
+    Q_PROPERTY(int lockedRecordCount READ lockedRecordCount NOTIFY lockedRecordCountChanged)
     Q_PROPERTY(ClipboardItemListModel *itemModel READ itemModel CONSTANT)
 
 public:
     using WallClock = std::function<QDateTime()>;
-    using EncryptorFactory = std::function<std::shared_ptr<PayloadEncrypting>()>;
+    //! Why the key is asked for, which decides whether the user may be prompted and told.
+    enum class KeyAttempt {
+        //! A keyring changed or a prompt was answered: read the key if it can be; ask nobody, report nothing.
+        keyringChanged,
+        //! The clipboard page came into view: the user may be asked to unlock; nothing is reported.
+        pageShown,
+        //! The module started, or the user resumed, tried again or cleared: asks, and reports a failure.
+        requested,
+    };
+    using EncryptorFactory = std::function<std::shared_ptr<PayloadEncrypting>(KeyAttempt)>;
 
     static inline const QString noEncryptorStorageError =
-        QStringLiteral("The keyring encryption key is unavailable. Monitoring is paused until history is reset.");
+        QStringLiteral("The keyring encryption key is unavailable. Monitoring resumes once the keyring is unlocked.");
     static inline const QString unreadablePreview = QStringLiteral("Encrypted item unavailable");
     //! A copy-back whose write another application's clipboard kept out.
     static inline const QString clipboardKeptError =
@@ -93,14 +105,21 @@ public:
     [[nodiscard]] QString storageErrorText() const { return m_storageError.value_or(QString()); }
     [[nodiscard]] bool hasUnreadableRecords() const { return m_hasUnreadableRecords; }
     [[nodiscard]] bool canClearHistory() const { return !m_records.isEmpty(); }
+    [[nodiscard]] int lockedRecordCount() const { return m_encryptor ? 0 : int(m_records.size()); }
 
     /*!
-     * \brief How to try the encryptor again after a clear made without one.
+     * \brief How requestEncryptor() gets the encryptor.
      *
      * The factory answers null (or throws) when the key is still unavailable; it reports that
-     * itself. When it gives an encryptor, the storage error is cleared and monitoring can start.
+     * itself, as the attempt allows.
      */
     void setEncryptorFactory(EncryptorFactory factory) { m_encryptorFactory = std::move(factory); }
+    /*!
+     * \brief Tries to get the encryptor, when there is none yet. When it comes, the storage error
+     * is cleared, the stored records are listed, and capture starts if it was asked for since
+     * (startMonitoring() without the key).
+     */
+    void requestEncryptor(KeyAttempt attempt);
 
     //! A change seen whose content could not be read yet, and how many reads of it failed.
     struct PendingChange {
@@ -139,7 +158,8 @@ public:
     [[nodiscard]] std::optional<PendingChange> pendingChange() const { return m_pendingChange; }
     /*!
      * \brief Captures every later copy: each change of the clipboard posts one capture pass.
-     * Nothing without an encryptor or a pasteboard, or while monitoring already.
+     * Nothing while monitoring already or without a pasteboard; without an encryptor, capture
+     * starts once requestEncryptor() gets one, unless stopMonitoring() came in between.
      */
     void startMonitoring();
     //! Stops capture: no pass runs after this, a pending change is dropped.
@@ -217,6 +237,7 @@ Q_SIGNALS:
     void storageErrorChanged();
     void isMonitoringChanged();
     void hasUnreadableRecordsChanged();
+    void lockedRecordCountChanged();
     //! A capture has ended, whether it stored a record or not.
     void captureFinished();
 
@@ -255,7 +276,6 @@ private:
     [[nodiscard]] std::shared_ptr<ClipboardRecord> recordWithId(const QUuid &id) const;
     //! Saves, ignoring a failure (logged with the store's description only).
     void saveIgnoringFailure(const char *what);
-    void retryEncryptor();
     void setMonitoring(bool monitoring);
     void scheduleCapturePass();
     void noteActivation(const RunningApplication &application);
@@ -294,6 +314,8 @@ private:
     SystemWorkspace *m_workspace = nullptr;
     KeystrokePoster *m_keystrokes = nullptr;
     bool m_isMonitoring = false;
+    //! Capture was asked for and not stopped since: it starts when the encryptor comes.
+    bool m_monitoringWanted = false;
     //! One thread: what it seals comes back in the order it was given.
     std::unique_ptr<QThreadPool> m_sealing;
     bool m_isCapturing = false;

@@ -75,6 +75,7 @@ void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *schedule
 
 void ClipboardService::startMonitoring()
 {
+    m_monitoringWanted = true;
     if (!m_encryptor || !m_pasteboard || !m_scheduler || m_isMonitoring)
         return;
     setMonitoring(true);
@@ -86,6 +87,7 @@ void ClipboardService::startMonitoring()
 
 void ClipboardService::stopMonitoring()
 {
+    m_monitoringWanted = false;
     QObject::disconnect(m_changedConnection);
     // A pass already posted, a retry waiting or a capture under way would store after the user
     // paused: cancel them all.

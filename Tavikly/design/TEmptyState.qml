@@ -39,6 +39,8 @@ Item {
             textFormat: Text.PlainText
             font: TFont.headline
             color: TToken.textPrimary
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             objectName: "emptyStateMessage"
@@ -50,6 +52,8 @@ Item {
             color: TToken.textSecondary
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Item {
             id: actionHolder

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard key in the session's real keyring (gnome-keyring through the Secret Service):
-// created once, read on later starts, created anew only when the item is gone, and never
-// replaced while the keyring is locked.
+// created once, read on later starts, created anew only when the item is gone, never replaced
+// while the keyring is locked, and taken up as soon as the keyring is unlocked.
+#include "AppSettings.h"
 #include "AppState.h"
+#include "ModuleRegistry.h"
+#include "ClipboardHistoryPageModel.h"
+#include "ClipboardViewServices.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardService.h"
 #include "EnvironmentFixture.h"
@@ -11,190 +15,32 @@
 
 #include "keychain/LibsecretStore.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QTest>
+#include "SessionKeyring.h"
+
+#include "objectstore/ModelContext.h"
+
+using namespace SessionKeyring;
 
 namespace
 {
-const QString service = QStringLiteral("com.zelmor.Tavik.clipboard");
-const QString account = QStringLiteral("ozsxuef-jzb-y8");
-// The login keyring's password, as scripts/test-session made it.
-const QByteArray sessionKeyringPassword = QByteArrayLiteral("tavikly-test");
-
 const ClipboardPayload payload{ClipboardKind::text, QStringLiteral("one-time code 482913"), std::nullopt, {}};
 
-//! A secret as the Secret Service's D-Bus interface carries it: (session, parameters, value, content type).
-struct WireSecret {
-    QDBusObjectPath session;
-    QByteArray parameters;
-    QByteArray value;
-    QString contentType;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const WireSecret &secret)
+//! Stores \a count records sealed under \a key in the environment's store, as earlier runs would have.
+void storeRecords(AppEnvironment &environment, const QByteArray &key, int count)
 {
-    argument.beginStructure();
-    argument << secret.session << secret.parameters << secret.value << secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, WireSecret &secret)
-{
-    argument.beginStructure();
-    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-QString secretTool(const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("secret-tool"), arguments);
-    if (!process.waitForFinished(10000))
-        return QStringLiteral("secret-tool did not finish");
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitCode() == 0 ? QString() : QString::fromUtf8(process.readAllStandardError());
-}
-
-//! The stored key as `secret-tool lookup` prints it: the raw bytes; empty when there is none.
-QByteArray storedKey()
-{
-    QByteArray key;
-    secretTool({QStringLiteral("lookup"), QStringLiteral("service"), service, QStringLiteral("account"), account}, &key);
-    return key;
-}
-
-void deleteKeyItem()
-{
-    secretTool({QStringLiteral("clear"), QStringLiteral("service"), service, QStringLiteral("account"), account});
-}
-
-QDBusInterface secretService()
-{
-    return QDBusInterface(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-                          QStringLiteral("org.freedesktop.Secret.Service"), QDBusConnection::sessionBus());
-}
-
-QDBusObjectPath defaultCollection()
-{
-    QDBusReply<QDBusObjectPath> reply = secretService().call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
-    return reply.value();
-}
-
-//! Items with the key's attributes, locked or not; the search unlocks nothing.
-int keyItemCount()
-{
-    const QMap<QString, QString> attributes{{QStringLiteral("service"), service}, {QStringLiteral("account"), account}};
-    const QDBusMessage reply = secretService().call(QStringLiteral("SearchItems"), QVariant::fromValue(attributes));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
-        qWarning() << "Searching the keyring failed:" << reply.errorName() << reply.errorMessage();
-        return -1;
+    const ClipboardCryptoService crypto(key);
+    ModelContext &context = environment.clipboard().context();
+    for (int i = 0; i < count; ++i) {
+        const ClipboardPayload stored{ClipboardKind::text, QStringLiteral("stored %1").arg(i), std::nullopt, {}};
+        const QByteArray box = crypto.seal(stored);
+        const QDateTime time = QDateTime::currentDateTimeUtc().addSecs(-60 + i);
+        context.insert(std::make_shared<ClipboardRecord>(QUuid::createUuid(), time, time, rawValue(stored.kind), std::nullopt, false, box,
+                                                         crypto.fingerprint(stored), box.size()));
     }
-    return int(qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)).size()
-               + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).size());
+    context.save();
+    environment.clipboard().reload();
 }
-
-bool promptIsUp()
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("gcr-prompter")});
-    search.waitForFinished(10000);
-    return !search.readAllStandardOutput().trimmed().isEmpty();
-}
-
-/*!
- * Polls until the prompt is \a up or not, for at most 10 s. The first reading that matches
- * settles it: the prompter maps more than one window as it starts, so two readings in a row can
- * differ, which a retrying check that reads the condition again after its loop would take for
- * a failure.
- */
-bool waitForPrompt(bool up)
-{
-    QDeadlineTimer deadline(10000);
-    while (promptIsUp() != up) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
-
-bool isLocked(const QDBusObjectPath &collection)
-{
-    QDBusInterface properties(QStringLiteral("org.freedesktop.secrets"), collection.path(),
-                              QStringLiteral("org.freedesktop.DBus.Properties"), QDBusConnection::sessionBus());
-    const QDBusReply<QDBusVariant> reply = properties.call(QStringLiteral("Get"),
-                                                           QStringLiteral("org.freedesktop.Secret.Collection"),
-                                                           QStringLiteral("Locked"));
-    return reply.isValid() && reply.value().variant().toBool();
-}
-
-bool lock(const QDBusObjectPath &collection)
-{
-    const QDBusMessage reply =
-        secretService().call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection}));
-    return reply.type() == QDBusMessage::ReplyMessage && isLocked(collection);
-}
-
-//! Unlocks with the password, as gnome-keyring's own tools do, so no prompt is involved.
-bool unlock(const QDBusObjectPath &collection)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QDBusMessage opened = secretService().call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
-                                                     QVariant::fromValue(QDBusVariant(QString())));
-    if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() != 2)
-        return false;
-    const WireSecret password{qdbus_cast<QDBusObjectPath>(opened.arguments().at(1)), {}, sessionKeyringPassword,
-                              QStringLiteral("text/plain")};
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
-        QStringLiteral("UnlockWithMasterPassword"));
-    call << QVariant::fromValue(collection) << QVariant::fromValue(password);
-    const QDBusMessage reply = bus.call(call);
-    return reply.type() == QDBusMessage::ReplyMessage && !isLocked(collection);
-}
-
-/*!
- * Dismisses the keyring's unlock prompt as a user would, with Escape, for as long as it runs:
- * the prompt comes up while this process waits inside the keyring call.
- */
-class PromptDismisser
-{
-public:
-    PromptDismisser()
-    {
-        m_process.start(QStringLiteral("sh"),
-                        {QStringLiteral("-c"),
-                         QStringLiteral("while :; do "
-                                        "w=$(xdotool search --onlyvisible --class gcr-prompter 2>/dev/null | head -n1); "
-                                        "[ -n \"$w\" ] && xdotool windowactivate --sync \"$w\" key Escape 2>/dev/null; "
-                                        "sleep 0.2; done")});
-        m_process.waitForStarted();
-    }
-    ~PromptDismisser()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-private:
-    QProcess m_process;
-};
 } // namespace
-
-Q_DECLARE_METATYPE(WireSecret)
 
 class ClipboardKeyringTest : public QObject
 {
@@ -205,8 +51,7 @@ private Q_SLOTS:
     {
         if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
             QSKIP("writes to the keyring, so it runs only inside scripts/test-session");
-        qDBusRegisterMetaType<WireSecret>();
-        qDBusRegisterMetaType<QMap<QString, QString>>();
+        registerTypes();
         QVERIFY(!defaultCollection().path().isEmpty());
     }
 
@@ -284,11 +129,8 @@ private Q_SLOTS:
         const QDBusObjectPath collection = defaultCollection();
         QVERIFY(lock(collection));
 
-        std::optional<TavikError> error;
-        {
-            PromptDismisser dismisser;
-            error = errorOf([] { ClipboardCryptoService crypto; });
-        }
+        // Reading never prompts: the answer is at once that the keyring is locked.
+        const std::optional<TavikError> error = errorOf([] { ClipboardCryptoService crypto; });
         QVERIFY(error);
         QCOMPARE(error->errorCase(), TavikError::Case::encryptionUnavailable);
         QCOMPARE(error->text(), QStringLiteral("The keyring that holds the item is locked."));
@@ -300,26 +142,143 @@ private Q_SLOTS:
         QCOMPARE(keyItemCount(), 1);
     }
 
-    void unansweredPromptIsBoundedInTime()
+    void droppedRequestLeavesThePromptToTheUser()
     {
-        // Nobody answers the unlock prompt: the store gives up at its time-out, so a start is
-        // never held by the keyring, and nothing is stored over the locked item.
+        // A request dropped unanswered (the keyring unlocked some other way, or the application
+        // going) leaves its prompt to the user: dismissing it from here would make the keyring
+        // daemon quit and come back with every keyring locked. Cancelled later, it changes nothing.
         (void)ClipboardCryptoService();
+        const QByteArray key = storedKey();
+        QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();
         QVERIFY(lock(collection));
 
-        LibsecretStore store(std::chrono::milliseconds(1500));
-        const SecretStore::Lookup lookup = store.find(service, account);
-        QCOMPARE(lookup.status, SecretStore::Lookup::Status::error);
-        QCOMPARE(lookup.message, QStringLiteral("The Secret Service did not answer within 1.5 s."));
-        QCOMPARE(keyItemCount(), 1);
-        // The prompt stays for the user, and the keyring keeps running behind it. The prompter is
-        // started on demand, so on a busy machine its window can come after the time-out.
+        LibsecretStore store;
+        QCOMPARE(store.find(service, account).status, SecretStore::Lookup::Status::locked);
+        int answers = 0;
+        auto request = store.requestAccess(service, account, [&](bool) { ++answers; });
+        QVERIFY(request);
         QVERIFY(waitForPrompt(true));
-        PromptDismisser dismisser;
-        QVERIFY(waitForPrompt(false));
-        QVERIFY(isLocked(collection));
         QVERIFY(unlock(collection));
+        request.reset();
+        {
+            PromptDismisser dismisser;
+            QVERIFY(waitForPrompt(false));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, 0);
+        QVERIFY(!isLocked(collection));
+        const SecretStore::Lookup lookup = store.find(service, account);
+        QCOMPARE(lookup.status, SecretStore::Lookup::Status::found);
+        QCOMPARE(lookup.secret, key);
+        QCOMPARE(keyItemCount(), 1);
+    }
+
+    void lockedHistoryComesBackWhenTheKeyringOpens_data()
+    {
+        QTest::addColumn<QString>("how");
+        // Unlocked elsewhere (a D-Bus client, the desktop's own dialog): the Secret Service's
+        // signal brings the key; the application's prompt stays until the user cancels it.
+        QTest::newRow("unlocked over D-Bus") << QStringLiteral("unlock");
+        // The user dismissed the first prompt; each of these asks again, and that prompt answered
+        // with the password brings the key.
+        QTest::newRow("Try Again") << QStringLiteral("tryAgain");
+        QTest::newRow("Resume") << QStringLiteral("resume");
+        QTest::newRow("page shown") << QStringLiteral("pageShown");
+    }
+
+    void lockedHistoryComesBackWhenTheKeyringOpens()
+    {
+        QFETCH(QString, how);
+        (void)ClipboardCryptoService();
+        const QByteArray key = storedKey();
+        QCOMPARE(key.size(), 32);
+        const QDBusObjectPath collection = defaultCollection();
+        QVERIFY(lock(collection));
+
+        // A start with the keyring locked: the module asks, without waiting for the answer.
+        EnvironmentFixture f;
+        f.completeOnboardingBeforeStart();
+        f.makeClipboardEncryptor = {};
+        AppEnvironment &environment = f.make();
+        ClipboardService &clipboard = environment.clipboard();
+        storeRecords(environment, key, 3);
+        QVERIFY(!clipboard.encryptor());
+        QVERIFY(clipboard.items().isEmpty());
+        QVERIFY(!clipboard.isMonitoring());
+        QCOMPARE(clipboard.storageError(), std::optional(ClipboardService::noEncryptorStorageError));
+        QVERIFY(!environment.state().banner());
+        QVERIFY(waitForPrompt(true));
+
+        ClipboardHistoryPageModel page;
+        page.setServices(&environment.service<ClipboardViewServices>());
+        QVERIFY(!page.hasContent());
+        QCOMPARE(page.lockedRecordCount(), 3);
+        QCOMPARE(page.lockedText(), QStringLiteral("3 saved items wait for the keyring to be unlocked."));
+
+        if (how == QLatin1String("unlock")) {
+            QVERIFY(unlock(collection));
+        } else {
+            {
+                PromptDismisser dismisser;
+                QVERIFY(waitForPrompt(false));
+            }
+            QVERIFY(!clipboard.encryptor());
+            QVERIFY(isLocked(collection));
+            // Asked again until the application has heard of the dismissal and puts up a prompt
+            // anew; asking while its prompt is up changes nothing.
+            QDeadlineTimer deadline(10000);
+            while (!promptIsUp() && !deadline.hasExpired()) {
+                if (how == QLatin1String("tryAgain")) {
+                    page.tryAgain();
+                } else if (how == QLatin1String("resume")) {
+                    page.toggleMonitoring();
+                    QVERIFY(environment.settings().clipboardMonitoringEnabled());
+                } else {
+                    ClipboardHistoryPageModel shown;
+                    shown.setServices(&environment.service<ClipboardViewServices>());
+                }
+                QTest::qWait(100);
+            }
+            QVERIFY(waitForPrompt(true));
+            QVERIFY(answerPromptWithPassword());
+        }
+
+        QTRY_COMPARE(clipboard.items().size(), 3);
+        QCOMPARE(clipboard.items().constFirst().preview, QStringLiteral("stored 2"));
+        QVERIFY(clipboard.isMonitoring());
+        QVERIFY(!clipboard.storageError());
+        QCOMPARE(page.lockedRecordCount(), 0);
+        QVERIFY(page.hasContent());
+        if (how == QLatin1String("unlock")) {
+            // Still up, and cancelled by the user: the keyring stays open and the entries stay.
+            QVERIFY(promptIsUp());
+            PromptDismisser dismisser;
+            QVERIFY(waitForPrompt(false));
+        }
+        QVERIFY(waitForPrompt(false));
+        QCOMPARE(clipboard.items().size(), 3);
+        QVERIFY(!isLocked(collection));
+        QCOMPARE(keyItemCount(), 1);
+        QCOMPARE(storedKey(), key);
+    }
+
+    void firstStartBeforeSetupLeavesTheKeyringAlone()
+    {
+        // No key yet, the keyring unlocked: asking would create the item at once. Before setup
+        // nothing asks; the key comes when setup ends and the module starts.
+        EnvironmentFixture f;
+        f.makeClipboardEncryptor = {};
+        AppEnvironment &environment = f.make();
+        QVERIFY(!environment.settings().didCompleteOnboarding());
+        QVERIFY(environment.modules().running().contains(ModuleID(QStringLiteral("clipboardHistory"))));
+        QCOMPARE(keyItemCount(), 0);
+        QVERIFY(!environment.clipboard().encryptor());
+        QVERIFY(!promptIsUp());
+
+        environment.completeOnboarding({ModuleID(QStringLiteral("clipboardHistory"))}, false);
+        QVERIFY(environment.clipboard().encryptor());
+        QCOMPARE(keyItemCount(), 1);
         QCOMPARE(storedKey().size(), 32);
     }
 };

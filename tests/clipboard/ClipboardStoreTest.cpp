@@ -414,7 +414,7 @@ private Q_SLOTS:
         ClipboardService clipboard(std::make_unique<ModelContext>(m_container), nullptr, ClipboardRetentionPolicy::standard(), clock());
         clipboard.reload();
         int attempts = 0;
-        clipboard.setEncryptorFactory([&]() -> std::shared_ptr<PayloadEncrypting> {
+        clipboard.setEncryptorFactory([&](ClipboardService::KeyAttempt) -> std::shared_ptr<PayloadEncrypting> {
             ++attempts;
             return keyAvailable ? std::make_shared<ClipboardCryptoService>(key) : nullptr;
         });

@@ -28,16 +28,21 @@ void ClipboardHistoryPageModel::setServices(ClipboardViewServices *services)
                       << connect(clipboard, &ClipboardService::recordsChanged, this, &ClipboardHistoryPageModel::canClearHistoryChanged)
                       << connect(clipboard, &ClipboardService::isMonitoringChanged, this, &ClipboardHistoryPageModel::isMonitoringChanged)
                       << connect(clipboard, &ClipboardService::storageErrorChanged, this, &ClipboardHistoryPageModel::storageErrorChanged)
+                      << connect(clipboard, &ClipboardService::lockedRecordCountChanged, this,
+                                 &ClipboardHistoryPageModel::lockedRecordCountChanged)
                       << connect(&services->settings(), &AppSettings::enabledModulesChanged, this, &ClipboardHistoryPageModel::shelfEnabledChanged);
     }
     Q_EMIT servicesChanged();
     Q_EMIT canClearHistoryChanged();
     Q_EMIT isMonitoringChanged();
     Q_EMIT storageErrorChanged();
+    Q_EMIT lockedRecordCountChanged();
     Q_EMIT shelfEnabledChanged();
     refresh();
     // Shown: the rule runs even when the listed ids are the ones of the last page.
     syncSelection();
+    if (services)
+        services->clipboard().requestEncryptor(ClipboardService::KeyAttempt::pageShown);
 }
 
 void ClipboardHistoryPageModel::setQuery(const QString &query)
@@ -198,8 +203,28 @@ void ClipboardHistoryPageModel::deleteItem(const QString &id)
 
 void ClipboardHistoryPageModel::toggleMonitoring()
 {
+    // The button says what capture does, so its press follows that, not the stored setting: a
+    // capture stopped for want of the key reads "Paused" with the setting still on.
     if (m_services)
-        m_services->setMonitoring(!m_services->settings().clipboardMonitoringEnabled());
+        m_services->setMonitoring(!m_services->clipboard().isMonitoring());
+}
+
+void ClipboardHistoryPageModel::tryAgain()
+{
+    if (m_services)
+        m_services->clipboard().requestEncryptor(ClipboardService::KeyAttempt::requested);
+}
+
+int ClipboardHistoryPageModel::lockedRecordCount() const
+{
+    return m_services ? m_services->clipboard().lockedRecordCount() : 0;
+}
+
+QString ClipboardHistoryPageModel::lockedText(int count)
+{
+    if (count == 1)
+        return QStringLiteral("1 saved item waits for the keyring to be unlocked.");
+    return QStringLiteral("%1 saved items wait for the keyring to be unlocked.").arg(count);
 }
 
 void ClipboardHistoryPageModel::clearHistory()

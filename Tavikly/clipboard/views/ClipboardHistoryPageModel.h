@@ -47,6 +47,9 @@ class ClipboardHistoryPageModel : public QObject
     Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY canClearHistoryChanged)
     Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
     Q_PROPERTY(QString storageError READ storageError NOTIFY storageErrorChanged)
+    //! Stored records that wait for the keyring to be unlocked, and what the page says of them.
+    Q_PROPERTY(int lockedRecordCount READ lockedRecordCount NOTIFY lockedRecordCountChanged)
+    Q_PROPERTY(QString lockedText READ lockedText NOTIFY lockedRecordCountChanged)
     Q_PROPERTY(bool shelfEnabled READ shelfEnabled NOTIFY shelfEnabledChanged)
 
 public:
@@ -58,7 +61,8 @@ public:
     explicit ClipboardHistoryPageModel(QObject *parent = nullptr);
 
     [[nodiscard]] ClipboardViewServices *services() const { return m_services; }
-    //! Taking services is showing the page: the list is computed and the selection synced.
+    //! Taking services is showing the page: the list is computed, the selection synced, and the
+    //! key asked for again while records wait for it.
     void setServices(ClipboardViewServices *services);
     [[nodiscard]] ClipboardHistoryFilterModel *items() { return &m_list; }
 
@@ -83,6 +87,10 @@ public:
     [[nodiscard]] bool canClearHistory() const;
     [[nodiscard]] bool isMonitoring() const;
     [[nodiscard]] QString storageError() const;
+    [[nodiscard]] int lockedRecordCount() const;
+    //! "1 saved item waits …" for one, "<n> saved items wait …" for any other count.
+    [[nodiscard]] static QString lockedText(int count);
+    [[nodiscard]] QString lockedText() const { return lockedText(lockedRecordCount()); }
     //! Whether the shelf module is among the enabled modules.
     [[nodiscard]] bool shelfEnabled() const;
 
@@ -100,8 +108,13 @@ public:
     Q_INVOKABLE void togglePin(const QString &id);
     //! Deletes at once, without a confirmation; the selection rule picks what follows.
     Q_INVOKABLE void deleteItem(const QString &id);
-    //! Inverts the monitoring setting and starts the running modules again, which start or stop capture.
+    /*!
+     * \brief Pauses capture while it runs (the setting goes off), else resumes it: the setting
+     * goes on and the running modules start again, which asks for the key and starts capture.
+     */
     Q_INVOKABLE void toggleMonitoring();
+    //! "Try Again" of the locked page: asks for the key again, which may prompt for the keyring.
+    Q_INVOKABLE void tryAgain();
     //! The confirmation's "Clear History": clears every record and the selection; a failure is an error banner.
     Q_INVOKABLE void clearHistory();
 
@@ -116,6 +129,7 @@ Q_SIGNALS:
     void canClearHistoryChanged();
     void isMonitoringChanged();
     void storageErrorChanged();
+    void lockedRecordCountChanged();
     void shelfEnabledChanged();
 
 private:

@@ -119,11 +119,31 @@ Item {
         TEmptyState {
             objectName: "clipboardEmpty"
             anchors.fill: parent
-            visible: !pageModel.hasContent
+            visible: !pageModel.hasContent && pageModel.lockedRecordCount === 0
             systemImage: "clipboard"
             title: "Nothing copied yet"
             message: "Encrypted locally with a device-only keyring key."
             hue: THue.teal
+        }
+
+        // Records are stored but their key waits in a locked keyring: they come back once it
+        // opens, so nothing here offers to clear them.
+        TEmptyState {
+            objectName: "clipboardLocked"
+            anchors.fill: parent
+            visible: !pageModel.hasContent && pageModel.lockedRecordCount > 0
+            systemImage: "lock.shield"
+            title: "Keyring Locked"
+            message: pageModel.lockedText
+            hue: THue.teal
+
+            TButton {
+                objectName: "clipboardTryAgain"
+                buttonStyle: "primary"
+                text: "Try Again"
+                Accessible.name: text
+                onClicked: pageModel.tryAgain()
+            }
         }
 
         SplitView {

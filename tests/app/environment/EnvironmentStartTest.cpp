@@ -314,7 +314,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Clipboard encryption initialization failed: ") + description});
         QVERIFY(!environment.clipboard().encryptor());
         QCOMPARE(environment.clipboard().storageError(),
-                 std::optional(QStringLiteral("The keyring encryption key is unavailable. Monitoring is paused until history is reset.")));
+                 std::optional(ClipboardService::noEncryptorStorageError));
         QCOMPARE(environment.state().banner()->message, description);
         QCOMPARE(environment.state().banner()->style, AppBanner::Style::error);
     }

@@ -69,7 +69,7 @@ void StoredServicesTest::clipboardWithoutEncryptorPausesAndRefusesToStore()
 {
     const auto clipboard = newClipboard();
     QCOMPARE(clipboard->storageError(),
-             std::optional<QString>(u"The keyring encryption key is unavailable. Monitoring is paused until history is reset."_qs));
+             std::optional<QString>(u"The keyring encryption key is unavailable. Monitoring resumes once the keyring is unlocked."_qs));
     QVERIFY(!clipboard->isMonitoring());
     QVERIFY(clipboard->records().isEmpty());
     QVERIFY(clipboard->items().isEmpty());

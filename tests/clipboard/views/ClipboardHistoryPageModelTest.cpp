@@ -381,19 +381,27 @@ private Q_SLOTS:
         QVERIFY(f.shelved.isEmpty());
     }
 
-    void toggleMonitoringInvertsTheSetting()
+    void pausedToggleResumes_data()
     {
+        QTest::addColumn<bool>("settingOn");
+        // Capture stopped for want of the key with the setting still on: the press resumes, it
+        // does not turn the setting off.
+        QTest::newRow("setting on, capture stopped") << true;
+        QTest::newRow("setting off") << false;
+    }
+
+    void pausedToggleResumes()
+    {
+        QFETCH(bool, settingOn);
         ClipboardPageFixture f;
+        f.settings.setClipboardMonitoringEnabled(settingOn);
         ClipboardHistoryPageModel model;
         model.setServices(&f.services);
-        const bool before = f.settings.clipboardMonitoringEnabled();
+        QVERIFY(!model.isMonitoring());
         model.toggleMonitoring();
-        QCOMPARE(f.settings.clipboardMonitoringEnabled(), !before);
-        // Each change starts the running modules again, which start or stop capture.
+        QVERIFY(f.settings.clipboardMonitoringEnabled());
+        // The running modules start again, which asks for the key and starts capture.
         QCOMPARE(f.moduleStarts, 1);
-        model.toggleMonitoring();
-        QCOMPARE(f.settings.clipboardMonitoringEnabled(), before);
-        QCOMPARE(f.moduleStarts, 2);
     }
 
     void servicesGoingFirstLeaveAnEmptyPage()

@@ -59,6 +59,9 @@ struct EnvironmentFixture {
     std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor = [] {
         return std::shared_ptr<ClipboardCryptoService>();
     };
+    //! The keyring the clipboard key is read from when makeClipboardEncryptor is empty; the
+    //! session's when null.
+    SecretStore *clipboardKeyring = nullptr;
     //! What the views read permissions through, in place of the permission service, when set.
     PermissionAccess *permissionAccess = nullptr;
     //! The clipboard capture and copy-back read and write, in place of the display's, when set.
@@ -88,6 +91,7 @@ struct EnvironmentFixture {
         };
         system.makeModelContainer = makeModelContainer;
         system.makeClipboardEncryptor = makeClipboardEncryptor;
+        system.clipboardKeyring = clipboardKeyring;
         system.arguments = arguments;
         system.demonstrationFolder = demonstrationFolder.path();
         system.makeModules = makeModules;

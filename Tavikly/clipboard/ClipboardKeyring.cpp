@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClipboardKeyring.h"
+
+#include "ClipboardCryptoService.h"
+
+#include "keychain/LibsecretStore.h"
+
+#include <QPointer>
+
+ClipboardKeyring::ClipboardKeyring(SecretStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+}
+
+ClipboardKeyring::ClipboardKeyring(QObject *parent)
+    : ClipboardKeyring(std::make_unique<LibsecretStore>(), parent)
+{
+}
+
+ClipboardKeyring::ClipboardKeyring(std::unique_ptr<SecretStore> owned, QObject *parent)
+    : QObject(parent)
+    , m_owned(std::move(owned))
+    , m_store(*m_owned)
+{
+}
+
+ClipboardKeyring::~ClipboardKeyring()
+{
+    // Stops listening to a prompt still up before the store goes.
+    m_request.reset();
+}
+
+ClipboardKeyring::Attempt ClipboardKeyring::encryptor(bool mayAsk)
+{
+    // Watched from the first attempt on, not before: nothing touches the keyring until the key
+    // is wanted.
+    if (!m_watching) {
+        m_watching = true;
+        m_store.watchKeyrings(this, [this] { Q_EMIT keyMayBeReadable(); });
+    }
+    ClipboardCryptoService::KeyLookup lookup = ClipboardCryptoService::obtainKey(m_store);
+    // A prompt still up when the key came some other way stays: the keyring cannot take it down
+    // safely (see LibsecretStore), and it is still listened to, so no second one is asked for.
+    if (lookup.status == ClipboardCryptoService::KeyLookup::Status::ready)
+        return {std::make_shared<ClipboardCryptoService>(lookup.key), false, {}};
+    const bool locked = lookup.status == ClipboardCryptoService::KeyLookup::Status::locked;
+    if (locked && mayAsk && !m_request) {
+        QPointer<ClipboardKeyring> self(this);
+        m_request = m_store.requestAccess(ClipboardCryptoService::keyService, ClipboardCryptoService::keyAccount,
+                                          [self](bool granted) {
+                                              if (self)
+                                                  self->answered(granted);
+                                          });
+    }
+    return {nullptr, locked, lookup.message};
+}
+
+void ClipboardKeyring::answered(bool granted)
+{
+    // Called from within the request: it goes once that call has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, granted] {
+            m_request.reset();
+            if (granted)
+                Q_EMIT keyMayBeReadable();
+        },
+        Qt::QueuedConnection);
+}
+
+#include "moc_ClipboardKeyring.cpp"

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppSettings.h"
 #include "AtspiDriver.h"
-#include "ClipboardCryptoService.h"
-#include "ClipboardService.h"
 #include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
 #include "SessionKeyring.h"
+#include "StoredClipboardEntries.h"
 
-#include "defaults/JsonFileDefaults.h"
-#include "ModelContainerFactory.h"
-#include "objectstore/ModelContext.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,17 +29,8 @@ private Q_SLOTS:
         registerTypes();
         QVERIFY(PrivateXdgFolders::use(m_home));
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        JsonFileDefaults defaults;
-        defaults.setStringArray(SettingsKeys::enabledModules, {QStringLiteral("clipboardHistory")});
-        QVERIFY(defaults.synchronize());
-
         // Three entries stored as the application stores copies, under the session keyring's key.
-        const auto container = ModelContainerFactory::make(false);
-        ClipboardService clipboard(std::make_unique<ModelContext>(container), std::make_shared<ClipboardCryptoService>(),
-                                   ClipboardRetentionPolicy::standard());
-        for (const QString &text : {QStringLiteral("First entry"), QStringLiteral("Second entry"), QStringLiteral("Third entry")})
-            clipboard.insert({ClipboardKind::text, text, std::nullopt, {}}, std::nullopt);
-        QCOMPARE(clipboard.items().size(), 3);
+        QVERIFY(storeClipboardEntries({QStringLiteral("First entry"), QStringLiteral("Second entry"), QStringLiteral("Third entry")}));
     }
 
     void cleanup()

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppSettings.h"
 #include "AtspiDriver.h"
-#include "ClipboardCryptoService.h"
-#include "ClipboardService.h"
 #include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
+#include "StoredClipboardEntries.h"
 
-#include "defaults/JsonFileDefaults.h"
-#include "ModelContainerFactory.h"
-#include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
 
 #include <QFile>
@@ -37,6 +32,23 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    //! Tavikly started past setup, its Clipboard section opened from the sidebar, and the stored
+    //! entry's row once the page has selected it (the newest entry is selected when the page shows).
+    static AtspiDriver::Element openEntry(DrivenApp &driven)
+    {
+        if (!driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")})) {
+            qWarning() << driven.atspi.error();
+            return {};
+        }
+        const AtspiDriver::Element section = driven.atspi.waitFor(driven.app, QStringLiteral("list item"), QStringLiteral("Clipboard"));
+        if (!section.isValid() || !driven.atspi.click(section))
+            return {};
+        const AtspiDriver::Element row = driven.atspi.waitFor(driven.app, QStringLiteral("list item"), entryText);
+        if (!row.isValid() || !AtspiDriver::waitUntil([&] { return driven.atspi.isSelected(row); }))
+            return {};
+        return row;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -44,17 +56,8 @@ private Q_SLOTS:
             QSKIP("starts the application, so it runs only inside scripts/test-session");
         QVERIFY(PrivateXdgFolders::use(m_home));
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        JsonFileDefaults defaults;
-        defaults.setStringArray(SettingsKeys::enabledModules, {QStringLiteral("clipboardHistory")});
-        QVERIFY(defaults.synchronize());
-
-        // The entry is stored as the application stores a copy: in its own store file, sealed
-        // under the session keyring's clipboard key, which the application then reads.
-        const auto container = ModelContainerFactory::make(false);
-        ClipboardService clipboard(std::make_unique<ModelContext>(container), std::make_shared<ClipboardCryptoService>(),
-                                   ClipboardRetentionPolicy::standard());
-        clipboard.insert({ClipboardKind::text, entryText, std::nullopt, {}}, std::nullopt);
-        QCOMPARE(clipboard.items().size(), 1);
+        // The entry is stored as the application stores a copy, which the application then reads.
+        QVERIFY(storeClipboardEntries({entryText}));
     }
 
     void doubleClickPutsTheEntryOnTheClipboard()
@@ -62,17 +65,10 @@ private Q_SLOTS:
         X11Pasteboard reader;
         QVERIFY(reader.isAvailable());
         DrivenApp driven;
-        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        const AtspiDriver::Element row = openEntry(driven);
+        QVERIFY(row.isValid());
         AtspiDriver &atspi = driven.atspi;
         const AtspiDriver::Element app = driven.app;
-
-        const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Clipboard"));
-        QVERIFY(section.isValid());
-        QVERIFY(atspi.click(section));
-        const AtspiDriver::Element row = atspi.waitFor(app, QStringLiteral("list item"), entryText);
-        QVERIFY(row.isValid());
-        // The newest entry is selected when the page shows.
-        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(row); }));
         QVERIFY(!atspi.find(app, {}, QStringLiteral("Copied to the clipboard")).isValid());
 
         QVERIFY(atspi.doubleClick(row));
@@ -93,15 +89,9 @@ private Q_SLOTS:
 
         // Then opens Tavikly, which takes the front from the terminal; the terminal stays the one to paste into.
         DrivenApp driven;
-        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        QVERIFY(openEntry(driven).isValid());
         AtspiDriver &atspi = driven.atspi;
         const AtspiDriver::Element app = driven.app;
-        const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Clipboard"));
-        QVERIFY(section.isValid());
-        QVERIFY(atspi.click(section));
-        const AtspiDriver::Element row = atspi.waitFor(app, QStringLiteral("list item"), entryText);
-        QVERIFY(row.isValid());
-        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(row); }));
 
         const AtspiDriver::Element paste = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Paste"));
         QVERIFY(paste.isValid());

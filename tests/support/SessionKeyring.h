@@ -171,8 +171,13 @@ inline bool answerPromptWithPassword()
     QProcess answer;
     answer.start(QStringLiteral("sh"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("w=$(xdotool search --onlyvisible --class gcr-prompter 2>/dev/null | head -n1); "
-                                 "[ -n \"$w\" ] && xdotool windowactivate --sync \"$w\" && xdotool type --delay 20 '%1' && xdotool key Return")
+                  // The prompt's window may map a while after the keyring says it asks; the prompter
+                  // grabs the keyboard, so the typing reaches it even where activating it fails.
+                  QStringLiteral("i=0; while [ $i -lt 75 ]; do "
+                                 "w=$(xdotool search --onlyvisible --class gcr-prompter 2>/dev/null | head -n1); "
+                                 "[ -n \"$w\" ] && break; i=$((i+1)); sleep 0.2; done; "
+                                 "[ -n \"$w\" ] || exit 1; xdotool windowactivate --sync \"$w\" 2>/dev/null; "
+                                 "xdotool type --delay 20 '%1' && xdotool key Return")
                       .arg(QString::fromLatin1(sessionKeyringPassword))});
     return answer.waitForFinished(20000) && answer.exitStatus() == QProcess::NormalExit && answer.exitCode() == 0;
 }

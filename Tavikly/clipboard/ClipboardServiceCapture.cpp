@@ -41,11 +41,17 @@ qsizetype sizeOf(const ClipboardPayload &payload)
 /*!
  * The application a copy came from: the one whose client owned the clipboard, named as the
  * application in front is (the class of its windows) where it has windows, else by the owning
- * window's class or by its program; \a front when the owner is not known or is this process.
+ * window's class or by its program; \a front (of \a frontProcess) when the owner is not known or
+ * is this process.
  */
-std::optional<QString> sourceOf(const std::optional<PasteboardOwner> &owner, Accessibility *accessibility, const std::optional<QString> &front)
+std::optional<QString> sourceOf(const std::optional<PasteboardOwner> &owner, Accessibility *accessibility, const std::optional<QString> &front,
+                                std::optional<qint32> frontProcess)
 {
     if (!owner || owner->processIdentifier <= 0 || owner->processIdentifier == qint32(::getpid()))
+        return front;
+    // Most copies come from the application in front, already named as it came forward: no
+    // need to read the desktop's windows again on the main thread.
+    if (front && frontProcess == owner->processIdentifier)
         return front;
     if (accessibility) {
         if (const auto running = accessibility->runningApplication(owner->processIdentifier); running && running->bundleIdentifier)
@@ -182,7 +188,7 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
 
     handled();
     const std::shared_ptr<PayloadEncrypting> encryptor = m_encryptor;
-    const std::optional<QString> source = sourceOf(read.owner, m_accessibility, m_lastExternalApplication);
+    const std::optional<QString> source = sourceOf(read.owner, m_accessibility, m_lastExternalApplication, m_lastExternalProcess);
     if (!encryptor || sizeOf(*read.payload) <= sealInPlaceBytes) {
         storeCaptured([&] { insert(*read.payload, source); }, read.payload->kind);
         finishCapture();

@@ -33,8 +33,17 @@ void WindowSwitcherItemModel::setItems(const QList<WindowCatalogItem> &items)
     beginResetModel();
     m_items = items;
     // An icon with nothing drawn would leave an empty badge: the card shows the generic symbol.
+    // Bounded: the icons of applications long gone go with the rest.
+    if (m_iconDraws.size() > 256)
+        m_iconDraws.clear();
     for (WindowCatalogItem &item : m_items) {
-        if (item.icon && !drawsAnything(*item.icon))
+        if (!item.icon)
+            continue;
+        const qint64 key = item.icon->cacheKey();
+        auto known = m_iconDraws.constFind(key);
+        if (known == m_iconDraws.constEnd())
+            known = m_iconDraws.insert(key, drawsAnything(*item.icon));
+        if (!*known)
             item.icon.reset();
     }
     m_thumbnailVersions = QList<quint64>(m_items.size(), ++m_revision);

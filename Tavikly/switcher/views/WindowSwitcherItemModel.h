@@ -4,6 +4,7 @@
 #include "WindowCatalogItem.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -65,6 +66,9 @@ private:
     //! Each row's thumbnail version, from one counter: never the same for two pictures.
     QList<quint64> m_thumbnailVersions;
     quint64 m_revision = 0;
+    //! Whether an icon draws anything, by the icon's cache key: the same icons come back with
+    //! every session, and reading their pixels each time would slow every Alt-Tab.
+    QHash<qint64, bool> m_iconDraws;
 };
 
 //! Serves the listed items' thumbnails and icons to the panel; empty once the model is gone.

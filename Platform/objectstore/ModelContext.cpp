@@ -159,6 +159,32 @@ void ModelContext::remove(const std::shared_ptr<PersistentModel> &model)
         setState(*model, State::deleted);
 }
 
+bool ModelContext::takeStored(const std::shared_ptr<PersistentModel> &model, qint64 rowid)
+{
+    if (!model || model->m_context)
+        return false;
+    const EntityDescription &entity = model->entityDescription();
+    EntityRecords *records = recordsOf(entity);
+    if (!records)
+        return false;
+    QVariantList values = model->attributeValues();
+    const Key key = keyOf(values.value(0));
+    if (records->byKey.contains(key))
+        return false;
+    records->byKey.insert(key, model);
+    adopt(*model, key, entity);
+    model->m_storedValues = std::move(values);
+    model->m_storeOrder = rowid;
+    model->m_storeState = State::clean;
+    return true;
+}
+
+void ModelContext::forgetStored(const std::shared_ptr<PersistentModel> &model)
+{
+    if (model && model->m_context == this)
+        forget(*model);
+}
+
 void ModelContext::modelDidChange(PersistentModel *model)
 {
     if (model->m_storeState == State::clean)

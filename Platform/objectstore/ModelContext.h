@@ -59,6 +59,15 @@ public:
         return result;
     }
 
+    /*!
+     * Holds \a model, which a StoreWriter stored in row \a rowid, as a stored record with no
+     * pending change. False, and \a model is left alone, when it belongs to a context already or
+     * this one holds a record of its identity (a fetch met the row first).
+     */
+    bool takeStored(const std::shared_ptr<PersistentModel> &model, qint64 rowid);
+    //! Lets go of \a model, whose row a StoreWriter deleted, with any change it had pending.
+    void forgetStored(const std::shared_ptr<PersistentModel> &model);
+
     //! Writes every pending change in one transaction; throws StoreError and keeps them pending on failure.
     void save();
     //! Drops pending inserts and deletions and restores changed records to their stored values.

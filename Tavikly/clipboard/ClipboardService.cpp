@@ -7,6 +7,7 @@
 
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
+#include "objectstore/StoreWriter.h"
 
 #include <QLoggingCategory>
 #include <QThreadPool>
@@ -48,6 +49,8 @@ ClipboardService::ClipboardService(std::unique_ptr<ModelContext> context, std::s
     , m_sealing(std::make_unique<QThreadPool>())
 {
     m_sealing->setMaxThreadCount(1);
+    if (m_context)
+        m_writer = StoreWriter::forContainer(*m_context->container());
     if (!m_encryptor)
         m_storageError = noEncryptorStorageError;
 }
@@ -189,9 +192,16 @@ void ClipboardService::store(const ClipboardPayload &payload, const std::optiona
         m_context->remove(record);
         throw;
     }
+    listInserted(record, payload, preview);
+    applyRetention(now());
+}
+
+void ClipboardService::listInserted(const std::shared_ptr<ClipboardRecord> &record, const ClipboardPayload &payload, const QString &preview)
+{
     // The list as a reload would fetch it: this context holds every record, and a new one sorts
     // before those of its time or older (ties go newest-stored first). Refetching every row on
     // every copy would cost more than the durable commit itself.
+    const QDateTime time = record->createdAt();
     const qsizetype row = std::find_if(m_records.cbegin(), m_records.cend(), [&](const auto &r) { return r->createdAt() <= time; })
         - m_records.cbegin();
     m_records.insert(row, record);
@@ -201,10 +211,99 @@ void ClipboardService::store(const ClipboardPayload &payload, const std::optiona
     // a copy costs one seal and no open. Kept with its box, so no reload opens it either.
     ClipboardItem item = itemOf(*record);
     showPayload(item, payload, preview);
-    m_opened.insert(record->id(), {box, item, true});
+    m_opened.insert(record->id(), {record->encryptedPayload(), item, true});
     Q_ASSERT(m_itemModel->rowCount() == m_records.size() - 1);
     m_itemModel->insertItem(row, item);
     Q_EMIT itemsChanged();
+}
+
+std::optional<ClipboardService::Written> ClipboardService::writeRecord(quint64 generation, const StorePlan &plan, ClipboardKind kind,
+                                                                        const std::optional<QString> &sourceBundleIdentifier,
+                                                                        const Sealed &sealed)
+{
+    // As store() and applyRetention() do on the main thread.
+    qint64 total = sealed.box.size();
+    for (const ClipboardRetentionCandidate &candidate : plan.candidates)
+        total += candidate.byteCount;
+    if (total > plan.policy.hardMaximumBytes)
+        throw TavikError::clipboardLimitReached();
+    const ClipboardRecord record(QUuid::createUuid(), plan.time, plan.time, rawValue(kind), sourceBundleIdentifier, false, sealed.box,
+                                 sealed.fingerprint, sealed.box.size());
+    QList<ClipboardRetentionCandidate> candidates = plan.candidates;
+    const auto row = std::find_if(candidates.cbegin(), candidates.cend(), [&](const auto &c) { return c.createdAt <= plan.time; });
+    candidates.insert(row, {record.id(), plan.time, false, record.byteCount()});
+    Written written;
+    written.expired = plan.policy.expiredIdentifiers(candidates, plan.time);
+    QVariantList deletions;
+    for (const QUuid &id : std::as_const(written.expired)) {
+        if (id != record.id())
+            deletions.append(QVariant::fromValue(id));
+    }
+    // A copy over the limits on its own would be dropped as soon as listed: it is not stored at all.
+    std::vector<QVariantList> insertions;
+    if (!written.expired.remove(record.id()))
+        insertions.push_back(record.attributeValues());
+    // Held until the commit is through, so a pause or a clear meanwhile waits for it.
+    std::unique_lock hold(m_dropLock, std::defer_lock);
+    const auto rowids = m_writer->write(ClipboardRecord::entity(), insertions, deletions, [&] {
+        hold.lock();
+        return generation == m_captureGeneration;
+    });
+    if (!rowids)
+        return std::nullopt;
+    if (!insertions.empty()) {
+        written.values = insertions.front();
+        written.rowid = rowids->front();
+    }
+    return written;
+}
+
+void ClipboardService::takeWritten(const ClipboardPayload &payload, const Sealed &sealed, bool keep)
+{
+    const Written &written = *sealed.written;
+    // Retention deleted these with the insert. One the user pinned meanwhile would not have
+    // expired: it is written back.
+    QSet<QUuid> gone;
+    bool writeBack = false;
+    for (const QUuid &id : written.expired) {
+        const auto record = recordWithId(id);
+        if (!record)
+            continue;
+        m_context->forgetStored(record);
+        if (record->isPinned()) {
+            m_context->insert(record);
+            writeBack = true;
+        } else {
+            gone.insert(id);
+        }
+    }
+    if (writeBack)
+        saveIgnoringFailure("a record pinned while a copy was stored");
+    if (!gone.isEmpty()) {
+        m_records.removeIf([&](const auto &record) { return gone.contains(record->id()); });
+        Q_EMIT recordsChanged();
+        for (const QUuid &id : std::as_const(gone))
+            m_opened.remove(id);
+        m_itemModel->removeItems(gone);
+        Q_EMIT itemsChanged();
+        setHasUnreadableRecords(std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &entry) { return !entry.readable; }));
+    }
+    if (written.values.isEmpty())
+        return;
+    const auto record = ClipboardRecord::fromAttributeValues(written.values);
+    if (!keep) {
+        if (record && m_context->takeStored(record, written.rowid)) {
+            m_context->remove(record);
+            saveIgnoringFailure("a copy dropped while it was stored");
+        }
+        return;
+    }
+    if (!record || !m_context->takeStored(record, written.rowid)) {
+        // A fetch met the row first: the list takes it from the store.
+        reload();
+        return;
+    }
+    listInserted(record, payload, sealed.preview);
     applyRetention(now());
 }
 

@@ -10,12 +10,15 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "scheduler/Scheduler.h"
@@ -29,6 +32,7 @@ class PayloadEncrypting;
 class QThreadPool;
 class SystemWorkspace;
 struct RunningApplication;
+class StoreWriter;
 
 /*!
  * \brief The clipboard history: the stored, encrypted records and the items the views show.
@@ -243,11 +247,27 @@ Q_SIGNALS:
 
 private:
     struct CaptureRead;
+    //! The history as it was when a copy was read: what the sealing thread needs to store it itself.
+    struct StorePlan {
+        QDateTime time;
+        std::optional<QString> newestFingerprint;
+        //! Newest first, as the records are listed.
+        QList<ClipboardRetentionCandidate> candidates;
+        ClipboardRetentionPolicy policy;
+    };
+    //! A record the sealing thread stored, and the records retention deleted with it.
+    struct Written {
+        //! The record's attribute values; empty when retention dropped the copy itself at once.
+        QVariantList values;
+        qint64 rowid = 0;
+        QSet<QUuid> expired;
+    };
     //! What the sealing thread made of a payload: all of it, or the error it threw.
     struct Sealed {
         QString fingerprint;
         QByteArray box;
         QString preview;
+        std::optional<Written> written;
         std::exception_ptr error;
     };
     //! The sealed box and the preview of a payload, made when the box is needed.
@@ -258,6 +278,16 @@ private:
      */
     void store(const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier, const QString &fingerprint,
                const Seal &seal);
+    //! Lists \a record, inserted and saved just now, from the \a payload in hand.
+    void listInserted(const std::shared_ptr<ClipboardRecord> &record, const ClipboardPayload &payload, const QString &preview);
+    /*!
+     * On the sealing thread: stores the record of \a sealed as \a plan says, in one transaction,
+     * unless the capture of \a generation was dropped before the commit (nullopt).
+     */
+    [[nodiscard]] std::optional<Written> writeRecord(quint64 generation, const StorePlan &plan, ClipboardKind kind,
+                                                     const std::optional<QString> &sourceBundleIdentifier, const Sealed &sealed);
+    //! Takes in what the sealing thread stored; deletes the record again unless \a keep.
+    void takeWritten(const ClipboardPayload &payload, const Sealed &sealed, bool keep);
     void readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read);
     void sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
                       const Sealed &sealed);
@@ -318,8 +348,13 @@ private:
     bool m_monitoringWanted = false;
     //! One thread: what it seals comes back in the order it was given.
     std::unique_ptr<QThreadPool> m_sealing;
+    //! The sealing thread's own connection to a file store: a large copy is committed there.
+    std::unique_ptr<StoreWriter> m_writer;
     bool m_isCapturing = false;
     bool m_passAfterCapture = false;
     //! Moves whenever a capture under way is dropped, so its late results are known for stale.
-    quint64 m_captureGeneration = 0;
+    std::atomic<quint64> m_captureGeneration = 0;
+    //! Held by the sealing thread from its last look at the generation to the end of its commit,
+    //! and by a drop: a capture dropped before its commit is never committed.
+    std::mutex m_dropLock;
 };

@@ -194,13 +194,27 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
         finishCapture();
         return;
     }
-    // The payload's size costs the sealing thread, never the main loop.
-    m_sealing->start([this, generation, encryptor, payload = *read.payload, source] {
+    // The payload's size costs the sealing thread, never the main loop. On a file store the
+    // thread commits the record too, with what retention drops for it: a commit of a large box
+    // takes as long as its seal.
+    std::optional<StorePlan> plan;
+    if (m_writer) {
+        plan = StorePlan{now(), std::nullopt, {}, m_policy};
+        if (!m_records.isEmpty())
+            plan->newestFingerprint = m_records.constFirst()->fingerprint();
+        plan->candidates.reserve(m_records.size());
+        for (const auto &record : std::as_const(m_records))
+            plan->candidates.append({record->id(), record->createdAt(), record->isPinned(), record->byteCount()});
+    }
+    m_sealing->start([this, generation, encryptor, payload = *read.payload, source, plan = std::move(plan)] {
         Sealed sealed;
         try {
             sealed.fingerprint = encryptor->fingerprint(payload);
             sealed.box = encryptor->seal(payload);
             sealed.preview = payload.preview();
+            // A repeat of the newest copy only refreshes its dates: the main thread does that.
+            if (plan && sealed.fingerprint != plan->newestFingerprint)
+                sealed.written = writeRecord(generation, *plan, payload.kind, source, sealed);
         } catch (...) {
             sealed.error = std::current_exception();
         }
@@ -214,13 +228,20 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
 void ClipboardService::sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
                                     const Sealed &sealed)
 {
-    if (generation != m_captureGeneration)
+    if (generation != m_captureGeneration) {
+        // Dropped while it was committed: the copy goes as it would have before its commit.
+        if (sealed.written)
+            takeWritten(payload, sealed, false);
         return;
+    }
     storeCaptured(
         [&] {
             if (sealed.error)
                 std::rethrow_exception(sealed.error);
-            store(payload, sourceBundleIdentifier, sealed.fingerprint, [&sealed] { return std::pair(sealed.box, sealed.preview); });
+            if (sealed.written)
+                takeWritten(payload, sealed, true);
+            else
+                store(payload, sourceBundleIdentifier, sealed.fingerprint, [&sealed] { return std::pair(sealed.box, sealed.preview); });
         },
         payload.kind);
     finishCapture();
@@ -261,7 +282,11 @@ void ClipboardService::finishCapture()
 
 void ClipboardService::dropCapture()
 {
-    ++m_captureGeneration;
+    {
+        // Waits for a commit under way: its result comes back stale.
+        const std::lock_guard hold(m_dropLock);
+        ++m_captureGeneration;
+    }
     m_passAfterCapture = false;
     if (!m_isCapturing)
         return;

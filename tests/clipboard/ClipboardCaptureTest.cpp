@@ -17,12 +17,15 @@
 #include "errors/DescribedError.h"
 #include "ClipboardPackage.h"
 #include "PackageStore.h"
+#include "PrivateXdgFolders.h"
 #include "objectstore/ModelContext.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +82,25 @@ private:
     ClipboardCryptoService m_crypto{key};
 };
 
+//! Seals as the keyring's key does, but a large payload's seal waits until the test lets it go on.
+class HeldEncryptor final : public PayloadEncrypting
+{
+public:
+    QByteArray seal(const ClipboardPayload &payload) const override
+    {
+        if (payload.plainText && payload.plainText->size() > 64 * 1024)
+            m_release.acquire();
+        return m_crypto.seal(payload);
+    }
+    ClipboardPayload open(const QByteArray &box) const override { return m_crypto.open(box); }
+    QString fingerprint(const ClipboardPayload &payload) const override { return m_crypto.fingerprint(payload); }
+    void release() { m_release.release(); }
+
+private:
+    ClipboardCryptoService m_crypto{key};
+    mutable QSemaphore m_release;
+};
+
 QStringList messagesOf(const MemoryLogSink &log)
 {
     QStringList messages;
@@ -107,8 +129,10 @@ private Q_SLOTS:
     void cleanup()
     {
         m_clipboard.reset();
+        m_container.reset();
         m_pasteboard.reset();
         m_scheduler.reset();
+        m_home.reset();
     }
 
     void markers_data()
@@ -315,6 +339,97 @@ private Q_SLOTS:
         QVERIFY(m_clipboard->records().at(1)->byteCount() > large.size());
         QVERIFY(m_clipboard->records().at(0)->createdAt() >= m_clipboard->records().at(1)->createdAt());
         QCOMPARE(m_clipboard->lastChangeCount(), m_pasteboard->changeCount());
+    }
+
+    void largeCopiesOnAFileAreStoredWithWhatRetentionDrops()
+    {
+        // One unpinned record at most: each large copy replaces the one before.
+        m_clipboard = make(std::make_shared<ClipboardCryptoService>(key), onFile, {1, 2'592'000, 262'144'000, 1'073'741'824});
+        m_clipboard->startMonitoring();
+        m_pasteboard->offer({item("UTF8_STRING", "small")});
+        QVERIFY(capture());
+        m_clipboard->togglePin(m_clipboard->items().constFirst().id);
+        for (const char letter : {'A', 'B'}) {
+            m_pasteboard->offer({item("UTF8_STRING", QByteArray(1024 * 1024, letter))});
+            QVERIFY(capture());
+        }
+        const auto previews = [](const QList<ClipboardItem> &items) {
+            QStringList texts;
+            for (const ClipboardItem &each : items)
+                texts.append(each.preview.left(1));
+            return texts;
+        };
+        QCOMPARE(previews(m_clipboard->items()), QStringList({"B", "s"}));
+        QVERIFY(!m_clipboard->storageError());
+
+        // The store holds what is listed, in the same order, for this context and for the next start.
+        QList<QUuid> listed;
+        for (const auto &record : m_clipboard->records())
+            listed.append(record->id());
+        QList<QUuid> inStore;
+        for (const auto &record : stored())
+            inStore.append(record->id());
+        QCOMPARE(inStore, listed);
+        m_clipboard = make(std::make_shared<ClipboardCryptoService>(key), onFile);
+        QCOMPARE(previews(m_clipboard->items()), QStringList({"B", "s"}));
+
+        // A repeat of the newest large copy refreshes it rather than storing it twice.
+        const QUuid newest = m_clipboard->items().constFirst().id;
+        m_clipboard->startMonitoring();
+        m_pasteboard->offer({item("UTF8_STRING", QByteArray(1024 * 1024, 'B'))});
+        QVERIFY(capture());
+        QCOMPARE(m_clipboard->items().size(), 2);
+        QCOMPARE(m_clipboard->items().constFirst().id, newest);
+        QCOMPARE(stored().size(), size_t(2));
+    }
+
+    void aRecordPinnedWhileALargeCopyIsStoredStays()
+    {
+        auto encryptor = std::make_shared<HeldEncryptor>();
+        m_clipboard = make(encryptor, onFile, {1, 2'592'000, 262'144'000, 1'073'741'824});
+        m_clipboard->startMonitoring();
+        m_pasteboard->offer({item("UTF8_STRING", "keep me")});
+        QVERIFY(capture());
+        m_pasteboard->offer({item("UTF8_STRING", QByteArray(1024 * 1024, 'L'))});
+        m_scheduler->runPending();
+        // The copy was read with "keep me" unpinned, so retention drops it with the insert.
+        m_clipboard->togglePin(m_clipboard->items().constFirst().id);
+        encryptor->release();
+        QVERIFY(capture());
+
+        QCOMPARE(m_clipboard->items().size(), 2);
+        QCOMPARE(m_clipboard->items().at(1).preview, QStringLiteral("keep me"));
+        QVERIFY(m_clipboard->items().at(1).isPinned);
+        QCOMPARE(stored().size(), size_t(2));
+        QVERIFY(stored().at(1)->isPinned());
+    }
+
+    void aLargeCopyDroppedWhileStoredIsNotKept_data()
+    {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("capture paused") << false;
+        QTest::newRow("history cleared") << true;
+    }
+
+    void aLargeCopyDroppedWhileStoredIsNotKept()
+    {
+        QFETCH(bool, clear);
+        auto encryptor = std::make_shared<HeldEncryptor>();
+        m_clipboard = make(encryptor, onFile);
+        m_clipboard->startMonitoring();
+        m_pasteboard->offer({item("UTF8_STRING", QByteArray(1024 * 1024, 'L'))});
+        m_scheduler->runPending();
+        if (clear)
+            m_clipboard->clearHistory();
+        else
+            m_clipboard->stopMonitoring();
+        encryptor->release();
+        // The service waits for its sealing thread as it goes: whatever that thread did is done.
+        QTest::qWait(50);
+        QVERIFY(m_clipboard->items().isEmpty());
+        QVERIFY(!m_clipboard->storageError());
+        m_clipboard.reset();
+        QCOMPARE(stored().size(), size_t(0));
     }
 
     void aCopyThatFailsToSealStoresNothing_data()
@@ -577,16 +692,33 @@ private:
         return QTest::qWaitFor([this] { return !m_clipboard->isCapturing(); }, 20000);
     }
 
-    std::unique_ptr<ClipboardService> make(std::shared_ptr<PayloadEncrypting> encryptor)
+    static constexpr bool onFile = true;
+
+    //! A service on a store in memory, or on a file of its own (kept until the test ends) when \a file.
+    std::unique_ptr<ClipboardService> make(std::shared_ptr<PayloadEncrypting> encryptor, bool file = false,
+                                           const ClipboardRetentionPolicy &policy = ClipboardRetentionPolicy::standard())
     {
-        m_container = packageStore<ClipboardPackage>(true);
-        auto clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container), std::move(encryptor),
-                                                            ClipboardRetentionPolicy::standard());
+        if (file && !m_home) {
+            m_home = std::make_unique<QTemporaryDir>();
+            if (!PrivateXdgFolders::use(*m_home))
+                qFatal("no private data folder");
+        }
+        // The service before goes first, with its context on the container.
+        m_clipboard.reset();
+        m_container = packageStore<ClipboardPackage>(!file);
+        auto clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container), std::move(encryptor), policy);
         clipboard->setPasteboard(m_pasteboard.get(), m_scheduler.get());
         clipboard->reload();
         return clipboard;
     }
 
+    //! What a fresh context reads from the store.
+    [[nodiscard]] std::vector<std::shared_ptr<ClipboardRecord>> stored() const
+    {
+        return ModelContext(m_container).fetch<ClipboardRecord>(ClipboardRecord::newestFirst());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
     std::shared_ptr<ModelContainer> m_container;
     std::unique_ptr<MemoryPasteboard> m_pasteboard;
     std::unique_ptr<ManualScheduler> m_scheduler;

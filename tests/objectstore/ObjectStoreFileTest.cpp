@@ -5,6 +5,7 @@
 
 #include "ModelContainerFactory.h"
 #include "objectstore/StoreError.h"
+#include "objectstore/StoreWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 using namespace StoreFixture;
 
@@ -173,6 +175,48 @@ private Q_SLOTS:
         // A second container on the same file sees the same records.
         ModelContext second(ModelContainerFactory::make(false));
         QCOMPARE(second.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).size(), 1u);
+    }
+
+    void aWriterStoresRowsAContextTakesIn()
+    {
+        auto container = ModelContainerFactory::make(false);
+        ModelContext context(container);
+        const auto kept = clip(at(1));
+        const auto expired = clip(at(2));
+        context.insert(kept);
+        context.insert(expired);
+        context.save();
+
+        // Written on a thread of its own, as a large copy is: one row in, one out, in one commit.
+        auto writer = StoreWriter::forContainer(*container);
+        QVERIFY(writer);
+        const auto written = clip(at(3));
+        std::optional<std::vector<qint64>> rowids;
+        std::thread([&] {
+            rowids = writer->write(ClipboardRecord::entity(), {written->attributeValues()}, {QVariant::fromValue(expired->id())});
+        }).join();
+        QVERIFY(rowids && rowids->size() == 1);
+        QVERIFY(context.takeStored(written, rowids->front()));
+        context.forgetStored(expired);
+        QVERIFY(!context.hasChanges());
+        QVERIFY(!expired->modelContext());
+        QCOMPARE(context.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()), (std::vector<std::shared_ptr<ClipboardRecord>>{written, kept}));
+
+        // A change to a taken record is saved as to any fetched one.
+        written->setIsPinned(true);
+        context.save();
+        QVERIFY(ModelContext(container).fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).front()->isPinned());
+
+        // A row a fetch met first is that fetch's record; a write asked back before its commit stores nothing.
+        const auto late = clip(at(4));
+        rowids = writer->write(ClipboardRecord::entity(), {late->attributeValues()}, {});
+        QCOMPARE(context.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).size(), 3u);
+        QVERIFY(!context.takeStored(late, rowids->front()));
+        QVERIFY(!writer->write(ClipboardRecord::entity(), {clip(at(5))->attributeValues()}, {}, [] { return false; }));
+        QCOMPARE(ModelContext(container).fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).size(), 3u);
+
+        // A store in memory has no writer: it lives in its container's one connection.
+        QVERIFY(!StoreWriter::forContainer(*ModelContainerFactory::make(true)));
     }
 
     void existingStoreIsMadePrivateAndEmptyFileIsInitialised()

@@ -36,7 +36,8 @@ struct PasteboardOwner {
     qint32 processIdentifier = 0;
     //! The class of the owning window's WM_CLASS, when the window has one.
     std::optional<QString> windowClass;
-    //! The name the owning process was started under, when it can still be read.
+    //! The name the owning process was started under, when it can still be read; only looked
+    //! up for a window without a class (a script's xclip, say), as the class names it otherwise.
     std::optional<QString> programName;
 
     bool operator==(const PasteboardOwner &) const = default;

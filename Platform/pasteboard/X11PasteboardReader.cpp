@@ -22,6 +22,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPasteboard)
 
@@ -125,28 +126,41 @@ struct X11PasteboardReader::Private {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            // Our own content has no other owner to name.
-            const std::optional<PasteboardOwner> owner = job.own ? std::nullopt : currentOwner();
-            Session session(*this, std::move(job.own));
+            // Our own content has no other owner to name. The owner is asked for beside the
+            // reading, whose first answer brings it along: naming it costs no round trip of its own.
+            std::optional<OwnerQuery> ownerQuery = job.own ? std::nullopt : std::optional(askOwner());
+            Session session(*this, std::move(job.own), ownerQuery ? &*ownerQuery : nullptr);
             try {
                 job.reading(session);
             } catch (const std::exception &error) {
                 // Memory for a huge content, say: the reading gives up, the reader goes on.
                 session.abandoned = QStringLiteral("the content could not be taken in: %1").arg(QString::fromUtf8(error.what()));
             }
+            const std::optional<PasteboardOwner> owner = ownerQuery ? answerOwner(*ownerQuery) : std::nullopt;
             // A reading cut short by the reader going reports nothing.
             if (!stopping)
                 job.finished({session.abandoned, owner});
         }
     }
 
+    //! The questions that name the owner of CLIPBOARD, asked in two rounds without waiting.
+    struct OwnerQuery {
+        xcb_get_selection_owner_cookie_t owner;
+        bool named = false;
+        xcb_window_t window = XCB_WINDOW_NONE;
+        std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
+        xcb_get_property_cookie_t netWmPid{};
+        xcb_get_property_cookie_t wmClass{};
+    };
+
     //! The content of the change as the reader sees it, for one reading.
     class Session final : public PasteboardContent
     {
     public:
-        Session(Private &reader, std::optional<QList<Pasteboard::Item>> own)
+        Session(Private &reader, std::optional<QList<Pasteboard::Item>> own, OwnerQuery *owner)
             : m_reader(reader)
             , m_own(std::move(own))
+            , m_owner(owner)
         {
         }
 
@@ -158,8 +172,12 @@ struct X11PasteboardReader::Private {
                     names.append(item.first);
                 return names;
             }
-            if (!m_types)
+            if (!m_types) {
                 m_types = m_reader.types(abandoned);
+                // The owner's answer came before the list: its names go out with the next question.
+                if (m_owner)
+                    m_reader.nameOwner(*m_owner);
+            }
             return *m_types;
         }
 
@@ -190,38 +208,58 @@ struct X11PasteboardReader::Private {
     private:
         Private &m_reader;
         std::optional<QList<Pasteboard::Item>> m_own;
+        OwnerQuery *m_owner;
         mutable std::optional<QStringList> m_types;
         mutable QHash<QString, std::optional<QByteArray>> m_data;
     };
 
-    /*!
-     * Who owns CLIPBOARD now: the process of the owning window and what names it. Nothing when
-     * no process is known, there is no owner, or the owner is a window of this process.
-     */
-    std::optional<PasteboardOwner> currentOwner()
+    //! Asks who owns CLIPBOARD now; the answer is taken by nameOwner().
+    OwnerQuery askOwner()
     {
         if (!hasRes)
             hasRes = Xcb::hasClientIds(connection, Xcb::requestResVersion(connection), deadline());
-        const auto until = deadline();
-        auto owner = Xcb::await<xcb_get_selection_owner_reply_t>(connection, xcb_get_selection_owner(connection, atoms[clipboardAtom]), until);
+        return {xcb_get_selection_owner(connection, atoms[clipboardAtom])};
+    }
+
+    //! Takes the owner's answer and asks for what names it: its process and its class, all at once.
+    void nameOwner(OwnerQuery &query)
+    {
+        if (std::exchange(query.named, true))
+            return;
+        auto owner = Xcb::await<xcb_get_selection_owner_reply_t>(connection, query.owner, deadline());
         if (!owner || owner->owner == XCB_WINDOW_NONE)
+            return;
+        query.window = owner->owner;
+        if (*hasRes)
+            query.clientIds = Xcb::requestClientPid(connection, query.window);
+        query.netWmPid = Xcb::getProperty(connection, query.window, atoms[netWmPidAtom], XCB_ATOM_CARDINAL, 1);
+        query.wmClass = Xcb::getProperty(connection, query.window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+        xcb_flush(connection);
+    }
+
+    /*!
+     * Who owned CLIPBOARD when \a query was asked: the process of the owning window and what
+     * names it. Nothing when no process is known, there was no owner, or the owner is a window of
+     * this process.
+     */
+    std::optional<PasteboardOwner> answerOwner(OwnerQuery &query)
+    {
+        nameOwner(query);
+        if (query.window == XCB_WINDOW_NONE)
             return std::nullopt;
-        const xcb_window_t window = owner->owner;
-        // Asked together: one round trip for all three.
-        const std::optional<xcb_res_query_client_ids_cookie_t> resCookie =
-            *hasRes ? std::optional(Xcb::requestClientPid(connection, window)) : std::nullopt;
-        const auto pidCookie = Xcb::getProperty(connection, window, atoms[netWmPidAtom], XCB_ATOM_CARDINAL, 1);
-        const auto classCookie = Xcb::getProperty(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
-        auto clientIds = resCookie ? Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *resCookie, until)
-                                   : Xcb::adopt<xcb_res_query_client_ids_reply_t>(nullptr);
-        auto netWmPid = Xcb::await<xcb_get_property_reply_t>(connection, pidCookie, until);
-        auto wmClass = Xcb::await<xcb_get_property_reply_t>(connection, classCookie, until);
+        const auto until = deadline();
+        auto clientIds = query.clientIds ? Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *query.clientIds, until)
+                                         : Xcb::adopt<xcb_res_query_client_ids_reply_t>(nullptr);
+        auto netWmPid = Xcb::await<xcb_get_property_reply_t>(connection, query.netWmPid, until);
+        auto wmClass = Xcb::await<xcb_get_property_reply_t>(connection, query.wmClass, until);
         const qint32 pid = Xcb::ownerPid(clientIds.get(), netWmPid.get());
         if (pid <= 0 || pid == qint32(::getpid()))
             return std::nullopt;
-        PasteboardOwner named{pid, std::nullopt, programName(pid)};
+        PasteboardOwner named{pid, std::nullopt, std::nullopt};
         if (const auto className = Xcb::wmClassName(wmClass.get()); className && !className->isEmpty())
             named.windowClass = QString::fromUtf8(*className);
+        else
+            named.programName = programName(pid);
         return named;
     }
 

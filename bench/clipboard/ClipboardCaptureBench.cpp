@@ -1,25 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Capture of one copy against the least work it physically needs, in one run on the X display:
+// Capture of one copy against the least work it physically needs and against CopyQ, in one run on
+// the X display:
 //  - ours: from a bare xcb owner taking CLIPBOARD with 1 KB of text (a child process of this
-//    bench, so the owner is another client as any copying application is) to the record
-//    committed by the clipboard service over X11Pasteboard and the Qt scheduler (owner notice,
-//    TARGETS, the read, marker test, fingerprint, seal, save, list update);
+//    bench, so the owner is another client as any copying application is) to the end of the
+//    capture by the clipboard service over X11Pasteboard and the Qt scheduler (owner notice,
+//    TARGETS, the read, marker test, fingerprint, seal, save, list update, retention), with 0,
+//    450 and 500 records stored before (at 500 retention drops one on every copy);
 //  - bound: the bench's own xcb connection waiting for the same owner notice, asking for the
 //    offered types (TARGETS: no copy may be read before its types are checked for the
 //    password-manager markers), converting the selection to UTF8_STRING and reading it, plus a
 //    plain SQLite insert of a sealed box of the same size with the same file settings (WAL,
-//    full sync). The same without TARGETS is printed as well, for reference.
+//    full sync). The same without TARGETS is printed as well, for reference;
+//  - CopyQ: its server runs beside, and its first read of each of our copies is timed by the
+//    owner handing the text over, on the same monotonic clock;
+//  - the running app: Tavikly started as a user starts it, each copy timed to its row in the
+//    app's store, beside CopyQ's first read of the same copy.
 // Both clocks start as the owner is told to take the selection. A warm-up round first, then
 // samples with the order turning. Files go in a RAM-backed folder (/dev/shm) unless --dir.
 //
-// A large copy follows (100 MB of text unless --large says otherwise, 0 for none), handed over in
-// INCR chunks of 256 KiB as applications do: its capture to the end (read, seal, store, list,
-// retention) against the bound's read of the same transfer plus a plain SQLite insert of a box of
-// its sealed size, and, what it is there for, the worst lateness of a 1 ms timer on the main
-// thread during the capture (target: at most 50 ms), beside the same timer's lateness over the
-// same span with nothing to capture, the busy machine's own share.
+// A large copy follows (100 MB of text unless --large says otherwise, 0 for none), with CopyQ
+// stopped, handed over in INCR chunks of 256 KiB as applications do: its capture to the end (read,
+// seal, store, list, retention) against the bound's read of the same transfer plus a plain SQLite
+// insert of a box of its sealed size, and, what it is there for, the worst lateness of a 1 ms
+// timer on the main thread during the capture (target: at most 50 ms), beside the same timer's
+// lateness over the same span with nothing to capture, the busy machine's own share.
 //
-// Usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER] [--large MB] [--large-samples N]
+// Usage: tavik-clipboard-capture-bench [--samples N] [--records N,N,...] [--no-app] [--dir FOLDER] [--large MB] [--large-samples N]
 #include "../BenchStatistics.h"
 #include "../LatenessProbe.h"
 #include "ClipboardCryptoService.h"
@@ -30,12 +36,17 @@
 #include "ModelContainerFactory.h"
 #include "pasteboard/X11Pasteboard.h"
 #include "scheduler/QtScheduler.h"
+#include "xcb/XcbExtensions.h"
+#include "xcb/XcbWindows.h"
+
+#include "PrivateXdgFolders.h"
 
 #include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,6 +57,7 @@
 #include <xcb/xfixes.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +65,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +167,10 @@ int runOwner()
                 }
                 xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&notify));
                 xcb_flush(connection);
+                // Each text handed over whole, by whom and when: the bench times CopyQ's read by it.
+                if (request->target == utf8 && content.size() <= incrChunk)
+                    dprintf(STDOUT_FILENO, "R %u %lld\n", unsigned(request->requestor),
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()));
             } else if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 // The requestor took a chunk: the next one goes at once, an empty one ends the transfer.
                 const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
@@ -338,7 +355,169 @@ struct LargeFigure {
     std::vector<double> idleLateness;
 };
 
-int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples)
+/*!
+ * The owner's account of who took each 1 KB copy and when (its "R WINDOW NANOSECONDS" lines), so
+ * another client's first read of a copy, CopyQ's, is timed on the same clock as ours. Clients are
+ * told apart by their process (X-Resource).
+ */
+class OwnerReads
+{
+public:
+    explicit OwnerReads(QProcess &owner)
+        : m_owner(owner)
+        , m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection)
+            || !Xcb::hasClientIds(m_connection, Xcb::requestResVersion(m_connection), Clock::now() + std::chrono::seconds(5)))
+            fail("the X server does not name the clients of windows (X-Resource)");
+    }
+    ~OwnerReads() { xcb_disconnect(m_connection); }
+
+    //! Forgets every read so far.
+    void drain()
+    {
+        m_owner.waitForReadyRead(0);
+        m_owner.readAllStandardOutput();
+        m_pending.clear();
+    }
+
+    /*!
+     * The time from \a start to the first read after it by a client of none of \a ownProcesses,
+     * in ms; nothing when none came within \a timeout.
+     */
+    std::optional<double> firstOtherRead(Clock::time_point start, const QList<qint64> &ownProcesses, std::chrono::milliseconds timeout)
+    {
+        const auto until = Clock::now() + timeout;
+        for (;;) {
+            m_pending += m_owner.readAllStandardOutput();
+            qsizetype end;
+            while ((end = m_pending.indexOf('\n')) >= 0) {
+                const QList<QByteArray> fields = m_pending.left(end).split(' ');
+                m_pending.remove(0, end + 1);
+                if (fields.size() != 3 || fields.at(0) != "R")
+                    continue;
+                const Clock::time_point at{std::chrono::nanoseconds(fields.at(2).toLongLong())};
+                if (at >= start && !ownProcesses.contains(processOf(xcb_window_t(fields.at(1).toUInt()))))
+                    return std::chrono::duration<double, std::milli>(at - start).count();
+            }
+            const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (remaining <= 0)
+                return std::nullopt;
+            m_owner.waitForReadyRead(int(remaining));
+        }
+    }
+
+private:
+    qint64 processOf(xcb_window_t window)
+    {
+        if (const auto known = m_processes.constFind(window); known != m_processes.constEnd())
+            return *known;
+        auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(m_connection, Xcb::requestClientPid(m_connection, window),
+                                                                 Clock::now() + std::chrono::seconds(1));
+        const qint64 pid = Xcb::ownerPid(reply.get(), nullptr);
+        m_processes.insert(window, pid);
+        return pid;
+    }
+
+    QProcess &m_owner;
+    xcb_connection_t *m_connection;
+    QByteArray m_pending;
+    QHash<xcb_window_t, qint64> m_processes;
+};
+
+//! A program of the session started in folders of its own, stopped when it goes.
+class Started
+{
+public:
+    Started(const QString &program, const QStringList &arguments, const std::function<void(QProcessEnvironment &, const QTemporaryDir &)> &setUp)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!PrivateXdgFolders::use(m_home, &environment))
+            fail("making private folders");
+        setUp(environment, m_home);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+        m_started = m_process.waitForStarted(10000);
+    }
+    ~Started()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        for (const qint64 helper : m_helpers)
+            ::kill(pid_t(helper), SIGTERM);
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    [[nodiscard]] bool isRunning() const { return m_started && m_process.state() == QProcess::Running; }
+    [[nodiscard]] qint64 processId() const { return m_process.processId(); }
+    [[nodiscard]] const QTemporaryDir &home() const { return m_home; }
+    //! Processes it started that its ending does not end (CopyQ's clipboard monitor).
+    void stopAlso(QList<qint64> helpers) { m_helpers = std::move(helpers); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QList<qint64> m_helpers;
+    bool m_started = false;
+};
+
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The parent is the second field after the command's closing parenthesis.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            children.append(entry.toLongLong());
+    }
+    return children;
+}
+
+//! \a count records of 1 KB texts, the oldest first, a minute apart up to now, as a used history holds.
+void fillStore(const std::shared_ptr<ModelContainer> &container, const ClipboardCryptoService &sealer, int count)
+{
+    ModelContext context(container);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < count; ++i) {
+        const ClipboardPayload payload{ClipboardKind::text, QStringLiteral("stored %1 ").arg(i) + QString::fromStdString(textOf(i)).left(1000), std::nullopt, {}};
+        const QDateTime at = now.addSecs(-60 * (count - i));
+        const QByteArray box = sealer.seal(payload);
+        context.insert(std::make_shared<ClipboardRecord>(QUuid::createUuid(), at, at, QStringLiteral("text"), std::nullopt, false, box,
+                                                         sealer.fingerprint(payload), box.size()));
+    }
+    context.save();
+}
+
+struct CountFigure {
+    int records = 0;
+    Figure figure;
+    std::vector<double> copyq;
+    int copies = 0;
+};
+
+void printAgainstCopyq(const std::vector<double> &ours, const std::vector<double> &copyq, int copies)
+{
+    if (copyq.empty()) {
+        std::printf("    CopyQ read none of the %d copies within 3 s\n", copies);
+        return;
+    }
+    std::printf("    CopyQ's first read        median %9.3f ms   p95 %9.3f ms   (%zu of %d copies read)\n", median(copyq), percentile(copyq, 0.95),
+                copyq.size(), copies);
+    const double ratio = median(ours) / median(copyq);
+    std::printf("    ratio Tavikly / CopyQ: median %.2f   p95 %.2f   (target: at most 1, committed before CopyQ's first read completes) %s\n",
+                ratio, percentile(ours, 0.95) / percentile(copyq, 0.95), ratio <= 1.0 ? "met" : "MISSED");
+}
+
+int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples, const QList<int> &recordCounts, bool withApp)
 {
     const QDir dir(folder);
     const QByteArray key(32, '\x42');
@@ -352,18 +531,22 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples)
         owner.write(QByteArray::number(++copyNumber) + '\n');
         owner.waitForBytesWritten();
     };
+    OwnerReads reads(owner);
 
-    // Ours: the clipboard service as the application runs it.
-    const QString ourPath = dir.filePath(QStringLiteral("capture.sqlite"));
-    removeStore(ourPath);
+    // The peer reads every copy as it comes, as a user's clipboard manager would; its own
+    // settings and session name, so it never touches a real CopyQ.
+    auto copyq = std::make_unique<Started>(QStringLiteral("copyq"), QStringList{QStringLiteral("--session=tavikcapture")},
+                                           [](QProcessEnvironment &environment, const QTemporaryDir &home) {
+                                               environment.insert(QStringLiteral("COPYQ_SETTINGS_PATH"), home.filePath(QStringLiteral("copyq")));
+                                           });
+    if (!copyq->isRunning())
+        fail("CopyQ did not start (is copyq installed? scripts/install-deps.sh)");
+
     X11Pasteboard pasteboard;
     if (!pasteboard.isAvailable())
         fail("the clipboard layer has no display or XFixes");
     QtScheduler scheduler;
-    ClipboardService service(std::make_unique<ModelContext>(ModelContainer::open(ModelContainerFactory::schema(), {ModelContainerFactory::configurationName, false, ourPath})),
-                             std::make_shared<ClipboardCryptoService>(key), ClipboardRetentionPolicy::standard());
-    service.setPasteboard(&pasteboard, &scheduler);
-    service.reload();
+    const ClipboardCryptoService sealer(key);
 
     // The bound: the same sealed size, plain SQLite with the same file settings.
     const QString peerPath = dir.filePath(QStringLiteral("capture-peer.sqlite"));
@@ -387,35 +570,10 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples)
                            nullptr)
         != SQLITE_OK)
         fail("preparing the plain insert", db);
-    const ClipboardCryptoService sealer(key);
     const ClipboardPayload sample{ClipboardKind::text, QString::fromStdString(textOf(1)), std::nullopt, {}};
     const QByteArray box = sealer.seal(sample);
     const QByteArray fingerprint = sealer.fingerprint(sample).toLatin1();
     BoundReader reader;
-
-    const auto ours = [&] {
-        QCoreApplication::processEvents(); // earlier notices are no part of this copy
-        const qsizetype before = service.records().size();
-        service.startMonitoring();
-        QEventLoop loop;
-        Clock::time_point start;
-        double ms = 0;
-        // The record is committed when the list learns of it; what the service does after that
-        // (the views' items, retention) is no part of the capture.
-        const auto connection = QObject::connect(&service, &ClipboardService::recordsChanged, &loop, [&] {
-            ms = msSince(start);
-            loop.quit();
-        });
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        start = Clock::now();
-        takeSelection();
-        loop.exec();
-        QObject::disconnect(connection);
-        service.stopMonitoring();
-        if (service.records().size() != before + 1)
-            fail("the copy was not captured within 5 s");
-        return ms;
-    };
     const auto bound = [&](bool withTargets) {
         reader.drain();
         const auto start = Clock::now();
@@ -436,29 +594,161 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples)
         sqlite3_reset(insert);
         return msSince(start);
     };
+    const QList<qint64> benchProcess{qint64(::getpid())};
 
-    ours();
-    bound(true);
-    bound(false);
-    Figure figure;
-    for (int i = 0; i < samples; ++i) {
-        // The order turns each sample, so no side always follows the same one.
-        for (int step = 0; step < 3; ++step) {
-            switch ((i + step) % 3) {
-            case 0:
-                figure.ours.push_back(ours());
-                break;
-            case 1:
-                figure.bound.push_back(bound(true));
-                break;
-            default:
-                figure.dataOnly.push_back(bound(false));
+    // Ours: the clipboard service as the application runs it, on a history of each size; at 500
+    // records every copy has retention drop the oldest.
+    std::vector<CountFigure> counts;
+    const QString ourPath = dir.filePath(QStringLiteral("capture.sqlite"));
+    std::unique_ptr<ClipboardService> kept;
+    for (const int recordCount : recordCounts) {
+        removeStore(ourPath);
+        auto container = ModelContainer::open(ModelContainerFactory::schema(), {ModelContainerFactory::configurationName, false, ourPath});
+        fillStore(container, sealer, recordCount);
+        auto service = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(container), std::make_shared<ClipboardCryptoService>(key),
+                                                          ClipboardRetentionPolicy::standard());
+        service->setPasteboard(&pasteboard, &scheduler);
+        service->reload();
+        CountFigure count;
+        count.records = recordCount;
+        const auto ours = [&] {
+            QCoreApplication::processEvents(); // earlier notices are no part of this copy
+            reads.drain();
+            const QUuid before = service->records().isEmpty() ? QUuid() : service->records().constFirst()->id();
+            service->startMonitoring();
+            QEventLoop loop;
+            Clock::time_point start;
+            double ms = 0;
+            // Committed, listed, and retention done: the capture's end.
+            const auto connection = QObject::connect(service.get(), &ClipboardService::captureFinished, &loop, [&] {
+                ms = msSince(start);
+                loop.quit();
+            });
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            start = Clock::now();
+            takeSelection();
+            loop.exec();
+            QObject::disconnect(connection);
+            service->stopMonitoring();
+            if (service->records().isEmpty() || service->records().constFirst()->id() == before)
+                fail("the copy was not captured within 5 s");
+            if (service->records().size() > qsizetype(ClipboardRetentionPolicy::standard().maximumItemCount))
+                fail("retention kept more than its count");
+            // The same copy, as CopyQ read it.
+            ++count.copies;
+            if (const auto peer = reads.firstOtherRead(start, benchProcess, std::chrono::seconds(3)))
+                count.copyq.push_back(*peer);
+            return ms;
+        };
+        ours();
+        bound(true);
+        bound(false);
+        count.copies = 0;
+        count.copyq.clear();
+        for (int i = 0; i < samples; ++i) {
+            // The order turns each sample, so no side always follows the same one.
+            for (int step = 0; step < 3; ++step) {
+                switch ((i + step) % 3) {
+                case 0:
+                    count.figure.ours.push_back(ours());
+                    break;
+                case 1:
+                    count.figure.bound.push_back(bound(true));
+                    break;
+                default:
+                    count.figure.dataOnly.push_back(bound(false));
+                }
             }
         }
+        counts.push_back(std::move(count));
+        kept = std::move(service);
     }
-    // The large copy: its capture to the end, the bound's read and insert, and the main loop meanwhile.
+
+    // Tavikly itself, as a user runs it: from the owner change to the row in its store, beside
+    // CopyQ's first read of the same copy.
+    std::vector<double> app;
+    std::vector<double> appCopyq;
+    int appCopies = 0;
+    if (withApp) {
+        Started tavikly(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}, [](QProcessEnvironment &environment, const QTemporaryDir &) {
+            environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        });
+        if (!tavikly.isRunning())
+            fail("Tavikly did not start");
+        const QString store = tavikly.home().filePath(QStringLiteral("xdg_data_home/com.zelmor.Tavik/") + ModelContainerFactory::configurationName
+                                                      + QStringLiteral(".sqlite"));
+        sqlite3 *appDb = nullptr;
+        sqlite3_stmt *newest = nullptr;
+        const auto newestRow = [&]() -> qint64 {
+            if (!appDb) {
+                if (!QFile::exists(store) || sqlite3_open_v2(QFile::encodeName(store).constData(), &appDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+                    || sqlite3_prepare_v2(appDb, "SELECT max(rowid) FROM clipboard_record", -1, &newest, nullptr) != SQLITE_OK) {
+                    sqlite3_finalize(newest);
+                    sqlite3_close_v2(appDb);
+                    appDb = nullptr;
+                    newest = nullptr;
+                    return -1;
+                }
+            }
+            const qint64 row = sqlite3_step(newest) == SQLITE_ROW ? sqlite3_column_int64(newest, 0) : -1;
+            sqlite3_reset(newest);
+            return row;
+        };
+        // The store is made and the key fetched as it starts: copies until one is stored.
+        const auto startedAt = Clock::now();
+        bool capturing = false;
+        while (!capturing && Clock::now() - startedAt < std::chrono::seconds(60)) {
+            const qint64 before = newestRow();
+            takeSelection();
+            const auto tried = Clock::now();
+            while (!capturing && Clock::now() - tried < std::chrono::seconds(2)) {
+                ::usleep(10000);
+                capturing = before >= 0 && newestRow() > before;
+                if (!capturing && before < 0)
+                    capturing = newestRow() > 0;
+            }
+        }
+        if (!capturing)
+            fail("Tavikly stored no copy within 60 s");
+        const QList<qint64> appProcesses{qint64(::getpid()), tavikly.processId()};
+        const auto appCopy = [&] {
+            reads.drain();
+            const qint64 before = newestRow();
+            const auto start = Clock::now();
+            takeSelection();
+            double ms = -1;
+            while (Clock::now() - start < std::chrono::seconds(5)) {
+                if (newestRow() > before) {
+                    ms = msSince(start);
+                    break;
+                }
+                ::usleep(200);
+            }
+            if (ms < 0)
+                fail("Tavikly did not store a copy within 5 s");
+            ++appCopies;
+            if (const auto peer = reads.firstOtherRead(start, appProcesses, std::chrono::seconds(3)))
+                appCopyq.push_back(*peer);
+            // The app's list and retention follow the commit; the next copy waits for them.
+            ::usleep(20000);
+            return ms;
+        };
+        appCopy();
+        appCopies = 0;
+        appCopyq.clear();
+        for (int i = 0; i < samples; ++i)
+            app.push_back(appCopy());
+        sqlite3_finalize(newest);
+        sqlite3_close_v2(appDb);
+    }
+
+    // The large copy: its capture to the end, the bound's read and insert, and the main loop
+    // meanwhile. CopyQ is stopped first: its own reads of 100 MB would be no part of either side.
+    copyq->stopAlso(childrenOf(copyq->processId()));
+    copyq.reset();
     LargeFigure large;
     if (largeBytes > 0) {
+        ClipboardService &service = *kept;
         const QByteArray largeBox = sealer.seal(
             {ClipboardKind::text, QString::fromStdString(largeText(size_t(largeBytes))), std::nullopt, {}});
         const QByteArray largeFingerprint(64, 'f');
@@ -533,19 +823,29 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples)
 
     constexpr double ratioTarget = 1.3;
     constexpr double msTarget = 2.0;
-    const double oursMedian = median(figure.ours);
-    const double boundMedian = median(figure.bound);
-    const double oursP95 = percentile(figure.ours, 0.95);
-    const double boundP95 = percentile(figure.bound, 0.95);
-    const bool met = oursMedian <= ratioTarget * boundMedian && oursMedian <= msTarget;
-    std::printf("clipboard capture against its bound (SQLite %s), files in %s: %d samples after a warm-up, order turning\n",
+    std::printf("clipboard capture against its bound (SQLite %s) and CopyQ, files in %s: %d samples after a warm-up, order turning\n",
                 sqlite3_libversion(), qPrintable(folder), samples);
-    std::printf("  owner notice to committed record, 1 KB of text from a bare xcb owner\n");
-    std::printf("    Tavikly                   median %9.3f ms   p95 %9.3f ms\n", oursMedian, oursP95);
-    std::printf("    TARGETS + read + insert   median %9.3f ms   p95 %9.3f ms\n", boundMedian, boundP95);
-    std::printf("    (read + insert alone      median %9.3f ms   p95 %9.3f ms)\n", median(figure.dataOnly), percentile(figure.dataOnly, 0.95));
-    std::printf("    ratio Tavikly / bound: median %.2f   p95 %.2f   (target: median at most %.1f and at most %.0f ms) %s\n",
-                oursMedian / boundMedian, oursP95 / boundP95, ratioTarget, msTarget, met ? "met" : "MISSED");
+    for (const CountFigure &count : counts) {
+        const Figure &figure = count.figure;
+        const double oursMedian = median(figure.ours);
+        const double boundMedian = median(figure.bound);
+        const double oursP95 = percentile(figure.ours, 0.95);
+        const double boundP95 = percentile(figure.bound, 0.95);
+        const bool met = oursMedian <= ratioTarget * boundMedian && oursMedian <= msTarget;
+        std::printf("  %d stored records: owner notice to the end of the capture (committed, listed, retention done), 1 KB of text from a bare xcb owner\n",
+                    count.records);
+        std::printf("    Tavikly                   median %9.3f ms   p95 %9.3f ms\n", oursMedian, oursP95);
+        std::printf("    TARGETS + read + insert   median %9.3f ms   p95 %9.3f ms\n", boundMedian, boundP95);
+        std::printf("    (read + insert alone      median %9.3f ms   p95 %9.3f ms)\n", median(figure.dataOnly), percentile(figure.dataOnly, 0.95));
+        std::printf("    ratio Tavikly / bound: median %.2f   p95 %.2f   (target: median at most %.1f and at most %.0f ms) %s\n",
+                    oursMedian / boundMedian, oursP95 / boundP95, ratioTarget, msTarget, met ? "met" : "MISSED");
+        printAgainstCopyq(figure.ours, count.copyq, count.copies);
+    }
+    if (withApp) {
+        std::printf("  the running app: owner notice to the copy's row in its store, 1 KB of text\n");
+        std::printf("    Tavikly                   median %9.3f ms   p95 %9.3f ms\n", median(app), percentile(app, 0.95));
+        printAgainstCopyq(app, appCopyq, appCopies);
+    }
     if (largeBytes > 0) {
         constexpr double latenessTarget = 50.0;
         const double worst = *std::max_element(large.oursLateness.begin(), large.oursLateness.end());
@@ -561,6 +861,7 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples)
                     *std::max_element(large.idleLateness.begin(), large.idleLateness.end()));
         std::printf("    (target: at most %.0f ms during the capture) %s\n", latenessTarget, worst <= latenessTarget ? "met" : "MISSED");
     }
+    kept.reset();
     removeStore(ourPath);
     removeStore(peerPath);
     return 0;
@@ -576,6 +877,8 @@ int main(int argc, char *argv[])
     int samples = 31;
     qint64 largeMegabytes = 100;
     int largeSamples = 5;
+    QList<int> recordCounts{0, 450, 500};
+    bool withApp = true;
     QString parent = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -591,14 +894,27 @@ int main(int argc, char *argv[])
         } else if (arguments.at(i) == QLatin1String("--large-samples") && i + 1 < arguments.size()) {
             largeSamples = arguments.at(++i).toInt(&ok);
             ok = ok && largeSamples >= 1;
+        } else if (arguments.at(i) == QLatin1String("--records") && i + 1 < arguments.size()) {
+            recordCounts.clear();
+            ok = true;
+            for (const QString &each : arguments.at(++i).split(QLatin1Char(','))) {
+                bool number = false;
+                const int count = each.toInt(&number);
+                ok = ok && number && count >= 0 && count <= 500;
+                recordCounts.append(count);
+            }
+        } else if (arguments.at(i) == QLatin1String("--no-app")) {
+            withApp = false;
+            ok = true;
         }
         if (!ok || samples < 1) {
-            std::fprintf(stderr, "usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER] [--large MB] [--large-samples N]\n");
+            std::fprintf(stderr, "usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER] [--records N,N,...] [--no-app] [--large MB] "
+                                 "[--large-samples N]\n");
             return 2;
         }
     }
     QTemporaryDir dir(QDir(parent).filePath(QStringLiteral("tavik-clipboard-capture-bench-XXXXXX")));
     if (!dir.isValid())
         fail("making a folder for the store's files");
-    return run(samples, dir.path(), largeMegabytes * 1'000'000, largeSamples);
+    return run(samples, dir.path(), largeMegabytes * 1'000'000, largeSamples, recordCounts, withApp);
 }

@@ -280,10 +280,12 @@ void ClipboardService::takeWritten(const ClipboardPayload &payload, const Sealed
     if (writeBack)
         saveIgnoringFailure("a record pinned while a copy was stored");
     if (!gone.isEmpty()) {
+        const QList<QByteArray> boxes = releaseLater(gone);
         m_records.removeIf([&](const auto &record) { return gone.contains(record->id()); });
         Q_EMIT recordsChanged();
         for (const QUuid &id : std::as_const(gone))
             m_opened.remove(id);
+        releaseOffThread(boxes);
         m_itemModel->removeItems(gone);
         Q_EMIT itemsChanged();
         setHasUnreadableRecords(std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &entry) { return !entry.readable; }));
@@ -307,6 +309,23 @@ void ClipboardService::takeWritten(const ClipboardPayload &payload, const Sealed
     applyRetention(now());
 }
 
+QList<QByteArray> ClipboardService::releaseLater(const QSet<QUuid> &ids) const
+{
+    QList<QByteArray> boxes;
+    for (const auto &record : std::as_const(m_records)) {
+        if (record->byteCount() > sealInPlaceBytes && ids.contains(record->id()))
+            boxes.append(record->encryptedPayload());
+    }
+    return boxes;
+}
+
+void ClipboardService::releaseOffThread(QList<QByteArray> boxes)
+{
+    // Every other holder has let go by now: the job's copies are the last, and go with it.
+    if (!boxes.isEmpty())
+        m_sealing->start([boxes = std::move(boxes)] {});
+}
+
 void ClipboardService::applyRetention(const QDateTime &now)
 {
     QList<ClipboardRetentionCandidate> candidates;
@@ -323,10 +342,12 @@ void ClipboardService::applyRetention(const QDateTime &now)
     saveIgnoringFailure("retention");
     // Deleted records leave fetches at once, saved or not: drop them here instead of refetching,
     // and their items with them; the items that stay are as they were listed.
+    const QList<QByteArray> boxes = releaseLater(expired);
     m_records.removeIf([&](const auto &record) { return expired.contains(record->id()); });
     Q_EMIT recordsChanged();
     for (const QUuid &id : expired)
         m_opened.remove(id);
+    releaseOffThread(boxes);
     m_itemModel->removeItems(expired);
     Q_EMIT itemsChanged();
     setHasUnreadableRecords(std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &entry) { return !entry.readable; }));

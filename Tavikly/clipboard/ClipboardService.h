@@ -246,6 +246,8 @@ Q_SIGNALS:
     void captureFinished();
 
 private:
+    //! Payloads up to this size are sealed at once: the sealing thread's round trip would cost more.
+    static constexpr qsizetype sealInPlaceBytes = 64 * 1024;
     struct CaptureRead;
     //! The history as it was when a copy was read: what the sealing thread needs to store it itself.
     struct StorePlan {
@@ -286,6 +288,12 @@ private:
      */
     [[nodiscard]] std::optional<Written> writeRecord(quint64 generation, const StorePlan &plan, ClipboardKind kind,
                                                      const std::optional<QString> &sourceBundleIdentifier, const Sealed &sealed);
+    /*!
+     * The large boxes of the records \a ids, to be let go of by releaseOffThread() once the
+     * records are gone: freeing 100 MB holds the main loop for tens of milliseconds.
+     */
+    [[nodiscard]] QList<QByteArray> releaseLater(const QSet<QUuid> &ids) const;
+    void releaseOffThread(QList<QByteArray> boxes);
     //! Takes in what the sealing thread stored; deletes the record again unless \a keep.
     void takeWritten(const ClipboardPayload &payload, const Sealed &sealed, bool keep);
     void readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read);

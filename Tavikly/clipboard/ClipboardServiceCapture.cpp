@@ -26,9 +26,6 @@ namespace
 {
 Q_LOGGING_CATEGORY(lcPasteBack, "tavikly.clipboard")
 
-//! Payloads up to this size are sealed at once: the sealing thread's round trip would cost more.
-constexpr qsizetype sealInPlaceBytes = 64 * 1024;
-
 qsizetype sizeOf(const ClipboardPayload &payload)
 {
     qsizetype size = payload.plainText ? payload.plainText->size() * qsizetype(sizeof(QChar)) : 0;
@@ -218,10 +215,14 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
         } catch (...) {
             sealed.error = std::current_exception();
         }
+        // What listing needs, and no more: the text goes with this job, on this thread, as giving
+        // back the memory of a 100 MB copy takes the main loop tens of milliseconds.
+        ClipboardPayload listed{payload.kind, std::nullopt, payload.kind == ClipboardKind::image ? payload.data : std::nullopt, {}};
         // The service waits for this thread before it goes, so it is whole here; a result it
         // has not taken by then goes with it.
         QMetaObject::invokeMethod(
-            this, [this, generation, payload, source, sealed] { sealFinished(generation, payload, source, sealed); }, Qt::QueuedConnection);
+            this, [this, generation, listed = std::move(listed), source, sealed] { sealFinished(generation, listed, source, sealed); },
+            Qt::QueuedConnection);
     });
 }
 

@@ -21,6 +21,7 @@ MainWindowScene::MainWindowScene(QQmlEngine &engine, AppEnvironment &environment
     , m_environment(environment)
     , m_openWindow(openWindow)
     , m_state(std::move(state))
+    , m_release(m_window, environment.scheduler(), engine)
 {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         if (m_pendingSave.isPending())
@@ -31,6 +32,9 @@ MainWindowScene::MainWindowScene(QQmlEngine &engine, AppEnvironment &environment
 MainWindowScene::~MainWindowScene()
 {
     m_pendingSave.cancel();
+    // A window being destroyed hides: by then the members its handlers use are gone.
+    if (m_window)
+        m_window->disconnect(this);
 }
 
 bool MainWindowScene::open()
@@ -69,6 +73,8 @@ bool MainWindowScene::make()
         // whoever shows it, rather than placing it anew.
         applyPlace(*m_place);
     });
+    // Made anew, it takes the place it was closed at, kept above, and the page from the state.
+    m_release.watch();
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "scheduler/Scheduler.h"
 
+#include "SceneWindow.h"
+
 #include <QObject>
 #include <QSize>
 
@@ -21,8 +23,9 @@ class QQuickWindow;
  * \brief The main window scene: one window titled "Tavikly" (role "main") showing ContentView,
  * with the command menu "Tavikly".
  *
- * open() makes the window when there is none and shows it; closing it only hides it, so opening
- * it again brings back the same window. Its place is kept only once onboarding is complete:
+ * open() makes the window when there is none and shows it; closing it hides it, so opening it
+ * again soon brings back the same window, and one closed for SceneWindow::keptWhileClosed is let
+ * go of and made anew on the page the application's state names. Its place is kept only once onboarding is complete:
  * then the place of the last run is restored when the window is made and the place it was
  * closed at when it opens again, and every move, resize or close is kept. Before, the window
  * opens at its default size centred on the screen holding the pointer, and nothing is kept.
@@ -58,6 +61,8 @@ private:
     OpenWindowAction &m_openWindow;
     MainWindowState m_state;
     std::unique_ptr<QQuickWindow> m_window;
+    //! After the window, so it goes first.
+    SceneWindow::ClosedRelease m_release;
     std::optional<MainWindowFrame> m_place;
     Scheduler::Handle m_pendingSave;
 };

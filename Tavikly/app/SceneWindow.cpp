@@ -13,6 +13,10 @@
 
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QString &path, const QVariantMap &properties,
                                                 const char *role)
 {
@@ -61,4 +65,45 @@ void SceneWindow::restWhileHidden(QQuickWindow *window)
         content->setVisible(false);
         window->releaseResources();
     });
+}
+
+SceneWindow::ClosedRelease::ClosedRelease(std::unique_ptr<QQuickWindow> &holder, Scheduler &scheduler, QQmlEngine &engine)
+    : m_holder(holder)
+    , m_scheduler(scheduler)
+    , m_engine(engine)
+{
+}
+
+SceneWindow::ClosedRelease::~ClosedRelease()
+{
+    QObject::disconnect(m_connection);
+    m_pending.cancel();
+}
+
+void SceneWindow::ClosedRelease::watch()
+{
+    QObject::disconnect(m_connection);
+    m_pending.cancel();
+    if (!m_holder)
+        return;
+    m_connection = QObject::connect(m_holder.get(), &QWindow::visibleChanged, m_holder.get(), [this](bool visible) {
+        m_pending.cancel();
+        if (!visible)
+            m_pending = m_scheduler.after(keptWhileClosed, [this] { release(); });
+    });
+}
+
+void SceneWindow::ClosedRelease::release()
+{
+    if (!m_holder || m_holder->isVisible())
+        return;
+    QObject::disconnect(m_connection);
+    m_holder.reset();
+    // What the views held goes back to the engine; what the engine frees goes back to the system,
+    // which a freed heap otherwise keeps for the process.
+    m_engine.collectGarbage();
+    m_engine.trimComponentCache();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "scheduler/Scheduler.h"
+
+#include <QMetaObject>
 #include <QString>
 #include <QVariantMap>
 
+#include <chrono>
 #include <memory>
 
 class QQmlEngine;
@@ -31,4 +35,36 @@ std::unique_ptr<QQuickWindow> make(QQmlEngine &engine, const QString &path, cons
  * focus gets it back; nothing else of the views' state changes.
  */
 void restWhileHidden(QQuickWindow *window);
+
+//! How long a closed scene window is kept: opened again within it, it comes back as it was.
+inline constexpr std::chrono::seconds keptWhileClosed{10};
+
+/*!
+ * \brief Lets go of the window a scene holds once it has stayed hidden for keptWhileClosed, and
+ * gives back what its views held (the engine's garbage, unused components, the heap's free
+ * memory); the scene then makes it anew when it opens again.
+ *
+ * The scene declares it after the holder, so it goes first: a window destroyed with its scene
+ * starts nothing.
+ */
+class ClosedRelease
+{
+public:
+    ClosedRelease(std::unique_ptr<QQuickWindow> &holder, Scheduler &scheduler, QQmlEngine &engine);
+    ~ClosedRelease();
+    ClosedRelease(const ClosedRelease &) = delete;
+    ClosedRelease &operator=(const ClosedRelease &) = delete;
+
+    //! Follows the window held now; the scene calls it once it has made one.
+    void watch();
+
+private:
+    void release();
+
+    std::unique_ptr<QQuickWindow> &m_holder;
+    Scheduler &m_scheduler;
+    QQmlEngine &m_engine;
+    QMetaObject::Connection m_connection;
+    Scheduler::Handle m_pending;
+};
 } // namespace SceneWindow

@@ -15,6 +15,7 @@ SettingsScene::SettingsScene(QQmlEngine &engine, AppEnvironment &environment, QO
     : QObject(parent)
     , m_engine(engine)
     , m_environment(environment)
+    , m_release(m_window, environment.scheduler(), engine)
 {
     QPointer<SettingsScene> self(this);
     m_environment.settingsPresenter().setShowSettingsWindow([self] { return self && self->show(); });
@@ -33,6 +34,7 @@ bool SettingsScene::show()
         if (!m_window)
             return false;
         ScreenPlacement::keepOnScreen(m_environment.screens(), m_window.get());
+        m_release.watch();
     }
     QtWindowRegistry::front(m_window.get());
     return true;

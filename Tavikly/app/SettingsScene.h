@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SceneWindow.h"
+
 #include <QObject>
 #include <QSize>
 
@@ -15,9 +17,9 @@ class QQuickWindow;
  * TavikSettingsView.
  *
  * It installs itself as the settings presenter's way to show the settings window. The window
- * is made the first time it is shown, centred on the screen holding the pointer; closing it only
- * hides it, and it opens again where it was while that lies wholly on a screen
- * (ScreenPlacement). Main thread only.
+ * is made when it is shown and there is none, centred on the screen holding the pointer; closing
+ * it hides it, and it opens again as it was, where it was while that lies wholly on a screen
+ * (ScreenPlacement). Closed for SceneWindow::keptWhileClosed, it is let go of. Main thread only.
  */
 class SettingsScene : public QObject
 {
@@ -36,4 +38,6 @@ private:
     QQmlEngine &m_engine;
     AppEnvironment &m_environment;
     std::unique_ptr<QQuickWindow> m_window;
+    //! After the window, so it goes first.
+    SceneWindow::ClosedRelease m_release;
 };

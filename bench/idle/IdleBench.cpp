@@ -3,8 +3,11 @@
 // Quick window, each started the same way in the same session with private folders: memory
 // (RSS and PSS from /proc/PID/smaps_rollup) a while after start, and CPU (utime + stime from
 // /proc/PID/stat) over an idle stretch. Tavikly runs as a user who finished onboarding would
-// start it (the launcher, default modules); its memory is read with the main window open, then
-// the window is closed, the CPU is read over the idle stretch and the memory again at its end.
+// start it (the launcher, default modules): its main window is closed as soon as it shows and
+// its memory read at the settle time; then the window is opened again and read open once it has
+// settled; then it is used (the Clipboard page opened by a link, the window closed, Alt-Tab three
+// times among two terminals), and the CPU is read over the idle stretch and the memory again at
+// its end, against what it held before use.
 // The subjects take turns in an order that rotates each round, after one warm-up start each.
 // Prints medians and 95th percentiles and the ratios against the targets. With --compare, a second
 // Tavikly launcher (another build) is one more subject, started and read as Tavikly is.
@@ -12,7 +15,10 @@
 #include "../BenchStatistics.h"
 #include "../ProcessMemory.h"
 #include "X11Fixture.h"
+#include "XTestKeyboard.h"
 
+#include "AppSettings.h"
+#include "defaults/JsonFileDefaults.h"
 #include "PrivateXdgFolders.h"
 
 #include <QCommandLineParser>
@@ -22,6 +28,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <X11/keysym.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -37,6 +45,7 @@ namespace
 constexpr double targetClosedRssRatio = 1.5; // of CopyQ's server
 constexpr double targetOpenRssOverBareMiB = 25;
 constexpr double targetIdleCpuPercent = 0.2;
+constexpr double targetKeptAfterUseMiB = 5;
 constexpr std::chrono::seconds windowDeadline{30};
 
 //! The fields of /proc/PID/stat after the command name (the first is the state), or empty.
@@ -101,6 +110,21 @@ const char *nameOf(Subject subject)
  * One started subject in folders of its own (XDG folders, CopyQ's settings), stopped with its
  * helper processes when it goes.
  */
+//! Tavikly's settings in \a environment's folders allow links without asking, as the bench opens pages by them.
+void allowLinks(const QProcessEnvironment &environment)
+{
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toUtf8());
+    {
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        AppSettings settings(defaults);
+        settings.setAllowExternalURLCommands(true);
+        if (!defaults.synchronize())
+            std::fprintf(stderr, "tavik-idle-bench: cannot write Tavikly's settings\n");
+    }
+    qputenv("XDG_CONFIG_HOME", before);
+}
+
 class Run
 {
 public:
@@ -115,13 +139,16 @@ public:
         QStringList arguments;
         switch (subject) {
         case Subject::tavikly:
-            // Past onboarding, every setting at its default, as a user who finished setup.
+            // Past onboarding, every setting at its default, as a user who finished setup, but
+            // for the links the bench opens pages by.
             program = QStringLiteral(TAVIKLY_LAUNCHER);
             arguments = {QStringLiteral("--skip-onboarding")};
+            allowLinks(environment);
             break;
         case Subject::comparedTavikly:
             program = comparedLauncher;
             arguments = {QStringLiteral("--skip-onboarding")};
+            allowLinks(environment);
             break;
         case Subject::copyq:
             // Its own settings and session name, so it never touches a real CopyQ.
@@ -185,6 +212,53 @@ public:
         return X11Fixture::waitFor([&] { return !m_x11.isViewable(m_window); });
     }
 
+    /*!
+     * Opens Tavikly's main window again as a second start of the launcher does, with \a links;
+     * false when it does not show. The window is made anew when the one closed was let go of.
+     */
+    bool openWindow(const QStringList &links = {})
+    {
+        QProcess again;
+        again.setProcessEnvironment(m_process.processEnvironment());
+        again.setProcessChannelMode(QProcess::ForwardedChannels);
+        again.start(m_process.program(), links);
+        if (!again.waitForFinished(20000) || again.exitCode() != 0)
+            return false;
+        return X11Fixture::waitFor(
+            [&] {
+                m_window = m_x11.findWindowByPid(m_process.processId());
+                return m_window != XCB_WINDOW_NONE && m_x11.isViewable(m_window);
+            },
+            windowDeadline);
+    }
+
+    //! What a user does in a short session: a page with a list, the window closed, Alt-Tab three times.
+    bool use()
+    {
+        if (!openWindow({QStringLiteral("tavikly://command/navigate.clipboard")}))
+            return false;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (!closeWindow())
+            return false;
+        XTestKeyboard keyboard;
+        const xcb_keycode_t alt = keyboard.keycode(XK_Alt_L);
+        const xcb_keycode_t tab = keyboard.keycode(XK_Tab);
+        if (!keyboard.isConnected() || !alt || !tab)
+            return false;
+        for (int session = 0; session < 3; ++session) {
+            keyboard.press(alt);
+            keyboard.press(tab);
+            keyboard.release(tab);
+            keyboard.sync();
+            // Long enough for the panel to show its pictures, as a user looks before letting go.
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            keyboard.release(alt);
+            keyboard.sync();
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+        return true;
+    }
+
 private:
     X11Fixture &m_x11;
     QTemporaryDir m_home;
@@ -237,6 +311,8 @@ struct Results {
     Series bareSoftwareWindow;
     Series comparedOpen;
     Series comparedClosed;
+    Series taviklyUsed;
+    Series comparedUsed;
 };
 
 //! One sample of \a subject into \a results; false when it could not be taken.
@@ -245,13 +321,35 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
     Run run(subject, x11);
     if (!run.isStarted())
         return false;
-    pause(settle);
-    const std::optional<Memory> settled = memoryOf(run.pid());
-    if (!settled)
-        return false;
-    if ((subject == Subject::tavikly || subject == Subject::comparedTavikly) && !run.closeWindow()) {
-        std::fprintf(stderr, "tavik-idle-bench: Tavikly's main window did not close\n");
-        return false;
+    const bool tavikly = subject == Subject::tavikly || subject == Subject::comparedTavikly;
+    std::optional<Memory> closed;
+    std::optional<Memory> open;
+    if (tavikly) {
+        // At rest as a user leaves it once it has started: the main window closed at once.
+        if (!run.closeWindow()) {
+            std::fprintf(stderr, "tavik-idle-bench: Tavikly's main window did not close\n");
+            return false;
+        }
+        pause(settle);
+        closed = memoryOf(run.pid());
+        if (!closed || !run.openWindow()) {
+            std::fprintf(stderr, "tavik-idle-bench: Tavikly's main window did not open again\n");
+            return false;
+        }
+        pause(settle);
+        open = memoryOf(run.pid());
+        // Two windows to switch between, made before the clock of the idle stretch starts.
+        x11.startXterm();
+        x11.startXterm();
+        if (!open || !run.use()) {
+            std::fprintf(stderr, "tavik-idle-bench: Tavikly could not be used as a user would\n");
+            return false;
+        }
+    } else {
+        pause(settle);
+        open = memoryOf(run.pid());
+        if (!open)
+            return false;
     }
     const QList<qint64> helpers = childrenOf(run.pid());
     std::vector<double> helpersBefore;
@@ -263,25 +361,29 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
     pause(idle);
     const double seconds = timer.nsecsElapsed() / 1e9;
     const std::optional<double> cpu = before ? cpuPercentSince(run.pid(), *before, seconds) : std::nullopt;
+    x11.stopClients();
     if (!cpu || !run.isStarted()) {
         std::fprintf(stderr, "tavik-idle-bench: %s ended while idle\n", nameOf(subject));
         return false;
     }
 
     switch (subject) {
-    case Subject::tavikly: {
-        // Its CPU is read while idle with the window closed.
-        results.taviklyOpen.add(*settled, std::nullopt);
-        const std::optional<Memory> closed = memoryOf(run.pid());
-        if (!closed)
+    case Subject::tavikly:
+    case Subject::comparedTavikly: {
+        const std::optional<Memory> used = memoryOf(run.pid());
+        if (!used)
             return false;
-        results.taviklyClosed.add(*closed, *cpu);
+        const bool compared = subject == Subject::comparedTavikly;
+        (compared ? results.comparedOpen : results.taviklyOpen).add(*open, std::nullopt);
+        (compared ? results.comparedClosed : results.taviklyClosed).add(*closed, std::nullopt);
+        // Its CPU is read while idle after use, the window closed.
+        (compared ? results.comparedUsed : results.taviklyUsed).add(*used, *cpu);
         break;
     }
     case Subject::copyq: {
-        results.copyq.add(*settled, *cpu);
+        results.copyq.add(*open, *cpu);
         // For the record: the server with the helper processes it runs (its clipboard monitor).
-        Memory total = *settled;
+        Memory total = *open;
         double totalCpu = *cpu;
         for (qsizetype i = 0; i < helpers.size(); ++i) {
             const Memory helper = memoryOf(helpers[i]).value_or(Memory{});
@@ -293,19 +395,11 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         break;
     }
     case Subject::bareWindow:
-        results.bareWindow.add(*settled, *cpu);
+        results.bareWindow.add(*open, *cpu);
         break;
     case Subject::bareSoftwareWindow:
-        results.bareSoftwareWindow.add(*settled, *cpu);
+        results.bareSoftwareWindow.add(*open, *cpu);
         break;
-    case Subject::comparedTavikly: {
-        results.comparedOpen.add(*settled, std::nullopt);
-        const std::optional<Memory> closed = memoryOf(run.pid());
-        if (!closed)
-            return false;
-        results.comparedClosed.add(*closed, *cpu);
-        break;
-    }
     }
     return true;
 }
@@ -326,8 +420,9 @@ int main(int argc, char *argv[])
                                            QStringLiteral("N"), QStringLiteral("3"));
     const QCommandLineOption settleOption(QStringLiteral("settle"), QStringLiteral("Seconds from start to the first reading (default 30)."),
                                           QStringLiteral("SECONDS"), QStringLiteral("30"));
-    const QCommandLineOption idleOption(QStringLiteral("idle"), QStringLiteral("Seconds of idle CPU reading (default 60)."),
-                                        QStringLiteral("SECONDS"), QStringLiteral("60"));
+    const QCommandLineOption idleOption(QStringLiteral("idle"),
+                                        QStringLiteral("Seconds from the end of use to the last reading, over which the idle CPU is read (default 30)."),
+                                        QStringLiteral("SECONDS"), QStringLiteral("30"));
     const QCommandLineOption compareOption(QStringLiteral("compare"),
                                            QStringLiteral("Another build's Tavikly launcher, read as Tavikly is in the same rounds."),
                                            QStringLiteral("LAUNCHER"));
@@ -364,45 +459,51 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("at rest, %d samples of each, alternating order: memory %lld s after start, CPU over %lld s idle "
-                "(median / p95)\n",
-                samples, qint64(settle.count()), qint64(idle.count()));
-    results.taviklyOpen.print("tavikly, main window open");
+    std::printf("at rest, %d samples of each, alternating order: memory %lld s after start (Tavikly: its main window closed at once; "
+                "open: %lld s after opening it again), after use %lld s after it, CPU over those %lld s (median / p95)\n",
+                samples, qint64(settle.count()), qint64(settle.count()), qint64(idle.count()), qint64(idle.count()));
     results.taviklyClosed.print("tavikly, main window closed");
+    results.taviklyOpen.print("tavikly, main window open");
+    results.taviklyUsed.print("tavikly, after use, main window closed");
     results.copyq.print("CopyQ server");
     results.copyqWithHelpers.print("CopyQ server with its helper processes");
     results.bareWindow.print("bare Qt Quick window (Qt's default renderer)");
     results.bareSoftwareWindow.print("bare Qt Quick window (software renderer)");
 
     const double closedRatio = median(results.taviklyClosed.rss) / median(results.copyq.rss);
+    const double keptAfterUse = median(results.taviklyUsed.rss) - median(results.taviklyClosed.rss);
     const double openOverBare = median(results.taviklyOpen.rss) - median(results.bareWindow.rss);
     const double openOverBareSoftware = median(results.taviklyOpen.rss) - median(results.bareSoftwareWindow.rss);
-    const double cpu = median(results.taviklyClosed.cpu);
-    std::printf("  closed RSS / CopyQ server RSS: median %.2f  p95 %.2f  (target: at most %.1f) %s\n", closedRatio,
+    const double cpu = median(results.taviklyUsed.cpu);
+    std::printf("  closed RSS / CopyQ server RSS: median %.2f  p95 %.2f  (target: at most %.1f) %s; PSS %.2f\n", closedRatio,
                 percentile(results.taviklyClosed.rss, 0.95) / percentile(results.copyq.rss, 0.95), targetClosedRssRatio,
-                verdict(closedRatio <= targetClosedRssRatio));
+                verdict(closedRatio <= targetClosedRssRatio), median(results.taviklyClosed.pss) / median(results.copyq.pss));
+    std::printf("  after use - closed before use: RSS median %+.1f MiB  PSS %+.1f MiB  (target: at most +%.0f MiB) %s\n", keptAfterUse,
+                median(results.taviklyUsed.pss) - median(results.taviklyClosed.pss), targetKeptAfterUseMiB,
+                verdict(keptAfterUse <= targetKeptAfterUseMiB));
     std::printf("  open RSS - bare window RSS: median %+.1f MiB  (target: at most +%.0f MiB) %s; "
                 "against the bare window on the software renderer %+.1f MiB\n",
                 openOverBare, targetOpenRssOverBareMiB, verdict(openOverBare <= targetOpenRssOverBareMiB), openOverBareSoftware);
-    std::printf("  tavikly idle CPU (window closed): median %.3f %%  p95 %.3f %%  (target: at most %.1f %%) %s\n", cpu,
-                percentile(results.taviklyClosed.cpu, 0.95), targetIdleCpuPercent, verdict(cpu <= targetIdleCpuPercent));
+    std::printf("  tavikly idle CPU (after use, window closed): median %.3f %%  p95 %.3f %%  (target: at most %.1f %%) %s\n", cpu,
+                percentile(results.taviklyUsed.cpu, 0.95), targetIdleCpuPercent, verdict(cpu <= targetIdleCpuPercent));
     if (!comparedLauncher.isEmpty()) {
         std::printf("  compared: %s\n", qPrintable(comparedLauncher));
-        results.comparedOpen.print("compared tavikly, main window open");
         results.comparedClosed.print("compared tavikly, main window closed");
+        results.comparedOpen.print("compared tavikly, main window open");
+        results.comparedUsed.print("compared tavikly, after use, main window closed");
         std::printf("  compared closed RSS / CopyQ server RSS: median %.2f  p95 %.2f\n",
                     median(results.comparedClosed.rss) / median(results.copyq.rss),
                     percentile(results.comparedClosed.rss, 0.95) / percentile(results.copyq.rss, 0.95));
-        std::printf("  compared open RSS - bare window RSS: median %+.1f MiB\n",
-                    median(results.comparedOpen.rss) - median(results.bareWindow.rss));
-        std::printf("  tavikly / compared: open RSS %.2f (%+.1f MiB), closed RSS %.2f (%+.1f MiB), open PSS %.2f, closed PSS %.2f, "
+        std::printf("  compared after use - closed before use: RSS median %+.1f MiB\n",
+                    median(results.comparedUsed.rss) - median(results.comparedClosed.rss));
+        std::printf("  tavikly / compared: open RSS %.2f (%+.1f MiB), closed RSS %.2f (%+.1f MiB), after use RSS %.2f (%+.1f MiB), "
                     "idle CPU %.3f %% against %.3f %%\n",
                     median(results.taviklyOpen.rss) / median(results.comparedOpen.rss),
                     median(results.taviklyOpen.rss) - median(results.comparedOpen.rss),
                     median(results.taviklyClosed.rss) / median(results.comparedClosed.rss),
                     median(results.taviklyClosed.rss) - median(results.comparedClosed.rss),
-                    median(results.taviklyOpen.pss) / median(results.comparedOpen.pss),
-                    median(results.taviklyClosed.pss) / median(results.comparedClosed.pss), cpu, median(results.comparedClosed.cpu));
+                    median(results.taviklyUsed.rss) / median(results.comparedUsed.rss),
+                    median(results.taviklyUsed.rss) - median(results.comparedUsed.rss), cpu, median(results.comparedUsed.cpu));
     }
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -292,11 +293,16 @@ private Q_SLOTS:
         Scenes scenes;
         QVERIFY(scenes.launch());
         QQuickWindow *window = scenes.mainWindow();
-        // The window system reports geometry changes as events.
+        // The window system reports geometry changes as events, and the window manager may still
+        // be placing the new window: asked again until its events settle where asked.
         const auto moveTo = [window](QPoint position, QSize size) {
-            window->resize(size);
-            window->setFramePosition(position);
-            QCoreApplication::processEvents();
+            for (int attempt = 0; attempt < 40; ++attempt) {
+                window->resize(size);
+                window->setFramePosition(position);
+                QTest::qWait(50);
+                if (window->size() == size && window->framePosition() == position)
+                    return;
+            }
         };
         moveTo(QPoint(5, 6), QSize(1250, 780));
         scenes.fixture.scheduler.advance(MainWindowScene::saveDelay * 2);
@@ -564,6 +570,49 @@ private Q_SLOTS:
         QVERIFY(probe->hasActiveFocus());
         QCOMPARE(window->grabWindow(), shown);
         delete probe;
+    }
+
+    void aWindowKeptClosedIsLetGoOfAndMadeAnew_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("main window") << QStringLiteral("main");
+        QTest::newRow("settings window") << QStringLiteral("settings");
+    }
+
+    void aWindowKeptClosedIsLetGoOfAndMadeAnew()
+    {
+        QFETCH(QString, scene);
+        Scenes scenes;
+        scenes.fixture.completeOnboardingBeforeStart();
+        QVERIFY(scenes.launch());
+        const bool main = scene == QLatin1String("main");
+        const auto show = [&]() -> QQuickWindow * {
+            if (main)
+                return scenes.app->mainWindow().open() ? scenes.mainWindow() : nullptr;
+            return scenes.app->settings().show() ? scenes.app->settings().window() : nullptr;
+        };
+        const QPointer<QQuickWindow> first = show();
+        QVERIFY(first && QTest::qWaitForWindowExposed(first));
+        scenes.environment().state().setSelectedSection(AppSection::permissions);
+
+        // Opened again within the time, it is the same window, and the time starts again at the next close.
+        first->close();
+        scenes.fixture.scheduler.advance(SceneWindow::keptWhileClosed - std::chrono::seconds(1));
+        QCOMPARE(show(), first.data());
+        scenes.fixture.scheduler.advance(std::chrono::seconds(2));
+        QVERIFY(first && first->isVisible());
+        first->close();
+        scenes.fixture.scheduler.advance(SceneWindow::keptWhileClosed - std::chrono::seconds(1));
+        QVERIFY(first);
+
+        // Kept closed, it goes; opening makes it anew, on the page the state names.
+        scenes.fixture.scheduler.advance(std::chrono::seconds(2));
+        QVERIFY(!first);
+        QVERIFY(!(main ? scenes.mainWindow() : scenes.app->settings().window()));
+        QQuickWindow *again = show();
+        QVERIFY(again && QTest::qWaitForWindowExposed(again));
+        QVERIFY(again->isVisible());
+        QCOMPARE(scenes.environment().state().selectedSection(), AppSection::permissions);
     }
 
     void aSceneFileThatMakesNoWindowIsReportedAndGivesNone_data()

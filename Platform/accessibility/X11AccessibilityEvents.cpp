@@ -24,12 +24,12 @@ void X11Accessibility::Private::subscribe(xcb_window_t window)
     subscribed.insert(window);
 }
 
-auto X11Accessibility::Private::keptFacts(xcb_window_t window) -> const WindowFacts *
+auto X11Accessibility::Private::keptFacts(xcb_window_t window, bool askOwner) -> const WindowFacts *
 {
     const auto it = kept.windows.find(window);
     if (it == kept.windows.end())
         return nullptr;
-    if ((it->second.parts & factPid) && it->second.pid > 0 && !processExists(it->second.pid)) {
+    if (askOwner && (it->second.parts & factPid) && it->second.pid > 0 && !processExists(it->second.pid)) {
         kept.windows.erase(it);
         return nullptr;
     }

@@ -201,7 +201,7 @@ bool X11Accessibility::Private::readApplications()
     std::vector<std::pair<xcb_window_t, int>> wanted;
     for (const xcb_window_t window : *current.clients)
         wanted.push_back({window, factPid | partState});
-    const std::vector<WindowFacts> facts = factsOf(wanted, defaultDeadline());
+    const std::vector<WindowFacts> facts = factsOf(wanted, defaultDeadline(), false);
     QSet<qint32> owners;
     QHash<xcb_window_t, bool> hidden;
     for (size_t i = 0; i < facts.size(); ++i) {

@@ -414,9 +414,9 @@ struct X11Accessibility::Private {
     /*!
      * A frame read: the geometry always, and of the window's facts (its extents, for a write its
      * state and hints, \a factParts besides) and the primary monitor what is not kept, or all of
-     * it when \a fresh.
+     * it when \a fresh. \a askOwner as keptFacts() takes it.
      */
-    FrameCookies requestFrame(xcb_window_t window, int extras, int factParts = factExtents, bool fresh = false);
+    FrameCookies requestFrame(xcb_window_t window, int extras, int factParts = factExtents, bool fresh = false, bool askOwner = true);
 
     //! The frame asked for; \a factsOut, when given, receives the window's facts read with it.
     std::optional<FrameRead> collectFrame(const FrameCookies &c, Clock::time_point deadline, WindowFacts *factsOut = nullptr);

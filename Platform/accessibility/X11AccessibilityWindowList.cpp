@@ -417,7 +417,7 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
         | Private::partIconic | Private::partDesktop;
     std::vector<Private::FrameCookies> frameRequests;
     for (const xcb_window_t window : *all)
-        frameRequests.push_back(d->requestFrame(window, 0, listedFacts));
+        frameRequests.push_back(d->requestFrame(window, 0, listedFacts, false, false));
     const std::optional<QPoint> keptOrigin = d->kept.primaryOrigin;
     auto monitorsCookie = d->hasRandr && !keptOrigin ? std::optional(xcb_randr_get_monitors(d->connection, d->root, 1)) : std::nullopt;
     std::vector<qint32> pids;

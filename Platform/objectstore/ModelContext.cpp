@@ -229,6 +229,10 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
         qint64 order;
     };
     std::vector<Row> rows;
+    const qsizetype expected = m_container->lastRowCount(&entity);
+    rows.reserve(size_t(expected));
+    if (records->byKey.isEmpty())
+        records->byKey.reserve(expected);
     // Records that took newer values from the store hear of it once the fetch is complete, so a
     // listener that fetches again finds this one finished.
     std::vector<std::shared_ptr<PersistentModel>> refreshed;
@@ -306,6 +310,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
         }
         if (status != SQLITE_DONE)
             throw StoreError(QStringLiteral("%1 records cannot be read: %2").arg(entity.name, errorText(m_container->handle())));
+        m_container->setLastRowCount(&entity, qsizetype(rows.size()));
     }
 
     qsizetype pendingOfEntity = 0;

@@ -17,12 +17,13 @@
 // settled (20 ms).
 // The window goes left, right, left, …: the three movers take turns, the one going first
 // rotating, so that each really moves it every time and all reach both halves equally often.
-// Window counts run in ascending, then descending order, so drift in the session weighs on all
-// of them alike. Prints median and 95th percentile of each, the ratios to the peers beside the
-// targets, and the cost with other windows against the cost with none (at least 200 rounds per
-// count by default, so that ratio holds to about ±0.1 from run to run). The direct mode also prints when perform's frame
-// landed, seen as wmctrl's is: its read-back then still waits for the window manager to finish
-// the move (about a millisecond under openbox), which wmctrl's timing never includes.
+// Window counts run in ascending, then descending order, twice over, so drift in the session
+// weighs on all of them alike. Prints median and 95th percentile of each, the ratios to the peers
+// beside the targets, and the cost with other windows against the cost with none (200 rounds per
+// count by default, so that ratio holds to about ±0.1 from run to run). The direct mode also
+// prints when perform's frame landed, seen as wmctrl's is: its read-back then still waits for
+// the window manager to finish the move (about a millisecond under openbox), which the peers'
+// timings never include.
 // Usage: tavik-snap-bench [--mode direct|app|both] [--windows 0,10,50] [ROUNDS]
 //        (inside scripts/test-session; ROUNDS per window count and mode, default 200)
 #include "../BenchStatistics.h"
@@ -492,14 +493,24 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Ascending, then descending counts: the largest once with all its rounds, the others
-    // twice with half of them.
+    // Ascending, descending, ascending, descending counts, each pass with a quarter of the
+    // rounds (the largest count's two quarters in a row make one block): drift in the session
+    // over the run weighs on every count alike, so the ratio of one count to another holds from
+    // run to run.
+    constexpr int passes = 4;
     std::vector<std::pair<int, int>> blocks; // count, rounds
-    const std::vector<int> ordered(counts.begin(), counts.end());
-    for (size_t i = 0; i < ordered.size(); ++i)
-        blocks.push_back({ordered[i], i + 1 == ordered.size() ? rounds : rounds / 2});
-    for (size_t i = ordered.size() - 1; i-- > 0;)
-        blocks.push_back({ordered[i], rounds - rounds / 2});
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<int> ordered(counts.begin(), counts.end());
+        if (pass % 2 == 1)
+            std::reverse(ordered.begin(), ordered.end());
+        const int share = rounds / passes + (pass < rounds % passes ? 1 : 0);
+        for (const int count : ordered) {
+            if (!blocks.empty() && blocks.back().first == count)
+                blocks.back().second += share;
+            else
+                blocks.push_back({count, share});
+        }
+    }
 
     std::map<int, Samples> directSamples;
     std::map<int, Samples> appSamples;

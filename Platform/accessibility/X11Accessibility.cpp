@@ -110,7 +110,7 @@ bool X11Accessibility::isProcessTrusted()
         guessed.clients = d->guess.clients;
         guessed.active = d->guess.active;
         for (const auto &[window, parts] : Private::desktopWants(guessed, Private::factPid | Private::partType | Private::partState | Private::partClass))
-            factRequests.push_back(d->requestFacts(window, parts));
+            factRequests.push_back(d->requestFacts(window, parts, false, false));
     }
     std::optional<xcb_randr_get_monitors_cookie_t> monitorsCookie;
     if (d->hasRandr && !d->kept.primaryOrigin)
@@ -129,7 +129,7 @@ bool X11Accessibility::isProcessTrusted()
     if (desktopCookies) {
         const Private::Desktop current = d->collectDesktop(*desktopCookies, deadline);
         for (const auto &[window, parts] : Private::desktopWants(current, Private::factPid | Private::partType | Private::partState | Private::partClass))
-            factRequests.push_back(d->requestFacts(window, parts));
+            factRequests.push_back(d->requestFacts(window, parts, false, false));
     }
     const auto collectFacts = [&] {
         for (const auto &request : factRequests)

@@ -28,7 +28,8 @@
  *   sent at or after the request that read a value drops it (the sequence numbers tell), a
  *   write to a window drops its kept size (what else the window manager changes with the write
  *   arrives as events), a failed read of a window drops what is kept of it and its selection
- *   (a later window may take its id), a window whose owner process has quit is read again, and
+ *   (a later window may take its id), a window read on its own whose owner process has quit is read again (reads of the whole
+ *   window list learn of quits from the windows' destruction instead), and
  *   events are handled before anything kept is given out.
  *   A window's first read asks for all of these at once. A frame's place is always read (but
  *   see the window list below), a frame read after a write reads all of the frame afresh, and a

@@ -45,7 +45,7 @@ std::optional<RunningApplication> X11Accessibility::Private::applicationFor(qint
         return std::nullopt;
     std::vector<qint32> pids;
     std::vector<ClientProps> props;
-    for (const WindowFacts &facts : factsOf(desktopWants(current, factPid | partType | partState | partClass), deadline)) {
+    for (const WindowFacts &facts : factsOf(desktopWants(current, factPid | partType | partState | partClass), deadline, false)) {
         pids.push_back(facts.pid);
         props.push_back(facts.props);
     }
@@ -75,7 +75,7 @@ int X11Accessibility::Private::copyApplicationAttribute(const AXElement &element
         return readFailure(deadline);
     std::vector<qint32> pids;
     std::vector<ClientProps> states;
-    for (const WindowFacts &facts : factsOf(desktopWants(current, factPid | partState), deadline)) {
+    for (const WindowFacts &facts : factsOf(desktopWants(current, factPid | partState), deadline, false)) {
         pids.push_back(facts.pid);
         states.push_back(facts.props);
     }

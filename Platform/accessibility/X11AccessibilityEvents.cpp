@@ -24,12 +24,12 @@ void X11Accessibility::Private::subscribe(xcb_window_t window)
     subscribed.insert(window);
 }
 
-auto X11Accessibility::Private::keptFacts(xcb_window_t window) -> const WindowFacts *
+auto X11Accessibility::Private::keptFacts(xcb_window_t window, bool askOwner) -> const WindowFacts *
 {
     const auto it = kept.windows.find(window);
     if (it == kept.windows.end())
         return nullptr;
-    if ((it->second.parts & factPid) && it->second.pid > 0 && !processExists(it->second.pid)) {
+    if (askOwner && (it->second.parts & factPid) && it->second.pid > 0 && !processExists(it->second.pid)) {
         kept.windows.erase(it);
         return nullptr;
     }
@@ -201,7 +201,7 @@ bool X11Accessibility::Private::readApplications()
     std::vector<std::pair<xcb_window_t, int>> wanted;
     for (const xcb_window_t window : *current.clients)
         wanted.push_back({window, factPid | partState});
-    const std::vector<WindowFacts> facts = factsOf(wanted, defaultDeadline());
+    const std::vector<WindowFacts> facts = factsOf(wanted, defaultDeadline(), false);
     QSet<qint32> owners;
     QHash<xcb_window_t, bool> hidden;
     for (size_t i = 0; i < facts.size(); ++i) {

@@ -51,7 +51,7 @@ QSize constrainedSize(QSize size, const xcb_size_hints_t &hints)
 }
 } // namespace
 
-auto X11Accessibility::Private::requestFrame(xcb_window_t window, int extras, int factParts, bool fresh) -> FrameCookies
+auto X11Accessibility::Private::requestFrame(xcb_window_t window, int extras, int factParts, bool fresh, bool askOwner) -> FrameCookies
 {
     FrameCookies c;
     c.window = window;
@@ -59,7 +59,7 @@ auto X11Accessibility::Private::requestFrame(xcb_window_t window, int extras, in
     c.factParts = factParts | factExtents | ((extras & withStateAndHints) ? partState | factHints : 0);
     c.fresh = fresh;
     subscribe(window);
-    c.facts = requestFacts(window, c.factParts, fresh);
+    c.facts = requestFacts(window, c.factParts, fresh, askOwner);
     c.geometry = xcb_get_geometry(connection, window);
     c.sequence = c.geometry.sequence;
     c.origin = xcb_translate_coordinates(connection, window, root, 0, 0);
@@ -100,10 +100,10 @@ std::optional<FrameRead> X11Accessibility::Private::collectFrame(const FrameCook
     const int keptParts = c.factParts & ~c.facts.asked;
     if (!c.fresh && (keptParts || c.keptOrigin)) {
         drainEvents();
-        const WindowFacts *held = keptFacts(c.window);
+        const WindowFacts *held = keptFacts(c.window, c.facts.askOwner);
         const bool stillKept = (!c.keptOrigin || kept.primaryOrigin == c.keptOrigin) && (!keptParts || (held && (held->parts & keptParts) == keptParts));
         if (!stillKept)
-            return collectFrame(requestFrame(c.window, c.extras, c.factParts, true), deadline, factsOut);
+            return collectFrame(requestFrame(c.window, c.extras, c.factParts, true, c.facts.askOwner), deadline, factsOut);
     }
     if (c.extras & withStateAndHints) {
         frame.states = facts.props.states;

@@ -229,10 +229,12 @@ struct X11Accessibility::Private {
     void subscribe(xcb_window_t window);
 
     /*!
-     * What is kept of \a window. An owner known to have quit takes it along: its windows go
-     * before the server's notice of it can have come.
+     * What is kept of \a window. With \a askOwner, an owner known to have quit takes it along:
+     * the window goes before the server's notice of it can have come. Reads of the whole window
+     * list do not ask (that would be a system call per window at every snap): they learn of
+     * quits from the windows' destruction, which events handled before every read bring in.
      */
-    [[nodiscard]] const WindowFacts *keptFacts(xcb_window_t window);
+    [[nodiscard]] const WindowFacts *keptFacts(xcb_window_t window, bool askOwner = true);
 
     void forget(xcb_window_t window);
 
@@ -362,19 +364,22 @@ struct X11Accessibility::Private {
         std::optional<PidRequests::value_type> pid;
         PropCookies props;
         std::optional<xcb_get_property_cookie_t> hints, extents, shadows;
+        bool askOwner = true;
     };
 
     /*!
      * Asks for what is not kept of \a parts of \a window (everything when \a fresh); nothing
      * is sent when all of it is kept.
      */
-    FactsRequest requestFacts(xcb_window_t window, int parts, bool fresh = false);
+    FactsRequest requestFacts(xcb_window_t window, int parts, bool fresh = false, bool askOwner = true);
 
     //! What is kept of the window merged with the answers; the whole is kept when every answer came.
     WindowFacts collectFacts(const FactsRequest &request, Clock::time_point deadline);
 
     //! Each window's facts with at least the parts asked for, read in one round trip at most.
-    std::vector<WindowFacts> factsOf(const std::vector<std::pair<xcb_window_t, int>> &wanted, Clock::time_point deadline);
+    //! \a askOwners as keptFacts() takes it: false for a read of the whole window list.
+    std::vector<WindowFacts> factsOf(const std::vector<std::pair<xcb_window_t, int>> &wanted, Clock::time_point deadline,
+                                     bool askOwners = true);
 
     //! What a snap reads of the desktop's windows: owners and kinds of all, everything of the active one.
     static std::vector<std::pair<xcb_window_t, int>> desktopWants(const Desktop &current, int parts);
@@ -409,9 +414,9 @@ struct X11Accessibility::Private {
     /*!
      * A frame read: the geometry always, and of the window's facts (its extents, for a write its
      * state and hints, \a factParts besides) and the primary monitor what is not kept, or all of
-     * it when \a fresh.
+     * it when \a fresh. \a askOwner as keptFacts() takes it.
      */
-    FrameCookies requestFrame(xcb_window_t window, int extras, int factParts = factExtents, bool fresh = false);
+    FrameCookies requestFrame(xcb_window_t window, int extras, int factParts = factExtents, bool fresh = false, bool askOwner = true);
 
     //! The frame asked for; \a factsOut, when given, receives the window's facts read with it.
     std::optional<FrameRead> collectFrame(const FrameCookies &c, Clock::time_point deadline, WindowFacts *factsOut = nullptr);

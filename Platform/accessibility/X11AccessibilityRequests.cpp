@@ -112,7 +112,7 @@ bool X11Accessibility::Private::isFrontMost(xcb_window_t window, Clock::time_poi
     const Desktop current = desktop(deadline);
     if (!current.clients)
         return false;
-    const auto facts = factsOf(desktopWants(current, partType | partState | partDesktop), deadline);
+    const auto facts = factsOf(desktopWants(current, partType | partState | partDesktop), deadline, false);
     for (size_t i = 0; i < current.clients->size(); ++i) {
         if ((*current.clients)[i] == window) {
             // First in the stacking, but not shown (minimised, on another desktop), is not in front.

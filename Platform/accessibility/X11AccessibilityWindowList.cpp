@@ -199,11 +199,12 @@ std::vector<ClientProps> X11Accessibility::Private::propsOf(const std::vector<xc
     return result;
 }
 
-auto X11Accessibility::Private::requestFacts(xcb_window_t window, int parts, bool fresh) -> FactsRequest
+auto X11Accessibility::Private::requestFacts(xcb_window_t window, int parts, bool fresh, bool askOwner) -> FactsRequest
 {
     FactsRequest request;
     request.window = window;
-    const WindowFacts *held = fresh ? nullptr : keptFacts(window);
+    request.askOwner = askOwner;
+    const WindowFacts *held = fresh ? nullptr : keptFacts(window, askOwner);
     request.asked = parts & ~(held ? held->parts : 0);
     if (!request.asked)
         return request;
@@ -225,7 +226,7 @@ auto X11Accessibility::Private::collectFacts(const FactsRequest &request, Clock:
 {
     // A request that asked nothing found all of it kept a moment ago, its owner running.
     const auto unasked = request.asked ? kept.windows.end() : kept.windows.find(request.window);
-    const WindowFacts *held = unasked != kept.windows.end() ? &unasked->second : keptFacts(request.window);
+    const WindowFacts *held = unasked != kept.windows.end() ? &unasked->second : keptFacts(request.window, request.askOwner);
     WindowFacts facts = held && (held->parts & ~request.asked) ? *held : WindowFacts{};
     if (!request.asked)
         return facts;
@@ -284,13 +285,13 @@ auto X11Accessibility::Private::collectFacts(const FactsRequest &request, Clock:
     return facts;
 }
 
-auto X11Accessibility::Private::factsOf(const std::vector<std::pair<xcb_window_t, int>> &wanted, Clock::time_point deadline)
-    -> std::vector<WindowFacts>
+auto X11Accessibility::Private::factsOf(const std::vector<std::pair<xcb_window_t, int>> &wanted, Clock::time_point deadline,
+                                       bool askOwners) -> std::vector<WindowFacts>
 {
     drainEvents();
     std::vector<FactsRequest> requests;
     for (const auto &[window, parts] : wanted)
-        requests.push_back(requestFacts(window, parts));
+        requests.push_back(requestFacts(window, parts, false, askOwners));
     std::vector<WindowFacts> result;
     for (const FactsRequest &request : requests)
         result.push_back(collectFacts(request, deadline));
@@ -416,7 +417,7 @@ std::optional<QList<WindowListEntry>> X11Accessibility::windowList()
         | Private::partIconic | Private::partDesktop;
     std::vector<Private::FrameCookies> frameRequests;
     for (const xcb_window_t window : *all)
-        frameRequests.push_back(d->requestFrame(window, 0, listedFacts));
+        frameRequests.push_back(d->requestFrame(window, 0, listedFacts, false, false));
     const std::optional<QPoint> keptOrigin = d->kept.primaryOrigin;
     auto monitorsCookie = d->hasRandr && !keptOrigin ? std::optional(xcb_randr_get_monitors(d->connection, d->root, 1)) : std::nullopt;
     std::vector<qint32> pids;

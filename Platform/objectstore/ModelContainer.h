@@ -68,6 +68,24 @@ private:
     void takeHandle(QSqlDatabase &db);
 
     [[nodiscard]] sqlite3 *handle() const { return m_handle; }
+    [[nodiscard]] qsizetype lastRowCount(const EntityDescription *entity) const
+    {
+        for (const auto &[of, count] : m_rowCounts) {
+            if (of == entity)
+                return count;
+        }
+        return 0;
+    }
+    void setLastRowCount(const EntityDescription *entity, qsizetype count)
+    {
+        for (auto &[of, kept] : m_rowCounts) {
+            if (of == entity) {
+                kept = count;
+                return;
+            }
+        }
+        m_rowCounts.emplace_back(entity, count);
+    }
     /*!
      * The kept statement of \a kind (for \a entity; a select ordered by \a sortIndex in \a order),
      * prepared on first use. It is reset and has no bindings when handed out, and must be so again
@@ -81,4 +99,6 @@ private:
     QString m_connectionName;
     sqlite3 *m_handle = nullptr; //!< owned by the Qt connection
     std::vector<PreparedStatement> m_statements;
+    //! How many rows the last fetch of each entity read, so the next one sizes its lists once.
+    std::vector<std::pair<const EntityDescription *, qsizetype>> m_rowCounts;
 };

@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <limits>
 
@@ -57,6 +59,21 @@ ModelContext::Key ModelContext::keyOf(const QVariant &identity)
     if (identity.metaType() == QMetaType::fromType<QUuid>())
         return {*static_cast<const QUuid *>(identity.constData()), QString()};
     return {QUuid(), identity.toString()};
+}
+
+ModelContext::Key ModelContext::keyOf(StoredRow &row)
+{
+    const AttributeDescription &identity = row.m_entity.attributes.first();
+    if (identity.type == AttributeType::uuid)
+        return {SqlSchema::readUuid(row.m_statement, 1), QString()};
+    QVariant value;
+    std::ignore = SqlSchema::read(identity, row.m_statement, 1, value);
+    return keyOf(value);
+}
+
+QVariantList ModelContext::storedValuesOf(const PersistentModel &model)
+{
+    return model.m_storedValues.isEmpty() ? model.attributeValues() : model.m_storedValues;
 }
 
 ModelContext::ModelContext(std::shared_ptr<ModelContainer> container)
@@ -134,7 +151,7 @@ void ModelContext::insert(const std::shared_ptr<PersistentModel> &model)
     }
     if (model->m_context == this) {
         if (model->m_storeState == State::deleted)
-            setState(*model, model->attributeValues() == model->m_storedValues ? State::clean : State::changed);
+            setState(*model, model->attributeValues() == storedValuesOf(*model) ? State::clean : State::changed);
         return;
     }
     const Key key = keyOf(model->attributeValues().value(0));
@@ -212,6 +229,10 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
         qint64 order;
     };
     std::vector<Row> rows;
+    const qsizetype expected = m_container->lastRowCount(&entity);
+    rows.reserve(size_t(expected));
+    if (records->byKey.isEmpty())
+        records->byKey.reserve(expected);
     // Records that took newer values from the store hear of it once the fetch is complete, so a
     // listener that fetches again finds this one finished.
     std::vector<std::shared_ptr<PersistentModel>> refreshed;
@@ -221,23 +242,29 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
     {
         sqlite3_stmt *select = m_container->statement(ModelContainer::Statement::select, &entity, sortIndex, sort.order);
         StatementUse use(select);
+        StoredRow row(entity, select);
+        // The sort value of a row as stored: one value per row, not per attribute.
+        const auto storedSortValue = [&] {
+            QVariant value;
+            std::ignore = SqlSchema::read(sortAttribute, select, sortIndex + 1, value);
+            return value;
+        };
         int status;
         while ((status = sqlite3_step(select)) == SQLITE_ROW) {
-            QVariantList values(count);
-            QVariant *value = values.data();
+            row.next();
             bool fits = true;
             for (int i = 0; i < count && fits; ++i)
-                fits = SqlSchema::read(entity.attributes.at(i), select, i + 1, value[i]);
+                fits = SqlSchema::fits(entity.attributes.at(i), select, i + 1);
             const qint64 rowid = sqlite3_column_int64(select, 0);
             if (!fits) {
                 qCWarning(lcObjectStore, "%s row %lld does not fit the schema; left out and kept as stored", qPrintable(entity.name), rowid);
                 continue;
             }
-            Key key = keyOf(values.first());
+            Key key = keyOf(row);
             std::shared_ptr<PersistentModel> &held = records->byKey[key];
             if (!held) {
                 try {
-                    held = make(values);
+                    held = make(row);
                 } catch (...) {
                     records->byKey.remove(key);
                     throw;
@@ -249,12 +276,12 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
                 }
                 PersistentModel &model = *held;
                 adopt(model, key, entity);
-                QVariant sortValue = values.at(sortIndex);
-                model.m_storedValues = std::move(values);
+                // A record type that reads rows itself keeps its stored values as its members.
+                model.m_storedValues = std::move(row.m_values);
                 model.m_storeOrder = rowid;
                 model.m_lastSeen = fetch;
                 ++cleanSeen;
-                rows.push_back({held, std::move(sortValue), rowid});
+                rows.push_back({held, storedSortValue(), rowid});
                 continue;
             }
             PersistentModel &model = *held;
@@ -264,18 +291,26 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchModels(const En
             if (model.m_storeState == State::deleted || model.m_storeState == State::inserted)
                 continue;
             model.m_storeOrder = rowid;
-            if (model.m_storeState == State::clean && model.attributeValues() != values) {
-                // Another context saved newer values.
-                model.applyAttributeValues(values);
-                refreshed.push_back(held);
+            if (model.m_storeState == State::clean) {
+                row.m_mode = StoredRow::Mode::compare;
+                model.readStoredRow(row);
+                if (row.m_differs) {
+                    // Another context saved newer values.
+                    row.m_mode = StoredRow::Mode::assign;
+                    model.m_storedValues.clear();
+                    model.readStoredRow(row);
+                    refreshed.push_back(held);
+                }
+                rows.push_back({held, storedSortValue(), rowid});
+            } else {
+                // A changed record sorts by its own values and keeps the row's as its stored ones.
+                rows.push_back({held, model.attributeValues().at(sortIndex), rowid});
+                model.m_storedValues = row.values();
             }
-            // A clean record holds what was read; a changed one sorts by its own values.
-            QVariant sortValue = model.m_storeState == State::clean ? values.at(sortIndex) : model.attributeValues().at(sortIndex);
-            model.m_storedValues = std::move(values);
-            rows.push_back({held, std::move(sortValue), rowid});
         }
         if (status != SQLITE_DONE)
             throw StoreError(QStringLiteral("%1 records cannot be read: %2").arg(entity.name, errorText(m_container->handle())));
+        m_container->setLastRowCount(&entity, qsizetype(rows.size()));
     }
 
     qsizetype pendingOfEntity = 0;
@@ -335,7 +370,7 @@ void ModelContext::save()
         case State::clean:
             break;
         case State::deleted:
-            deletions.push_back({model, model->m_storedValues});
+            deletions.push_back({model, storedValuesOf(*model)});
             break;
         case State::inserted:
             insertions.push_back({model, model->attributeValues()});
@@ -420,6 +455,11 @@ void ModelContext::save()
 
 bool ModelContext::restore(PersistentModel &model)
 {
+    if (model.m_storedValues.isEmpty()) {
+        // Never changed since it was read.
+        setState(model, State::clean);
+        return false;
+    }
     const bool differs = model.attributeValues() != model.m_storedValues;
     if (differs)
         model.applyAttributeValues(model.m_storedValues);

@@ -3,6 +3,7 @@
 
 #include "objectstore/EntityDescription.h"
 #include "objectstore/PersistentModel.h"
+#include "objectstore/StoredRow.h"
 
 #include <QHash>
 #include <QSet>
@@ -49,8 +50,11 @@ public:
     template<typename T>
     [[nodiscard]] std::vector<std::shared_ptr<T>> fetch(const SortDescriptor &sort)
     {
-        auto models = fetchModels(T::entity(), sort, [](const QVariantList &values) -> std::shared_ptr<PersistentModel> {
-            return T::fromAttributeValues(values);
+        auto models = fetchModels(T::entity(), sort, [](StoredRow &row) -> std::shared_ptr<PersistentModel> {
+            if constexpr (requires { T::fromStoredRow(row); })
+                return T::fromStoredRow(row);
+            else
+                return T::fromAttributeValues(row.values());
         });
         std::vector<std::shared_ptr<T>> result;
         result.reserve(models.size());
@@ -83,11 +87,14 @@ private:
         const EntityDescription *entity;
         QHash<Key, std::shared_ptr<PersistentModel>> byKey;
     };
-    using Factory = std::shared_ptr<PersistentModel> (*)(const QVariantList &);
+    using Factory = std::shared_ptr<PersistentModel> (*)(StoredRow &);
 
     std::vector<std::shared_ptr<PersistentModel>> fetchModels(const EntityDescription &entity, const SortDescriptor &sort, Factory make);
     [[nodiscard]] EntityRecords *recordsOf(const EntityDescription &entity);
     [[nodiscard]] static Key keyOf(const QVariant &identity);
+    [[nodiscard]] static Key keyOf(StoredRow &row);
+    //! What \a model holds as stored: its stored values, or its current ones when it keeps none apart.
+    [[nodiscard]] static QVariantList storedValuesOf(const PersistentModel &model);
     void adopt(PersistentModel &model, const Key &key, const EntityDescription &entity);
     void setState(PersistentModel &model, State state);
     void forget(PersistentModel &model);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 class ModelContext;
+class StoredRow;
 
 /*!
  * \brief The identity of one stored object: its entity and the text of its unique attribute.
@@ -37,6 +38,9 @@ size_t qHash(const PersistentIdentifier &id, size_t seed = 0) noexcept;
  *
  * Subclasses provide their entity, their attribute values in the entity's attribute order
  * (typed as EntityDescription.h describes) and a way to take values read from the store.
+ * A subclass that also reads rows into its members itself (readStoredRow(), with a static
+ * fromStoredRow() that ModelContext::fetch() uses) fetches without a QVariant per value, and
+ * its held records keep no copy of their stored values until a setter first changes them.
  * Main thread only.
  */
 class PersistentModel : public QObject
@@ -64,6 +68,15 @@ protected:
     //! Replaces every attribute with \a values read from the store (types already checked).
     virtual void applyAttributeValues(const QVariantList &values) = 0;
 
+    /*!
+     * Passes every stored attribute's member to \a row.attribute(), which reads or compares it.
+     * The default goes through attributeValues() and applyAttributeValues(). A subclass that
+     * overrides it calls willChange() in its setters.
+     */
+    virtual void readStoredRow(StoredRow &row);
+
+    //! Setters of a subclass that reads its own rows call this before changing a stored attribute.
+    void willChange();
     //! Setters call this after changing a stored attribute.
     void didChange();
 
@@ -93,7 +106,8 @@ private:
     ModelContext *m_context = nullptr;
     const EntityDescription *m_storeEntity = nullptr;
     StoreKey m_storeKey;
-    QVariantList m_storedValues; //!< as last read or written; empty for a pending insert
+    //! As last read or written; empty for a pending insert, or when they are the current values.
+    QVariantList m_storedValues;
     StoreState m_storeState = StoreState::clean;
     qint64 m_storeOrder = 0; //!< the row's place in storing order
     quint64 m_lastSeen = 0; //!< the fetch of the context that last read its row

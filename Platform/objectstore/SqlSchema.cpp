@@ -232,8 +232,9 @@ bool isAscii(const char *text, int size)
         any |= static_cast<unsigned char>(text[i]);
     return any < 0x80;
 }
+} // namespace
 
-QString readText(sqlite3_stmt *statement, int column)
+QString SqlSchema::readText(sqlite3_stmt *statement, int column)
 {
     const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
     const int size = sqlite3_column_bytes(statement, column);
@@ -243,7 +244,16 @@ QString readText(sqlite3_stmt *statement, int column)
     const auto *utf16 = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
     return QString(utf16, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
 }
-} // namespace
+
+bool SqlSchema::textEquals(sqlite3_stmt *statement, int column, const QString &text)
+{
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    if (isAscii(utf8, size))
+        return QLatin1String(utf8, size) == text;
+    const auto *utf16 = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+    return QStringView(utf16, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))) == text;
+}
 
 int SqlSchema::bind(sqlite3_stmt *statement, int parameter, AttributeType type, const QVariant &value)
 {
@@ -287,58 +297,76 @@ int SqlSchema::bind(sqlite3_stmt *statement, int parameter, AttributeType type, 
     return sqlite3_bind_null(statement, parameter);
 }
 
-bool SqlSchema::read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column, QVariant &value)
+bool SqlSchema::fits(const AttributeDescription &attribute, sqlite3_stmt *statement, int column)
 {
     const int storage = sqlite3_column_type(statement, column);
-    if (storage == SQLITE_NULL) {
-        value = QVariant();
+    if (storage == SQLITE_NULL)
         return attribute.isOptional;
-    }
     const bool isNumber = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
     switch (attribute.type) {
-    case AttributeType::uuid: {
-        if (storage != SQLITE_TEXT || sqlite3_column_bytes(statement, column) != 36)
-            return false;
-        const std::optional<QUuid> uuid = parseUuid(QLatin1String(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), 36));
-        if (!uuid)
-            return false;
-        value = QVariant::fromValue(*uuid);
-        return true;
-    }
+    case AttributeType::uuid:
+        return storage == SQLITE_TEXT && sqlite3_column_bytes(statement, column) == 36
+            && parseUuid(QLatin1String(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), 36)).has_value();
     case AttributeType::string:
-        if (storage != SQLITE_TEXT)
-            return false;
-        value = readText(statement, column);
-        return true;
+        return storage == SQLITE_TEXT;
     case AttributeType::date: {
         if (!isNumber)
             return false;
         const double seconds = sqlite3_column_double(statement, column);
-        if (!std::isfinite(seconds) || std::abs(seconds) > 1e14)
-            return false;
-        value = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
-        return true;
+        return std::isfinite(seconds) && std::abs(seconds) <= 1e14;
     }
     case AttributeType::boolean: {
         const qint64 number = storage == SQLITE_INTEGER ? sqlite3_column_int64(statement, column) : -1;
-        if (number != 0 && number != 1)
-            return false;
-        value = number == 1;
-        return true;
+        return number == 0 || number == 1;
     }
     case AttributeType::integer64:
-        if (storage != SQLITE_INTEGER)
-            return false;
+        return storage == SQLITE_INTEGER;
+    case AttributeType::real:
+        return isNumber;
+    case AttributeType::bytes:
+        return storage == SQLITE_BLOB;
+    }
+    return false;
+}
+
+QUuid SqlSchema::readUuid(sqlite3_stmt *statement, int column)
+{
+    return parseUuid(QLatin1String(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), 36)).value_or(QUuid());
+}
+
+qint64 SqlSchema::readMSecs(sqlite3_stmt *statement, int column)
+{
+    return qint64(std::llround(sqlite3_column_double(statement, column) * 1000.0));
+}
+
+bool SqlSchema::read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column, QVariant &value)
+{
+    if (!fits(attribute, statement, column))
+        return false;
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        value = QVariant();
+        return true;
+    }
+    switch (attribute.type) {
+    case AttributeType::uuid:
+        value = QVariant::fromValue(readUuid(statement, column));
+        return true;
+    case AttributeType::string:
+        value = readText(statement, column);
+        return true;
+    case AttributeType::date:
+        value = QDateTime::fromMSecsSinceEpoch(readMSecs(statement, column), Qt::UTC);
+        return true;
+    case AttributeType::boolean:
+        value = sqlite3_column_int64(statement, column) == 1;
+        return true;
+    case AttributeType::integer64:
         value = qint64(sqlite3_column_int64(statement, column));
         return true;
     case AttributeType::real:
-        if (!isNumber)
-            return false;
         value = sqlite3_column_double(statement, column);
         return true;
     case AttributeType::bytes:
-        if (storage != SQLITE_BLOB)
-            return false;
         value = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)), sqlite3_column_bytes(statement, column));
         return true;
     }

@@ -52,6 +52,16 @@ void formatUuid(const QUuid &uuid, char *out);
 //! Binds \a value of an attribute of \a type to \a parameter (1-based); SQLITE_OK or an SQLite error.
 //! Texts and bytes held by \a value are bound without copying: \a value must outlive the step.
 [[nodiscard]] int bind(sqlite3_stmt *statement, int parameter, AttributeType type, const QVariant &value);
+//! Whether the stored value of \a column of the current row fits \a attribute, without reading it out.
+[[nodiscard]] bool fits(const AttributeDescription &attribute, sqlite3_stmt *statement, int column);
+//! The text of a TEXT column.
+[[nodiscard]] QString readText(sqlite3_stmt *statement, int column);
+//! Whether a TEXT column holds \a text, read in place.
+[[nodiscard]] bool textEquals(sqlite3_stmt *statement, int column, const QString &text);
+//! The uuid a fitting uuid column holds.
+[[nodiscard]] QUuid readUuid(sqlite3_stmt *statement, int column);
+//! The time a fitting date column holds, in milliseconds since 1970 UTC.
+[[nodiscard]] qint64 readMSecs(sqlite3_stmt *statement, int column);
 //! Reads the typed value of \a column of the current row into \a value; false when the stored value does not fit.
 [[nodiscard]] bool read(const AttributeDescription &attribute, sqlite3_stmt *statement, int column, QVariant &value);
 

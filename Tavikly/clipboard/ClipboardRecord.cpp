@@ -47,6 +47,14 @@ std::shared_ptr<ClipboardRecord> ClipboardRecord::fromAttributeValues(const QVar
     return record;
 }
 
+std::shared_ptr<ClipboardRecord> ClipboardRecord::fromStoredRow(StoredRow &row)
+{
+    auto record = std::make_shared<ClipboardRecord>(QUuid(), QDateTime(), QDateTime(), QString(), std::nullopt, false, QByteArray(),
+                                                    QString(), 0);
+    record->readStoredRow(row);
+    return record;
+}
+
 ClipboardKind ClipboardRecord::kind() const
 {
     return fromRawValue<ClipboardKind>(m_kindRawValue).value_or(ClipboardKind::text);
@@ -56,6 +64,7 @@ void ClipboardRecord::setCreatedAt(const QDateTime &createdAt)
 {
     if (m_createdAt == createdAt)
         return;
+    willChange();
     m_createdAt = createdAt;
     didChange();
 }
@@ -64,6 +73,7 @@ void ClipboardRecord::setLastUsedAt(const QDateTime &lastUsedAt)
 {
     if (m_lastUsedAt == lastUsedAt)
         return;
+    willChange();
     m_lastUsedAt = lastUsedAt;
     didChange();
 }
@@ -72,6 +82,7 @@ void ClipboardRecord::setIsPinned(bool isPinned)
 {
     if (m_isPinned == isPinned)
         return;
+    willChange();
     m_isPinned = isPinned;
     didChange();
 }
@@ -102,6 +113,19 @@ void ClipboardRecord::applyAttributeValues(const QVariantList &values)
     m_encryptedPayload = values.at(6).toByteArray();
     m_fingerprint = values.at(7).toString();
     m_byteCount = values.at(8).toLongLong();
+}
+
+void ClipboardRecord::readStoredRow(StoredRow &row)
+{
+    row.attribute(0, m_id);
+    row.attribute(1, m_createdAt);
+    row.attribute(2, m_lastUsedAt);
+    row.attribute(3, m_kindRawValue);
+    row.attribute(4, m_sourceBundleIdentifier);
+    row.attribute(5, m_isPinned);
+    row.attribute(6, m_encryptedPayload);
+    row.attribute(7, m_fingerprint);
+    row.attribute(8, m_byteCount);
 }
 
 #include "moc_ClipboardRecord.cpp"

@@ -4,6 +4,7 @@
 #include "ClipboardKind.h"
 
 #include "objectstore/PersistentModel.h"
+#include "objectstore/StoredRow.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] static const EntityDescription &entity();
     //! A record from values read from the store, in the entity's attribute order.
     [[nodiscard]] static std::shared_ptr<ClipboardRecord> fromAttributeValues(const QVariantList &values);
+    //! A record read straight from a fetched row.
+    [[nodiscard]] static std::shared_ptr<ClipboardRecord> fromStoredRow(StoredRow &row);
     //! The order the history is listed in: newest first.
     [[nodiscard]] static SortDescriptor newestFirst() { return {QStringLiteral("createdAt"), SortOrder::reverse}; }
 
@@ -63,6 +66,7 @@ public:
 
 protected:
     void applyAttributeValues(const QVariantList &values) override;
+    void readStoredRow(StoredRow &row) override;
 
 private:
     QUuid m_id;

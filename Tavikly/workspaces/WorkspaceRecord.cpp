@@ -52,10 +52,18 @@ std::shared_ptr<WorkspaceRecord> WorkspaceRecord::fromAttributeValues(const QVar
     return record;
 }
 
+std::shared_ptr<WorkspaceRecord> WorkspaceRecord::fromStoredRow(StoredRow &row)
+{
+    auto record = std::make_shared<WorkspaceRecord>(QUuid(), QString(), QDateTime(), QDateTime(), QByteArray(), QByteArray());
+    record->readStoredRow(row);
+    return record;
+}
+
 void WorkspaceRecord::setName(const QString &name)
 {
     if (m_name == name)
         return;
+    willChange();
     m_name = name;
     didChange();
 }
@@ -64,6 +72,7 @@ void WorkspaceRecord::setUpdatedAt(const QDateTime &updatedAt)
 {
     if (m_updatedAt == updatedAt)
         return;
+    willChange();
     m_updatedAt = updatedAt;
     didChange();
 }
@@ -75,6 +84,7 @@ QList<WorkspaceEntry> WorkspaceRecord::entries() const
 
 void WorkspaceRecord::setEntries(const QList<WorkspaceEntry> &entries)
 {
+    willChange();
     m_entriesData = WorkspaceEntry::encodeList(entries).value_or(QByteArray());
     m_updatedAt = QDateTime::currentDateTimeUtc();
     didChange();
@@ -87,6 +97,7 @@ QList<WindowPlacement> WorkspaceRecord::placements() const
 
 void WorkspaceRecord::setPlacements(const QList<WindowPlacement> &placements)
 {
+    willChange();
     m_placementsData = WindowPlacement::encodeList(placements).value_or(QByteArray());
     m_updatedAt = QDateTime::currentDateTimeUtc();
     didChange();
@@ -105,6 +116,16 @@ void WorkspaceRecord::applyAttributeValues(const QVariantList &values)
     m_updatedAt = values.at(3).toDateTime();
     m_entriesData = values.at(4).toByteArray();
     m_placementsData = values.at(5).toByteArray();
+}
+
+void WorkspaceRecord::readStoredRow(StoredRow &row)
+{
+    row.attribute(0, m_id);
+    row.attribute(1, m_name);
+    row.attribute(2, m_createdAt);
+    row.attribute(3, m_updatedAt);
+    row.attribute(4, m_entriesData);
+    row.attribute(5, m_placementsData);
 }
 
 #include "moc_WorkspaceRecord.cpp"

@@ -5,6 +5,7 @@
 #include "WorkspaceEntry.h"
 
 #include "objectstore/PersistentModel.h"
+#include "objectstore/StoredRow.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -47,6 +48,8 @@ public:
     [[nodiscard]] static const EntityDescription &entity();
     //! A record from values read from the store, in the entity's attribute order.
     [[nodiscard]] static std::shared_ptr<WorkspaceRecord> fromAttributeValues(const QVariantList &values);
+    //! A record read straight from a fetched row.
+    [[nodiscard]] static std::shared_ptr<WorkspaceRecord> fromStoredRow(StoredRow &row);
     //! The order the workspace list is shown in: most recently updated first.
     [[nodiscard]] static SortDescriptor recentlyUpdatedFirst() { return {QStringLiteral("updatedAt"), SortOrder::reverse}; }
 
@@ -70,6 +73,7 @@ public:
 
 protected:
     void applyAttributeValues(const QVariantList &values) override;
+    void readStoredRow(StoredRow &row) override;
 
 private:
     QUuid m_id;

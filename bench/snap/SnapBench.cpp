@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Measures a snap of a real window under the session's window manager against `wmctrl -i -r ID
-// -e` moving the same window until its frame is there, alternating the two in one run, with 0,
-// 10 and 50 other windows open (tavik-test-client), in two modes:
+// Measures a snap of a real window under the session's window manager against two peers moving
+// the same window to the same target, taking turns in one run, with 0, 10 and 50 other windows
+// open (tavik-test-client):
+// - raw: the physical floor, a bare xcb ConfigureWindow of the window from this process, which
+//   the window manager carries out as it would any client's request;
+// - wmctrl: `wmctrl -i -r ID -e`, whose time is mostly its own process start.
+// All of them are timed to the same event, the configure notification of the window's frame at
+// the target, seen by the same watcher. The snap runs in two modes:
 // - direct: WindowManagerService::perform in this process, through the verified read-back;
 // - app: the built application started as a user would (past onboarding, window management
 //   on), the default chord pressed through XTest (modifiers held first, timed from the key),
@@ -10,15 +15,17 @@
 // The frame is watched through its configure notifications, never polled, so the watching does
 // not load the X server the movers talk to, and each move starts after the last one has
 // settled (20 ms).
-// The window goes left, right, left, …: the tavikly snap and wmctrl take turns going first, so
-// that each really moves it every time and both reach both halves equally often. Window counts
-// run in ascending, then descending order, so drift in the session weighs on all of them alike.
-// Prints median and 95th percentile of both, their ratio beside the target, and the cost with
-// other windows against the cost with none. The direct mode also prints when perform's frame
-// landed, seen as wmctrl's is: its read-back then still waits for the window manager to finish
-// the move (about a millisecond under openbox), which wmctrl's timing never includes.
+// The window goes left, right, left, …: the three movers take turns, the one going first
+// rotating, so that each really moves it every time and all reach both halves equally often.
+// Window counts run in ascending, then descending order, twice over, so drift in the session
+// weighs on all of them alike. Prints median and 95th percentile of each, the ratios to the peers
+// beside the targets, and the cost with other windows against the cost with none (200 rounds per
+// count by default, so that ratio holds to about ±0.1 from run to run). The direct mode also
+// prints when perform's frame landed, seen as wmctrl's is: its read-back then still waits for
+// the window manager to finish the move (about a millisecond under openbox), which the peers'
+// timings never include.
 // Usage: tavik-snap-bench [--mode direct|app|both] [--windows 0,10,50] [ROUNDS]
-//        (inside scripts/test-session; ROUNDS per window count and mode, default 40)
+//        (inside scripts/test-session; ROUNDS per window count and mode, default 200)
 #include "../BenchStatistics.h"
 #include "FrameWatcher.h"
 
@@ -64,6 +71,7 @@ constexpr qint64 deadlineMs = 5000;
 constexpr int warmUpRounds = 3;
 // The project's targets.
 constexpr double targetRatio = 0.3; // tavikly's median against wmctrl's
+constexpr double targetRawRatio = 3.0; // the chord in the running application against the raw move
 constexpr double targetWindowCost = 1.3; // with 50 other windows against none
 constexpr int windowCostCount = 50;
 
@@ -89,6 +97,7 @@ public:
 struct Samples {
     std::vector<double> ours;
     std::vector<double> theirs;
+    std::vector<double> raw; //!< the bare ConfigureWindow
     //! Direct mode: from the start of perform until its frame landed, as wmctrl's is timed.
     std::vector<double> oursLanded;
 };
@@ -103,8 +112,12 @@ public:
         , m_monitor(monitor)
         , m_primaryHeight(primaryHeight)
         , m_watcher(window)
+        , m_raw(xcb_connect(nullptr, nullptr))
     {
     }
+    ~Bench() { xcb_disconnect(m_raw); }
+    Bench(const Bench &) = delete;
+    Bench &operator=(const Bench &) = delete;
 
     //! Milliseconds from \a start until the window is at \a target; -1 when it does not get there.
     double waitUntilThere(const Target &target, const QElapsedTimer &start)
@@ -119,7 +132,7 @@ public:
         return elapsed;
     }
 
-    [[nodiscard]] bool isWatching() const { return m_watcher.isReady(); }
+    [[nodiscard]] bool isWatching() const { return m_watcher.isReady() && !xcb_connection_has_error(m_raw); }
 
     [[nodiscard]] Target targetOf(WindowAction action) const
     {
@@ -151,34 +164,50 @@ public:
     }
 
     /*!
-     * Alternates \a ours (a snap to the action it is given, returning milliseconds or -1) with
-     * wmctrl for warm-up and \a rounds rounds; false when a move failed.
+     * A bare ConfigureWindow of the window to \a action's frame from this process, sent to frame
+     * there: what any client's request costs the window manager, with nothing of ours around it.
+     */
+    double raw(WindowAction action)
+    {
+        const Target target = targetOf(action);
+        // As wmctrl asks: the frame's corner (the window's own gravity places it) and the client's size.
+        const QSize client = target.frame.size().shrunkBy(*m_x11.frameExtents(m_window));
+        const uint32_t values[] = {uint32_t(target.frame.x()), uint32_t(target.frame.y()), uint32_t(client.width()),
+                                   uint32_t(client.height())};
+        QElapsedTimer timer;
+        timer.start();
+        xcb_configure_window(m_raw, m_window,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        xcb_flush(m_raw);
+        return waitUntilThere(target, timer);
+    }
+
+    /*!
+     * Takes turns of \a ours (a snap to the action it is given, returning milliseconds or -1),
+     * wmctrl and the raw move for warm-up and \a rounds rounds; false when a move failed.
      */
     bool run(int rounds, const std::function<double(WindowAction)> &ours, Samples &samples,
              const std::function<double()> &oursLanded = {})
     {
+        const std::function<double(WindowAction)> movers[] = {ours, [this](WindowAction a) { return wmctrl(a); },
+                                                               [this](WindowAction a) { return raw(a); }};
+        std::vector<double> *const kept[] = {&samples.ours, &samples.theirs, &samples.raw};
+        constexpr int count = int(std::size(movers));
         for (int round = 0; round < warmUpRounds + rounds; ++round) {
-            // Even rounds: tavikly to the left half, then wmctrl to the right one; odd rounds
-            // the other way round, so each really moves the window.
-            const bool even = round % 2 == 0;
-            double ourTime = -1;
-            double theirTime = -1;
-            const auto settled = [](double time) {
+            double times[count];
+            for (int turn = 0; turn < count; ++turn) {
+                // The one going first rotates; every move goes to the half the last one left,
+                // so each really moves the window (an odd number of movers: each goes both ways).
+                const int mover = (round + turn) % count;
+                const WindowAction action = m_moves++ % 2 == 0 ? WindowAction::leftHalf : WindowAction::rightHalf;
+                times[mover] = movers[mover](action);
                 settle();
-                return time;
-            };
-            if (even) {
-                ourTime = settled(ours(WindowAction::leftHalf));
-                theirTime = ourTime >= 0 ? settled(wmctrl(WindowAction::rightHalf)) : -1;
-            } else {
-                theirTime = settled(wmctrl(WindowAction::leftHalf));
-                ourTime = theirTime >= 0 ? settled(ours(WindowAction::rightHalf)) : -1;
+                if (times[mover] < 0)
+                    return false;
             }
-            if (ourTime < 0 || theirTime < 0)
-                return false;
             if (round >= warmUpRounds) {
-                samples.ours.push_back(ourTime);
-                samples.theirs.push_back(theirTime);
+                for (int mover = 0; mover < count; ++mover)
+                    kept[mover]->push_back(times[mover]);
                 if (oursLanded)
                     samples.oursLanded.push_back(oursLanded());
             }
@@ -200,6 +229,8 @@ private:
     QRect m_monitor;
     double m_primaryHeight = 0;
     FrameWatcher m_watcher;
+    xcb_connection_t *m_raw; //!< the raw mover's own connection
+    quint64 m_moves = 0;
 };
 
 //! The snap in this process, through WindowManagerService::perform.
@@ -315,9 +346,21 @@ bool openOthers(X11Fixture &others, int count, const QRect &area)
     return true;
 }
 
-void report(const char *title, const std::map<int, Samples> &byCount)
+void report(const char *title, const std::map<int, Samples> &byCount, bool rawTarget)
 {
     std::printf("%s\n", title);
+    for (const auto &[count, samples] : byCount) {
+        const double ourMedian = median(samples.ours);
+        const double rawMedian = median(samples.raw);
+        std::printf("  %2d other windows: tavikly median %7.3f ms  p95 %7.3f ms | raw move median %7.3f ms  p95 %7.3f ms | "
+                    "ratio median %.3f  p95 %.3f",
+                    count, ourMedian, percentile(samples.ours, 0.95), rawMedian, percentile(samples.raw, 0.95), ourMedian / rawMedian,
+                    percentile(samples.ours, 0.95) / percentile(samples.raw, 0.95));
+        if (rawTarget)
+            std::printf("  (target: median at most %.1f) %s\n", targetRawRatio, ourMedian <= targetRawRatio * rawMedian ? "met" : "MISSED");
+        else
+            std::printf("  (no target: this mode waits for its read-back)\n");
+    }
     for (const auto &[count, samples] : byCount) {
         const double ourMedian = median(samples.ours);
         const double theirMedian = median(samples.theirs);
@@ -366,7 +409,7 @@ int main(int argc, char *argv[])
     bool direct = true;
     bool inApp = true;
     std::set<int> counts{0, 10, 50};
-    int rounds = 40;
+    int rounds = 200;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) {
             const QString mode = QString::fromLocal8Bit(argv[++i]);
@@ -450,14 +493,24 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Ascending, then descending counts: the largest once with all its rounds, the others
-    // twice with half of them.
+    // Ascending, descending, ascending, descending counts, each pass with a quarter of the
+    // rounds (the largest count's two quarters in a row make one block): drift in the session
+    // over the run weighs on every count alike, so the ratio of one count to another holds from
+    // run to run.
+    constexpr int passes = 4;
     std::vector<std::pair<int, int>> blocks; // count, rounds
-    const std::vector<int> ordered(counts.begin(), counts.end());
-    for (size_t i = 0; i < ordered.size(); ++i)
-        blocks.push_back({ordered[i], i + 1 == ordered.size() ? rounds : rounds / 2});
-    for (size_t i = ordered.size() - 1; i-- > 0;)
-        blocks.push_back({ordered[i], rounds - rounds / 2});
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<int> ordered(counts.begin(), counts.end());
+        if (pass % 2 == 1)
+            std::reverse(ordered.begin(), ordered.end());
+        const int share = rounds / passes + (pass < rounds % passes ? 1 : 0);
+        for (const int count : ordered) {
+            if (!blocks.empty() && blocks.back().first == count)
+                blocks.back().second += share;
+            else
+                blocks.push_back({count, share});
+        }
+    }
 
     std::map<int, Samples> directSamples;
     std::map<int, Samples> appSamples;
@@ -473,12 +526,12 @@ int main(int argc, char *argv[])
             return 1;
     }
 
-    std::printf("snap of a real window, %d rounds per window count and mode after %d of warm-up, alternating tavikly and wmctrl "
-                "(wmctrl -i -r ID -e, spawn to frame there)\n",
+    std::printf("snap of a real window, %d rounds per window count and mode after %d of warm-up, taking turns with a raw move "
+                "(xcb ConfigureWindow from this process, request to frame there) and wmctrl (wmctrl -i -r ID -e, spawn to frame there)\n",
                 rounds, warmUpRounds);
     if (direct)
-        report("direct: WindowManagerService::perform to the verified read-back", directSamples);
+        report("direct: WindowManagerService::perform to the verified read-back", directSamples, false);
     if (inApp)
-        report("app: the default chord through XTest to the frame at the target, in the running application", appSamples);
+        report("app: the default chord through XTest to the frame at the target, in the running application", appSamples, true);
     return 0;
 }

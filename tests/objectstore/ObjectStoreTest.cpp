@@ -290,6 +290,59 @@ private Q_SLOTS:
         QCOMPARE(context.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).front(), record);
     }
 
+    // Records a fetch made hold their stored values only as their own members until changed.
+    void fetchedRecordsRestoreWhatWasStored()
+    {
+        auto container = openFile(storePath());
+        {
+            ModelContext writer(container);
+            writer.insert(clip(at(10)));
+            writer.insert(workspace(QStringLiteral("Desk"), at(10)));
+            writer.save();
+        }
+        ModelContext context(container);
+        const auto record = context.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).front();
+        const auto desk = context.fetch<WorkspaceRecord>(WorkspaceRecord::recentlyUpdatedFirst()).front();
+
+        record->setIsPinned(true);
+        record->setLastUsedAt(at(20));
+        desk->setName(QStringLiteral("Renamed"));
+        context.rollback();
+        QVERIFY(!record->isPinned());
+        QCOMPARE(record->lastUsedAt(), at(10));
+        QCOMPARE(desk->name(), QStringLiteral("Desk"));
+        QVERIFY(!context.hasChanges());
+
+        // Deleted and inserted again unchanged, it has nothing to save.
+        context.remove(record);
+        context.insert(record);
+        QVERIFY(!context.hasChanges());
+
+        // Another context stores newer values: a changed record keeps its own, and rolls back to those.
+        record->setIsPinned(true);
+        {
+            ModelContext other(container);
+            other.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).front()->setLastUsedAt(at(30));
+            other.save();
+        }
+        QCOMPARE(context.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).front(), record);
+        QVERIFY(record->isPinned());
+        QCOMPARE(record->lastUsedAt(), at(10));
+        context.rollback();
+        QVERIFY(!record->isPinned());
+        QCOMPARE(record->lastUsedAt(), at(30));
+
+        // A change saved after the rollback writes the newer stored values with it.
+        record->setIsPinned(true);
+        context.save();
+        ModelContext reader(container);
+        const auto stored = reader.fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).front();
+        QVERIFY(stored->isPinned());
+        QCOMPARE(stored->lastUsedAt(), at(30));
+        QCOMPARE(stored->kindRawValue(), QStringLiteral("text"));
+        QCOMPARE(stored->sourceBundleIdentifier(), std::optional<QString>(QStringLiteral("org.example.Editor")));
+    }
+
     void recordsOfAnotherContextAreRefused()
     {
         auto container = openMemory();

@@ -215,6 +215,36 @@ private Q_SLOTS:
         QCOMPARE(ax.runningApplication(owner), std::nullopt);
     }
 
+    // Reads of the whole window list do not ask the system whether each owner runs: a quit
+    // shows through the windows' destruction, in the application's reads as in the list.
+    void quitOwnerLeavesTheApplicationReads()
+    {
+        X11Fixture x11;
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Quitting");
+        const xcb_window_t window = x11.startTestClient(options);
+        QVERIFY(window != XCB_WINDOW_NONE);
+        const qint32 owner = qint32(x11.pid(window));
+        QVERIFY(owner > 0);
+        X11Accessibility ax;
+        const AXElement application = ax.createApplication(owner);
+        AXValue value;
+        QCOMPARE(ax.copyAttributeValue(application, QStringLiteral("AXWindows"), value), AXError::success);
+        QCOMPARE(std::get<QList<AXElement>>(value).size(), 1);
+        QVERIFY(ax.runningApplication(owner));
+        QCoreApplication::processEvents();
+
+        x11.stopClients();
+        QVERIFY(X11Fixture::waitFor([&x11, window] {
+            const std::vector<xcb_window_t> clients = x11.clientList();
+            return std::find(clients.begin(), clients.end(), window) == clients.end();
+        }));
+        QCOMPARE(ax.copyAttributeValue(application, QStringLiteral("AXWindows"), value), AXError::invalidUIElement);
+        QCOMPARE(ax.runningApplication(owner), std::nullopt);
+        const AXElement element{AXElement::Kind::window, owner, window};
+        QCOMPARE(ax.copyAttributeValue(element, QStringLiteral("AXTitle"), value), AXError::invalidUIElement);
+    }
+
     void windowTakingAGoneWindowsIdIsReadAfresh()
     {
         X11Accessibility ax;

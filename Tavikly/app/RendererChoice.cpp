@@ -202,6 +202,9 @@ Guess guess(const Facts &facts)
         return {Decision::openGL, false};
     if (facts.mesaForcedSoftware || !facts.renderNode || !facts.serverDirectRendering)
         return {Decision::software, true};
+    // Without GLX Qt can only try EGL, which may fail: software draws for certain until a probe tells.
+    if (!facts.serverGlx)
+        return {Decision::software, false};
     return {Decision::openGL, false};
 }
 
@@ -343,6 +346,21 @@ void LaterProbe::startAfterFirstFrame()
         if (quick && quick->isVisible()) {
             // frameSwapped may come from the render thread; the application object's thread starts the probe.
             QObject::connect(quick, &QQuickWindow::frameSwapped, qApp, startOnce, Qt::QueuedConnection);
+            // OpenGL chosen before any probe may fail to draw at all. Qt would abort without a word;
+            // instead the failure is kept as the answer, so that the next start draws in software.
+            QObject::connect(
+                quick, &QQuickWindow::sceneGraphError, qApp,
+                [this, alive](QQuickWindow::SceneGraphError, const QString &message) {
+                    if (alive.expired())
+                        return;
+                    m_probe.reset();
+                    *m_started = true;
+                    keepAnswer(m_cacheFile, m_key, std::nullopt);
+                    qCCritical(tavikAppLog).noquote() << "Qt Quick could not draw with OpenGL here (" + message
+                            + "). Tavikly draws in software from its next start.";
+                    QCoreApplication::exit(1);
+                },
+                Qt::QueuedConnection);
         }
     }
     QTimer::singleShot(firstFrameGrace, qApp, startOnce);

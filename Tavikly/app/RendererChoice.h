@@ -118,7 +118,8 @@ struct Guess {
  * Certain: without a render node (and without NVIDIA's driver, which needs none) Mesa reaches
  * no GPU; on an X server that offers neither DRI3 nor DRI2 (Xvfb, Xvnc, a server on another
  * machine) Mesa's GLX has only its rasteriser; LIBGL_ALWAYS_SOFTWARE asks for it. Everything
- * else leans to Qt's default, OpenGL, which a probe may still overrule.
+ * else leans to Qt's default, OpenGL, which a probe may still overrule, but to software on a
+ * server without GLX, where Qt has only EGL to try.
  */
 [[nodiscard]] Guess guess(const Facts &facts);
 
@@ -202,7 +203,9 @@ public:
 
     /*!
      * \brief Starts the probe after the first frame of any Qt Quick window shown now, or after a
-     * few seconds when none is shown or none draws.
+     * few seconds when none is shown or none draws. Should such a window fail to draw at all, that
+     * is kept as the answer (no OpenGL) and the application ends with a clear message, where Qt
+     * would abort.
      */
     void startAfterFirstFrame();
     //! Starts the probe now; \a kept (if any) is called once its answer is written.

@@ -24,6 +24,7 @@ RendererChoice::Facts facts(bool renderNode, bool serverDirectRendering, bool nv
     facts.serverDirectRendering = serverDirectRendering;
     facts.nvidiaDriver = nvidia;
     facts.mesaForcedSoftware = mesaForcedSoftware;
+    facts.serverGlx = true;
     facts.identity = {QStringLiteral("node renderD128 i915 0x8086:0x5917"), QStringLiteral("file /usr/lib/dri/iris_dri.so 1000 1")};
     return facts;
 }
@@ -166,6 +167,8 @@ private Q_SLOTS:
         const std::optional<QString> intel = QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
         const std::optional<QString> noOpenGL;
         const auto gpu = facts(true, true);
+        auto withoutGlx = gpu;
+        withoutGlx.serverGlx = false;
         QTest::newRow("user's variable over a kept answer") << QByteArray("software") << gpu << true << intel << Decision::userChoice << false;
         QTest::newRow("user's variable over a certain guess") << QByteArray("rhi") << facts(false, false) << false << noOpenGL
                                                               << Decision::userChoice << false;
@@ -180,6 +183,8 @@ private Q_SLOTS:
                                               << true;
         QTest::newRow("NVIDIA, llvmpipe kept") << QByteArray() << facts(false, false, true) << true << llvmpipe << Decision::software
                                                << false;
+        QTest::newRow("server without GLX, nothing kept") << QByteArray() << withoutGlx << false << noOpenGL << Decision::software << true;
+        QTest::newRow("server without GLX, its renderer kept") << QByteArray() << withoutGlx << true << intel << Decision::openGL << false;
         QTest::newRow("GPU, nothing kept") << QByteArray() << gpu << false << noOpenGL << Decision::openGL << true;
         QTest::newRow("GPU, llvmpipe kept") << QByteArray() << gpu << true << llvmpipe << Decision::software << false;
         QTest::newRow("GPU, its renderer kept") << QByteArray() << gpu << true << intel << Decision::openGL << false;

@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     if (PermissionDoctor::isRequested(argc, argv))
         return PermissionDoctor::run(argc, argv);
 
-    // As given, before Qt takes its own options out, so that the probe sees them too.
+    // As given, before Qt takes its own options out, so that a probe sees them too.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
@@ -64,21 +64,31 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavikly: no session bus, so links from other programs cannot reach this Tavikly\n");
     }
 
-    // Qt Quick's renderer is chosen before the first window; the probe runs meanwhile.
+    // Qt Quick's renderer is chosen before the first window, from what is known without waiting.
     const QByteArray userBackend = RendererChoice::userBackend();
-    std::optional<RendererChoice::Probe> probe;
-    if (userBackend.isEmpty())
-        probe.emplace(QApplication::applicationFilePath(), rawArguments);
+    std::optional<RendererChoice::LaterProbe> laterProbe;
+    RendererChoice::Decision renderer = RendererChoice::Decision::userChoice;
+    if (userBackend.isEmpty()) {
+        const RendererChoice::Places places = RendererChoice::systemPlaces();
+        auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+        const RendererChoice::Facts facts = RendererChoice::gatherFacts(RendererChoice::serverFacts(x11 ? x11->connection() : nullptr), places);
+        const RendererChoice::Choice choice = RendererChoice::chooseAtStart(userBackend, facts, places.cacheFile);
+        renderer = choice.decision;
+        if (choice.probeAfterFirstFrame)
+            laterProbe.emplace(QApplication::applicationFilePath(), rawArguments, places.cacheFile, RendererChoice::cacheKey(facts));
+    }
 
     QApplication::setWindowIcon(ApplicationIcon::bundledIcon());
     loadDesignFonts();
 
     TavikAppDelegate delegate;
-    const std::optional<QString> renderer = probe ? probe->renderer(RendererChoice::probeTimeout) : std::nullopt;
-    RendererChoice::apply(RendererChoice::decide(userBackend, renderer.has_value(), renderer.value_or(QString())));
+    RendererChoice::apply(renderer);
     TavikApp tavikApp(delegate);
     QObject::connect(&instance, &SingleInstance::urlsReceived, &tavikApp, &TavikApp::openFromLaterStart);
     if (!tavikApp.launch(links))
         return 1;
+    // An answer the facts could not give is learnt once the window has drawn, for the next start.
+    if (laterProbe)
+        laterProbe->startAfterFirstFrame();
     return app.exec();
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the start of Tavikly as a user starts it (the launcher) from spawning the process until
-// its main window's MapNotify, against a bare Qt Quick window (a Window with a Text) measured the
-// same way in the same run, and the resident memory of both 3 s after the window mapped. Every run
-// gets empty private XDG folders, so the QML disk cache is cold. Two starts: the first start
-// (setup shown) and one past setup ("--skip-onboarding"). One warm-up run of each, then the two
-// alternate, the one going first switching every round. Prints median and 95th percentile of each,
-// the differences and the targets beside them. With --compare, a second Tavikly launcher (another
+// the first frame it draws in its main window (the window's first damage, seen through the X
+// server's DAMAGE extension on every new top-level window from its creation on), beside the bare
+// Qt Quick window (a Window with a Text) measured the same way in the same run; also the time to
+// the window's MapNotify and the resident memory of both 3 s after the map. Two starts: the first
+// run (empty private XDG folders each time, so setup is shown and the QML disk cache is cold) and a
+// warm start (one set of private folders kept across the runs, past setup, its QML cache and
+// renderer answer written by the warm-up run). One warm-up run of each, then the two alternate,
+// the one going first switching every round. Prints median and 95th percentile of each, the
+// differences and the targets beside them. With --compare, a second Tavikly launcher (another
 // build) takes its turn in the same rounds, the order rotating among the three, so two builds are
 // compared against the same peer under the same load.
 // Usage: tavik-startup-bench [--compare LAUNCHER] [RUNS]  (inside scripts/test-session; RUNS at least 15, default 15)
@@ -21,11 +24,14 @@
 #include <QThread>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <poll.h>
+#include <sys/uio.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,9 +52,59 @@ Reply<T> adopt(T *reply)
 }
 
 struct Start {
-    double milliseconds = -1;
+    double mapped = -1; //!< milliseconds from spawning to the main window's MapNotify
+    double drawn = -1; //!< milliseconds from spawning to the main window's first damage
     double residentMiB = -1;
 };
+
+// The DAMAGE extension's requests and its one event, as its protocol defines them (no client
+// library for it is needed on the build machine).
+xcb_extension_t damageExtension{"DAMAGE", 0};
+constexpr uint8_t damageQueryVersion = 0;
+constexpr uint8_t damageCreate = 1;
+constexpr uint8_t damageReportNonEmpty = 3;
+
+struct DamageQueryVersionRequest {
+    uint8_t majorOpcode;
+    uint8_t minorOpcode;
+    uint16_t length;
+    uint32_t clientMajor;
+    uint32_t clientMinor;
+};
+
+struct DamageCreateRequest {
+    uint8_t majorOpcode;
+    uint8_t minorOpcode;
+    uint16_t length;
+    uint32_t damage;
+    uint32_t drawable;
+    uint8_t level;
+    uint8_t pad[3];
+};
+
+struct DamageNotifyEvent {
+    uint8_t responseType;
+    uint8_t level;
+    uint16_t sequence;
+    uint32_t drawable;
+    uint32_t damage;
+    uint32_t timestamp;
+    xcb_rectangle_t area;
+    xcb_rectangle_t geometry;
+};
+
+//! Sends one request of the DAMAGE extension; its sequence number.
+template<typename Request>
+unsigned int sendDamageRequest(xcb_connection_t *connection, Request &request, uint8_t opcode, bool hasReply)
+{
+    request.minorOpcode = opcode;
+    // xcb writes the request's header into the two entries before the ones it is given.
+    iovec parts[4]{};
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    xcb_protocol_request_t protocol{1, &damageExtension, opcode, uint8_t(hasReply ? 0 : 1)};
+    return xcb_send_request(connection, hasReply ? XCB_REQUEST_CHECKED : 0, parts + 2, &protocol);
+}
 
 class Display
 {
@@ -67,6 +123,17 @@ public:
         m_root = screens.data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &damageExtension);
+        if (damage && damage->present) {
+            m_damageEvent = damage->first_event;
+            // The server takes no other DAMAGE request from a client before this one.
+            DamageQueryVersionRequest version{0, 0, 0, 1, 1};
+            const unsigned int sequence = sendDamageRequest(m_connection, version, damageQueryVersion, true);
+            xcb_generic_error_t *error = nullptr;
+            std::free(xcb_wait_for_reply(m_connection, sequence, &error));
+            m_hasDamage = !error;
+            std::free(error);
+        }
         m_pid = atom("_NET_WM_PID");
         m_name = atom("_NET_WM_NAME");
         m_utf8 = atom("UTF8_STRING");
@@ -75,6 +142,7 @@ public:
     ~Display() { xcb_disconnect(m_connection); }
 
     [[nodiscard]] bool isConnected() const { return !xcb_connection_has_error(m_connection) && m_root; }
+    [[nodiscard]] bool hasDamage() const { return m_hasDamage; }
 
     //! Drops the events that arrived so far.
     void drain()
@@ -85,24 +153,42 @@ public:
 
     /*!
      * Waits for the MapNotify of a top-level window of process \a pid titled \a title (the
-     * frame the window manager made for it, or the window itself); true when it came before
-     * \a deadline ran out, with \a timer read as it arrived into \a elapsed.
+     * frame the window manager made for it, or the window itself) and for that window's first
+     * damage, reading \a timer as each arrives into \a start; true when both came before the
+     * deadline ran out.
      */
-    bool waitForMap(qint64 pid, const QString &title, const QElapsedTimer &timer, double &elapsed)
+    bool waitForFirstFrame(qint64 pid, const QString &title, const QElapsedTimer &timer, Start &start)
     {
+        // Whether a window is the one wanted, asked once per window.
+        std::map<xcb_window_t, bool> wanted;
+        auto isWanted = [&](xcb_window_t window) {
+            auto found = wanted.find(window);
+            if (found == wanted.end())
+                found = wanted.emplace(window, isClient(window, pid, title)).first;
+            return found->second;
+        };
         while (timer.elapsed() < deadlineMs) {
             pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             poll(&descriptor, 1, 50);
             while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                const bool isMap = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
                 const double at = double(timer.nsecsElapsed()) / 1e6;
-                const xcb_window_t window = isMap ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : xcb_window_t(XCB_WINDOW_NONE);
-                std::free(event);
-                if (isMap && holds(window, pid, title)) {
-                    elapsed = at;
-                    return true;
+                const uint8_t type = event->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    // From its creation on, so that no drawing before the map goes unseen.
+                    const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                    if (created->parent == m_root)
+                        watchDamage(created->window);
+                } else if (type == XCB_MAP_NOTIFY && start.mapped < 0) {
+                    if (holds(reinterpret_cast<xcb_map_notify_event_t *>(event)->window, pid, title))
+                        start.mapped = at;
+                } else if (type == m_damageEvent && start.drawn < 0) {
+                    if (isWanted(reinterpret_cast<DamageNotifyEvent *>(event)->drawable))
+                        start.drawn = at;
                 }
+                std::free(event);
             }
+            if (start.mapped >= 0 && start.drawn >= 0)
+                return true;
             if (xcb_connection_has_error(m_connection))
                 return false;
         }
@@ -110,6 +196,14 @@ public:
     }
 
 private:
+    //! Reports the first drawing into \a window (and each after a repair, which none asks for).
+    void watchDamage(xcb_window_t window)
+    {
+        DamageCreateRequest create{0, 0, 0, xcb_generate_id(m_connection), window, damageReportNonEmpty, {}};
+        sendDamageRequest(m_connection, create, damageCreate, false);
+        xcb_flush(m_connection);
+    }
+
     xcb_atom_t atom(const char *name) const
     {
         auto reply = adopt(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr));
@@ -152,13 +246,14 @@ private:
     xcb_atom_t m_pid = XCB_ATOM_NONE;
     xcb_atom_t m_name = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+    uint8_t m_damageEvent = 0xff;
+    bool m_hasDamage = false;
 };
 
-//! Starts \a program with empty private XDG folders; the time to its window's map and its memory after.
-Start measure(Display &display, const QString &program, const QStringList &arguments, const QString &title)
+//! Starts \a program with the private XDG folders under \a home; the times to its window's map and first frame, and its memory after.
+Start measure(Display &display, const QTemporaryDir &home, const QString &program, const QStringList &arguments, const QString &title)
 {
     Start start;
-    QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     PrivateXdgFolders::use(home, &environment);
     QProcess process;
@@ -170,11 +265,11 @@ Start measure(Display &display, const QString &program, const QStringList &argum
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
-    if (process.waitForStarted(deadlineMs) && display.waitForMap(process.processId(), title, timer, start.milliseconds)) {
+    if (process.waitForStarted(deadlineMs) && display.waitForFirstFrame(process.processId(), title, timer, start)) {
         QThread::msleep(idleSettleMs);
         start.residentMiB = memoryOf(process.processId()).value_or(Memory{-1, -1}).rssMiB;
     } else {
-        start.milliseconds = -1;
+        start = Start{};
     }
     process.terminate();
     if (!process.waitForFinished(5000)) {
@@ -185,19 +280,26 @@ Start measure(Display &display, const QString &program, const QStringList &argum
 }
 
 struct Series {
-    std::vector<double> milliseconds;
+    std::vector<double> mapped;
+    std::vector<double> drawn;
     std::vector<double> residentMiB;
 };
 
 bool record(Series &series, const Start &start, const char *what)
 {
-    if (start.milliseconds < 0 || start.residentMiB < 0) {
-        std::fprintf(stderr, "tavik-startup-bench: %s did not map its window in time, or its memory could not be read\n", what);
+    if (start.drawn < 0 || start.residentMiB < 0) {
+        std::fprintf(stderr, "tavik-startup-bench: %s did not draw its window in time, or its memory could not be read\n", what);
         return false;
     }
-    series.milliseconds.push_back(start.milliseconds);
+    series.mapped.push_back(start.mapped);
+    series.drawn.push_back(start.drawn);
     series.residentMiB.push_back(start.residentMiB);
     return true;
+}
+
+void printLine(const char *label, const std::vector<double> &values)
+{
+    std::printf("  %-44s median %8.1f ms  p95 %8.1f ms\n", label, median(values), percentile(values, 0.95));
 }
 } // namespace
 
@@ -220,14 +322,20 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavik-startup-bench: no X display or session bus; run it inside scripts/test-session\n");
         return 1;
     }
+    if (!display.hasDamage()) {
+        std::fprintf(stderr, "tavik-startup-bench: the X server has no DAMAGE extension, so the first frame cannot be seen\n");
+        return 1;
+    }
     const QString launcher = QStringLiteral(TAVIKLY_LAUNCHER);
     const QString bare = QStringLiteral(TAVIK_BARE_QUICK);
 
     struct Scenario {
         const char *name;
         QStringList arguments;
+        bool keptFolders;
     };
-    const Scenario scenarios[] = {{"first start (setup shown)", {}}, {"past setup", {QStringLiteral("--skip-onboarding")}}};
+    const Scenario scenarios[] = {{"first run (fresh folders, setup shown, cold QML cache)", {}, false},
+                                  {"warm start (kept folders, past setup, warm QML cache)", {QStringLiteral("--skip-onboarding")}, true}};
     for (const Scenario &scenario : scenarios) {
         Series ours;
         Series peer;
@@ -238,51 +346,71 @@ int main(int argc, char *argv[])
             QString title;
             const char *what;
             Series *series;
+            std::unique_ptr<QTemporaryDir> keptHome;
         };
-        std::vector<Subject> subjects{{launcher, scenario.arguments, QStringLiteral("Tavikly"), "Tavikly", &ours},
-                                      {bare, {}, QStringLiteral("Bare Qt Quick"), "the bare Qt Quick window", &peer}};
+        std::vector<Subject> subjects;
+        subjects.push_back({launcher, scenario.arguments, QStringLiteral("Tavikly"), "Tavikly", &ours, {}});
         if (!compared.isEmpty())
-            subjects.insert(subjects.begin() + 1, {compared, scenario.arguments, QStringLiteral("Tavikly"), "the compared Tavikly", &other});
-        // Warm-up: the libraries into the page cache, the fonts into fontconfig's cache.
-        for (const Subject &subject : subjects)
-            measure(display, subject.program, subject.arguments, subject.title);
+            subjects.push_back({compared, scenario.arguments, QStringLiteral("Tavikly"), "the compared Tavikly", &other, {}});
+        subjects.push_back({bare, {}, QStringLiteral("Bare Qt Quick"), "the bare Qt Quick window", &peer, {}});
+        if (scenario.keptFolders) {
+            for (Subject &subject : subjects)
+                subject.keptHome = std::make_unique<QTemporaryDir>();
+        }
+        auto run = [&](const Subject &subject) {
+            if (subject.keptHome)
+                return measure(display, *subject.keptHome, subject.program, subject.arguments, subject.title);
+            const QTemporaryDir freshHome;
+            return measure(display, freshHome, subject.program, subject.arguments, subject.title);
+        };
+        // Warm-up: the libraries into the page cache, the fonts into fontconfig's cache, and for the
+        // warm start the kept folders filled (setup done, QML cache and renderer answer written).
+        for (const Subject &subject : subjects) {
+            if (run(subject).drawn < 0) {
+                std::fprintf(stderr, "tavik-startup-bench: %s did not draw its window in the warm-up\n", subject.what);
+                return 1;
+            }
+        }
         // The one going first changes every round (with two, they alternate).
         for (int round = 0; round < runs; ++round) {
             for (size_t turn = 0; turn < subjects.size(); ++turn) {
                 const Subject &subject = subjects[(turn + size_t(round)) % subjects.size()];
-                if (!record(*subject.series, measure(display, subject.program, subject.arguments, subject.title), subject.what))
+                if (!record(*subject.series, run(subject), subject.what))
                     return 1;
             }
         }
-        const double ourMedian = median(ours.milliseconds);
-        const double peerMedian = median(peer.milliseconds);
+        const double ourMedian = median(ours.drawn);
+        const double peerMedian = median(peer.drawn);
         const double difference = ourMedian - peerMedian;
         const double ourMemory = median(ours.residentMiB);
         const double peerMemory = median(peer.residentMiB);
-        std::printf("%s, %d runs each, cold QML cache, alternating\n", scenario.name, runs);
-        std::printf("  tavikly (spawn to main window mapped):  median %8.1f ms  p95 %8.1f ms\n", ourMedian, percentile(ours.milliseconds, 0.95));
-        std::printf("  bare Qt Quick window:                   median %8.1f ms  p95 %8.1f ms\n", peerMedian,
-                    percentile(peer.milliseconds, 0.95));
-        std::printf("  difference of medians %+8.1f ms, ratio %.2f   (target: difference <= %.0f ms: %s)\n", difference,
-                    ourMedian / peerMedian, targetDifferenceMs, difference <= targetDifferenceMs ? "met" : "MISSED");
+        std::printf("%s, %d runs each, alternating\n", scenario.name, runs);
+        printLine("tavikly, spawn to first frame:", ours.drawn);
+        printLine("bare Qt Quick window, spawn to first frame:", peer.drawn);
+        std::printf("  difference of medians %+8.1f ms, ratio %.2f; p95 difference %+8.1f ms   (target: difference <= %.0f ms: %s)\n",
+                    difference, ourMedian / peerMedian, percentile(ours.drawn, 0.95) - percentile(peer.drawn, 0.95), targetDifferenceMs,
+                    difference <= targetDifferenceMs ? "met" : "MISSED");
+        printLine("tavikly, spawn to main window mapped:", ours.mapped);
+        printLine("bare Qt Quick window, spawn to mapped:", peer.mapped);
         std::printf("  idle RSS 3 s after map: tavikly median %.1f MiB (p95 %.1f), bare %.1f MiB (p95 %.1f), difference %+.1f MiB"
                     "   (target: <= bare + %.0f MiB: %s)\n",
                     ourMemory, percentile(ours.residentMiB, 0.95), peerMemory, percentile(peer.residentMiB, 0.95), ourMemory - peerMemory,
                     targetExtraMiB, ourMemory - peerMemory <= targetExtraMiB ? "met" : "MISSED");
         if (!compared.isEmpty()) {
-            const double otherMedian = median(other.milliseconds);
+            const double otherMedian = median(other.drawn);
             const double otherMemory = median(other.residentMiB);
             std::printf("  compared: %s\n", qPrintable(compared));
-            std::printf("  compared tavikly:                       median %8.1f ms  p95 %8.1f ms\n", otherMedian,
-                        percentile(other.milliseconds, 0.95));
+            printLine("compared tavikly, spawn to first frame:", other.drawn);
+            printLine("compared tavikly, spawn to mapped:", other.mapped);
             std::printf("  compared against bare: difference of medians %+8.1f ms, ratio %.2f\n", otherMedian - peerMedian,
                         otherMedian / peerMedian);
             std::printf("  tavikly against compared: difference of medians %+8.1f ms, ratio %.2f (p95 ratio %.2f)\n",
                         ourMedian - otherMedian, ourMedian / otherMedian,
-                        percentile(ours.milliseconds, 0.95) / percentile(other.milliseconds, 0.95));
+                        percentile(ours.drawn, 0.95) / percentile(other.drawn, 0.95));
             std::printf("  idle RSS 3 s after map: compared median %.1f MiB (p95 %.1f), tavikly against compared %+.1f MiB\n",
                         otherMemory, percentile(other.residentMiB, 0.95), ourMemory - otherMemory);
         }
+        std::fflush(stdout);
     }
     return 0;
 }

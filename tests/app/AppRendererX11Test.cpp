@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,8 +24,9 @@ bool hasOpenGLDriver(qint64 pid)
 } // namespace
 
 // The renderer the running application draws with, in the test session, whose X server (Xvfb)
-// has only Mesa's software rasteriser: the probe names it, the application then draws in
-// software and never loads the OpenGL driver, and a choice the user makes wins.
+// has only Mesa's software rasteriser: the facts tell so without a probe, the application then
+// draws in software and never loads the OpenGL driver, a probe names the rasteriser and its
+// answer is kept, and a choice the user makes wins.
 class AppRendererX11Test : public QObject
 {
     Q_OBJECT
@@ -49,13 +52,56 @@ private Q_SLOTS:
         QVERIFY2(RendererChoice::isSoftwareRasterizer(renderer), qPrintable(renderer));
     }
 
+    void testSessionDecidesWithoutProbe()
+    {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        QVERIFY(x11);
+        const RendererChoice::ServerFacts server = RendererChoice::serverFacts(x11->connection());
+        QVERIFY(!server.vendor.isEmpty());
+        QVERIFY(server.glx);
+        QVERIFY(!server.dri3 && !server.dri2);
+        const RendererChoice::Places places = RendererChoice::systemPlaces();
+        QVERIFY(!places.libraryFolder.isEmpty());
+        const RendererChoice::Facts facts = RendererChoice::gatherFacts(server, places);
+        QVERIFY2(facts.identity.join(QLatin1Char('\n')).contains(QStringLiteral("libGLX_mesa.so.0")), qPrintable(facts.identity.join(u',')));
+        const RendererChoice::Choice choice = RendererChoice::chooseAtStart({}, facts, m_home.filePath(QStringLiteral("renderer.json")));
+        QCOMPARE(choice.decision, RendererChoice::Decision::software);
+        QVERIFY(!choice.probeAfterFirstFrame);
+    }
+
+    void laterProbeKeepsItsAnswer()
+    {
+        const QString cacheFile = m_home.filePath(QStringLiteral("later/renderer.json"));
+        const QByteArray key("the key of this machine");
+        RendererChoice::LaterProbe probe(QStringLiteral(TAVIKLY_APP), {}, cacheFile, key);
+        bool kept = false;
+        probe.start([&] { kept = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(kept, 20000);
+        QCOMPARE(RendererChoice::cachedDecision(cacheFile, key), RendererChoice::Decision::software);
+        QCOMPARE(RendererChoice::cachedDecision(cacheFile, "another machine's key"), std::nullopt);
+    }
+
+    // The road the application takes: the probe starts once a shown window has drawn.
+    void laterProbeRunsAfterTheFirstFrame()
+    {
+        const QString cacheFile = m_home.filePath(QStringLiteral("after-frame/renderer.json"));
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQuickWindow window;
+        window.resize(200, 100);
+        window.show();
+        RendererChoice::LaterProbe probe(QStringLiteral(TAVIKLY_APP), {}, cacheFile, "key");
+        probe.startAfterFirstFrame();
+        QTRY_VERIFY_WITH_TIMEOUT(RendererChoice::cachedDecision(cacheFile, "key").has_value(), 20000);
+        QCOMPARE(RendererChoice::cachedDecision(cacheFile, "key"), RendererChoice::Decision::software);
+    }
+
     void applicationDrawsWithTheChosenRenderer_data()
     {
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("openGL");
 
-        QTest::newRow("chosen by the probe") << QString() << QString() << false;
+        QTest::newRow("chosen from the facts") << QString() << QString() << false;
         QTest::newRow("user: Qt Quick's hardware backend") << QStringLiteral("QT_QUICK_BACKEND") << QStringLiteral("rhi") << true;
         QTest::newRow("user: OpenGL for the hardware interface") << QStringLiteral("QSG_RHI_BACKEND") << QStringLiteral("opengl") << true;
     }

@@ -16,6 +16,10 @@
 #include <QQuickWindow>
 #include <QSet>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer,
                                                    PreviewKindProvider previewKind, Scheduler &scheduler, Screens &screens,
                                                    OptionTest optionIsPressed, bool usesPanelPresentation, QObject *parent)
@@ -34,6 +38,7 @@ WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, Wi
 WindowSwitcherController::~WindowSwitcherController()
 {
     m_releaseWatcher.cancel();
+    m_release.cancel();
     // The panel's view reads the controller; it goes first.
     m_panel.reset();
 }
@@ -196,6 +201,40 @@ void WindowSwitcherController::dismiss()
         m_panel->hide();
     setSessionState(SwitcherSessionState::inactive);
     setErrorMessage(std::nullopt);
+    scheduleRelease();
+}
+
+void WindowSwitcherController::scheduleRelease()
+{
+    m_release.cancel();
+    // Not at once: a user cycling again soon finds the panel as it was.
+    m_release = m_scheduler.after(releaseDelay, [self = QPointer<WindowSwitcherController>(this)] {
+        if (self && self->m_sessionState == SwitcherSessionState::inactive)
+            self->releaseClosedPanel();
+    });
+}
+
+void WindowSwitcherController::releaseClosedPanel()
+{
+    m_release = {};
+    // Every copy of the pictures goes: the rows', the listed items', the catalogue's and the
+    // preview cache's (stale by now), so their memory can return.
+    m_itemModel->dropThumbnails();
+    for (WindowCatalogItem &item : m_filteredItems)
+        item.thumbnail.reset();
+    for (const WindowCatalogItem &item : m_catalog.items()) {
+        if (item.thumbnail)
+            m_catalog.updateThumbnail(std::nullopt, item.id());
+    }
+    if (auto *batching = dynamic_cast<WindowPreviewBatching *>(m_previewer))
+        batching->pruneCache({});
+    if (m_panel)
+        m_panel->releaseResources();
+#ifdef __GLIBC__
+    // The pictures were large blocks freed in the middle of the heap: given back to the system
+    // here, or the process keeps them as its own.
+    malloc_trim(0);
+#endif
 }
 
 void WindowSwitcherController::showStaticPanel()
@@ -211,6 +250,8 @@ void WindowSwitcherController::showStaticPanel()
 
 void WindowSwitcherController::startSession(bool restrictToVisibleWindows)
 {
+    m_release.cancel();
+    m_release = {};
     m_catalog.refresh();
     const bool queryReset = !m_query.isEmpty();
     const bool modeReset = m_mode != WindowSwitcherMode::allWindows;
@@ -279,6 +320,14 @@ void WindowSwitcherController::preparePanel()
             return;
         self->m_panel = std::make_unique<WindowSwitcherPanel>(*self);
         self->m_panel->window()->create();
+        // What the first chord would make else is made now, while nothing waits: the cards of
+        // the windows open now, with their icons, laid out at the size they will be drawn.
+        if (self->m_sessionState != SwitcherSessionState::inactive)
+            return;
+        self->m_catalog.refresh();
+        self->refilter();
+        self->updateLayout();
+        self->m_panel->prepareContent(self->m_gridLayout.panelSize);
     });
 }
 

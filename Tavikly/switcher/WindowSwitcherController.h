@@ -35,7 +35,10 @@ struct ScreenInfo;
  * A chord press starts a session (catalogue reloaded, the next or, reversed, the last window
  * selected, the panel laid out over the screen under the pointer and shown, a thumbnail pass
  * started when the preview kind asks for pictures, the modifier watched); further presses move
- * the selection. The modifier is first sampled 35 ms after the chord, then every 16 ms; its
+ * the selection. Once the panel exists and lists windows, it is shown first with that list (read
+ * again on the turn after each session), and the catalogue is reloaded once it has drawn (or
+ * thumbnailPassFallback later): the list is updated in place, the chord's selection chosen again
+ * from it unless the user has moved it, and the thumbnail pass follows. The modifier is first sampled 35 ms after the chord, then every 16 ms; its
  * release commits: the selected window is focused and the panel hidden, or, when focusing fails,
  * the panel stays with the error line. releaseDelay after a session ends (unless another starts)
  * the thumbnails are dropped everywhere and the panel releases its scene graph. Thumbnail passes are never cancelled: a pass that ends
@@ -161,10 +164,13 @@ Q_SIGNALS:
 
 private:
     /*!
-     * What every session start does: the catalogue reloaded, the query, mode and error reset,
-     * the restriction to visible windows set to \a restrictToVisibleWindows, one filtering, cycling.
+     * What every session start does: the catalogue reloaded (unless not \a readsWindows), the
+     * query, mode and error reset, the restriction to visible windows set to
+     * \a restrictToVisibleWindows, one filtering when anything it depends on changed, cycling.
      */
-    void startSession(bool restrictToVisibleWindows = false);
+    void startSession(bool restrictToVisibleWindows = false, bool readsWindows = true);
+    //! Selects the next window of the list, or with \a reverse the last; the only one; none.
+    void chooseFirstSelection(bool reverse);
     //! Filters the catalogue into filteredItems() and lists the result.
     void refilter();
     //! Writes \a image as the thumbnail of \a itemID to the catalogue, the listed item and its row.
@@ -205,6 +211,7 @@ private:
     std::unique_ptr<WindowSwitcherPanel> m_panel;
     Scheduler::Handle m_releaseWatcher;
     Scheduler::Handle m_release;
+    Scheduler::Handle m_relist;
     SwitcherSessionState m_sessionState = SwitcherSessionState::inactive;
     std::optional<QString> m_selectedID;
     std::optional<QString> m_errorMessage;

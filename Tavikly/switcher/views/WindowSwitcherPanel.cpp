@@ -146,7 +146,8 @@ void WindowSwitcherPanel::prepareContent(const Size &panelSize)
 {
     if (!m_view || m_window->isVisible())
         return;
-    m_view->setSize(QSizeF(panelSize.width, panelHeight(panelSize)));
+    const QSize size(qCeil(panelSize.width), panelHeight(panelSize));
+    m_view->setSize(size);
     // Laid out as a frame would: parents before children, twice, since the grid's cards and
     // their rows only exist once the first pass has sized the grid.
     for (int pass = 0; pass < 2; ++pass) {
@@ -155,6 +156,13 @@ void WindowSwitcherPanel::prepareContent(const Size &panelSize)
             items.at(i)->ensurePolished();
             items.append(items.at(i)->childItems());
         }
+    }
+    // The software renderer draws a hidden window as it would a shown one, into the window's
+    // own renderer and nodes, which the first present() then finds made. Other backends would
+    // make a renderer of their own for it and drop it: no use.
+    if (QQuickWindow::sceneGraphBackend() == QLatin1String("software") && !m_coversVisibleFrame) {
+        m_window->resize(size);
+        m_window->grabWindow();
     }
 }
 

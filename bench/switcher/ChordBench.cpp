@@ -14,7 +14,10 @@
 // whose rc binds that action to Super+Tab: Alt+Tab bound there would be refused to the
 // application (the server gives a chord to one client), and the modifier changes nothing of the
 // popup. Its first popup after openbox's start is the peer's first session.
-// Target: median at most 50 ms from the chord, and at most 10 times the popup's.
+// Only the panel's own window counts as ours, and only a window of openbox's own client (the one
+// that made its _NET_SUPPORTING_WM_CHECK window) as the peer's.
+// Targets: faster than the popup (ratio at most 1) in the first session and the later ones, and
+// later sessions' median at most 50 ms from the chord.
 #include "ChordBench.h"
 
 #include "../BenchStatistics.h"
@@ -323,14 +326,18 @@ xcb_window_t wmCheck(X11Fixture &x11)
     return check;
 }
 
-void print(const char *what, const std::vector<double> &ours, const std::vector<double> &peer)
+//! One line: both sides' median and p95, their ratio and the targets; \a capsMedian adds the 50 ms one.
+void print(const char *what, const std::vector<double> &ours, const std::vector<double> &peer, bool capsMedian)
 {
     const double o = median(ours);
     const double p = median(peer);
+    char medianTarget[48] = "";
+    if (capsMedian)
+        std::snprintf(medianTarget, sizeof medianTarget, "median <= 50 ms %s, ", o <= 50 ? "met" : "NOT met");
     std::printf("%-40s ours median %7.2f ms p95 %7.2f ms (n %zu) | popup median %6.2f ms p95 %6.2f ms (n %zu) | ratio %5.2f "
-                "(target: median <= 50 ms %s, ratio <= 10 %s)\n",
-                what, o, percentile(ours, 0.95), ours.size(), p, percentile(peer, 0.95), peer.size(), o / p, o <= 50 ? "met" : "NOT met",
-                o / p <= 10 ? "met" : "NOT met");
+                "(target: %sratio <= 1 %s)\n",
+                what, o, percentile(ours, 0.95), ours.size(), p, percentile(peer, 0.95), peer.size(), o / p, medianTarget,
+                o / p <= 1 ? "met" : "NOT met");
 }
 } // namespace
 
@@ -356,9 +363,12 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions)
         return 1;
     }
     // The peer's openbox, binding Super+Tab; our Alt+Tab stays free for the application.
+    // Every resource a client makes carries its client's base in the bits outside the id mask.
+    const uint32_t idMask = xcb_get_setup(x11.connection())->resource_id_mask;
     const auto isPopup = [&](xcb_window_t window) {
-        // openbox's popup is an override-redirect window of its own; the panel is ours.
-        return window != watcher.findByTitle("cmd-tab-panel");
+        // openbox's popup: an override-redirect window of the client that runs openbox.
+        const xcb_window_t check = wmCheck(x11);
+        return check != XCB_WINDOW_NONE && (window & ~idMask) == (check & ~idMask);
     };
     // Every window managed again (the 30 and, when it runs, the application's main window).
     const auto settled = [&](size_t windows) { return X11Fixture::waitFor([&] { return x11.clientList().size() >= windows; }); };
@@ -438,8 +448,8 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions)
             std::fprintf(stderr, "tavik-switcher-bench: no samples\n");
             return 1;
         }
-        print(kind == WindowPreviewKind::icon ? "  first session (icons)" : "  first session (thumbnails)", firstOurs, firstPeer);
-        print(kind == WindowPreviewKind::icon ? "  later sessions (icons)" : "  later sessions (thumbnails)", laterOurs, laterPeer);
+        print(kind == WindowPreviewKind::icon ? "  first session (icons)" : "  first session (thumbnails)", firstOurs, firstPeer, false);
+        print(kind == WindowPreviewKind::icon ? "  later sessions (icons)" : "  later sessions (thumbnails)", laterOurs, laterPeer, true);
     }
     return 0;
 }

@@ -338,7 +338,8 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     QString mode = QStringLiteral("all");
     int samples = 60;
-    int firstSessions = 5;
+    // At least ten: a first session is one sample per start, and fewer leave the median to chance.
+    int firstSessions = 10;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--mode") && i + 1 < arguments.size())
@@ -346,7 +347,7 @@ int main(int argc, char **argv)
         else if (arguments[i] == QLatin1String("--samples") && i + 1 < arguments.size())
             samples = std::max(5, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--first-sessions") && i + 1 < arguments.size())
-            firstSessions = std::max(1, arguments[++i].toInt());
+            firstSessions = std::max(10, arguments[++i].toInt());
     }
     X11Fixture x11;
     if (!x11.isConnected()) {

@@ -174,6 +174,10 @@ void WindowSwitcherPanel::releaseResources()
     m_window->setPersistentSceneGraph(false);
     m_window->setPersistentGraphics(false);
     m_window->releaseResources();
+    // The software renderer keeps its nodes, and the pictures they hold, until it draws again:
+    // drawn once hidden, the nodes let go of the pictures the view no longer shows.
+    if (QQuickWindow::sceneGraphBackend() == QLatin1String("software") && m_window->handle())
+        m_window->grabWindow();
 }
 
 void WindowSwitcherPanel::whenDrawn(std::function<void()> work)

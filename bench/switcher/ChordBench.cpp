@@ -18,9 +18,13 @@
 // that made its _NET_SUPPORTING_WM_CHECK window) as the peer's.
 // Targets: faster than the popup (ratio at most 1) in the first session and the later ones, and
 // later sessions' median at most 50 ms from the chord.
+// With a memory wait (--memory-seconds N, 30 by default, 0 for none), the thumbnails part ends with
+// a fresh application's RSS and PSS N seconds after its start and again N seconds after three
+// sessions in it. Target: at most 5 MiB kept.
 #include "ChordBench.h"
 
 #include "../BenchStatistics.h"
+#include "../ProcessMemory.h"
 
 #include "AppSettings.h"
 #include "PrivateXdgFolders.h"
@@ -279,6 +283,7 @@ double chord(XTestKeyboard &keyboard, Watcher &watcher, xcb_keysym_t modifier, c
 
 struct App {
     std::unique_ptr<X11Fixture> fixture;
+    xcb_window_t window = XCB_WINDOW_NONE;
     xcb_window_t panel = XCB_WINDOW_NONE;
 };
 
@@ -286,7 +291,8 @@ struct App {
 bool startApp(App &app, Watcher &watcher)
 {
     app.fixture = std::make_unique<X11Fixture>();
-    if (app.fixture->startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}) == XCB_WINDOW_NONE)
+    app.window = app.fixture->startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
+    if (app.window == XCB_WINDOW_NONE)
         return false;
     return X11Fixture::waitFor([&] {
         app.panel = watcher.findByTitle("cmd-tab-panel");
@@ -341,7 +347,20 @@ void print(const char *what, const std::vector<double> &ours, const std::vector<
 }
 } // namespace
 
-int benchChord(X11Fixture &x11, int samples, int firstSessions)
+namespace
+{
+//! Waits \a seconds, then reads \a pid's memory.
+std::optional<Memory> memoryAfter(qint64 pid, int seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < qint64(seconds) * 1000)
+        QThread::msleep(100);
+    return memoryOf(pid);
+}
+} // namespace
+
+int benchChord(X11Fixture &x11, int samples, int firstSessions, int memorySeconds)
 {
     QTemporaryDir home;
     QTemporaryDir rcFolder;
@@ -438,6 +457,32 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions)
                 take(peer, laterPeer);
                 take(ours, laterOurs);
             }
+        }
+        if (memorySeconds > 0 && kind == WindowPreviewKind::stillThumbnail) {
+            // Memory: a fresh application memorySeconds after its start, then the same one
+            // memorySeconds after three sessions (the panel shown with its thumbnails, closed).
+            watcher.forget(app.panel);
+            app = {};
+            expectedWindows = windowCountWithoutApp;
+            if (!startApp(app, watcher) || !settled(expectedWindows))
+                return 1;
+            const qint64 pid = x11.pid(app.window);
+            watcher.watchDamage(app.panel);
+            const std::optional<Memory> unused = memoryAfter(pid, memorySeconds);
+            for (int session = 0; session < 3; ++session) {
+                chord(keyboard, watcher, XK_Alt_L, [panel = app.panel](xcb_window_t w) { return w == panel; });
+                // Long enough for the thumbnails to arrive before the panel closes.
+                QThread::msleep(1500);
+            }
+            const std::optional<Memory> used = memoryAfter(pid, memorySeconds);
+            if (!unused || !used) {
+                std::fprintf(stderr, "tavik-switcher-bench: the application's memory could not be read\n");
+                return 1;
+            }
+            std::printf("memory %d s after start: RSS %.1f MiB PSS %.1f MiB | %d s after three Alt-Tab sessions: RSS %.1f MiB PSS %.1f MiB | "
+                        "kept RSS %+.1f MiB PSS %+.1f MiB (target: at most +5 MiB %s)\n",
+                        memorySeconds, unused->rssMiB, unused->pssMiB, memorySeconds, used->rssMiB, used->pssMiB, used->rssMiB - unused->rssMiB,
+                        used->pssMiB - unused->pssMiB, used->rssMiB - unused->rssMiB <= 5 ? "met" : "NOT met");
         }
         app = {};
         expectedWindows = windowCountWithoutApp;

@@ -22,6 +22,7 @@
 // - chord: Alt+Tab in the running application to its drawn panel against openbox's own cycling
 //   popup; how it measures is written at the top of ChordBench.cpp.
 // Usage: tavik-switcher-bench [--mode catalogue|thumbnails|both|chord|all] [--samples N] [--first-sessions N]
+//        [--memory-seconds N]
 // (inside scripts/test-session; "all", the default, runs the three)
 #include "../BenchStatistics.h"
 #include "../LatenessProbe.h"
@@ -340,6 +341,7 @@ int main(int argc, char **argv)
     int samples = 60;
     // At least ten: a first session is one sample per start, and fewer leave the median to chance.
     int firstSessions = 10;
+    int memorySeconds = 30;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--mode") && i + 1 < arguments.size())
@@ -348,6 +350,8 @@ int main(int argc, char **argv)
             samples = std::max(5, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--first-sessions") && i + 1 < arguments.size())
             firstSessions = std::max(10, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--memory-seconds") && i + 1 < arguments.size())
+            memorySeconds = std::max(0, arguments[++i].toInt());
     }
     X11Fixture x11;
     if (!x11.isConnected()) {
@@ -374,6 +378,6 @@ int main(int argc, char **argv)
     if (all || mode == QLatin1String("thumbnails") || mode == QLatin1String("both"))
         benchThumbnails(x11, clients, std::max(5, samples / 3));
     if (all || mode == QLatin1String("chord"))
-        return benchChord(x11, std::max(5, samples / 2), firstSessions);
+        return benchChord(x11, std::max(5, samples / 2), firstSessions, memorySeconds);
     return 0;
 }

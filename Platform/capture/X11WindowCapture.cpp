@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QThreadPool>
 
 #include <xcb/composite.h>
@@ -44,8 +45,13 @@ QImage fitted(const QImage &source, int width, int height)
     const QSize size = source.size().scaled(width, height, Qt::KeepAspectRatio);
     const QRect target(QPoint((width - size.width()) / 2, (height - size.height()) / 2), size);
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
+    // Only the bands beside the picture are cleared: the picture covers the rest, and clearing
+    // all of it cost as much as the scaling.
     QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRegion bands = QRegion(result.rect()).subtracted(target);
+    for (const QRect &band : bands)
+        painter.fillRect(band, Qt::transparent);
     if (size.width() * 2 >= source.width() && size.height() * 2 >= source.height()) {
         // Down to half the size, bilinear filtering is smooth, and it costs half an area average.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -373,8 +379,10 @@ X11WindowCapture::X11WindowCapture(std::shared_ptr<XcbConnection> connection, co
 {
     d->timeouts = timeouts;
     d->workers.setMaxThreadCount(maximumWorkers);
-    // Workers keep their connections: a thread that ended would have to connect again.
-    d->workers.setExpiryTimeout(-1);
+    // An idle worker ends, and with it its connection and its shared-memory segment (the size of
+    // the largest window it read): kept, they would hold megabytes while no picture is asked for.
+    // Within a session's batches the workers stay, so only a session after a pause connects again.
+    d->workers.setExpiryTimeout(int(std::chrono::milliseconds(workerIdleLifetime).count()));
     d->shared = std::move(connection);
     d->connection = d->shared->get();
     if (d->shared->hasError())

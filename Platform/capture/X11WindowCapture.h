@@ -25,7 +25,7 @@ class XcbConnection;
  *   pixmap larger than 8192 × 8192 or of a depth other than 24 or 32 is refused; either gives no
  *   picture. A depth-24 picture is opaque whatever its pixels' unused top byte holds. Naming, the transfer (MIT-SHM above 64 KiB) and the scaling (aspect kept: bilinear down to half the size, an area average below)
  *   run on at most four worker threads in the scheduler's idle class, each with a
- *   connection of its own, so the main thread never waits for the server while it is busy with
+ *   connection of its own (closed, with its segment, once the worker has idled workerIdleLifetime), so the main thread never waits for the server while it is busy with
  *   pictures; the completion comes back to the main thread. Every reply wait is bounded and no
  *   error is fatal.
  */
@@ -38,6 +38,8 @@ public:
     static constexpr int maximumWorkers = 4;
     //! Transfers larger than this go through shared memory when the server offers it.
     static constexpr qint64 sharedMemoryThreshold = 64 * 1024;
+    //! How long a worker waits for more pictures before it ends, releasing its connection and segment.
+    static constexpr std::chrono::milliseconds workerIdleLifetime{5000};
 
     /*!
      * How long each step waits for the server's answers before it gives up: reading the window

@@ -16,6 +16,10 @@
 #include <QQuickWindow>
 #include <QSet>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer,
                                                    PreviewKindProvider previewKind, Scheduler &scheduler, Screens &screens,
                                                    OptionTest optionIsPressed, bool usesPanelPresentation, QObject *parent)
@@ -34,6 +38,8 @@ WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, Wi
 WindowSwitcherController::~WindowSwitcherController()
 {
     m_releaseWatcher.cancel();
+    m_release.cancel();
+    m_relist.cancel();
     // The panel's view reads the controller; it goes first.
     m_panel.reset();
 }
@@ -90,8 +96,40 @@ void WindowSwitcherController::activate(bool reverse)
         moveSelection(reverse ? -1 : 1);
         return;
     }
-    startSession();
+    // A panel made and listing windows shows at once what it lists (read again as the last
+    // session ended), and the windows are read afresh once it has drawn: the chord's picture does
+    // not wait for the reads, which change nothing unless a window came, went or changed since.
+    const bool drawsFirst = m_panel && m_panel->view() && !m_filteredItems.isEmpty();
+    startSession(false, !drawsFirst);
+    chooseFirstSelection(reverse);
+    updateLayout();
+    presentPanel();
+    if (drawsFirst) {
+        auto done = std::make_shared<bool>(false);
+        const auto readAgain = [self = QPointer<WindowSwitcherController>(this), reverse, chosen = m_selectedID, done] {
+            if (!self || std::exchange(*done, true) || self->m_sessionState != SwitcherSessionState::cycling)
+                return;
+            const SwitcherGridLayout before = self->m_gridLayout;
+            self->m_catalog.refresh();
+            self->refilter();
+            // The chord's own choice follows the fresh list; one the user made stays.
+            if (self->m_selectedID == chosen)
+                self->chooseFirstSelection(reverse);
+            self->updateLayout();
+            if (self->m_gridLayout != before)
+                self->presentPanel();
+            self->loadThumbnails();
+        };
+        m_panel->whenDrawn(readAgain);
+        m_scheduler.after(thumbnailPassFallback, readAgain);
+    } else {
+        loadThumbnails();
+    }
+    startReleaseWatcher();
+}
 
+void WindowSwitcherController::chooseFirstSelection(bool reverse)
+{
     const qsizetype n = m_filteredItems.size();
     if (n == 0)
         setSelectedID(std::nullopt);
@@ -99,11 +137,6 @@ void WindowSwitcherController::activate(bool reverse)
         setSelectedID(m_filteredItems.first().id());
     else
         setSelectedID(m_filteredItems.at(reverse ? n - 1 : 1).id());
-
-    updateLayout();
-    presentPanel();
-    loadThumbnails();
-    startReleaseWatcher();
 }
 
 KeyChord WindowSwitcherController::switcherChord() const
@@ -196,6 +229,51 @@ void WindowSwitcherController::dismiss()
         m_panel->hide();
     setSessionState(SwitcherSessionState::inactive);
     setErrorMessage(std::nullopt);
+    scheduleRelease();
+    // The next chord shows the panel's list before reading the windows: read now, while
+    // nothing waits, with the window just chosen first.
+    if (m_panel) {
+        m_relist.cancel();
+        m_relist = m_scheduler.post([self = QPointer<WindowSwitcherController>(this)] {
+            if (!self || self->m_sessionState != SwitcherSessionState::inactive)
+                return;
+            self->m_catalog.refresh();
+            self->refilter();
+        });
+    }
+}
+
+void WindowSwitcherController::scheduleRelease()
+{
+    m_release.cancel();
+    // Not at once: a user cycling again soon finds the panel as it was.
+    m_release = m_scheduler.after(releaseDelay, [self = QPointer<WindowSwitcherController>(this)] {
+        if (self && self->m_sessionState == SwitcherSessionState::inactive)
+            self->releaseClosedPanel();
+    });
+}
+
+void WindowSwitcherController::releaseClosedPanel()
+{
+    m_release = {};
+    // Every copy of the pictures goes: the rows', the listed items', the catalogue's and the
+    // preview cache's (stale by now), so their memory can return.
+    m_itemModel->dropThumbnails();
+    for (WindowCatalogItem &item : m_filteredItems)
+        item.thumbnail.reset();
+    for (const WindowCatalogItem &item : m_catalog.items()) {
+        if (item.thumbnail)
+            m_catalog.updateThumbnail(std::nullopt, item.id());
+    }
+    if (auto *batching = dynamic_cast<WindowPreviewBatching *>(m_previewer))
+        batching->pruneCache({});
+    if (m_panel)
+        m_panel->releaseResources();
+#ifdef __GLIBC__
+    // The pictures were large blocks freed in the middle of the heap: given back to the system
+    // here, or the process keeps them as its own.
+    malloc_trim(0);
+#endif
 }
 
 void WindowSwitcherController::showStaticPanel()
@@ -209,16 +287,22 @@ void WindowSwitcherController::showStaticPanel()
     loadThumbnails();
 }
 
-void WindowSwitcherController::startSession(bool restrictToVisibleWindows)
+void WindowSwitcherController::startSession(bool restrictToVisibleWindows, bool readsWindows)
 {
-    m_catalog.refresh();
+    m_release.cancel();
+    m_release = {};
+    m_relist.cancel();
+    m_relist = {};
+    if (readsWindows)
+        m_catalog.refresh();
     const bool queryReset = !m_query.isEmpty();
     const bool modeReset = m_mode != WindowSwitcherMode::allWindows;
     const bool restrictionChanged = m_restrictToVisibleWindowsForCapture != restrictToVisibleWindows;
     m_query.clear();
     m_mode = WindowSwitcherMode::allWindows;
     m_restrictToVisibleWindowsForCapture = restrictToVisibleWindows;
-    refilter();
+    if (readsWindows || queryReset || modeReset || restrictionChanged)
+        refilter();
     if (queryReset)
         Q_EMIT queryChanged();
     if (modeReset)
@@ -278,6 +362,16 @@ void WindowSwitcherController::preparePanel()
         if (!self || self->m_panel)
             return;
         self->m_panel = std::make_unique<WindowSwitcherPanel>(*self);
+        // What the first chord would make else is made now, while nothing waits: the cards of
+        // the windows open now, with their icons, laid out (and drawn, where the renderer
+        // allows it hidden) at the size they will be shown. The window is made last, so once it
+        // exists the panel is ready.
+        if (self->m_sessionState == SwitcherSessionState::inactive) {
+            self->m_catalog.refresh();
+            self->refilter();
+            self->updateLayout();
+            self->m_panel->prepareContent(self->m_gridLayout.panelSize);
+        }
         self->m_panel->window()->create();
     });
 }

@@ -35,9 +35,13 @@ struct ScreenInfo;
  * A chord press starts a session (catalogue reloaded, the next or, reversed, the last window
  * selected, the panel laid out over the screen under the pointer and shown, a thumbnail pass
  * started when the preview kind asks for pictures, the modifier watched); further presses move
- * the selection. The modifier is first sampled 35 ms after the chord, then every 16 ms; its
+ * the selection. Once the panel exists and lists windows, it is shown first with that list (read
+ * again on the turn after each session), and the catalogue is reloaded once it has drawn (or
+ * thumbnailPassFallback later): the list is updated in place, the chord's selection chosen again
+ * from it unless the user has moved it, and the thumbnail pass follows. The modifier is first sampled 35 ms after the chord, then every 16 ms; its
  * release commits: the selected window is focused and the panel hidden, or, when focusing fails,
- * the panel stays with the error line. Thumbnail passes are never cancelled: a pass that ends
+ * the panel stays with the error line. releaseDelay after a session ends (unless another starts)
+ * the thumbnails are dropped everywhere and the panel releases its scene graph. Thumbnail passes are never cancelled: a pass that ends
  * after the session writes nothing. Timers run on the Scheduler and hold the controller weakly.
  *
  * The listed items are filtered once per change of what they depend on (the catalogue reloaded
@@ -72,6 +76,8 @@ public:
     static constexpr std::chrono::milliseconds thumbnailPassFallback{250};
     //! How long after the module's start the panel is made, once the launch has settled.
     static constexpr std::chrono::seconds panelPreparationDelay{1};
+    //! How long after a session ends the panel gives back what it drew with and the pictures go.
+    static constexpr std::chrono::seconds releaseDelay{5};
 
     WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer, PreviewKindProvider previewKind,
                              Scheduler &scheduler, Screens &screens,
@@ -110,7 +116,8 @@ public:
     Q_INVOKABLE void showStaticPanel();
     /*!
      * Makes the panel's window and view, hidden, panelPreparationDelay later, when the
-     * controller presents a panel and has none by then, so the first chord pays for no creation.
+     * controller presents a panel and has none by then, and lays out the cards of the windows
+     * open then (their delegates and icons made), so the first chord pays for no creation.
      * Needs a GUI application; without one the panel is made at the first session as before.
      */
     void preparePanel();
@@ -157,10 +164,13 @@ Q_SIGNALS:
 
 private:
     /*!
-     * What every session start does: the catalogue reloaded, the query, mode and error reset,
-     * the restriction to visible windows set to \a restrictToVisibleWindows, one filtering, cycling.
+     * What every session start does: the catalogue reloaded (unless not \a readsWindows), the
+     * query, mode and error reset, the restriction to visible windows set to
+     * \a restrictToVisibleWindows, one filtering when anything it depends on changed, cycling.
      */
-    void startSession(bool restrictToVisibleWindows = false);
+    void startSession(bool restrictToVisibleWindows = false, bool readsWindows = true);
+    //! Selects the next window of the list, or with \a reverse the last; the only one; none.
+    void chooseFirstSelection(bool reverse);
     //! Filters the catalogue into filteredItems() and lists the result.
     void refilter();
     //! Writes \a image as the thumbnail of \a itemID to the catalogue, the listed item and its row.
@@ -169,6 +179,10 @@ private:
     void presentPanel();
     void loadThumbnails();
     void startReleaseWatcher();
+    //! releaseClosedPanel() releaseDelay from now, unless a session starts first.
+    void scheduleRelease();
+    //! Drops the pictures and the panel's drawing resources while no session runs.
+    void releaseClosedPanel();
     void sampleRelease();
     [[nodiscard]] std::optional<ScreenInfo> screenUnderPointer() const;
 
@@ -196,6 +210,8 @@ private:
     QList<WindowCatalogItem> m_filteredItems;
     std::unique_ptr<WindowSwitcherPanel> m_panel;
     Scheduler::Handle m_releaseWatcher;
+    Scheduler::Handle m_release;
+    Scheduler::Handle m_relist;
     SwitcherSessionState m_sessionState = SwitcherSessionState::inactive;
     std::optional<QString> m_selectedID;
     std::optional<QString> m_errorMessage;

@@ -14,10 +14,17 @@
 // whose rc binds that action to Super+Tab: Alt+Tab bound there would be refused to the
 // application (the server gives a chord to one client), and the modifier changes nothing of the
 // popup. Its first popup after openbox's start is the peer's first session.
-// Target: median at most 50 ms from the chord, and at most 10 times the popup's.
+// Only the panel's own window counts as ours, and only a window of openbox's own client (the one
+// that made its _NET_SUPPORTING_WM_CHECK window) as the peer's.
+// Targets: faster than the popup (ratio at most 1) in the first session and the later ones, and
+// later sessions' median at most 50 ms from the chord.
+// With a memory wait (--memory-seconds N, 30 by default, 0 for none), the thumbnails part ends with
+// a fresh application's RSS and PSS N seconds after its start and again N seconds after three
+// sessions in it. Target: at most 5 MiB kept.
 #include "ChordBench.h"
 
 #include "../BenchStatistics.h"
+#include "../ProcessMemory.h"
 
 #include "AppSettings.h"
 #include "PrivateXdgFolders.h"
@@ -276,6 +283,7 @@ double chord(XTestKeyboard &keyboard, Watcher &watcher, xcb_keysym_t modifier, c
 
 struct App {
     std::unique_ptr<X11Fixture> fixture;
+    xcb_window_t window = XCB_WINDOW_NONE;
     xcb_window_t panel = XCB_WINDOW_NONE;
 };
 
@@ -283,7 +291,8 @@ struct App {
 bool startApp(App &app, Watcher &watcher)
 {
     app.fixture = std::make_unique<X11Fixture>();
-    if (app.fixture->startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}) == XCB_WINDOW_NONE)
+    app.window = app.fixture->startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")});
+    if (app.window == XCB_WINDOW_NONE)
         return false;
     return X11Fixture::waitFor([&] {
         app.panel = watcher.findByTitle("cmd-tab-panel");
@@ -323,18 +332,35 @@ xcb_window_t wmCheck(X11Fixture &x11)
     return check;
 }
 
-void print(const char *what, const std::vector<double> &ours, const std::vector<double> &peer)
+//! One line: both sides' median and p95, their ratio and the targets; \a capsMedian adds the 50 ms one.
+void print(const char *what, const std::vector<double> &ours, const std::vector<double> &peer, bool capsMedian)
 {
     const double o = median(ours);
     const double p = median(peer);
+    char medianTarget[48] = "";
+    if (capsMedian)
+        std::snprintf(medianTarget, sizeof medianTarget, "median <= 50 ms %s, ", o <= 50 ? "met" : "NOT met");
     std::printf("%-40s ours median %7.2f ms p95 %7.2f ms (n %zu) | popup median %6.2f ms p95 %6.2f ms (n %zu) | ratio %5.2f "
-                "(target: median <= 50 ms %s, ratio <= 10 %s)\n",
-                what, o, percentile(ours, 0.95), ours.size(), p, percentile(peer, 0.95), peer.size(), o / p, o <= 50 ? "met" : "NOT met",
-                o / p <= 10 ? "met" : "NOT met");
+                "(target: %sratio <= 1 %s)\n",
+                what, o, percentile(ours, 0.95), ours.size(), p, percentile(peer, 0.95), peer.size(), o / p, medianTarget,
+                o / p <= 1 ? "met" : "NOT met");
 }
 } // namespace
 
-int benchChord(X11Fixture &x11, int samples, int firstSessions)
+namespace
+{
+//! Waits \a seconds, then reads \a pid's memory.
+std::optional<Memory> memoryAfter(qint64 pid, int seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < qint64(seconds) * 1000)
+        QThread::msleep(100);
+    return memoryOf(pid);
+}
+} // namespace
+
+int benchChord(X11Fixture &x11, int samples, int firstSessions, int memorySeconds)
 {
     QTemporaryDir home;
     QTemporaryDir rcFolder;
@@ -356,9 +382,12 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions)
         return 1;
     }
     // The peer's openbox, binding Super+Tab; our Alt+Tab stays free for the application.
+    // Every resource a client makes carries its client's base in the bits outside the id mask.
+    const uint32_t idMask = xcb_get_setup(x11.connection())->resource_id_mask;
     const auto isPopup = [&](xcb_window_t window) {
-        // openbox's popup is an override-redirect window of its own; the panel is ours.
-        return window != watcher.findByTitle("cmd-tab-panel");
+        // openbox's popup: an override-redirect window of the client that runs openbox.
+        const xcb_window_t check = wmCheck(x11);
+        return check != XCB_WINDOW_NONE && (window & ~idMask) == (check & ~idMask);
     };
     // Every window managed again (the 30 and, when it runs, the application's main window).
     const auto settled = [&](size_t windows) { return X11Fixture::waitFor([&] { return x11.clientList().size() >= windows; }); };
@@ -429,6 +458,32 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions)
                 take(ours, laterOurs);
             }
         }
+        if (memorySeconds > 0 && kind == WindowPreviewKind::stillThumbnail) {
+            // Memory: a fresh application memorySeconds after its start, then the same one
+            // memorySeconds after three sessions (the panel shown with its thumbnails, closed).
+            watcher.forget(app.panel);
+            app = {};
+            expectedWindows = windowCountWithoutApp;
+            if (!startApp(app, watcher) || !settled(expectedWindows))
+                return 1;
+            const qint64 pid = x11.pid(app.window);
+            watcher.watchDamage(app.panel);
+            const std::optional<Memory> unused = memoryAfter(pid, memorySeconds);
+            for (int session = 0; session < 3; ++session) {
+                chord(keyboard, watcher, XK_Alt_L, [panel = app.panel](xcb_window_t w) { return w == panel; });
+                // Long enough for the thumbnails to arrive before the panel closes.
+                QThread::msleep(1500);
+            }
+            const std::optional<Memory> used = memoryAfter(pid, memorySeconds);
+            if (!unused || !used) {
+                std::fprintf(stderr, "tavik-switcher-bench: the application's memory could not be read\n");
+                return 1;
+            }
+            std::printf("memory %d s after start: RSS %.1f MiB PSS %.1f MiB | %d s after three Alt-Tab sessions: RSS %.1f MiB PSS %.1f MiB | "
+                        "kept RSS %+.1f MiB PSS %+.1f MiB (target: at most +5 MiB %s)\n",
+                        memorySeconds, unused->rssMiB, unused->pssMiB, memorySeconds, used->rssMiB, used->pssMiB, used->rssMiB - unused->rssMiB,
+                        used->pssMiB - unused->pssMiB, used->rssMiB - unused->rssMiB <= 5 ? "met" : "NOT met");
+        }
         app = {};
         expectedWindows = windowCountWithoutApp;
         const char *name = kind == WindowPreviewKind::icon ? "icons" : "thumbnails";
@@ -438,8 +493,8 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions)
             std::fprintf(stderr, "tavik-switcher-bench: no samples\n");
             return 1;
         }
-        print(kind == WindowPreviewKind::icon ? "  first session (icons)" : "  first session (thumbnails)", firstOurs, firstPeer);
-        print(kind == WindowPreviewKind::icon ? "  later sessions (icons)" : "  later sessions (thumbnails)", laterOurs, laterPeer);
+        print(kind == WindowPreviewKind::icon ? "  first session (icons)" : "  first session (thumbnails)", firstOurs, firstPeer, false);
+        print(kind == WindowPreviewKind::icon ? "  later sessions (icons)" : "  later sessions (thumbnails)", laterOurs, laterPeer, true);
     }
     return 0;
 }

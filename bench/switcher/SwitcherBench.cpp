@@ -22,6 +22,7 @@
 // - chord: Alt+Tab in the running application to its drawn panel against openbox's own cycling
 //   popup; how it measures is written at the top of ChordBench.cpp.
 // Usage: tavik-switcher-bench [--mode catalogue|thumbnails|both|chord|all] [--samples N] [--first-sessions N]
+//        [--memory-seconds N]
 // (inside scripts/test-session; "all", the default, runs the three)
 #include "../BenchStatistics.h"
 #include "../LatenessProbe.h"
@@ -338,7 +339,9 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     QString mode = QStringLiteral("all");
     int samples = 60;
-    int firstSessions = 5;
+    // At least ten: a first session is one sample per start, and fewer leave the median to chance.
+    int firstSessions = 10;
+    int memorySeconds = 30;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--mode") && i + 1 < arguments.size())
@@ -346,7 +349,9 @@ int main(int argc, char **argv)
         else if (arguments[i] == QLatin1String("--samples") && i + 1 < arguments.size())
             samples = std::max(5, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--first-sessions") && i + 1 < arguments.size())
-            firstSessions = std::max(1, arguments[++i].toInt());
+            firstSessions = std::max(10, arguments[++i].toInt());
+        else if (arguments[i] == QLatin1String("--memory-seconds") && i + 1 < arguments.size())
+            memorySeconds = std::max(0, arguments[++i].toInt());
     }
     X11Fixture x11;
     if (!x11.isConnected()) {
@@ -373,6 +378,6 @@ int main(int argc, char **argv)
     if (all || mode == QLatin1String("thumbnails") || mode == QLatin1String("both"))
         benchThumbnails(x11, clients, std::max(5, samples / 3));
     if (all || mode == QLatin1String("chord"))
-        return benchChord(x11, std::max(5, samples / 2), firstSessions);
+        return benchChord(x11, std::max(5, samples / 2), firstSessions, memorySeconds);
     return 0;
 }

@@ -134,6 +134,49 @@ private Q_SLOTS:
         QCOMPARE(captured.image->pixelColor(output.width() / 2, output.height() / 2), QColor(QRgb(fill)));
     }
 
+    void pictureKeepsItsAspectBetweenClearBands_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<bool>("banded");
+        QTest::newRow("wide window, square picture") << QSize(600, 300) << QSize(200, 200) << true;
+        QTest::newRow("tall window, wide picture") << QSize(300, 600) << QSize(300, 150) << true;
+        // Its frame's own size (decorations included): no band.
+        QTest::newRow("the frame's size") << QSize(600, 300) << QSize() << false;
+    }
+
+    void pictureKeepsItsAspectBetweenClearBands()
+    {
+        // The picture is centred at its aspect; only the bands beside it are cleared, and they
+        // are wholly clear (nothing left from earlier memory), the picture wholly opaque.
+        QFETCH(QSize, size);
+        QFETCH(QSize, asked);
+        QFETCH(bool, banded);
+        const xcb_window_t window = start(QStringLiteral("Filled"), QPoint(100, 100), size, red);
+        QVERIFY(window);
+        X11WindowCapture capture(patient);
+        const auto content = contentOf(capture);
+        QVERIFY(content);
+        const auto offered = listed(*content, window);
+        QVERIFY(offered);
+        if (!asked.isValid())
+            asked = m_x11->frame(window)->size();
+        for (int round = 0; round < 2; ++round) {
+            const Captured captured = captureNow(capture, *offered, asked);
+            QVERIFY(captured.image);
+            const QImage &image = *captured.image;
+            QCOMPARE(image.size(), asked);
+            QCOMPARE(image.pixelColor(asked.width() / 2, asked.height() / 2), QColor(QRgb(red)));
+            for (const QPoint corner : {QPoint(0, 0), QPoint(asked.width() - 1, asked.height() - 1)}) {
+                const QColor colour = image.pixelColor(corner);
+                if (banded)
+                    QCOMPARE(colour.alpha(), 0);
+                else
+                    QCOMPARE(colour.alpha(), 255);
+            }
+        }
+    }
+
     // xterm fills its background with core requests, which leave a depth-24 pixel's top byte 0, and
     // draws its text through Render, which sets it: the picture is the terminal as the screen
     // shows it, opaque, also while another window covers it.

@@ -48,6 +48,29 @@ struct Fixture {
         return QStringLiteral("(missing)");
     }
 };
+
+//! Items written as "A B* C": a letter is a window (A is number 1), a star minimises it, and a
+//! digit after the letter is another title for that window ("B2").
+QList<WindowCatalogItem> listed(const QString &written)
+{
+    QList<WindowCatalogItem> items;
+    for (const QString &word : written.split(u' ', Qt::SkipEmptyParts)) {
+        QString title = word;
+        const bool minimized = title.endsWith(u'*');
+        if (minimized)
+            title.chop(1);
+        items.append(switcherItem(title, title.at(0).unicode() - u'A' + 1, minimized));
+    }
+    return items;
+}
+
+QStringList modelTitles(const WindowSwitcherItemModel &model)
+{
+    QStringList titles;
+    for (int row = 0; row < model.rowCount(); ++row)
+        titles.append(model.data(model.index(row), WindowSwitcherItemModel::TitleRole).toString());
+    return titles;
+}
 } // namespace
 
 class WindowSwitcherControllerTest : public QObject
@@ -534,6 +557,155 @@ private Q_SLOTS:
         QCOMPARE(f.controller.property("sessionState").toString(), QStringLiteral("cycling"));
         QCOMPARE(f.controller.property("mode").toString(), QStringLiteral("allWindows"));
         QCOMPARE(f.controller.property("selectedID").toString(), *f.controller.selectedID());
+    }
+
+    void listIsUpdatedInPlace_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<QList<int>>("changedRows");
+        QTest::newRow("the same windows") << "A B C" << "A B C" << 0 << 0 << 0 << QList<int>{};
+        QTest::newRow("the last one brought to the front") << "A B C" << "C A B" << 0 << 0 << 1 << QList<int>{};
+        QTest::newRow("the middle one closed") << "A B C" << "A C" << 0 << 1 << 0 << QList<int>{};
+        QTest::newRow("one opened in the middle") << "A B C" << "A B D C" << 1 << 0 << 0 << QList<int>{};
+        QTest::newRow("one minimised") << "A B C" << "A B* C" << 0 << 0 << 0 << QList<int>{1};
+        QTest::newRow("a title changed") << "A B C" << "A B2 C" << 1 << 1 << 0 << QList<int>{};
+        QTest::newRow("closed, opened and reordered") << "A B C D E" << "E C F A" << 1 << 2 << 2 << QList<int>{};
+        QTest::newRow("all closed") << "A B C" << "" << 0 << 1 << 0 << QList<int>{};
+        QTest::newRow("from none") << "" << "A B" << 2 << 0 << 0 << QList<int>{};
+        QTest::newRow("a window listed twice, then once") << "A B A" << "B A" << 0 << 1 << 1 << QList<int>{};
+    }
+
+    void listIsUpdatedInPlace()
+    {
+        // A new list keeps every card that stays (the view keeps its delegate and state): rows
+        // are inserted, removed and moved, never reset, and each row that stays follows its window.
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        QFETCH(int, moved);
+        QFETCH(QList<int>, changedRows);
+        WindowSwitcherItemModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setItems(listed(before));
+        QHash<QString, QPersistentModelIndex> rowsBefore;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (!rowsBefore.contains(model.itemIDAt(row)))
+                rowsBefore.insert(model.itemIDAt(row), QPersistentModelIndex(model.index(row)));
+        }
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+        const QList<WindowCatalogItem> items = listed(after);
+        model.setItems(items);
+
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(insertions.size(), inserted);
+        QCOMPARE(removals.size(), removed);
+        QCOMPARE(moves.size(), moved);
+        QList<int> changed;
+        for (const QList<QVariant> &change : std::as_const(changes))
+            changed.append(change.at(0).value<QModelIndex>().row());
+        QCOMPARE(changed, changedRows);
+        QStringList titles;
+        for (const WindowCatalogItem &item : items)
+            titles.append(item.title);
+        QCOMPARE(modelTitles(model), titles);
+        QCOMPARE(model.count(), items.size());
+        for (auto it = rowsBefore.cbegin(); it != rowsBefore.cend(); ++it) {
+            const int row = model.indexOf(it.key());
+            if (row < 0) {
+                QVERIFY2(!it.value().isValid(), qPrintable(it.key()));
+                continue;
+            }
+            QCOMPARE(it.value().row(), row);
+        }
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            QCOMPARE(model.data(index, WindowSwitcherItemModel::IsMinimizedRole).toBool(), items.at(row).isMinimized);
+        }
+    }
+
+    void newSessionKeepsRowsAndSelectionOfWindowsThatStay()
+    {
+        // A window closed between two sessions takes only its own row; a thumbnail that did not
+        // change keeps its source (nothing fetched again), a new capture gets a new one, and the
+        // selection made in the session names a row that shows it.
+        Fixture f({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        f.catalog.catalogue[2].thumbnail = picture;
+        f.catalog.catalogue[3].thumbnail = picture;
+        WindowSwitcherItemModel &model = *f.controller.itemModel();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto thumbnail = [&](const QString &title) {
+            return model.data(model.index(modelTitles(model).indexOf(title)), WindowSwitcherItemModel::ThumbnailSourceRole).toString();
+        };
+        f.controller.activate(false);
+        const QString pictureOfC = thumbnail(QStringLiteral("C"));
+        const QString pictureOfD = thumbnail(QStringLiteral("D"));
+        QVERIFY(!pictureOfC.isEmpty());
+        const QPersistentModelIndex rowOfD(model.index(3));
+        f.controller.dismiss();
+        f.catalog.catalogue.removeAt(1);
+        QImage newPicture(8, 8, QImage::Format_ARGB32);
+        newPicture.fill(Qt::red);
+        f.catalog.catalogue[2].thumbnail = newPicture;
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+        f.controller.activate(false);
+        f.controller.activate(false);
+
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(modelTitles(model), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+        QCOMPARE(rowOfD.row(), 2);
+        QCOMPARE(f.selectedTitle(), QStringLiteral("D"));
+        QCOMPARE(model.itemIDAt(model.indexOf(*f.controller.selectedID())), *f.controller.selectedID());
+        QCOMPARE(thumbnail(QStringLiteral("C")), pictureOfC);
+        QVERIFY(thumbnail(QStringLiteral("D")) != pictureOfD);
+    }
+
+    void closedPanelLetsThePicturesGo()
+    {
+        // releaseDelay after a session the thumbnails go from every holder; a session begun
+        // before that keeps them.
+        Fixture f;
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        for (WindowCatalogItem &item : f.catalog.catalogue)
+            item.thumbnail = picture;
+        WindowSwitcherItemModel &model = *f.controller.itemModel();
+        const auto picturesShown = [&] {
+            int shown = 0;
+            for (int row = 0; row < model.rowCount(); ++row)
+                shown += model.data(model.index(row), WindowSwitcherItemModel::ThumbnailSourceRole).toString().isEmpty() ? 0 : 1;
+            return shown;
+        };
+        f.controller.activate(false);
+        f.controller.dismiss();
+        f.scheduler.advance(WindowSwitcherController::releaseDelay / 2);
+        f.controller.activate(false);
+        f.scheduler.advance(WindowSwitcherController::releaseDelay);
+        QCOMPARE(picturesShown(), 3);
+        QVERIFY(f.previews.prunes.isEmpty());
+
+        f.controller.dismiss();
+        f.scheduler.advance(WindowSwitcherController::releaseDelay);
+
+        QCOMPARE(picturesShown(), 0);
+        for (const WindowCatalogItem &item : f.controller.filteredItems())
+            QVERIFY(!item.thumbnail);
+        for (const WindowCatalogItem &item : f.catalog.items())
+            QVERIFY(!item.thumbnail);
+        QCOMPARE(f.previews.prunes, (QList<QSet<qint64>>{{}}));
+        QCOMPARE(model.count(), 3);
     }
 };
 

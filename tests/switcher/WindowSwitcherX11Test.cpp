@@ -248,6 +248,34 @@ private Q_SLOTS:
         controller.dismiss();
     }
 
+    void laterChordShowsTheKeptListThenReadsTheWindows()
+    {
+        // A later chord shows the panel with the list it keeps (read again as the session before
+        // ended) and reads the windows once it has drawn: a window closed in between leaves its
+        // card, and the chord's choice is made again from the fresh list.
+        warpPointer(QPoint(900, 700));
+        m_controller->activate(false);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        m_controller->dismiss();
+        m_scheduler.runPending();
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
+        const QList<WindowCatalogItem> kept = m_controller->filteredItems();
+        QVERIFY(kept.size() >= 3);
+        const auto second = xcb_window_t(kept.at(1).identity.windowNumber);
+        m_x11->destroyWindow(second);
+        QVERIFY(X11Fixture::waitFor([&] {
+            const std::vector<xcb_window_t> clients = m_x11->clientList();
+            return std::find(clients.cbegin(), clients.cend(), second) == clients.cend();
+        }));
+
+        m_controller->activate(false);
+        QCOMPARE(selectedWindow(), qint64(second));
+        QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == kept.at(2).identity.windowNumber; }));
+        QCOMPARE(m_controller->filteredItems().size(), kept.size() - 1);
+        QVERIFY(X11Fixture::waitFor([&] { return card(int(kept.size()) - 2) && !card(int(kept.size()) - 1); }));
+        m_controller->dismiss();
+    }
+
     void escapeUnmapsAndReleasesTheGrabs()
     {
         XTestKeyboard keyboard;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSwitcherItemModel.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace
@@ -29,56 +31,144 @@ WindowSwitcherItemModel::WindowSwitcherItemModel(QObject *parent)
 
 void WindowSwitcherItemModel::setItems(const QList<WindowCatalogItem> &items)
 {
-    const qsizetype before = m_items.size();
-    beginResetModel();
-    m_items = items;
-    // An icon with nothing drawn would leave an empty badge: the card shows the generic symbol.
+    const qsizetype before = m_rows.size();
     // Bounded: the icons of applications long gone go with the rest.
     if (m_iconDraws.size() > 256)
         m_iconDraws.clear();
-    for (WindowCatalogItem &item : m_items) {
-        if (!item.icon)
-            continue;
-        const qint64 key = item.icon->cacheKey();
-        auto known = m_iconDraws.constFind(key);
-        if (known == m_iconDraws.constEnd())
-            known = m_iconDraws.insert(key, drawsAnything(*item.icon));
-        if (!*known)
-            item.icon.reset();
+    QList<Row> incoming;
+    incoming.reserve(items.size());
+    QSet<QString> wanted;
+    for (const WindowCatalogItem &item : items) {
+        Row row{item, item.id(), 0};
+        // An icon with nothing drawn would leave an empty badge: the card shows the generic symbol.
+        if (row.item.icon) {
+            const qint64 key = row.item.icon->cacheKey();
+            auto known = m_iconDraws.constFind(key);
+            if (known == m_iconDraws.constEnd())
+                known = m_iconDraws.insert(key, drawsAnything(*row.item.icon));
+            if (!*known)
+                row.item.icon.reset();
+        }
+        wanted.insert(row.id);
+        incoming.append(std::move(row));
     }
-    m_thumbnailVersions = QList<quint64>(m_items.size(), ++m_revision);
-    endResetModel();
-    if (before != m_items.size())
+
+    // In place, so the view keeps its delegates: rows that went are removed (from the end, a run
+    // at a time), then each place takes its row by moving it there, inserting it, or as it is.
+    for (qsizetype last = m_rows.size() - 1; last >= 0;) {
+        if (wanted.contains(m_rows.at(last).id)) {
+            --last;
+            continue;
+        }
+        qsizetype first = last;
+        while (first > 0 && !wanted.contains(m_rows.at(first - 1).id))
+            --first;
+        beginRemoveRows({}, int(first), int(last));
+        m_rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+    for (qsizetype place = 0; place < incoming.size(); ++place) {
+        Row &next = incoming[place];
+        qsizetype found = -1;
+        for (qsizetype row = place; row < m_rows.size(); ++row) {
+            if (m_rows.at(row).id == next.id) {
+                found = row;
+                break;
+            }
+        }
+        if (found < 0) {
+            next.thumbnailVersion = ++m_revision;
+            beginInsertRows({}, int(place), int(place));
+            m_rows.insert(place, std::move(next));
+            endInsertRows();
+            continue;
+        }
+        if (found != place) {
+            beginMoveRows({}, int(found), int(found), {}, int(place));
+            m_rows.move(found, place);
+            endMoveRows();
+        }
+        update(int(place), std::move(next.item));
+    }
+    // A row listed twice before and once now is left over at the end.
+    if (m_rows.size() > incoming.size()) {
+        beginRemoveRows({}, int(incoming.size()), int(m_rows.size() - 1));
+        m_rows.resize(incoming.size());
+        endRemoveRows();
+    }
+    if (before != m_rows.size())
         Q_EMIT countChanged();
+}
+
+void WindowSwitcherItemModel::update(int row, WindowCatalogItem item)
+{
+    Row &current = m_rows[row];
+    const auto key = [](const std::optional<QImage> &image) { return image && !image->isNull() ? image->cacheKey() : qint64(0); };
+    QList<int> roles;
+    if (current.item.title != item.title)
+        roles.append(TitleRole);
+    if (current.item.applicationName != item.applicationName)
+        roles.append(ApplicationNameRole);
+    if (current.item.isMinimized != item.isMinimized)
+        roles.append(IsMinimizedRole);
+    if (current.item.isHidden != item.isHidden)
+        roles.append(IsHiddenRole);
+    if (key(current.item.thumbnail) != key(item.thumbnail)) {
+        roles.append(ThumbnailSourceRole);
+        current.thumbnailVersion = ++m_revision;
+    }
+    if (key(current.item.icon) != key(item.icon))
+        roles.append(IconSourceRole);
+    current.item = std::move(item);
+    if (!roles.isEmpty())
+        Q_EMIT dataChanged(index(row), index(row), roles);
 }
 
 void WindowSwitcherItemModel::setThumbnail(int row, const std::optional<QImage> &image)
 {
-    if (row < 0 || row >= m_items.size())
+    if (row < 0 || row >= m_rows.size())
         return;
-    m_items[row].thumbnail = image;
-    m_thumbnailVersions[row] = ++m_revision;
+    m_rows[row].item.thumbnail = image;
+    m_rows[row].thumbnailVersion = ++m_revision;
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed, {ThumbnailSourceRole});
 }
 
+void WindowSwitcherItemModel::dropThumbnails()
+{
+    int first = -1;
+    int last = -1;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (!m_rows.at(row).item.thumbnail)
+            continue;
+        m_rows[row].item.thumbnail.reset();
+        m_rows[row].thumbnailVersion = ++m_revision;
+        first = first < 0 ? int(row) : first;
+        last = int(row);
+    }
+    if (first >= 0)
+        Q_EMIT dataChanged(index(first), index(last), {ThumbnailSourceRole});
+}
+
 int WindowSwitcherItemModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant WindowSwitcherItemModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const WindowCatalogItem &item = m_items.at(index.row());
+    const Row &row = m_rows.at(index.row());
+    const WindowCatalogItem &item = row.item;
     const auto source = [&](const char *kind, quint64 version) {
         return QStringLiteral("image://%1/%2/%3/%4")
-            .arg(providerName, QLatin1String(kind), QString::number(version), QString::fromLatin1(item.id().toUtf8().toHex()));
+            .arg(providerName, QLatin1String(kind), QString::number(version), QString::fromLatin1(row.id.toUtf8().toHex()));
     };
     switch (role) {
     case ItemIDRole:
-        return item.id();
+        return row.id;
     case TitleRole:
         return item.title;
     case ApplicationNameRole:
@@ -88,7 +178,7 @@ QVariant WindowSwitcherItemModel::data(const QModelIndex &index, int role) const
     case IsHiddenRole:
         return item.isHidden;
     case ThumbnailSourceRole:
-        return item.thumbnail && !item.thumbnail->isNull() ? source("thumbnail", m_thumbnailVersions.at(index.row())) : QString();
+        return item.thumbnail && !item.thumbnail->isNull() ? source("thumbnail", row.thumbnailVersion) : QString();
     case IconSourceRole:
         // The layer keeps one picture per running application, so its key stays while the
         // picture does: later sessions find it in Qt Quick's image cache, already drawn.
@@ -110,8 +200,8 @@ QHash<int, QByteArray> WindowSwitcherItemModel::roleNames() const
 
 int WindowSwitcherItemModel::indexOf(const QString &itemID) const
 {
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).id() == itemID)
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).id == itemID)
             return int(i);
     }
     return -1;
@@ -119,7 +209,7 @@ int WindowSwitcherItemModel::indexOf(const QString &itemID) const
 
 QString WindowSwitcherItemModel::itemIDAt(int row) const
 {
-    return row >= 0 && row < m_items.size() ? m_items.at(row).id() : QString();
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : QString();
 }
 
 QImage WindowSwitcherItemModel::image(const QString &kind, const QString &itemID) const
@@ -127,7 +217,7 @@ QImage WindowSwitcherItemModel::image(const QString &kind, const QString &itemID
     const int row = indexOf(itemID);
     if (row < 0)
         return {};
-    const WindowCatalogItem &item = m_items.at(row);
+    const WindowCatalogItem &item = m_rows.at(row).item;
     const std::optional<QImage> &image = kind == QLatin1String("thumbnail") ? item.thumbnail : item.icon;
     return image.value_or(QImage());
 }

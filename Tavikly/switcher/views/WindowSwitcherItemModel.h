@@ -14,13 +14,14 @@
 
 /*!
  * \brief The switcher's listed items as a list model, given by the controller: the whole list
- * when it is filtered anew (a reset), one row when its thumbnail arrives (dataChanged of
- * ThumbnailSourceRole alone, so the other cards and the view's state stay). Pictures are served by
- * WindowSwitcherImageProvider under
+ * when it is filtered anew, applied in place (rows that went removed, new ones inserted, those
+ * that moved moved, changed ones dataChanged of the roles that changed, never a reset), so the
+ * view keeps its delegates from one session to the next; one row when its thumbnail arrives
+ * (dataChanged of ThumbnailSourceRole alone, so the other cards and the view's state stay). A
+ * row is known by its item's id. Pictures are served by WindowSwitcherImageProvider under
  * "image://tavikly-switcher/<thumbnail|icon>/<version>/<item id as hexadecimal UTF-8>": for a
- * thumbnail the version changes with every list and every new picture, so a new thumbnail is
- * fetched anew; for an icon it is the picture's own key, so an unchanged icon is taken from
- * Qt Quick's cache.
+ * thumbnail the version changes with every new picture, so a new thumbnail is fetched anew; for
+ * an icon it is the picture's own key, so an unchanged icon is taken from Qt Quick's cache.
  */
 class WindowSwitcherItemModel : public QAbstractListModel
 {
@@ -45,15 +46,17 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    [[nodiscard]] int count() const { return int(m_items.size()); }
+    [[nodiscard]] int count() const { return int(m_rows.size()); }
     //! The row of the item whose id is \a itemID, or -1.
     Q_INVOKABLE int indexOf(const QString &itemID) const;
     Q_INVOKABLE QString itemIDAt(int row) const;
 
-    //! Lists \a items in place of the earlier ones.
+    //! Lists \a items in place of the earlier ones, changing only the rows that differ.
     void setItems(const QList<WindowCatalogItem> &items);
     //! Gives row \a row its new thumbnail.
     void setThumbnail(int row, const std::optional<QImage> &image);
+    //! Forgets every row's thumbnail, so the pictures' memory can go while the panel is closed.
+    void dropThumbnails();
 
     //! The picture \a kind ("thumbnail" or "icon") of the listed item \a itemID.
     [[nodiscard]] QImage image(const QString &kind, const QString &itemID) const;
@@ -62,9 +65,18 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QList<WindowCatalogItem> m_items;
-    //! Each row's thumbnail version, from one counter: never the same for two pictures.
-    QList<quint64> m_thumbnailVersions;
+    struct Row {
+        WindowCatalogItem item;
+        //! item.id(), made once: every lookup compares it.
+        QString id;
+        //! From one counter: never the same for two pictures.
+        quint64 thumbnailVersion = 0;
+    };
+
+    //! Gives row \a row \a item (of the same id), signalling the roles that changed.
+    void update(int row, WindowCatalogItem item);
+
+    QList<Row> m_rows;
     quint64 m_revision = 0;
     //! Whether an icon draws anything, by the icon's cache key: the same icons come back with
     //! every session, and reading their pixels each time would slow every Alt-Tab.

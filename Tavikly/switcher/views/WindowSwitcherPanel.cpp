@@ -130,6 +130,8 @@ void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, const
         QMetaObject::invokeMethod(m_view, "noteAppearance", Q_ARG(QVariant, QVariant(QPointF(QCursor::pos()))));
     }
     m_awaitingFrame = true;
+    m_window->setPersistentSceneGraph(true);
+    m_window->setPersistentGraphics(true);
     m_window->show();
     m_window->raise();
     // A kept window that shows the same content may draw nothing new: ask for a frame.
@@ -138,6 +140,44 @@ void WindowSwitcherPanel::present(const std::optional<Rect> &visibleFrame, const
         m_view->forceActiveFocus();
     m_window->setKeyboardGrabEnabled(true);
     m_window->setMouseGrabEnabled(true);
+}
+
+void WindowSwitcherPanel::prepareContent(const Size &panelSize)
+{
+    if (!m_view || m_window->isVisible())
+        return;
+    const QSize size(qCeil(panelSize.width), panelHeight(panelSize));
+    m_view->setSize(size);
+    // Laid out as a frame would: parents before children, twice, since the grid's cards and
+    // their rows only exist once the first pass has sized the grid.
+    for (int pass = 0; pass < 2; ++pass) {
+        QList<QQuickItem *> items{m_view};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            items.at(i)->ensurePolished();
+            items.append(items.at(i)->childItems());
+        }
+    }
+    // The software renderer draws a hidden window as it would a shown one, into the window's
+    // own renderer and nodes, which the first present() then finds made. Other backends would
+    // make a renderer of their own for it and drop it: no use.
+    if (QQuickWindow::sceneGraphBackend() == QLatin1String("software") && !m_coversVisibleFrame) {
+        m_window->resize(size);
+        m_window->grabWindow();
+    }
+}
+
+void WindowSwitcherPanel::releaseResources()
+{
+    if (m_window->isVisible())
+        return;
+    // Hidden, the window lets its scene graph and graphics go; present() keeps them again.
+    m_window->setPersistentSceneGraph(false);
+    m_window->setPersistentGraphics(false);
+    m_window->releaseResources();
+    // The software renderer keeps its nodes, and the pictures they hold, until it draws again:
+    // drawn once hidden, the nodes let go of the pictures the view no longer shows.
+    if (QQuickWindow::sceneGraphBackend() == QLatin1String("software") && m_window->handle())
+        m_window->grabWindow();
 }
 
 void WindowSwitcherPanel::whenDrawn(std::function<void()> work)

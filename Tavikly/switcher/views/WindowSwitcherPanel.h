@@ -49,6 +49,13 @@ public:
     void hide();
     void releaseInput();
     /*!
+     * While hidden: lays the view out at \a panelSize's width and height, as present() would
+     * without a compositor, so its cards (and their pictures) are made before the first show.
+     */
+    void prepareContent(const Size &panelSize);
+    //! While hidden: releases the scene graph and the graphics resources, made again at the next present().
+    void releaseResources();
+    /*!
      * Runs \a work on the main thread once the window has drawn its first frame since the last
      * present(), at once (posted) when it has already; dropped when the panel hides first.
      */

@@ -298,7 +298,7 @@ private Q_SLOTS:
     void unchangedIconKeepsItsSourceAcrossSessions()
     {
         // An icon's source names the picture, so a later session finds it in Qt Quick's cache;
-        // a thumbnail's changes with every reload, so a new capture is always fetched.
+        // a thumbnail's changes with every new capture, so a new picture is always fetched.
         Fixture f;
         WindowCatalogItem item = switcherItem(QStringLiteral("Editor"), 1);
         item.icon = solid(Qt::magenta, QSize(64, 64));
@@ -310,6 +310,7 @@ private Q_SLOTS:
         const QString thumbnail = source(WindowSwitcherItemModel::ThumbnailSourceRole);
         QVERIFY(!icon.isEmpty());
         f.controller.dismiss();
+        f.catalog.catalogue[0].thumbnail = solid(Qt::darkCyan, QSize(320, 200));
         f.controller.activate(false);
         QCOMPARE(source(WindowSwitcherItemModel::IconSourceRole), icon);
         QVERIFY(source(WindowSwitcherItemModel::ThumbnailSourceRole) != thumbnail);
@@ -318,6 +319,31 @@ private Q_SLOTS:
         f.catalog.catalogue[0].icon = solid(Qt::magenta, QSize(64, 64));
         f.controller.activate(false);
         QVERIFY(source(WindowSwitcherItemModel::IconSourceRole) != icon);
+    }
+
+    void cardsOfWindowsThatStayAreKeptAcrossSessions()
+    {
+        // The next session updates the cards in place: a closed window's card goes, the others
+        // are the same items in their new places, and the chord's choice is drawn selected.
+        Fixture f;
+        f.setWindows(4);
+        QQuickItem *root = f.show();
+        QVERIFY(root);
+        QTRY_VERIFY(f.card(3));
+        const QPointer<QQuickItem> before[] = {f.card(0), f.card(1), f.card(2), f.card(3)};
+        f.controller.dismiss();
+        f.catalog.catalogue.removeAt(1);
+
+        f.controller.activate(false);
+
+        QTRY_VERIFY(!before[1]);
+        QTRY_COMPARE(f.card(2), before[3].data());
+        QCOMPARE(f.card(0), before[0].data());
+        QCOMPARE(f.card(1), before[2].data());
+        QCOMPARE(accessibleName(f.card(1)), QStringLiteral("Window 3, App Window 3"));
+        QCOMPARE(f.selectedTitle(), QStringLiteral("Window 3"));
+        QVERIFY(f.card(1)->property("selected").toBool());
+        QVERIFY(!f.card(0)->property("selected").toBool());
     }
 
     void thumbnailArrivingKeepsTheCards()

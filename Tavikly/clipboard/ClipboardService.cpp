@@ -279,17 +279,8 @@ void ClipboardService::takeWritten(const ClipboardPayload &payload, const Sealed
     }
     if (writeBack)
         saveIgnoringFailure("a record pinned while a copy was stored");
-    if (!gone.isEmpty()) {
-        const QList<QByteArray> boxes = releaseLater(gone);
-        m_records.removeIf([&](const auto &record) { return gone.contains(record->id()); });
-        Q_EMIT recordsChanged();
-        for (const QUuid &id : std::as_const(gone))
-            m_opened.remove(id);
-        releaseOffThread(boxes);
-        m_itemModel->removeItems(gone);
-        Q_EMIT itemsChanged();
-        setHasUnreadableRecords(std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &entry) { return !entry.readable; }));
-    }
+    if (!gone.isEmpty())
+        dropListed(gone);
     if (written.values.isEmpty())
         return;
     const auto record = ClipboardRecord::fromAttributeValues(written.values);
@@ -309,30 +300,38 @@ void ClipboardService::takeWritten(const ClipboardPayload &payload, const Sealed
     applyRetention(now());
 }
 
-QList<QByteArray> ClipboardService::releaseLater(const QSet<QUuid> &ids) const
-{
-    QList<QByteArray> boxes;
-    for (const auto &record : std::as_const(m_records)) {
-        if (record->byteCount() > sealInPlaceBytes && ids.contains(record->id()))
-            boxes.append(record->encryptedPayload());
-    }
-    return boxes;
-}
-
-void ClipboardService::releaseOffThread(QList<QByteArray> boxes)
-{
-    // Every other holder has let go by now: the job's copies are the last, and go with it.
-    if (!boxes.isEmpty())
-        m_sealing->start([boxes = std::move(boxes)] {});
-}
-
-void ClipboardService::applyRetention(const QDateTime &now)
+QList<ClipboardRetentionCandidate> ClipboardService::retentionCandidates() const
 {
     QList<ClipboardRetentionCandidate> candidates;
     candidates.reserve(m_records.size());
     for (const auto &record : std::as_const(m_records))
         candidates.append({record->id(), record->createdAt(), record->isPinned(), record->byteCount()});
-    const QSet<QUuid> expired = m_policy.expiredIdentifiers(candidates, now);
+    return candidates;
+}
+
+void ClipboardService::dropListed(const QSet<QUuid> &ids)
+{
+    // Freeing a 100 MB box holds the main loop for tens of milliseconds: the large ones are let
+    // go of on the sealing thread, whose copies are the last once the records and items are gone.
+    QList<QByteArray> boxes;
+    for (const auto &record : std::as_const(m_records)) {
+        if (record->byteCount() > sealInPlaceBytes && ids.contains(record->id()))
+            boxes.append(record->encryptedPayload());
+    }
+    m_records.removeIf([&](const auto &record) { return ids.contains(record->id()); });
+    Q_EMIT recordsChanged();
+    for (const QUuid &id : ids)
+        m_opened.remove(id);
+    if (!boxes.isEmpty())
+        m_sealing->start([boxes = std::move(boxes)] {});
+    m_itemModel->removeItems(ids);
+    Q_EMIT itemsChanged();
+    setHasUnreadableRecords(std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &entry) { return !entry.readable; }));
+}
+
+void ClipboardService::applyRetention(const QDateTime &now)
+{
+    const QSet<QUuid> expired = m_policy.expiredIdentifiers(retentionCandidates(), now);
     if (expired.isEmpty())
         return;
     for (const auto &record : std::as_const(m_records)) {
@@ -342,15 +341,7 @@ void ClipboardService::applyRetention(const QDateTime &now)
     saveIgnoringFailure("retention");
     // Deleted records leave fetches at once, saved or not: drop them here instead of refetching,
     // and their items with them; the items that stay are as they were listed.
-    const QList<QByteArray> boxes = releaseLater(expired);
-    m_records.removeIf([&](const auto &record) { return expired.contains(record->id()); });
-    Q_EMIT recordsChanged();
-    for (const QUuid &id : expired)
-        m_opened.remove(id);
-    releaseOffThread(boxes);
-    m_itemModel->removeItems(expired);
-    Q_EMIT itemsChanged();
-    setHasUnreadableRecords(std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &entry) { return !entry.readable; }));
+    dropListed(expired);
 }
 
 void ClipboardService::togglePin(const QUuid &id)

@@ -288,12 +288,10 @@ private:
      */
     [[nodiscard]] std::optional<Written> writeRecord(quint64 generation, const StorePlan &plan, ClipboardKind kind,
                                                      const std::optional<QString> &sourceBundleIdentifier, const Sealed &sealed);
-    /*!
-     * The large boxes of the records \a ids, to be let go of by releaseOffThread() once the
-     * records are gone: freeing 100 MB holds the main loop for tens of milliseconds.
-     */
-    [[nodiscard]] QList<QByteArray> releaseLater(const QSet<QUuid> &ids) const;
-    void releaseOffThread(QList<QByteArray> boxes);
+    //! What retention needs of the listed records, newest first.
+    [[nodiscard]] QList<ClipboardRetentionCandidate> retentionCandidates() const;
+    //! Drops the records \a ids, deleted from the store, from the records, the items and what was opened.
+    void dropListed(const QSet<QUuid> &ids);
     //! Takes in what the sealing thread stored; deletes the record again unless \a keep.
     void takeWritten(const ClipboardPayload &payload, const Sealed &sealed, bool keep);
     void readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read);

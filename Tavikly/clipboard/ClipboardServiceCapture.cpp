@@ -199,9 +199,7 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
         plan = StorePlan{now(), std::nullopt, {}, m_policy};
         if (!m_records.isEmpty())
             plan->newestFingerprint = m_records.constFirst()->fingerprint();
-        plan->candidates.reserve(m_records.size());
-        for (const auto &record : std::as_const(m_records))
-            plan->candidates.append({record->id(), record->createdAt(), record->isPinned(), record->byteCount()});
+        plan->candidates = retentionCandidates();
     }
     m_sealing->start([this, generation, encryptor, payload = *read.payload, source, plan = std::move(plan)] {
         Sealed sealed;

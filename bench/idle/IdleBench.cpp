@@ -6,13 +6,15 @@
 // start it (the launcher, default modules): its main window is closed as soon as it shows and
 // its memory read at the settle time; then the window is opened again and read open once it has
 // settled; then it is used (the Clipboard page opened by a link, the window closed, Alt-Tab three
-// times among two terminals), and the CPU is read over the idle stretch and the memory again at
-// its end, against what it held before use.
+// times among two terminals) and its memory read again at the settle time, against what it held
+// before use; then the CPU is read over the idle stretch that follows, at rest. The others are
+// read at the settle time and their CPU over the idle stretch after it.
 // The subjects take turns in an order that rotates each round, after one warm-up start each.
 // Prints medians and 95th percentiles and the ratios against the targets. With --compare, a second
 // Tavikly launcher (another build) is one more subject, started and read as Tavikly is.
 // Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS] [--compare LAUNCHER]  (inside scripts/test-session)
 #include "../BenchStatistics.h"
+#include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
@@ -47,26 +49,6 @@ constexpr double targetOpenRssOverBareMiB = 25;
 constexpr double targetIdleCpuPercent = 0.2;
 constexpr double targetKeptAfterUseMiB = 5;
 constexpr std::chrono::seconds windowDeadline{30};
-
-//! The fields of /proc/PID/stat after the command name (the first is the state), or empty.
-QList<QByteArray> statOf(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
-    // The command name may hold spaces and parentheses; it ends at the last ')'.
-    return text.mid(text.lastIndexOf(')') + 2).trimmed().split(' ');
-}
-
-//! User and system CPU seconds \a pid has used, or nothing when it is gone.
-std::optional<double> cpuSecondsOf(qint64 pid)
-{
-    const QList<QByteArray> fields = statOf(pid);
-    if (fields.size() < 13)
-        return std::nullopt;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
 
 //! The processes whose parent is \a pid.
 QList<qint64> childrenOf(qint64 pid)
@@ -324,6 +306,7 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
     const bool tavikly = subject == Subject::tavikly || subject == Subject::comparedTavikly;
     std::optional<Memory> closed;
     std::optional<Memory> open;
+    std::optional<Memory> used;
     if (tavikly) {
         // At rest as a user leaves it once it has started: the main window closed at once.
         if (!run.closeWindow()) {
@@ -345,6 +328,11 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
             std::fprintf(stderr, "tavik-idle-bench: Tavikly could not be used as a user would\n");
             return false;
         }
+        // What it keeps after use, once what it lets go of a while after closing has gone.
+        pause(settle);
+        used = memoryOf(run.pid());
+        if (!used)
+            return false;
     } else {
         pause(settle);
         open = memoryOf(run.pid());
@@ -370,13 +358,10 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
     switch (subject) {
     case Subject::tavikly:
     case Subject::comparedTavikly: {
-        const std::optional<Memory> used = memoryOf(run.pid());
-        if (!used)
-            return false;
         const bool compared = subject == Subject::comparedTavikly;
         (compared ? results.comparedOpen : results.taviklyOpen).add(*open, std::nullopt);
         (compared ? results.comparedClosed : results.taviklyClosed).add(*closed, std::nullopt);
-        // Its CPU is read while idle after use, the window closed.
+        // Its CPU is read at rest after use, the window closed.
         (compared ? results.comparedUsed : results.taviklyUsed).add(*used, *cpu);
         break;
     }
@@ -421,7 +406,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption settleOption(QStringLiteral("settle"), QStringLiteral("Seconds from start to the first reading (default 30)."),
                                           QStringLiteral("SECONDS"), QStringLiteral("30"));
     const QCommandLineOption idleOption(QStringLiteral("idle"),
-                                        QStringLiteral("Seconds from the end of use to the last reading, over which the idle CPU is read (default 30)."),
+                                        QStringLiteral("Seconds of rest, after the last memory reading, over which the idle CPU is read (default 30)."),
                                         QStringLiteral("SECONDS"), QStringLiteral("30"));
     const QCommandLineOption compareOption(QStringLiteral("compare"),
                                            QStringLiteral("Another build's Tavikly launcher, read as Tavikly is in the same rounds."),
@@ -460,8 +445,8 @@ int main(int argc, char *argv[])
     }
 
     std::printf("at rest, %d samples of each, alternating order: memory %lld s after start (Tavikly: its main window closed at once; "
-                "open: %lld s after opening it again), after use %lld s after it, CPU over those %lld s (median / p95)\n",
-                samples, qint64(settle.count()), qint64(settle.count()), qint64(idle.count()), qint64(idle.count()));
+                "open: %lld s after opening it again), after use %lld s after it, then CPU over %lld s at rest (median / p95)\n",
+                samples, qint64(settle.count()), qint64(settle.count()), qint64(settle.count()), qint64(idle.count()));
     results.taviklyClosed.print("tavikly, main window closed");
     results.taviklyOpen.print("tavikly, main window open");
     results.taviklyUsed.print("tavikly, after use, main window closed");

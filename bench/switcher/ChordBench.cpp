@@ -7,13 +7,15 @@
 // code sends them, since only the core xcb library is linked). Escape and releasing Alt end the
 // session; the next sample waits until the panel is unmapped again.
 // - first session: the first chord after the application's start (the panel is made, hidden,
-//   when the module starts), each time in a freshly started application;
+//   when the module starts), each time in a freshly started application, once its start has
+//   ended (the panel exists and the process used no CPU for 300 ms);
 // - later sessions: the chords after that, in one application.
 // Peer, in the same run and alternating with ours: openbox's own cycling popup over the same
 // windows (NextWindow with its list dialog). The bench replaces the session's openbox with one
 // whose rc binds that action to Super+Tab: Alt+Tab bound there would be refused to the
 // application (the server gives a chord to one client), and the modifier changes nothing of the
-// popup. Its first popup after openbox's start is the peer's first session.
+// popup. Its first popup after openbox's start (once it manages the windows again and used no
+// CPU for 300 ms) is the peer's first session.
 // Only the panel's own window counts as ours, and only a window of openbox's own client (the one
 // that made its _NET_SUPPORTING_WM_CHECK window) as the peer's.
 // Targets: faster than the popup (ratio at most 1) in the first session and the later ones, and
@@ -24,6 +26,7 @@
 #include "ChordBench.h"
 
 #include "../BenchStatistics.h"
+#include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
 
 #include "AppSettings.h"
@@ -300,10 +303,13 @@ bool startApp(App &app, Watcher &watcher)
     });
 }
 
-void replaceOpenbox(const QString &rc)
+//! Starts an openbox that replaces the running one; answers its process id, or 0.
+qint64 replaceOpenbox(const QString &rc)
 {
     // openbox --replace hands over and stays running in the background.
-    QProcess::startDetached(QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--config-file"), rc});
+    qint64 pid = 0;
+    QProcess::startDetached(QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--config-file"), rc}, QString(), &pid);
+    return pid;
 }
 
 bool waitForWindowManager(X11Fixture &x11, xcb_window_t previousCheck)
@@ -392,10 +398,12 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions, int memorySecond
     // Every window managed again (the 30 and, when it runs, the application's main window).
     const auto settled = [&](size_t windows) { return X11Fixture::waitFor([&] { return x11.clientList().size() >= windows; }); };
     size_t expectedWindows = x11.clientList().size();
+    // A first session is timed once its side's start has ended (no CPU used for 300 ms), so
+    // that it measures the first chord's own cost and not a race with the rest of the start.
     const auto restartPeer = [&] {
         const xcb_window_t before = wmCheck(x11);
-        replaceOpenbox(rc);
-        return waitForWindowManager(x11, before) && settled(expectedWindows);
+        const qint64 pid = replaceOpenbox(rc);
+        return pid > 0 && waitForWindowManager(x11, before) && settled(expectedWindows) && waitUntilQuiet(pid);
     };
     const size_t windowCountWithoutApp = expectedWindows;
     if (!restartPeer()) {
@@ -428,6 +436,10 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions, int memorySecond
                     }
                     const xcb_window_t panel = app.panel;
                     expectedWindows = std::max(expectedWindows, x11.clientList().size());
+                    if (!waitUntilQuiet(x11.pid(app.window))) {
+                        std::fprintf(stderr, "tavik-switcher-bench: the application did not come to rest after its start\n");
+                        return 1;
+                    }
                     watcher.watchDamage(panel);
                     const double ms = chord(keyboard, watcher, XK_Alt_L, [panel](xcb_window_t w) { return w == panel; });
                     ms >= 0 ? firstOurs.push_back(ms) : void(++failures);

@@ -364,8 +364,8 @@ void WindowSwitcherController::preparePanel()
         self->m_panel = std::make_unique<WindowSwitcherPanel>(*self);
         // What the first chord would make else is made now, while nothing waits: the cards of
         // the windows open now, with their icons, laid out (and drawn, where the renderer
-        // allows it hidden) at the size they will be shown. The window is made last, so once it
-        // exists the panel is ready.
+        // allows it hidden) at the size they will be shown. The window is made at the latest
+        // here (the hidden drawing makes it as it starts).
         if (self->m_sessionState == SwitcherSessionState::inactive) {
             self->m_catalog.refresh();
             self->refilter();

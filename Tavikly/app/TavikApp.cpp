@@ -11,6 +11,7 @@
 #include "MenuBarExtraScene.h"
 #include "OpenWindowAction.h"
 #include "SettingsScene.h"
+#include "ShelfThumbnailProvider.h"
 #include "TavikAppDelegate.h"
 
 #include "scheduler/Scheduler.h"
@@ -51,6 +52,7 @@ bool TavikApp::launch(const QList<QUrl> &links)
 
     AppEnvironment &environment = m_delegate.environment();
     m_engine->addImageProvider(ClipboardImageProvider::providerName, new ClipboardImageProvider(environment.clipboard()));
+    m_engine->addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
     m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);

@@ -25,7 +25,7 @@
 #include "ProfileService.h"
 #include "ScreensGeometryProvider.h"
 #include "SettingsPresenter.h"
-#include "ShelfService.h"
+#include "ShelfManaging.h"
 #include "ShortcutConflictReport.h"
 #include "SnapNoticePresenter.h"
 #include "SurfacePresenter.h"
@@ -56,6 +56,7 @@
 #include "pasteboard/X11Pasteboard.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
+#include "sharing/PortalSharingServices.h"
 #include "windows/QtWindowRegistry.h"
 #include "windowserver/XTestKeystrokePoster.h"
 #include "workspace/X11SystemWorkspace.h"
@@ -107,6 +108,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_windows = givenOr(m_system.windows, m_ownedWindows, [] { return std::make_unique<QtWindowRegistry>(); });
     m_workspace = givenOr(m_system.workspace, m_ownedWorkspace, [] { return std::make_unique<X11SystemWorkspace>(); });
     m_pasteboard = givenOr(m_system.pasteboard, m_ownedPasteboard, [] { return std::make_unique<X11Pasteboard>(); });
+    m_sharing = givenOr(m_system.sharing, m_ownedSharing, [] { return std::make_unique<PortalSharingServices>(); });
     m_keystrokes = givenOr(m_system.keystrokes, m_ownedKeystrokes, [] { return std::make_unique<XTestKeystrokePoster>(); });
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
 
@@ -312,7 +314,7 @@ WindowActivityService &AppEnvironment::windowActivity() const { return m_package
 ClipboardService &AppEnvironment::clipboard() const { return m_packageServices.get<ClipboardService>(); }
 WorkspaceService &AppEnvironment::workspaces() const { return m_packageServices.get<WorkspaceService>(); }
 ProfileService &AppEnvironment::profiles() const { return m_packageServices.get<ProfileService>(); }
-ShelfService &AppEnvironment::shelf() const { return m_packageServices.get<ShelfService>(); }
+ShelfManaging &AppEnvironment::shelf() const { return m_packageServices.get<ShelfManaging>(); }
 MediaService &AppEnvironment::media() const { return m_packageServices.get<MediaService>(); }
 CalendarService &AppEnvironment::calendar() const { return m_packageServices.get<CalendarService>(); }
 CameraMirrorService &AppEnvironment::cameraMirror() const { return m_packageServices.get<CameraMirrorService>(); }

@@ -48,7 +48,8 @@ class ProfileService;
 class Scheduler;
 class Screens;
 class SettingsPresenter;
-class ShelfService;
+class SharingServices;
+class ShelfManaging;
 class SnapNoticePresenter;
 class SurfacePresenter;
 class SystemWorkspace;
@@ -90,6 +91,7 @@ struct EnvironmentSystem {
     WindowRegistry *windows = nullptr;
     SystemWorkspace *workspace = nullptr;
     Pasteboard *pasteboard = nullptr;
+    SharingServices *sharing = nullptr;
     KeystrokePoster *keystrokes = nullptr;
     const InstallIdentity *identity = nullptr;
     LoginItem *loginItem = nullptr;
@@ -171,7 +173,7 @@ public:
     [[nodiscard]] ClipboardService &clipboard() const;
     [[nodiscard]] WorkspaceService &workspaces() const;
     [[nodiscard]] ProfileService &profiles() const;
-    [[nodiscard]] ShelfService &shelf() const;
+    [[nodiscard]] ShelfManaging &shelf() const;
     [[nodiscard]] MediaService &media() const;
     [[nodiscard]] CalendarService &calendar() const;
     [[nodiscard]] CameraMirrorService &cameraMirror() const;
@@ -196,6 +198,7 @@ public:
     [[nodiscard]] WindowCapture &windowCapture() const override { return *m_windowCapture; }
     [[nodiscard]] EventMonitors &eventMonitors() const override { return *m_eventMonitors; }
     [[nodiscard]] Pasteboard &pasteboard() const override { return *m_pasteboard; }
+    [[nodiscard]] SharingServices &sharing() const override { return *m_sharing; }
     [[nodiscard]] KeystrokePoster &keystrokes() const override { return *m_keystrokes; }
     [[nodiscard]] UserDefaults &defaults() const override { return m_defaults; }
     [[nodiscard]] WindowGestureMonitoring *gestureReplacement() const override { return m_gestureReplacement; }
@@ -265,7 +268,7 @@ public:
     void showVesk();
 
     // Demonstration data.
-    void seedMarketingScreenshots(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfService &shelf);
+    void seedMarketingScreenshots(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf);
     //! A 640 by 400 PNG with the product's name on blue; empty when drawing or encoding fails.
     [[nodiscard]] static QByteArray makeSeedImageData();
 
@@ -322,6 +325,7 @@ private:
     std::unique_ptr<WindowRegistry> m_ownedWindows;
     std::unique_ptr<SystemWorkspace> m_ownedWorkspace;
     std::unique_ptr<Pasteboard> m_ownedPasteboard;
+    std::unique_ptr<SharingServices> m_ownedSharing;
     std::unique_ptr<KeystrokePoster> m_ownedKeystrokes;
     std::unique_ptr<HotKeyRegistering> m_ownedHotKeys;
 
@@ -333,6 +337,7 @@ private:
     WindowRegistry *m_windows = nullptr;
     SystemWorkspace *m_workspace = nullptr;
     Pasteboard *m_pasteboard = nullptr;
+    SharingServices *m_sharing = nullptr;
     KeystrokePoster *m_keystrokes = nullptr;
     const InstallIdentity *m_identity = nullptr;
 

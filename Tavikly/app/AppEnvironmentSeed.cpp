@@ -5,7 +5,7 @@
 
 #include "ClipboardPayload.h"
 #include "ClipboardService.h"
-#include "ShelfService.h"
+#include "ShelfManaging.h"
 #include "WorkspaceEntry.h"
 #include "WorkspaceService.h"
 
@@ -50,7 +50,7 @@ void insertIgnoringFailure(ClipboardService &clipboard, const ClipboardPayload &
 }
 } // namespace
 
-void AppEnvironment::seedMarketingScreenshots(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfService &shelf)
+void AppEnvironment::seedMarketingScreenshots(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf)
 {
     try {
         clipboard.clearHistory();

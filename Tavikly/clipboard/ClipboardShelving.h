@@ -11,6 +11,6 @@ class ClipboardShelving
 {
 public:
     virtual ~ClipboardShelving() = default;
-    //! Puts \a item on the shelf; false when the shelf cannot keep it.
+    //! Puts \a item on the shelf; true once it is there.
     virtual bool add(const ClipboardItem &item) = 0;
 };

@@ -16,8 +16,11 @@ QList<const ModuleDescriptor *> ShelfPackage::moduleDescriptors() const
 
 void ShelfPackage::initialize(AppServices &app)
 {
-    m_service = std::make_unique<ShelfService>(app.defaults(), app.service<ClipboardService>());
+    m_service = std::make_unique<ShelfService>(app.defaults(), app.service<ClipboardService>(), app.systemWorkspace(), app.pasteboard(),
+                                               app.sharing());
     app.packageServices().publish(*m_service);
+    // Other packages reach the shelf through its narrow interface; the clipboard through its own.
+    app.packageServices().publish<ShelfManaging>(*m_service);
     app.packageServices().publish<ClipboardShelving>(*m_service);
 }
 

@@ -5,7 +5,7 @@
 
 class ShelfService;
 
-//! The shelf feature: its service and its module.
+//! The shelf feature: its service (published also as ShelfManaging and ClipboardShelving) and its module.
 class ShelfPackage final : public FeaturePackage
 {
 public:

@@ -2,50 +2,102 @@
 #pragma once
 
 #include "ClipboardShelving.h"
+#include "ShelfManaging.h"
+#include "ShelfSharingDelegate.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
-#include <QObject>
 #include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
 
 class ClipboardService;
-struct ClipboardItem;
+class Pasteboard;
+class SharingServices;
+class SystemWorkspace;
 class UserDefaults;
 
 /*!
- * \brief The file shelf: files and folders put aside for a while, kept in the user defaults.
+ * \brief The file shelf: files, folders and clipboard entries put aside, kept in the user's
+ * defaults across restarts.
  *
- * Made over the user defaults and the clipboard service. Reading and writing the stored shelf
- * is not built yet: it reads nothing at creation (the stored shelf, if any, is left untouched)
- * and add() puts nothing on the shelf. Main thread only.
+ * The whole list is stored under storageKey as one data value, the JSON array of
+ * ShelfItem::encodeList, and rewritten after every change; every save puts it in shelf order
+ * (pinned first by pin order, then the others newest first) and keeps at most
+ * unpinnedLimit unpinned items. The stored list is read once, element by element: an element
+ * that does not read is skipped and logged, and then the stored value is first copied
+ * unchanged under unreadableKey, so the next save loses nothing of it.
+ *
+ * Files and folders are kept by their cleaned path (links not resolved); their stored bookmark
+ * bytes go back untouched, as this desktop makes none. An item's file is found by one stat of
+ * its path. Main thread only; nothing throws.
  */
-class ShelfService : public QObject, public ClipboardShelving
+class ShelfService final : public ShelfManaging, public ClipboardShelving
 {
     Q_OBJECT
 
 public:
-    ShelfService(UserDefaults &defaults, ClipboardService &clipboard, QObject *parent = nullptr);
+    using WallClock = std::function<QDateTime()>;
+    using SharingDelegates = QHash<QUuid, std::shared_ptr<ShelfSharingDelegate>>;
+
+    static inline const QString storageKey = QStringLiteral("shelf.items.v1");
+    static inline const QString unreadableKey = QStringLiteral("shelf.items.v1.unreadable");
+    static constexpr qsizetype unpinnedLimit = 80;
+
+    /*!
+     * Reads the stored shelf and drops the items whose file is gone. \a wallClock gives the
+     * time of additions (the system's UTC clock when empty). Every reference must outlive the
+     * service.
+     */
+    ShelfService(UserDefaults &defaults, ClipboardService &clipboard, SystemWorkspace &workspace, Pasteboard &pasteboard,
+                 SharingServices &sharing, WallClock wallClock = {}, QObject *parent = nullptr);
+    ~ShelfService() override;
 
     [[nodiscard]] UserDefaults &defaults() const { return m_defaults; }
+    //! Kept with the shelf; no operation reads it.
     [[nodiscard]] ClipboardService &clipboard() const { return m_clipboard; }
-    [[nodiscard]] int itemCount() const { return 0; }
+    //! One entry per transfer to a nearby device still under way.
+    [[nodiscard]] const SharingDelegates &sharingDelegates() const { return m_sharingDelegates; }
 
-    /*!
-     * \brief Puts \a urls on the shelf and answers the URLs of the items added or refreshed.
-     *
-     * A shelf that takes them answers one entry per distinct URL, so an empty answer to a
-     * non-empty list always means nothing was added. That is what it answers for now, with a
-     * warning in the log; it never throws, as its callers rely on.
-     */
-    QList<QUrl> add(const QList<QUrl> &urls);
-    /*!
-     * \brief Puts the clipboard entry \a item on the shelf; answers whether it was added.
-     *
-     * A shelf that keeps entries always adds one. This one cannot yet: it answers false, with a
-     * warning in the log, so no caller reports an addition that did not happen.
-     */
+    [[nodiscard]] const QList<ShelfItem> &items() const override { return m_items; }
+    QList<ShelfItem> add(const QList<QUrl> &urls) override;
+    //! Always keeps the entry: a clipboard entry added twice is on the shelf twice.
     bool add(const ClipboardItem &item) override;
+    void togglePin(const QUuid &id) override;
+    //! Also saves (sorting and trimming) when no item has \a id.
+    void remove(const QUuid &id) override;
+    void pruneMissingItems() override;
+    [[nodiscard]] std::optional<QUrl> resolvedURL(const ShelfItem &item) const override;
+    //! Without a file manager that takes the request, opens the folder the item is in.
+    void reveal(const ShelfItem &item) override;
+    void copyPath(const ShelfItem &item) override;
+    void share(const QList<ShelfItem> &items, QQuickItem *anchor = nullptr) override;
+    [[nodiscard]] bool isNearbySharingAvailable() const override;
+    void sendViaAirDrop(const QList<QUrl> &urls, Completion completion = {}) override;
+
+    //! The object name of the menu share() shows.
+    static inline const QString shareMenuName = QStringLiteral("tavik-shelf-share-menu");
+    static inline const QString emailTitle = QStringLiteral("Email\u2026");
+    static inline const QString openWithTitle = QStringLiteral("Open With\u2026");
 
 private:
+    void load();
+    //! Sorts \a items into shelf order, trims them, makes them the shelf and stores it.
+    void save(QList<ShelfItem> items);
+    void store();
+    void setItems(QList<ShelfItem> items);
+    void endTransfer(const QUuid &id);
+    [[nodiscard]] QDateTime now() const;
+
     UserDefaults &m_defaults;
     ClipboardService &m_clipboard;
+    SystemWorkspace &m_workspace;
+    Pasteboard &m_pasteboard;
+    SharingServices &m_sharing;
+    WallClock m_wallClock;
+    SharingDelegates m_sharingDelegates;
+    QList<ShelfItem> m_items;
 };

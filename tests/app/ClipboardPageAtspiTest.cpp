@@ -4,9 +4,12 @@
 #include "PrivateXdgFolders.h"
 #include "StoredClipboardEntries.h"
 
+#include "defaults/JsonFileDefaults.h"
 #include "pasteboard/X11Pasteboard.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,7 +20,8 @@ const QString entryText = QStringLiteral("Entry put back by a double click");
 
 // The clipboard page of the built application walked over AT-SPI: reached from the sidebar, a
 // double click on a stored entry puts it on the clipboard, where another client reads it, and
-// the page says so; its Paste button types the entry into the terminal the user came from.
+// the page says so; its Paste button types the entry into the terminal the user came from; its
+// Add to Shelf button puts the entry on the shelf, which keeps it across a restart.
 class ClipboardPageAtspiTest : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,16 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    //! The titles of the shelf the application stored, as its next start reads them.
+    static QStringList storedShelfTitles()
+    {
+        const JsonFileDefaults stored(JsonFileDefaults::standardPath(), JsonFileDefaults::Access::readOnly);
+        QStringList titles;
+        for (const QJsonValue &item : QJsonDocument::fromJson(stored.data(QStringLiteral("shelf.items.v1")).value_or(QByteArray())).array())
+            titles.append(item[QStringLiteral("title")].toString());
+        return titles;
     }
 
     //! Tavikly started past setup, its Clipboard section opened from the sidebar, and the stored
@@ -99,6 +113,27 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == xterm; }));
         QVERIFY2(X11Fixture::waitFor([&] { return contents(typed) == entryText.toUtf8(); }),
                  qPrintable(QStringLiteral("the terminal read \"%1\"").arg(QString::fromUtf8(contents(typed).toPercentEncoding(" ")))));
+    }
+    void addToShelfKeepsTheEntryAcrossARestart()
+    {
+        // The user has switched the shelf on beside the clipboard.
+        {
+            JsonFileDefaults defaults;
+            defaults.setStringArray(SettingsKeys::enabledModules, {QStringLiteral("clipboardHistory"), QStringLiteral("shelf")});
+            QVERIFY(defaults.synchronize());
+        }
+        // Put on the shelf once in each of two runs: the second run starts with the first's entry.
+        for (int run = 1; run <= 2; ++run) {
+            DrivenApp driven;
+            QVERIFY(openEntry(driven).isValid());
+            AtspiDriver &atspi = driven.atspi;
+            const AtspiDriver::Element add = atspi.waitFor(driven.app, QStringLiteral("push button"), QStringLiteral("Add to Shelf"));
+            QVERIFY(add.isValid());
+            QVERIFY(atspi.click(add));
+            QVERIFY(atspi.waitFor(driven.app, {}, QStringLiteral("Added to Shelf")).isValid());
+            QVERIFY2(AtspiDriver::waitUntil([&] { return storedShelfTitles() == QStringList(run, entryText); }),
+                     qPrintable(storedShelfTitles().join(QLatin1String(", "))));
+        }
     }
 };
 

@@ -14,6 +14,8 @@
 
 #include "objectstore/ModelContext.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace
@@ -275,10 +277,17 @@ void ClipboardModuleTest::viewServicesComeFromThePackage()
     QCOMPARE(&services->clipboard(), &f.clipboard());
     QCOMPARE(&services->settings(), &f.environment().settings());
     QCOMPARE(&services->state(), &f.environment().state());
-    // The shelf is looked up in the environment; this version's shelf keeps no clipboard entries.
+    // The shelf is looked up in the environment, and keeps the entry in its stored list.
     f.clipboard().insert(text(QStringLiteral("for the shelf")), std::nullopt);
-    QTest::ignoreMessage(QtWarningMsg, "The shelf cannot keep clipboard entries in this version; the entry was not added.");
-    QVERIFY(!services->addToShelf(f.clipboard().items().constFirst()));
+    const ClipboardItem item = f.clipboard().items().constFirst();
+    QVERIFY(services->addToShelf(item));
+    const std::optional<QByteArray> stored = f.fixture.defaults.data(QStringLiteral("shelf.items.v1"));
+    QVERIFY(stored);
+    const QJsonArray shelf = QJsonDocument::fromJson(*stored).array();
+    QCOMPARE(shelf.size(), 1);
+    QCOMPARE(shelf.first()[QStringLiteral("kind")].toString(), QStringLiteral("clipboard"));
+    QCOMPARE(shelf.first()[QStringLiteral("value")].toString(), item.id.toString(QUuid::WithoutBraces).toUpper());
+    QCOMPARE(shelf.first()[QStringLiteral("title")].toString(), QStringLiteral("for the shelf"));
 }
 
 void ClipboardModuleTest::withoutEncryptorNothingIsOffered()

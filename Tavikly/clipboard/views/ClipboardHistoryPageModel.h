@@ -56,7 +56,8 @@ public:
     static inline const QString copiedBanner = ClipboardActions::copiedBanner;
     static inline const QString pastingBanner = ClipboardActions::pastingBanner;
     static inline const QString addedToShelfBanner = QStringLiteral("Added to Shelf");
-    static inline const QString shelfRefusedBanner = QStringLiteral("The shelf cannot keep clipboard entries in this version.");
+    //! Shown when no shelf took the entry (the shelf keeps every entry it is given).
+    static inline const QString shelfRefusedBanner = QStringLiteral("The shelf is not available.");
 
     explicit ClipboardHistoryPageModel(QObject *parent = nullptr);
 

@@ -32,6 +32,7 @@ class PermissionAccess;
 class PermissionService;
 class Scheduler;
 class Screens;
+class SharingServices;
 class SurfacePresenter;
 class SystemWorkspace;
 class UpdateService;
@@ -63,6 +64,8 @@ public:
     [[nodiscard]] virtual WindowRegistry &windowRegistry() const = 0;
     [[nodiscard]] virtual SystemWorkspace &systemWorkspace() const = 0;
     [[nodiscard]] virtual Pasteboard &pasteboard() const = 0;
+    //! Handing files to other applications and devices.
+    [[nodiscard]] virtual SharingServices &sharing() const = 0;
     [[nodiscard]] virtual KeystrokePoster &keystrokes() const = 0;
     [[nodiscard]] virtual const InstallIdentity &installIdentity() const = 0;
     [[nodiscard]] virtual UserDefaults &defaults() const = 0;

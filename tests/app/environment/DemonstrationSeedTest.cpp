@@ -4,6 +4,7 @@
 #include "ClipboardService.h"
 #include "EnvironmentFixture.h"
 #include "ModuleCatalog.h"
+#include "ShelfManaging.h"
 #include "WorkspaceRecord.h"
 #include "WorkspaceService.h"
 
@@ -58,6 +59,15 @@ private Q_SLOTS:
         QCOMPARE(contents(folder.filePath("Roadmap.txt")), QByteArray("Restore this desk in one click."));
         QCOMPARE(contents(folder.filePath("Campaign-assets.txt")), QByteArray("Hero still, notch capture, window snap."));
         QCOMPARE(QFile::permissions(folder.filePath("Roadmap.txt")) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+        // The three files on the shelf, the last added first.
+        QStringList shelf;
+        for (const ShelfItem &item : environment.shelf().items()) {
+            QCOMPARE(item.kind, ShelfItemKind::file);
+            QCOMPARE(item.value, folder.filePath(item.title));
+            shelf.append(item.title);
+        }
+        QCOMPARE(shelf, (QStringList{"Campaign-assets.txt", "Roadmap.txt", "Launch-brief.md"}));
 
         // One workspace with the four entries, in order.
         const auto workspaces = environment.workspaces().workspaces();

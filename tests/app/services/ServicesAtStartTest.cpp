@@ -18,8 +18,11 @@
 #include "FakeAccessibility.h"
 #include "FakeEventMonitors.h"
 #include "FakeScreens.h"
+#include "FakeSharingServices.h"
+#include "FakeSystemWorkspace.h"
 #include "FakeWindowControlling.h"
 #include "ManualScheduler.h"
+#include "MemoryPasteboard.h"
 #include "MemorySecretStore.h"
 #include "TavikErrorTesting.h"
 
@@ -30,8 +33,10 @@
 
 #include "defaults/MemoryDefaults.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class ServicesAtStartTest : public QObject
@@ -44,7 +49,7 @@ private Q_SLOTS:
     void notchControllerStartsHiddenAndStaysSo();
     void retentionPolicyHoldsTheFourLimits();
     void clipboardKeyIsRefusedAsEncryptionUnavailable();
-    void shelfAddsNothingAndSaysSoByAnEmptyAnswer();
+    void shelfStartsWithWhatItKeptBefore();
 };
 
 void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
@@ -179,16 +184,30 @@ void ServicesAtStartTest::clipboardKeyIsRefusedAsEncryptionUnavailable()
     QCOMPARE(keyring.addCalls, 0);
 }
 
-void ServicesAtStartTest::shelfAddsNothingAndSaysSoByAnEmptyAnswer()
+void ServicesAtStartTest::shelfStartsWithWhatItKeptBefore()
 {
     MemoryDefaults defaults;
     ClipboardService clipboard(std::make_unique<ModelContext>(packageStore<ClipboardPackage>(true)), nullptr,
                                ClipboardRetentionPolicy::standard());
-    ShelfService shelf(defaults, clipboard);
-    QCOMPARE(shelf.itemCount(), 0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot keep files.*1 item")));
-    QVERIFY(shelf.add({QUrl::fromLocalFile(QStringLiteral("/tmp/Roadmap.txt"))}).isEmpty());
-    QCOMPARE(shelf.itemCount(), 0);
+    FakeSystemWorkspace workspace;
+    MemoryPasteboard pasteboard;
+    FakeSharingServices sharing;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("Roadmap.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QList<ShelfItem> kept;
+    {
+        ShelfService shelf(defaults, clipboard, workspace, pasteboard, sharing);
+        QVERIFY(shelf.items().isEmpty());
+        kept = shelf.add({QUrl::fromLocalFile(file.fileName())});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(shelf.items(), kept);
+    }
+    ShelfService restarted(defaults, clipboard, workspace, pasteboard, sharing);
+    QCOMPARE(restarted.items(), kept);
+    QCOMPARE(&restarted.clipboard(), &clipboard);
 }
 
 QTEST_GUILESS_MAIN(ServicesAtStartTest)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShelfModule.h"
 
+#include "AppServices.h"
+#include "ShelfViewServices.h"
 #include "TToken.h"
 
 const ModuleDescriptor &ShelfModule::staticDescriptor()
@@ -17,4 +19,9 @@ const ModuleDescriptor &ShelfModule::staticDescriptor()
         [](const ModulePermissionContext &) { return QList<PermissionRequirement>(); },
     };
     return descriptor;
+}
+
+QObject *ShelfModule::viewServices(AppServices &environment)
+{
+    return &environment.service<ShelfViewServices>();
 }

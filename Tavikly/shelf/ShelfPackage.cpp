@@ -5,6 +5,7 @@
 #include "ClipboardService.h"
 #include "ShelfModule.h"
 #include "ShelfService.h"
+#include "ShelfViewServices.h"
 
 ShelfPackage::ShelfPackage() = default;
 ShelfPackage::~ShelfPackage() = default;
@@ -22,6 +23,8 @@ void ShelfPackage::initialize(AppServices &app)
     // Other packages reach the shelf through its narrow interface; the clipboard through its own.
     app.packageServices().publish<ShelfManaging>(*m_service);
     app.packageServices().publish<ClipboardShelving>(*m_service);
+    m_viewServices = std::make_unique<ShelfViewServices>(*m_service);
+    app.packageServices().publish(*m_viewServices);
 }
 
 std::vector<std::unique_ptr<TavikModule>> ShelfPackage::makeModules(AppServices &)

@@ -4,6 +4,7 @@
 #include "FeaturePackage.h"
 
 class ShelfService;
+class ShelfViewServices;
 
 //! The shelf feature: its service (published also as ShelfManaging and ClipboardShelving) and its module.
 class ShelfPackage final : public FeaturePackage
@@ -18,4 +19,5 @@ public:
 
 private:
     std::unique_ptr<ShelfService> m_service;
+    std::unique_ptr<ShelfViewServices> m_viewServices;
 };

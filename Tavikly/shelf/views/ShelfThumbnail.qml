@@ -15,7 +15,8 @@ Item {
     // Whether a picture fills the frame (the caller's clip cuts it) or fits into it.
     property bool fill: false
 
-    readonly property bool showsPicture: picture.status === Image.Ready
+    // One transparent pixel is the provider's answer when there is no picture.
+    readonly property bool showsPicture: picture.status === Image.Ready && picture.implicitWidth > 1
 
     SymbolImage {
         objectName: "shelfThumbnailSymbol"

@@ -62,12 +62,12 @@ public:
         Q_EMIT finished();
     }
 
+    // No picture is answered as one transparent pixel, which the view takes as none: an error
+    // would be logged for every entry without one.
     QQuickTextureFactory *textureFactory() const override
     {
-        return m_image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(m_image);
+        return QQuickTextureFactory::textureFactoryForImage(m_image.isNull() ? ShelfThumbnailProvider::noPicture() : m_image);
     }
-
-    QString errorString() const override { return m_image.isNull() ? QStringLiteral("No picture for this entry") : QString(); }
 
 private:
     std::shared_ptr<Delivery> m_delivery;
@@ -96,6 +96,13 @@ QImage fitted(const QImage &image)
     return image.scaled(covering.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 } // namespace
+
+QImage ShelfThumbnailProvider::noPicture()
+{
+    QImage none(1, 1, QImage::Format_ARGB32_Premultiplied);
+    none.fill(Qt::transparent);
+    return none;
+}
 
 ShelfThumbnailProvider::ShelfThumbnailProvider()
 {

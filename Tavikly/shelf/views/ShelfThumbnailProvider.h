@@ -22,7 +22,8 @@
  * - the icon theme's icon for the file's type ("folder" for a folder), looked up on the main
  *   thread, as the icon theme is not made for other threads.
  * Only regular files and folders are read: a FIFO, socket or device at the path gives no picture
- * at once, without being opened. No picture at all leaves the view with its kind's symbol.
+ * at once, without being opened. No picture at all is answered as noPicture(), one transparent
+ * pixel, and leaves the view with its kind's symbol.
  */
 class ShelfThumbnailProvider final : public QQuickAsyncImageProvider
 {
@@ -42,6 +43,8 @@ public:
 
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 
+    //! What stands for no picture: one transparent pixel.
+    [[nodiscard]] static QImage noPicture();
     //! The image source for the entry at \a url, a local file URL; empty when there is none to show.
     [[nodiscard]] static QString imageSource(const QUrl &url);
     //! The path an id names; empty when it names none.

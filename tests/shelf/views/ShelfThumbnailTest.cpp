@@ -211,6 +211,7 @@ private Q_SLOTS:
         QTest::newRow("picture, filled") << QStringLiteral("file") << true << true;
         QTest::newRow("picture, fitted") << QStringLiteral("file") << true << false;
         QTest::newRow("file gone") << QStringLiteral("file") << false << false;
+        QTest::newRow("document without a picture") << QStringLiteral("document") << true << false;
         QTest::newRow("clipboard entry") << QStringLiteral("clipboard") << false << false;
     }
     void theViewShowsThePictureOrTheKindSymbol()
@@ -219,8 +220,14 @@ private Q_SLOTS:
         QFETCH(bool, hasFile);
         QFETCH(bool, fill);
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("wide.png"));
-        writePicture(path, QSize(400, 100));
+        const bool document = kind == QLatin1String("document");
+        if (document)
+            kind = QStringLiteral("file");
+        const QString path = folder.filePath(document ? QStringLiteral("notes.unknown-kind") : QStringLiteral("wide.png"));
+        if (document)
+            writeBytes(path, "words");
+        else
+            writePicture(path, QSize(400, 100));
         const QString source = hasFile ? ShelfThumbnailProvider::imageSource(QUrl::fromLocalFile(path)) : QString();
 
         QmlHarness harness;
@@ -237,6 +244,15 @@ private Q_SLOTS:
             QVERIFY(symbol->isVisible());
             QCOMPARE(symbol->property("systemImage").toString(), kind == QLatin1String("clipboard") ? QStringLiteral("clipboard.fill")
                                                                                                   : QStringLiteral("doc.fill"));
+            return;
+        }
+        if (document) {
+            // Its type's icon where the icon theme has one; else the symbol stays, and nothing is logged.
+            QQuickItem *picture = harness.find(QStringLiteral("shelfThumbnailPicture"));
+            QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
+            const bool hasIcon = !ShelfThumbnailProvider::themeIcon(ShelfThumbnailProvider::make(path).iconNames).isNull();
+            QCOMPARE(thumbnail->property("showsPicture").toBool(), hasIcon);
+            QCOMPARE(symbol->isVisible(), !hasIcon);
             return;
         }
         QTRY_VERIFY(thumbnail->property("showsPicture").toBool());

@@ -20,8 +20,6 @@ Item {
     Layout.preferredHeight: 0
     Layout.fillWidth: true
     Layout.fillHeight: true
-    Layout.maximumWidth: Number.POSITIVE_INFINITY
-    Layout.maximumHeight: Number.POSITIVE_INFINITY
 
     function washed(opacity: real): color {
         return Qt.rgba(root.color.r, root.color.g, root.color.b, root.color.a * opacity)

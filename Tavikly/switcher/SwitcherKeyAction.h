@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RawEnum.h"
+#include "values/RawEnum.h"
 
 /*!
  * \brief What a key pressed in the switcher's panel asks of the session: the panel translates the

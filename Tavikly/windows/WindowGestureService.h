@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RawEnum.h"
 #include "SwipeDirection.h"
 #include "WindowAction.h"
 #include "WindowGestureMonitoring.h"
 
 #include "events/GestureEventSource.h"
 #include "scheduler/Scheduler.h"
+#include "values/RawEnum.h"
 
 #include <QMap>
 #include <QString>

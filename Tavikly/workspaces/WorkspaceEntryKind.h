@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RawEnum.h"
+#include "values/RawEnum.h"
 
 //! What a workspace entry opens, in declaration order; stored as the case name.
 enum class WorkspaceEntryKind { application, website, file, folder };

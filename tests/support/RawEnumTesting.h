@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RawEnum.h"
+#include "values/RawEnum.h"
 
 #include <QStringList>
 #include <QTest>

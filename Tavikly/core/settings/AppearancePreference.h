@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RawEnum.h"
+#include "values/RawEnum.h"
 
 //! The appearance setting: follow the desktop, or always light, or always dark.
 enum class AppearancePreference { system, light, dark };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RawEnum.h"
+#include "values/RawEnum.h"
 
 //! A trackpad swipe direction; the raw value keys the swipe action tables.
 enum class SwipeDirection { left, right, up, down };

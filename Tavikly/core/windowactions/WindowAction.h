@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RawEnum.h"
-
 #include "geometry/Rect.h"
+#include "values/RawEnum.h"
 
 #include <QString>
 

@@ -7,13 +7,13 @@
 #include "AppearancePreference.h"
 #include "LaunchAtLoginService.h"
 #include "ModuleRegistry.h"
-#include "RawEnum.h"
 #include "TavikModule.h"
 #include "UpdateService.h"
 
 #include "bundle/InstallIdentity.h"
 #include "loginitem/LoginItem.h"
 #include "scheduler/Scheduler.h"
+#include "values/RawEnum.h"
 
 #include <QQuickWindow>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowPreviewChoiceModel.h"
 
-#include "RawEnum.h"
+#include "values/RawEnum.h"
 
 #include <algorithm>
 

@@ -3,12 +3,12 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
-#include "RawEnum.h"
 #include "WindowCatalogService.h"
 #include "WindowPreviewKind.h"
 #include "WindowSwitcherModule.h"
 
 #include "defaults/JsonFileDefaults.h"
+#include "values/RawEnum.h"
 
 #include <QDir>
 #include <QUuid>

@@ -17,7 +17,7 @@ class QQuickItem;
 class QQuickWindow;
 
 /*!
- * \brief One import line per QML module the test links ("import Tavikly.Core\n" …).
+ * \brief One import line per QML module the test links ("import Tavikly.Core\n" …, "import VeskSurface\n").
  *
  * Defined, with the imports of those modules' plugins, by a source tavik_add_test generates for
  * each test that links the harness: a view test sees its own package's types and no other's.
@@ -25,7 +25,8 @@ class QQuickWindow;
 extern const char *const tavikQmlImports;
 
 /*!
- * \brief Loads QML of the Tavikly modules the test links on the offscreen platform, with a fake desktop.
+ * \brief Loads QML of the modules the test links (the Tavikly ones and VeskSurface) on the offscreen
+ * platform, with a fake desktop.
  *
  * The harness owns a FakeDesktopAppearance and the appearance controller views resolve
  * against, loads the design fonts, and renders with the software scene graph so that every

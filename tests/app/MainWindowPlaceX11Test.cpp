@@ -90,10 +90,15 @@ private Q_SLOTS:
             const QRect opened = *x11.frame(window);
 
             // Moved and resized by the user (here through the window manager, as a pager would).
-            QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id(window), QStringLiteral("-e"),
-                                                    QStringLiteral("0,220,160,1250,760")}),
-                     0);
-            QVERIFY(X11Fixture::waitFor([&] { return x11.frame(window) != opened && x11.clientGeometry(window)->size() == QSize(1250, 760); }));
+            // The window may still be taking its first place: asked again until it stays.
+            const auto resized = [&] { return x11.frame(window) != opened && x11.clientGeometry(window)->size() == QSize(1250, 760); };
+            for (int attempt = 0; attempt < 5 && !resized(); ++attempt) {
+                QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id(window), QStringLiteral("-e"),
+                                                        QStringLiteral("0,220,160,1250,760")}),
+                         0);
+                (void)X11Fixture::waitFor(resized);
+            }
+            QVERIFY(resized());
             placed = *x11.frame(window);
 
             // Closed, then opened again by starting the application again without links.

@@ -143,7 +143,7 @@ private Q_SLOTS:
         QTest::newRow("settings") << AppSection::settings << QStringLiteral("settings");
         QTest::newRow("a module page") << AppSection::windows << QStringLiteral("module");
         QTest::newRow("another module page") << AppSection::clipboard << QStringLiteral("module");
-        QTest::newRow("a module without a page: the dashboard") << AppSection::shelf << QStringLiteral("dashboard");
+        QTest::newRow("the shelf's page") << AppSection::shelf << QStringLiteral("module");
     }
 
     void detailOfEachSection()

@@ -30,6 +30,7 @@ Item {
             objectName: "playbackBar" + index
             x: (root.width - 15) / 2 + 6 * index
             anchors.verticalCenter: parent.verticalCenter
+            anchors.alignWhenCentered: false // exactly centred, half points too
             width: 3
             height: root.model.heights[index]
             radius: 1.5

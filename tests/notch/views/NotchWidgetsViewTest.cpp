@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceRows.h"
 #include "ManualScheduler.h"
+#include "NotchMotion.h"
 #include "PlaybackBarsModel.h"
 #include "QmlHarness.h"
 #include "QmlTesting.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void marquee();
     void marqueeKeepsItsScrollForAnEqualKey();
     void marqueeWithoutSpeedStands();
+    void motionsReachQmlAnimations();
 };
 
 // A mode tab's title is never shortened, however long: the label is as wide as its content.
@@ -301,6 +303,31 @@ void NotchWidgetsViewTest::marqueeWithoutSpeedStands()
     QVERIFY(findItem(line, QStringLiteral("marqueeScroller"))->isVisible());
     QVERIFY(!line->findChild<QObject *>(QStringLiteral("marqueeScroll"))->property("running").toBool());
     QCOMPARE(findItem(line, QStringLiteral("marqueeStrip"))->x(), 0.0);
+}
+
+// A view's animation takes a motion's duration and easing as they are, and none under reduced
+// motion, changed while the view is up.
+void NotchWidgetsViewTest::motionsReachQmlAnimations()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Item {
+            NumberAnimation { objectName: "route"; duration: NotchMotion.route.duration; easing: NotchMotion.route.easing }
+            NumberAnimation { objectName: "hover"; duration: NotchMotion.hover.duration; easing: NotchMotion.hover.easing }
+        }
+    )"), QSize(40, 40)));
+    QObject *route = harness.root()->findChild<QObject *>(QStringLiteral("route"));
+    QObject *hover = harness.root()->findChild<QObject *>(QStringLiteral("hover"));
+    QCOMPARE(route->property("duration").toInt(), NotchMotion::curve(NotchMotion::Motion::route).duration);
+    QCOMPARE(route->property("easing").value<QEasingCurve>(), NotchMotion::curve(NotchMotion::Motion::route).easing);
+    QCOMPARE(hover->property("duration").toInt(), 150);
+    QCOMPARE(hover->property("easing").value<QEasingCurve>().type(), QEasingCurve::BezierSpline);
+
+    harness.desktop().setAnimationsEnabled(false);
+    QCOMPARE(route->property("duration").toInt(), 0);
+    QCOMPARE(hover->property("duration").toInt(), 0);
+    harness.desktop().setAnimationsEnabled(true);
+    QCOMPARE(hover->property("duration").toInt(), 150);
 }
 
 QTEST_MAIN(NotchWidgetsViewTest)

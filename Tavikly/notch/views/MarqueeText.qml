@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Notch
+
+// One line of text. When it fits (within a point) it stands still in `font`; when it does not,
+// two copies `spacing` apart, in the system font of `measurementFontSize` and
+// `measurementWeight`, scroll right to left after `holdDelay` seconds, looping without a seam.
+// The scrolling runs as an animator on the render thread; it restarts only when the text, the
+// width (to a whole point), the text's width, the speed, the hold delay or the font size
+// change. A new colour shows at once and leaves the scroll running.
+Item {
+    id: root
+
+    required property string text
+    required property font font
+    required property color foregroundStyle
+    required property real spacing
+    required property real speed
+    required property real lineHeight
+    required property real measurementFontSize
+    required property int measurementWeight
+    required property real holdDelay
+
+    implicitHeight: lineHeight
+    height: lineHeight
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+
+    MarqueeModel {
+        id: layout
+        objectName: "marqueeModel"
+        text: root.text
+        containerWidth: root.width
+        fontSize: root.measurementFontSize
+        weight: root.measurementWeight
+        spacing: root.spacing
+        speed: root.speed
+        holdDelay: root.holdDelay
+        onGenerationChanged: root.restartScroll()
+        onLayoutChanged: if (!scrolls) scroll.stop()
+    }
+
+    function restartScroll() {
+        scroll.stop()
+        // The copies stay where this pass put them until the next restart, as the animation does.
+        strip.cycle = layout.cycle
+        strip.x = 0
+        if (layout.moves)
+            scroll.start()
+    }
+
+    Text {
+        objectName: "marqueeStatic"
+        visible: !layout.scrolls
+        width: implicitWidth
+        height: root.lineHeight
+        verticalAlignment: Text.AlignVCenter
+        text: root.text
+        font: root.font
+        color: root.foregroundStyle
+        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
+        maximumLineCount: 1
+        Accessible.ignored: true
+    }
+
+    Item {
+        objectName: "marqueeScroller"
+        visible: layout.scrolls
+        width: root.width
+        height: root.lineHeight
+        clip: true
+
+        Item {
+            id: strip
+            objectName: "marqueeStrip"
+            property real cycle: 0
+            width: layout.textWidth + cycle
+            height: root.lineHeight
+
+            Repeater {
+                model: 2
+                Text {
+                    required property int index
+                    objectName: "marqueeCopy" + index
+                    x: index * strip.cycle
+                    width: layout.textWidth
+                    height: root.lineHeight
+                    verticalAlignment: Text.AlignVCenter
+                    text: root.text
+                    font.family: TFont.family
+                    font.pixelSize: root.measurementFontSize
+                    font.weight: root.measurementWeight
+                    color: root.foregroundStyle
+                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+
+    SequentialAnimation {
+        id: scroll
+        objectName: "marqueeScroll"
+        PauseAnimation { objectName: "marqueeHold"; duration: layout.holdDuration }
+        XAnimator {
+            objectName: "marqueePass"
+            target: strip
+            from: 0
+            to: -strip.cycle
+            duration: layout.cycleDuration
+            loops: Animation.Infinite
+        }
+    }
+}

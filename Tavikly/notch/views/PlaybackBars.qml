@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Notch
+
+// The small level meter beside the notch: three thin bars that jump while media plays and rest
+// low when it is paused. The model picks the heights; each bar eases to its new height over one
+// tick (240 ms), so a tick changes three heights and nothing else. The group is 15 pt wide and
+// centred in whatever frame it gets.
+Item {
+    id: root
+
+    property bool isPlaying: false
+    property PlaybackBarsModel model: PlaybackBarsModel {}
+
+    implicitWidth: 15
+    implicitHeight: 18
+    Accessible.role: Accessible.Indicator
+    Accessible.name: isPlaying ? "Playing" : "Paused"
+
+    Binding { target: root.model; property: "playing"; value: root.isPlaying }
+    Binding { target: root.model; property: "reduceMotion"; value: Appearance.reduceMotion }
+    Binding { target: root.model; property: "window"; value: root.Window.window }
+
+    Repeater {
+        model: 3
+        Rectangle {
+            required property int index
+            objectName: "playbackBar" + index
+            x: (root.width - 15) / 2 + 6 * index
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.alignWhenCentered: false // exactly centred, half points too
+            width: 3
+            height: root.model.heights[index]
+            radius: 1.5
+            color: Qt.rgba(1, 1, 1, 0.66)
+            Accessible.ignored: true
+
+            Behavior on height {
+                enabled: !root.model.reduceMotion
+                NumberAnimation { duration: 240; easing.type: Easing.InOutQuad }
+            }
+        }
+    }
+}

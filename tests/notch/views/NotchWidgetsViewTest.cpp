@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppearanceRows.h"
+#include "ManualScheduler.h"
+#include "NotchMotion.h"
+#include "PlaybackBarsModel.h"
+#include "QmlHarness.h"
+#include "QmlTesting.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+//! The notch's black surface with \a body on it, on a page of the surface colour.
+QString notch(const QString &body)
+{
+    return page(QStringLiteral("Rectangle { x: 8; y: 8; width: parent.width - 16; height: parent.height - 16; radius: 18; color: \"black\"\n%1\n}").arg(body));
+}
+
+QQmlProperty qmlProperty(QObject *object, const char *name)
+{
+    return QQmlProperty(object, QString::fromLatin1(name));
+}
+} // namespace
+
+// The notch's small widgets as they draw: the mode-tab and utility-tile labels, the playback
+// bars and the marquee text, light and dark.
+class NotchWidgetsViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void labels_data() { addAppearanceRows(); }
+    void labels();
+    void utilityCaptionShrinksBeforeItIsCut();
+    void bars_data() { addAppearanceRows(); }
+    void bars();
+    void barsCentredInAnyFrame_data();
+    void barsCentredInAnyFrame();
+    void marquee_data() { addAppearanceRows(); }
+    void marquee();
+    void marqueeKeepsItsScrollForAnEqualKey();
+    void marqueeWithoutSpeedStands();
+    void motionsReachQmlAnimations();
+};
+
+// A mode tab's title is never shortened, however long: the label is as wide as its content.
+void NotchWidgetsViewTest::labels()
+{
+    QFETCH(AppearancePreference, preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(notch(QStringLiteral(R"(
+        Column { x: 16; y: 16; spacing: 12
+            Row { spacing: 6; height: 28
+                ModeTabLabel { objectName: "tab"; height: 28; systemImage: "tray.full"; title: "Files" }
+                ModeTabLabel { objectName: "longTab"; height: 28; width: 60; systemImage: "music.note"
+                    title: "Now Playing From Every Player" }
+            }
+            Row { spacing: 7
+                UtilityTileLabel { objectName: "tile"; width: 42; height: 62; systemImage: "calendar"; caption: "Media" }
+                UtilityTileLabel { width: 42; height: 62; systemImage: "camera.fill"; caption: "Camera" }
+            }
+        }
+    )")), QSize(340, 150)));
+    harness.grabAndSave(QStringLiteral("NotchLabels"));
+
+    QQuickItem *tab = harness.find(QStringLiteral("tab"));
+    QQuickItem *title = tab->findChild<QQuickItem *>(QStringLiteral("modeTabTitle"));
+    QCOMPARE(tab->implicitWidth(), 8 + 15 + 4 + title->implicitWidth() + 8);
+    QCOMPARE(title->mapToItem(tab, {0, 0}).x(), 8.0 + 15 + 4);
+    QCOMPARE(title->property("font").value<QFont>().pixelSize(), 12);
+    // Vertically centred in the height it is given.
+    QVERIFY(std::abs(title->mapToItem(tab, {0, title->height() / 2}).y() - 14) <= 0.5);
+
+    QQuickItem *longTab = harness.find(QStringLiteral("longTab"));
+    QQuickItem *longTitle = longTab->findChild<QQuickItem *>(QStringLiteral("modeTabTitle"));
+    QVERIFY(!longTitle->property("truncated").toBool());
+    QCOMPARE(longTitle->width(), longTitle->implicitWidth());
+    QVERIFY(longTab->implicitWidth() > 150);
+
+    QQuickItem *tile = harness.find(QStringLiteral("tile"));
+    QCOMPARE(tile->property("radius").toReal(), 14.0);
+    const QColor fill = tile->property("color").value<QColor>();
+    QVERIFY(std::abs(fill.alphaF() - 0.065) < 0.001);
+    QQuickItem *caption = tile->findChild<QQuickItem *>(QStringLiteral("utilityTileCaption"));
+    QCOMPARE(caption->property("text").toString(), QStringLiteral("Media"));
+    QVERIFY(!caption->property("truncated").toBool());
+}
+
+// A caption too wide at its size is drawn smaller, down to 80 % (8 of 10 px); only wider still
+// is it cut.
+void NotchWidgetsViewTest::utilityCaptionShrinksBeforeItIsCut()
+{
+    QFont font(QStringLiteral("Inter"));
+    font.setWeight(QFont::Medium);
+    const auto widthAt = [&font](const QString &text, int pixels) {
+        font.setPixelSize(pixels);
+        return QFontMetricsF(font).horizontalAdvance(text);
+    };
+    QString shrinking;
+    for (const char *candidate : {"Events", "Calendar", "Reminders", "Schedule", "Agenda"}) {
+        const QString text = QString::fromLatin1(candidate);
+        if (widthAt(text, 10) > 42 && widthAt(text, 8) < 41) {
+            shrinking = text;
+            break;
+        }
+    }
+    QVERIFY2(!shrinking.isEmpty(), "no caption between the two widths");
+
+    QmlHarness harness;
+    QVERIFY(harness.load(notch(QStringLiteral(R"(
+        Row { x: 16; y: 16; spacing: 7
+            UtilityTileLabel { objectName: "shrinks"; width: 42; height: 62; systemImage: "calendar"; caption: "%1" }
+            UtilityTileLabel { objectName: "cut"; width: 42; height: 62; systemImage: "camera.fill"
+                caption: "Upcoming events of every calendar" }
+        }
+    )").arg(shrinking)), QSize(140, 110)));
+    QQuickItem *shrinks = harness.find(QStringLiteral("shrinks"))->findChild<QQuickItem *>(QStringLiteral("utilityTileCaption"));
+    QQuickItem *cut = harness.find(QStringLiteral("cut"))->findChild<QQuickItem *>(QStringLiteral("utilityTileCaption"));
+    QVERIFY(!shrinks->property("truncated").toBool());
+    QVERIFY(shrinks->property("contentWidth").toReal() <= 42);
+    QVERIFY(cut->property("truncated").toBool());
+}
+
+// Playing bars in the notch: three white bars at 66 %, 3 wide and 6 apart, at the heights the
+// model set, eased there; the accessible name follows the play state.
+void NotchWidgetsViewTest::bars()
+{
+    QFETCH(AppearancePreference, preference);
+    ManualScheduler scheduler;
+    QList<double> script{0.1, 0.0, 0.1, 0.5, 0.1, 1.0};
+    int next = 0;
+    PlaybackBarsModel model(scheduler, [&] { return script.at(next++ % script.size()); });
+    QmlHarness harness;
+    harness.setPreference(preference);
+    harness.engine().rootContext()->setContextProperty(QStringLiteral("barsModel"), &model);
+    QQuickItem *root = harness.load(notch(QStringLiteral(R"(
+        PlaybackBars { objectName: "bars"; x: 20; y: 12; width: 15; height: 20; model: barsModel; isPlaying: true }
+    )")), QSize(80, 60));
+    QVERIFY(root);
+    QQuickItem *bars = harness.find(QStringLiteral("bars"));
+    QCOMPARE(accessibleName(bars), QStringLiteral("Playing"));
+    QTRY_VERIFY(model.isTicking()); // once the window's exposure has been handled
+    QCOMPARE(model.heights(), (QList<qreal>{5, 11.5, 18}));
+    QQuickItem *third = findItem(bars, QStringLiteral("playbackBar2"));
+    QTRY_COMPARE(third->height(), 18.0);
+    const QImage image = harness.grabAndSave(QStringLiteral("PlaybackBars"));
+    QCOMPARE(third->width(), 3.0);
+    QCOMPARE(third->mapToItem(bars, {0, 0}), QPointF(12, 1));
+    VERIFY_COLOR(QmlHarness::pixel(image, third, {1.5, 9}), QColor::fromRgbF(0.66, 0.66, 0.66), 3);
+
+    bars->setProperty("isPlaying", false);
+    QCOMPARE(accessibleName(bars), QStringLiteral("Paused"));
+    QVERIFY(!model.isTicking());
+    QTRY_COMPARE(third->height(), 5.0);
+}
+
+void NotchWidgetsViewTest::barsCentredInAnyFrame_data()
+{
+    QTest::addColumn<QSizeF>("frame");
+    QTest::newRow("15 by 18") << QSizeF(15, 18);
+    QTest::newRow("wide and tall") << QSizeF(41, 30);
+    QTest::newRow("narrower than the group") << QSizeF(9, 10);
+}
+
+// The 15-pt group stays centred in any frame, overflowing both sides equally when narrower;
+// under reduced motion every bar stands at 11.5 pt, centred too.
+void NotchWidgetsViewTest::barsCentredInAnyFrame()
+{
+    QFETCH(QSizeF, frame);
+    QmlHarness harness;
+    harness.desktop().setAnimationsEnabled(false);
+    QVERIFY(harness.load(notch(QStringLiteral(R"(
+        PlaybackBars { objectName: "bars"; x: 20; y: 10; width: %1; height: %2; isPlaying: true }
+    )").arg(frame.width()).arg(frame.height())), QSize(90, 60)));
+    QQuickItem *bars = harness.find(QStringLiteral("bars"));
+    const auto *model = bars->property("model").value<PlaybackBarsModel *>();
+    QVERIFY(model);
+    QVERIFY(model->reduceMotion());
+    QTRY_COMPARE(model->heights(), (QList<qreal>{11.5, 11.5, 11.5}));
+    QVERIFY(!model->isTicking());
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem *bar = findItem(bars, QStringLiteral("playbackBar%1").arg(i));
+        QCOMPARE(bar->height(), 11.5);
+        QCOMPARE(bar->mapToItem(bars, {0, 0}), QPointF((frame.width() - 15) / 2 + 6 * i, (frame.height() - 11.5) / 2));
+    }
+    // Resized, the group follows at once.
+    bars->setWidth(frame.width() + 10);
+    QCOMPARE(findItem(bars, QStringLiteral("playbackBar0"))->x(), (frame.width() + 10 - 15) / 2);
+}
+
+// A line too long for its width scrolls: the two copies a cycle apart, moving one cycle left per
+// pass at the speed given, after the hold delay; a short one stands in its own font.
+void NotchWidgetsViewTest::marquee()
+{
+    QFETCH(AppearancePreference, preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    QVERIFY(harness.load(notch(QStringLiteral(R"(
+        Column { x: 12; y: 12; spacing: 6
+            MarqueeText { objectName: "long"; width: 140
+                text: "A rather long track title - and its artist, both in one line"
+                font: SystemTextStyle.caption; foregroundStyle: Qt.rgba(1, 1, 1, 0.92); spacing: 32; speed: 36
+                lineHeight: 16; measurementFontSize: 11; measurementWeight: Font.DemiBold; holdDelay: 0 }
+            MarqueeText { objectName: "short"; width: 140; text: "Short title"
+                font: SystemTextStyle.caption; foregroundStyle: Qt.rgba(1, 1, 1, 0.92); spacing: 32; speed: 36
+                lineHeight: 16; measurementFontSize: 11; measurementWeight: Font.DemiBold; holdDelay: 0.8 }
+        }
+    )")), QSize(180, 76)));
+    QQuickItem *scrolling = harness.find(QStringLiteral("long"));
+    QQuickItem *standing = harness.find(QStringLiteral("short"));
+    QCOMPARE(accessibleName(scrolling), QStringLiteral("A rather long track title - and its artist, both in one line"));
+    QCOMPARE(scrolling->height(), 16.0);
+
+    QObject *layout = scrolling->findChild<QObject *>(QStringLiteral("marqueeModel"));
+    const qreal textWidth = layout->property("textWidth").toReal();
+    QVERIFY(textWidth > 141);
+    QVERIFY(findItem(scrolling, QStringLiteral("marqueeScroller"))->isVisible());
+    QVERIFY(!findItem(scrolling, QStringLiteral("marqueeStatic"))->isVisible());
+    QVERIFY(findItem(scrolling, QStringLiteral("marqueeScroller"))->clip());
+    QObject *scroll = scrolling->findChild<QObject *>(QStringLiteral("marqueeScroll"));
+    QObject *pass = scrolling->findChild<QObject *>(QStringLiteral("marqueePass"));
+    QVERIFY(scroll->property("running").toBool());
+    QCOMPARE(pass->property("from").toReal(), 0.0);
+    QCOMPARE(pass->property("to").toReal(), -(textWidth + 32));
+    QCOMPARE(pass->property("duration").toInt(), int(std::lround((textWidth + 32) / 36 * 1000)));
+    QCOMPARE(qmlProperty(pass, "loops").read().toInt(), -1);
+    QQuickItem *strip = findItem(scrolling, QStringLiteral("marqueeStrip"));
+    QCOMPARE(findItem(strip, QStringLiteral("marqueeCopy1"))->x(), textWidth + 32);
+
+    QVERIFY(!findItem(standing, QStringLiteral("marqueeScroller"))->isVisible());
+    QQuickItem *shortText = findItem(standing, QStringLiteral("marqueeStatic"));
+    QVERIFY(shortText->isVisible());
+    QCOMPARE(shortText->property("font").value<QFont>().pixelSize(), 10);
+    QVERIFY(!standing->findChild<QObject *>(QStringLiteral("marqueeScroll"))->property("running").toBool());
+
+    // Mid-scroll: the first copy has moved left of where it started.
+    const QImage start = harness.grab();
+    QTRY_VERIFY(harness.grab() != start);
+    harness.grabAndSave(QStringLiteral("MarqueeText"));
+}
+
+// Re-rendered with an equal key (the width within the same point, a new colour, a new spacing)
+// the running scroll goes on untouched, and the new colour shows at once; a new text restarts it
+// from the start, after the hold delay.
+void NotchWidgetsViewTest::marqueeKeepsItsScrollForAnEqualKey()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(notch(QStringLiteral(R"(
+        MarqueeText { objectName: "line"; x: 12; y: 12; width: 140.2
+            text: "A rather long track title - and its artist, both in one line"
+            font: SystemTextStyle.caption; foregroundStyle: "white"; spacing: 32; speed: 36
+            lineHeight: 16; measurementFontSize: 11; measurementWeight: Font.DemiBold; holdDelay: 0.8 }
+    )")), QSize(180, 50)));
+    QQuickItem *line = harness.find(QStringLiteral("line"));
+    QObject *scroll = line->findChild<QObject *>(QStringLiteral("marqueeScroll"));
+    QVERIFY(scroll->property("running").toBool());
+    QSignalSpy started(scroll, SIGNAL(started()));
+    QSignalSpy stopped(scroll, SIGNAL(stopped()));
+
+    line->setWidth(140.4);
+    line->setProperty("foregroundStyle", QColor(Qt::red));
+    line->setProperty("spacing", 40);
+    QVERIFY(scroll->property("running").toBool());
+    QCOMPARE(started.count(), 0);
+    QCOMPARE(stopped.count(), 0);
+    QQuickItem *strip = findItem(line, QStringLiteral("marqueeStrip"));
+    for (const char *copy : {"marqueeCopy0", "marqueeCopy1"})
+        QCOMPARE(findItem(strip, QString::fromLatin1(copy))->property("color").value<QColor>(), QColor(Qt::red));
+
+    line->setProperty("text", QStringLiteral("Another rather long track title, by another artist"));
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(scroll->property("running").toBool());
+    QCOMPARE(strip->x(), 0.0);
+    QCOMPARE(line->findChild<QObject *>(QStringLiteral("marqueeHold"))->property("duration").toInt(), 800);
+    // The restarted pass takes the spacing given meanwhile.
+    const qreal textWidth = line->findChild<QObject *>(QStringLiteral("marqueeModel"))->property("textWidth").toReal();
+    QCOMPARE(findItem(strip, QStringLiteral("marqueeCopy1"))->x(), textWidth + 40);
+}
+
+// With speed 0 a long line shows its first copy, clipped, and never moves.
+void NotchWidgetsViewTest::marqueeWithoutSpeedStands()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(notch(QStringLiteral(R"(
+        MarqueeText { objectName: "line"; x: 12; y: 12; width: 100
+            text: "A rather long track title - and its artist, both in one line"
+            font: SystemTextStyle.caption; foregroundStyle: "white"; spacing: 32; speed: 0
+            lineHeight: 16; measurementFontSize: 11; measurementWeight: Font.DemiBold; holdDelay: 0 }
+    )")), QSize(140, 50)));
+    QQuickItem *line = harness.find(QStringLiteral("line"));
+    QVERIFY(findItem(line, QStringLiteral("marqueeScroller"))->isVisible());
+    QVERIFY(!line->findChild<QObject *>(QStringLiteral("marqueeScroll"))->property("running").toBool());
+    QCOMPARE(findItem(line, QStringLiteral("marqueeStrip"))->x(), 0.0);
+}
+
+// A view's animation takes a motion's duration and easing as they are, and none under reduced
+// motion, changed while the view is up.
+void NotchWidgetsViewTest::motionsReachQmlAnimations()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Item {
+            NumberAnimation { objectName: "route"; duration: NotchMotion.route.duration; easing: NotchMotion.route.easing }
+            NumberAnimation { objectName: "hover"; duration: NotchMotion.hover.duration; easing: NotchMotion.hover.easing }
+        }
+    )"), QSize(40, 40)));
+    QObject *route = harness.root()->findChild<QObject *>(QStringLiteral("route"));
+    QObject *hover = harness.root()->findChild<QObject *>(QStringLiteral("hover"));
+    QCOMPARE(route->property("duration").toInt(), NotchMotion::curve(NotchMotion::Motion::route).duration);
+    QCOMPARE(route->property("easing").value<QEasingCurve>(), NotchMotion::curve(NotchMotion::Motion::route).easing);
+    QCOMPARE(hover->property("duration").toInt(), 150);
+    QCOMPARE(hover->property("easing").value<QEasingCurve>().type(), QEasingCurve::BezierSpline);
+
+    harness.desktop().setAnimationsEnabled(false);
+    QCOMPARE(route->property("duration").toInt(), 0);
+    QCOMPARE(hover->property("duration").toInt(), 0);
+    harness.desktop().setAnimationsEnabled(true);
+    QCOMPARE(hover->property("duration").toInt(), 150);
+}
+
+QTEST_MAIN(NotchWidgetsViewTest)
+#include "NotchWidgetsViewTest.moc"

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShelfService.h"
+
 #include "ShelfLog.h"
 
 #include "ClipboardItem.h"
+#include "ClipboardKind.h"
 
 #include "defaults/UserDefaults.h"
 #include "text/Uuid.h"
@@ -20,23 +22,6 @@ Q_LOGGING_CATEGORY(lcShelf, "tavikly.shelf")
 
 namespace
 {
-QString kindTitle(ClipboardKind kind)
-{
-    switch (kind) {
-    case ClipboardKind::text:
-        return QStringLiteral("Text");
-    case ClipboardKind::richText:
-        return QStringLiteral("Rich Text");
-    case ClipboardKind::url:
-        return QStringLiteral("Link");
-    case ClipboardKind::image:
-        return QStringLiteral("Image");
-    case ClipboardKind::files:
-        return QStringLiteral("Files");
-    }
-    return QString();
-}
-
 //! Whether \a a comes before \a b in shelf order.
 bool precedes(const ShelfItem &a, const ShelfItem &b)
 {
@@ -182,7 +167,7 @@ bool ShelfService::add(const ClipboardItem &clipboardItem)
     ShelfItem item;
     item.id = QUuid::createUuid();
     item.kind = ShelfItemKind::clipboard;
-    item.title = clipboardItem.preview.isEmpty() ? kindTitle(clipboardItem.kind) : clipboardItem.preview;
+    item.title = clipboardItemLabel(clipboardItem.preview, clipboardItem.kind);
     item.value = uuidText(clipboardItem.id);
     item.createdAt = now();
     QList<ShelfItem> items = m_items;

@@ -11,6 +11,7 @@
 #include "FakeSystemWorkspace.h"
 #include "MemoryPasteboard.h"
 #include "PackageStore.h"
+#include "ShelfParts.h"
 #include "ShelfService.h"
 
 #include "defaults/MemoryDefaults.h"
@@ -31,14 +32,8 @@
 
 namespace
 {
-struct Desktop {
-    MemoryDefaults defaults;
-    ClipboardService clipboard{std::make_unique<ModelContext>(packageStore<ClipboardPackage>(true)), nullptr,
-                               ClipboardRetentionPolicy::standard()};
-    FakeSystemWorkspace workspace;
-    MemoryPasteboard pasteboard;
+struct Desktop : ShelfParts {
     PortalSharingServices sharing;
-    QTemporaryDir folder;
     ShelfService shelf{defaults, clipboard, workspace, pasteboard, sharing};
     QQuickWindow window;
 
@@ -47,10 +42,7 @@ struct Desktop {
     QString path(const QString &name) const { return QFileInfo(folder.filePath(name)).canonicalFilePath(); }
     ShelfItem add(const QString &name)
     {
-        QFile made(folder.filePath(name));
-        if (!made.open(QIODevice::WriteOnly))
-            qFatal("cannot make %s", qPrintable(made.fileName()));
-        return shelf.add({QUrl::fromLocalFile(made.fileName())}).constFirst();
+        return shelf.add({file(name)}).constFirst();
     }
     //! The share menu for \a items, or null when none was shown.
     QMenu *share(const QList<ShelfItem> &items)
@@ -65,13 +57,6 @@ struct Desktop {
     }
 };
 
-QStringList titles(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions())
-        texts.append(action->text());
-    return texts;
-}
 
 QByteArray contents(const QString &path)
 {
@@ -202,7 +187,7 @@ private Q_SLOTS:
             }
         }
         QMenu *menu = desktop.share(items);
-        QCOMPARE(menu ? ::titles(menu) : QStringList(), titles);
+        QCOMPARE(menu ? ::menuTitles(menu) : QStringList(), titles);
     }
 
     void emailAttachesTheFilesThroughThePortal()

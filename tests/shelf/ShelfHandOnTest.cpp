@@ -10,6 +10,7 @@
 #include "FakeSystemWorkspace.h"
 #include "MemoryPasteboard.h"
 #include "PackageStore.h"
+#include "ShelfParts.h"
 #include "ShelfService.h"
 
 #include "defaults/MemoryDefaults.h"
@@ -27,14 +28,8 @@
 
 namespace
 {
-struct Shelf {
-    MemoryDefaults defaults;
-    ClipboardService clipboard{std::make_unique<ModelContext>(packageStore<ClipboardPackage>(true)), nullptr,
-                               ClipboardRetentionPolicy::standard()};
-    FakeSystemWorkspace workspace;
-    MemoryPasteboard pasteboard;
+struct Shelf : ShelfParts {
     FakeSharingServices sharing;
-    QTemporaryDir folder;
     std::unique_ptr<ShelfService> service = std::make_unique<ShelfService>(defaults, clipboard, workspace, pasteboard, sharing);
 
     ShelfService *operator->() const { return service.get(); }
@@ -42,10 +37,7 @@ struct Shelf {
     //! A file made in the folder and put on the shelf.
     ShelfItem add(const QString &name)
     {
-        QFile made(path(name));
-        if (!made.open(QIODevice::WriteOnly))
-            qFatal("cannot make %s", qPrintable(made.fileName()));
-        return service->add({QUrl::fromLocalFile(made.fileName())}).constFirst();
+        return service->add({file(name)}).constFirst();
     }
     ShelfItem addEntry()
     {
@@ -67,13 +59,6 @@ QMenu *shareMenu()
     return nullptr;
 }
 
-QStringList titles(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions())
-        texts.append(action->text());
-    return texts;
-}
 } // namespace
 
 class ShelfHandOnTest : public QObject
@@ -158,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(shelf.sharing.targetRequests, QList<QList<QUrl>>{offered});
         QMenu *menu = shareMenu();
         QVERIFY(menu);
-        QCOMPARE(::titles(menu), titles);
+        QCOMPARE(::menuTitles(menu), titles);
         menu->actions().constLast()->trigger();
         QCOMPARE(shelf.sharing.shares.size(), 1);
         QCOMPARE(shelf.sharing.shares.constFirst().target, targets.constLast());

@@ -10,6 +10,7 @@
 #include "FakeSystemWorkspace.h"
 #include "MemoryPasteboard.h"
 #include "PackageStore.h"
+#include "ShelfParts.h"
 #include "ShelfService.h"
 
 #include "defaults/MemoryDefaults.h"
@@ -28,14 +29,8 @@ namespace
 const QDateTime start(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
 
 //! A shelf over memory defaults, with files of its own and a clock that moves a second per reading.
-struct Shelf {
-    MemoryDefaults defaults;
-    ClipboardService clipboard{std::make_unique<ModelContext>(packageStore<ClipboardPackage>(true)), nullptr,
-                               ClipboardRetentionPolicy::standard()};
-    FakeSystemWorkspace workspace;
-    MemoryPasteboard pasteboard;
+struct Shelf : ShelfParts {
     FakeSharingServices sharing;
-    QTemporaryDir folder;
     QDateTime clock = start;
     std::unique_ptr<ShelfService> service;
 
@@ -51,14 +46,6 @@ struct Shelf {
     ShelfService *operator->() const { return service.get(); }
 
     QString path(const QString &name) const { return folder.filePath(name); }
-    //! A file made in the folder, as a URL.
-    QUrl file(const QString &name) const
-    {
-        QFile made(path(name));
-        if (!made.open(QIODevice::WriteOnly))
-            qFatal("cannot make %s", qPrintable(made.fileName()));
-        return QUrl::fromLocalFile(made.fileName());
-    }
     QList<QUrl> files(int count, const QString &prefix = QStringLiteral("f")) const
     {
         QList<QUrl> urls;

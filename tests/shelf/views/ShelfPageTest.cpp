@@ -2,23 +2,16 @@
 // The shelf page as drawn, over a real shelf on memory defaults and real files: empty, with a
 // pinned file, a folder and a clipboard entry, every button, "Add File" and drops delivered as
 // the window system delivers them.
+#include "../ShelfParts.h"
+
 #include "AppearanceRows.h"
 #include "ClipboardItem.h"
-#include "ClipboardPackage.h"
-#include "ClipboardRetentionPolicy.h"
-#include "ClipboardService.h"
 #include "FakeSharingServices.h"
-#include "FakeSystemWorkspace.h"
-#include "MemoryPasteboard.h"
-#include "PackageStore.h"
 #include "QmlTesting.h"
 #include "ShelfPageModel.h"
 #include "ShelfService.h"
 #include "ShelfThumbnailProvider.h"
 #include "ShelfViewServices.h"
-
-#include "defaults/MemoryDefaults.h"
-#include "objectstore/ModelContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +26,8 @@ class ShelfPageTest : public QObject
     Q_OBJECT
 
 private:
-    struct Page {
-        MemoryDefaults defaults;
-        ClipboardService clipboard{std::make_unique<ModelContext>(packageStore<ClipboardPackage>(true)), nullptr,
-                                   ClipboardRetentionPolicy::standard()};
-        FakeSystemWorkspace workspace;
-        MemoryPasteboard pasteboard;
+    struct Page : ShelfParts {
         FakeSharingServices sharing;
-        QTemporaryDir folder;
         ShelfService shelf{defaults, clipboard, workspace, pasteboard, sharing};
         QList<QUrl> chosen;
         int dialogs = 0;
@@ -66,13 +53,6 @@ private:
                 != nullptr;
         }
 
-        QUrl file(const QString &name) const
-        {
-            QFile made(folder.filePath(name));
-            if (!made.open(QIODevice::WriteOnly))
-                qFatal("cannot make %s", qPrintable(made.fileName()));
-            return QUrl::fromLocalFile(made.fileName());
-        }
         QUrl subfolder(const QString &name) const
         {
             QDir(folder.path()).mkdir(name);

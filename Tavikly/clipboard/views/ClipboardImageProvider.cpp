@@ -3,13 +3,13 @@
 
 #include "ClipboardService.h"
 
+#include "files/UntrustedImage.h"
+
 #include <algorithm>
 
-#include <QBuffer>
 #include <QStringList>
 #include <QPainter>
 #include <QPainterPath>
-#include <QImageReader>
 #include <QUuid>
 
 ClipboardImageProvider::ClipboardImageProvider(ClipboardService &clipboard)
@@ -41,24 +41,7 @@ QImage ClipboardImageProvider::requestImage(const QString &id, QSize *size, cons
 
 QImage ClipboardImageProvider::decode(const QByteArray &data, const QSize &requestedSize)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(allocationLimitMegabytes);
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty())
-        return {};
-    const bool wantsSmaller = requestedSize.width() > 0 && requestedSize.height() > 0
-        && (full.width() > requestedSize.width() || full.height() > requestedSize.height());
-    if (wantsSmaller) {
-        const QSize covering = full.scaled(requestedSize, Qt::KeepAspectRatioByExpanding);
-        if (covering.width() < full.width() && covering.height() < full.height())
-            reader.setScaledSize(covering.expandedTo(QSize(1, 1)));
-    }
-    QImage image = reader.read();
-    return image.isNull() ? QImage() : image;
+    return UntrustedImage::decode(data, requestedSize, allocationLimitMegabytes);
 }
 
 QImage ClipboardImageProvider::tile(const QImage &picture, const QSize &size, qreal cornerFraction)

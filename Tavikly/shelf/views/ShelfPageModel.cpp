@@ -5,8 +5,6 @@
 #include "ShelfThumbnailProvider.h"
 #include "ShelfViewServices.h"
 
-#include <QDir>
-
 ShelfPageModel::ShelfPageModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -129,15 +127,11 @@ int ShelfPageModel::addDropped(const QList<QUrl> &urls)
 
 int ShelfPageModel::addEach(const QList<QUrl> &urls)
 {
+    // The shelf takes only local files and cleans their paths itself; one addition per file.
     int added = 0;
     for (const QUrl &url : urls) {
-        // Another computer's file, a web link or anything but a local path is no file here.
-        if (!url.isLocalFile() || !url.host().isEmpty() || !m_services || !m_services->shelf())
-            continue;
-        const QString path = QDir::cleanPath(url.toLocalFile());
-        if (path.isEmpty())
-            continue;
-        added += int(m_services->shelf()->add({QUrl::fromLocalFile(path)}).size());
+        if (ShelfManaging *shelf = m_services ? m_services->shelf() : nullptr)
+            added += int(shelf->add({url}).size());
     }
     return added;
 }

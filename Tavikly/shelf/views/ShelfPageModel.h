@@ -56,7 +56,7 @@ public:
     Q_INVOKABLE void addFiles();
     /*!
      * \brief Adds the dropped \a urls' files and folders one by one, in order; answers how many
-     * were added. Only local files (no host) count; their paths are cleaned, links kept as links.
+     * were added. Only local files (no host) count, as the shelf takes no others.
      */
     Q_INVOKABLE int addDropped(const QList<QUrl> &urls);
 

@@ -27,6 +27,7 @@ Item {
         implicitHeight: 28
         Accessible.role: Accessible.Button
         Accessible.name: text
+        // Pressed over AT-SPI as by the pointer.
         Accessible.onPressAction: clicked()
         contentItem: Item {
             SymbolImage {
@@ -78,6 +79,7 @@ Item {
                 elide: Text.ElideRight
             }
             TButton {
+                id: addFile
                 objectName: "shelfAddFile"
                 text: "Add File"
                 Accessible.name: text
@@ -87,14 +89,14 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         systemImage: "plus"
                         size: 13
-                        color: parent.parent.look.foreground
+                        color: addFile.look.foreground
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Add File"
                         textFormat: Text.PlainText
-                        font: parent.parent.font
-                        color: parent.parent.look.foreground
+                        font: addFile.font
+                        color: addFile.look.foreground
                     }
                 }
                 onClicked: pageModel.addFiles()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShelfThumbnailProvider.h"
 
-#include "ClipboardImageProvider.h"
 #include "files/UntrustedFile.h"
+#include "files/UntrustedImage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -208,7 +208,7 @@ ShelfThumbnailProvider::Made ShelfThumbnailProvider::make(const QString &path)
     if (isPictureName(path)) {
         const UntrustedFile::Contents contents = UntrustedFile::read(path, pictureFileLimit);
         if (contents.isRead()) {
-            if (QImage image = ClipboardImageProvider::decode(contents.bytes, thumbnailSize); !image.isNull())
+            if (QImage image = UntrustedImage::decode(contents.bytes, thumbnailSize, allocationLimitMegabytes); !image.isNull())
                 return {std::move(image), {}};
         }
     }

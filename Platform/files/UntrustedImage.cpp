@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UntrustedImage.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+QImage UntrustedImage::decode(const QByteArray &data, const QSize &covering, int allocationLimitMegabytes)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(allocationLimitMegabytes);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty())
+        return {};
+    const bool wantsSmaller = covering.width() > 0 && covering.height() > 0
+        && (full.width() > covering.width() || full.height() > covering.height());
+    if (wantsSmaller) {
+        const QSize scaled = full.scaled(covering, Qt::KeepAspectRatioByExpanding);
+        if (scaled.width() < full.width() && scaled.height() < full.height())
+            reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
+    }
+    return reader.read();
+}

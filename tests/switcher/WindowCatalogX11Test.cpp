@@ -186,8 +186,9 @@ private Q_SLOTS:
         const auto item = itemOf(m_catalog->items(), first);
         QVERIFY(item);
         QVERIFY(m_catalog->perform(WindowCatalogAction::focus, *item));
-        // Verified by the layer already: no waiting needed here.
-        QCOMPARE(m_x11->activeWindow(), first);
+        // The layer saw it active before answering; openbox may yet handle a focus event of the window
+        // started a moment ago and hand the focus back to this one after it.
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == first; }));
         QVERIFY(m_x11->isStackedAbove(first, second));
         QCOMPARE(m_tracker->lastInteraction()->windowNumber, qint64(first));
         m_catalog->refresh();
@@ -202,22 +203,29 @@ private Q_SLOTS:
         auto item = itemOf(m_catalog->items(), window);
         QVERIFY(item);
         QVERIFY(m_catalog->perform(WindowCatalogAction::minimize, *item));
-        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(window); }));
-        m_catalog->refresh();
-        item = itemOf(m_catalog->items(), window);
-        QVERIFY(item && item->isMinimized);
+        // openbox moves the focus off a minimised window some time after unmapping it; focusing it again
+        // before then would race that move.
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(window) && m_x11->activeWindow() != window; }));
+        // The catalogue's connection learns of a change from its own events, which may come a moment after
+        // this connection's: read until it has.
+        const auto readUntil = [&](const std::function<bool(const WindowCatalogItem &)> &holds) {
+            return X11Fixture::waitFor([&] {
+                m_catalog->refresh();
+                item = itemOf(m_catalog->items(), window);
+                return item && holds(*item);
+            });
+        };
+        QVERIFY(readUntil([](const WindowCatalogItem &i) { return i.isMinimized; }));
         // Focus un-minimises first.
         QVERIFY(m_catalog->perform(WindowCatalogAction::focus, *item));
         QVERIFY(m_x11->isViewable(window));
-        QCOMPARE(m_x11->activeWindow(), window);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == window; }));
 
         m_catalog->refresh();
         item = itemOf(m_catalog->items(), window);
         QVERIFY(m_catalog->perform(WindowCatalogAction::toggleFullScreen, *item));
         QVERIFY(X11Fixture::waitFor([&] { return stateHas(window, "_NET_WM_STATE_FULLSCREEN"); }));
-        m_catalog->refresh();
-        item = itemOf(m_catalog->items(), window);
-        QVERIFY(item && item->isFullScreen);
+        QVERIFY(readUntil([](const WindowCatalogItem &i) { return i.isFullScreen; }));
         QVERIFY(m_catalog->perform(WindowCatalogAction::toggleFullScreen, *item));
         QVERIFY(X11Fixture::waitFor([&] { return !stateHas(window, "_NET_WM_STATE_FULLSCREEN"); }));
     }
@@ -246,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(!itemOf(m_catalog->items(), here)->isMinimized);
         // Focusing it takes the user to its desktop.
         QVERIFY(m_catalog->perform(WindowCatalogAction::focus, *item));
-        QCOMPARE(m_x11->activeWindow(), away);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->activeWindow() == away; }));
         QCOMPARE(rootCardinal("_NET_CURRENT_DESKTOP"), std::optional<uint32_t>(1));
     }
 

@@ -102,17 +102,39 @@ Item {
         }
     }
 
-    SequentialAnimation {
+    // The hold is a plain timer and the pass a lone animator: inside an animation group the
+    // animator would be driven from the main thread every frame.
+    Timer {
+        id: hold
+        objectName: "marqueeHold"
+        interval: layout.holdDuration
+        onTriggered: pass.start()
+    }
+    QtObject {
         id: scroll
         objectName: "marqueeScroll"
-        PauseAnimation { objectName: "marqueeHold"; duration: layout.holdDuration }
-        XAnimator {
-            objectName: "marqueePass"
-            target: strip
-            from: 0
-            to: -strip.cycle
-            duration: layout.cycleDuration
-            loops: Animation.Infinite
+        readonly property bool running: hold.running || pass.running
+        signal started()
+        signal stopped()
+        function start() {
+            hold.restart()
+            started()
         }
+        function stop() {
+            const wasRunning = running
+            hold.stop()
+            pass.stop()
+            if (wasRunning)
+                stopped()
+        }
+    }
+    XAnimator {
+        id: pass
+        objectName: "marqueePass"
+        target: strip
+        from: 0
+        to: -strip.cycle
+        duration: layout.cycleDuration
+        loops: Animation.Infinite
     }
 }

@@ -153,7 +153,8 @@ void NotchWidgetsViewTest::bars()
     QTRY_VERIFY(model.isTicking()); // once the window's exposure has been handled
     QCOMPARE(model.heights(), (QList<qreal>{5, 11.5, 18}));
     QQuickItem *third = findItem(bars, QStringLiteral("playbackBar2"));
-    QTRY_COMPARE(third->height(), 18.0);
+    QCOMPARE(third->height(), 18.0);
+    QTRY_COMPARE(third->property("drawnHeight").toReal(), 18.0);
     const QImage image = harness.grabAndSave(QStringLiteral("PlaybackBars"));
     QCOMPARE(third->width(), 3.0);
     QCOMPARE(third->mapToItem(bars, {0, 0}), QPointF(12, 1));
@@ -162,7 +163,8 @@ void NotchWidgetsViewTest::bars()
     bars->setProperty("isPlaying", false);
     QCOMPARE(accessibleName(bars), QStringLiteral("Paused"));
     QVERIFY(!model.isTicking());
-    QTRY_COMPARE(third->height(), 5.0);
+    QCOMPARE(third->height(), 5.0);
+    QTRY_COMPARE(third->property("drawnHeight").toReal(), 5.0);
 }
 
 void NotchWidgetsViewTest::barsCentredInAnyFrame_data()
@@ -171,6 +173,7 @@ void NotchWidgetsViewTest::barsCentredInAnyFrame_data()
     QTest::newRow("15 by 18") << QSizeF(15, 18);
     QTest::newRow("wide and tall") << QSizeF(41, 30);
     QTest::newRow("narrower than the group") << QSizeF(9, 10);
+    QTest::newRow("centre on a half point") << QSizeF(15, 19);
 }
 
 // The 15-pt group stays centred in any frame, overflowing both sides equally when narrower;
@@ -192,8 +195,14 @@ void NotchWidgetsViewTest::barsCentredInAnyFrame()
     for (int i = 0; i < 3; ++i) {
         QQuickItem *bar = findItem(bars, QStringLiteral("playbackBar%1").arg(i));
         QCOMPARE(bar->height(), 11.5);
+        QCOMPARE(bar->property("drawnHeight").toReal(), 11.5);
         QCOMPARE(bar->mapToItem(bars, {0, 0}), QPointF((frame.width() - 15) / 2 + 6 * i, (frame.height() - 11.5) / 2));
     }
+    // Drawn in one even tone down the bar: its two halves meet at the centre without a seam.
+    const QImage image = harness.grab();
+    QQuickItem *middle = findItem(bars, QStringLiteral("playbackBar1"));
+    for (qreal y = 2; y <= 9.5; y += 0.5)
+        VERIFY_COLOR(QmlHarness::pixel(image, middle, {1.5, y}), QColor::fromRgbF(0.66, 0.66, 0.66), 3);
     // Resized, the group follows at once.
     bars->setWidth(frame.width() + 10);
     QCOMPARE(findItem(bars, QStringLiteral("playbackBar0"))->x(), (frame.width() + 10 - 15) / 2);
@@ -283,7 +292,7 @@ void NotchWidgetsViewTest::marqueeKeepsItsScrollForAnEqualKey()
     QCOMPARE(started.count(), 1);
     QVERIFY(scroll->property("running").toBool());
     QCOMPARE(strip->x(), 0.0);
-    QCOMPARE(line->findChild<QObject *>(QStringLiteral("marqueeHold"))->property("duration").toInt(), 800);
+    QCOMPARE(line->findChild<QObject *>(QStringLiteral("marqueeHold"))->property("interval").toInt(), 800);
     // The restarted pass takes the spacing given meanwhile.
     const qreal textWidth = line->findChild<QObject *>(QStringLiteral("marqueeModel"))->property("textWidth").toReal();
     QCOMPARE(findItem(strip, QStringLiteral("marqueeCopy1"))->x(), textWidth + 40);

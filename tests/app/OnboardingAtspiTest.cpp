@@ -169,7 +169,7 @@ private Q_SLOTS:
         {
             JsonFileDefaults stored(configPath(QStringLiteral("com.zelmor.Tavik/defaults.json")));
             stored.setStringArray(QStringLiteral("enabledModules.v2"),
-                                  {QStringLiteral("calendar"), QStringLiteral("vesk"), QStringLiteral("windowManagement"),
+                                  {QStringLiteral("cameraMirror"), QStringLiteral("vesk"), QStringLiteral("windowManagement"),
                                    QStringLiteral("windowSwitcher")});
             stored.setBoolean(QStringLiteral("windowGestures.enabled.v1"), true);
         }
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(proceed(atspi, app, QStringLiteral("Step 2 of 4")));
         const AtspiDriver::Element button = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Continue"));
         QVERIFY(atspi.click(button));
-        // No calendar service in the session: Calendar is unavailable.
+        // No camera in the session: Camera is unavailable.
         const AtspiDriver::Element pill = atspi.waitFor(app, {}, QStringLiteral("Unavailable"));
         QVERIFY(pill.isValid());
         QFont font(QStringLiteral("Inter"));

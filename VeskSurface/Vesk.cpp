@@ -272,7 +272,7 @@ std::optional<ScreenInfo> Vesk::resolveScreen() const
                 return screen;
         }
     }
-    if (std::optional<ScreenInfo> panelScreen = hasWindow() ? m_platform.panel.screen() : std::nullopt)
+    if (std::optional<ScreenInfo> panelScreen = currentPanelScreen())
         return panelScreen;
     if (std::optional<ScreenInfo> main = screenNumbered(m_platform.screens.mainDisplayID()))
         return main;
@@ -282,9 +282,20 @@ std::optional<ScreenInfo> Vesk::resolveScreen() const
     return std::nullopt;
 }
 
+std::optional<ScreenInfo> Vesk::currentPanelScreen() const
+{
+    if (!hasWindow())
+        return std::nullopt;
+    const std::optional<ScreenInfo> screen = m_platform.panel.screen();
+    // The screen as it is now; one that has gone since the panel was set up is no answer.
+    if (screen && screen->number)
+        return screenNumbered(*screen->number);
+    return screen;
+}
+
 std::optional<ScreenInfo> Vesk::panelOrResolvedScreen() const
 {
-    if (std::optional<ScreenInfo> panelScreen = hasWindow() ? m_platform.panel.screen() : std::nullopt)
+    if (std::optional<ScreenInfo> panelScreen = currentPanelScreen())
         return panelScreen;
     return resolveScreen();
 }
@@ -312,7 +323,7 @@ void Vesk::startFor(VeskState target, std::optional<quint32> display, Completion
     if (display) {
         screen = screenNumbered(*display);
         if (!screen)
-            qCWarning(lcVesk) << "No screen has display number" << *display << "; the surface stays as it is";
+            qCWarning(lcVesk, "No screen has display number %u; the surface stays as it is", unsigned(*display));
     } else {
         screen = resolveScreen();
     }
@@ -610,7 +621,8 @@ void Vesk::showFeedback(const VeskFeedbackEvent &event)
         return;
     QPointer<Vesk> self(this);
     const QUuid id = event.id;
-    m_feedbackClearTask = m_platform.scheduler.after(toDuration(event.duration), [self, id] {
+    const auto duration = std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(event.duration));
+    m_feedbackClearTask = m_platform.scheduler.after(duration, [self, id] {
         if (!self)
             return;
         if (self->m_feedbackEvent && self->m_feedbackEvent->id == id)

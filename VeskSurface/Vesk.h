@@ -305,6 +305,7 @@ private:
     void setLayoutGraceActive(bool active);
     void endDragSession(bool restore);
     void restoreStateAfterDrag(VeskState before);
+    [[nodiscard]] std::optional<ScreenInfo> currentPanelScreen() const;
     [[nodiscard]] std::optional<ScreenInfo> panelOrResolvedScreen() const;
     [[nodiscard]] std::optional<ScreenInfo> screenNumbered(quint32 display) const;
 

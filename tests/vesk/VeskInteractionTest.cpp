@@ -29,6 +29,8 @@ private Q_SLOTS:
     void hoverIsIgnoredWhileHidden();
     void hover_data();
     void hover();
+    void layoutGraceOutsideExpanded_data();
+    void layoutGraceOutsideExpanded();
     void dragSessions_data();
     void dragSessions();
     void interactiveBounds_data();
@@ -123,6 +125,45 @@ void VeskInteractionTest::hover()
     QVERIFY(!f.vesk->isHovering());
     QVERIFY(!f.vesk->isLayoutGraceActive());
     QVERIFY(!f.vesk->hasTransitionTask());
+}
+
+void VeskInteractionTest::layoutGraceOutsideExpanded_data()
+{
+    QTest::addColumn<bool>("expandedOnly");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("graceAfterChange");
+
+    // Content that shows only expanded ends its grace as the surface leaves that state; with
+    // compact content the grace runs its time.
+    QTest::newRow("expanded only, hide") << true << "hide" << false;
+    QTest::newRow("expanded only, compact") << true << "compact" << false;
+    QTest::newRow("three contents, hide") << false << "hide" << true;
+    QTest::newRow("three contents, compact") << false << "compact" << true;
+}
+
+void VeskInteractionTest::layoutGraceOutsideExpanded()
+{
+    QFETCH(bool, expandedOnly);
+    QFETCH(QString, command);
+    QFETCH(bool, graceAfterChange);
+
+    VeskFixture f({}, expandedOnly);
+    f.start(VeskState::expanded);
+    f.step("grow");
+    QVERIFY(f.vesk->isLayoutGraceActive());
+    bool graceInCallback = true;
+    f.vesk->setOnHide([&] { graceInCallback = f.vesk->isLayoutGraceActive(); });
+    f.step(command);
+    f.advanceMs(100);
+    QCOMPARE(f.vesk->state(), VeskState::hidden);
+    QCOMPARE(f.vesk->isLayoutGraceActive(), graceAfterChange);
+    // Ended after the callbacks of the same change.
+    QVERIFY(graceInCallback);
+    f.settle();
+    QVERIFY(!f.vesk->isLayoutGraceActive());
+    // Growing while not expanded starts none.
+    f.step("grow");
+    QVERIFY(!f.vesk->isLayoutGraceActive());
 }
 
 void VeskInteractionTest::dragSessions_data()

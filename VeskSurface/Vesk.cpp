@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Vesk.h"
 
-#include "VeskHaptics.h"
 #include "VeskPanelBackend.h"
-#include "VeskScreenGeometry.h"
 
 #include <QLoggingCategory>
 #include <QQmlComponent>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -33,8 +30,6 @@ namespace
 // A transition never waits longer than this, whatever the host configured; far above any real
 // animation, and well inside what the clock can add to now.
 constexpr double longestWaitSeconds = 10.0 * 365 * 24 * 3600;
-// A feedback duration is scheduled only while its nanoseconds fit a signed 64-bit count.
-constexpr double longestFeedbackSeconds = 9.2e9;
 
 Scheduler::Duration toDuration(double seconds)
 {
@@ -51,16 +46,6 @@ bool sameScreen(const std::optional<ScreenInfo> &panel, const ScreenInfo &screen
     if (panel->number && screen.number)
         return *panel->number == *screen.number;
     return *panel == screen;
-}
-
-QRectF grown(const QRectF &rect)
-{
-    return rect.adjusted(-8, -8, 8, 8);
-}
-
-QRectF centredAtTop(double containerWidth, const QSizeF &size)
-{
-    return QRectF((containerWidth - size.width()) / 2, 0, size.width(), size.height());
 }
 
 void callAll(std::vector<Vesk::Completion> completions)
@@ -410,6 +395,11 @@ void Vesk::cancelTransition()
     }
 }
 
+Scheduler::Duration Vesk::waitDuration(double seconds)
+{
+    return toDuration(seconds);
+}
+
 bool Vesk::isCurrent(const std::shared_ptr<Task> &task) const
 {
     return m_transitionGeneration == task->generation;
@@ -579,301 +569,6 @@ void Vesk::handleStateChange(VeskState state)
             m_onHide();
         break;
     }
-}
-
-// Feedback
-
-void Vesk::emitFeedback(VeskFeedback effect, const QColor &tint, double duration, bool repeats)
-{
-    if (effect == VeskFeedback::none)
-        return;
-    VeskFeedbackEvent event;
-    event.id = QUuid::createUuid();
-    event.startedAt = QDateTime::currentDateTimeUtc();
-    event.effect = effect;
-    event.duration = duration;
-    event.tint = tint;
-    event.respectsReduceMotion = true;
-    event.repeats = repeats;
-    if (m_state == VeskState::hidden) {
-        m_pendingFeedback = event;
-        return;
-    }
-    showFeedback(event);
-    m_pendingFeedback.reset();
-}
-
-void Vesk::deliverPendingFeedback(VeskState state)
-{
-    if (state == VeskState::hidden || !m_pendingFeedback)
-        return;
-    const VeskFeedbackEvent event = *std::exchange(m_pendingFeedback, std::nullopt);
-    showFeedback(event);
-}
-
-void Vesk::showFeedback(const VeskFeedbackEvent &event)
-{
-    m_feedbackClearTask.cancel();
-    m_feedbackClearTask = {};
-    setFeedbackEvent(event);
-    // A repeating event, or one whose length is no number the clock can hold, stays until replaced.
-    if (event.repeats || !(event.duration > 0) || !(event.duration < longestFeedbackSeconds))
-        return;
-    QPointer<Vesk> self(this);
-    const QUuid id = event.id;
-    const auto duration = std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(event.duration));
-    m_feedbackClearTask = m_platform.scheduler.after(duration, [self, id] {
-        if (!self)
-            return;
-        if (self->m_feedbackEvent && self->m_feedbackEvent->id == id)
-            self->setFeedbackEvent(std::nullopt);
-        self->m_feedbackClearTask = {};
-    });
-}
-
-void Vesk::setFeedbackEvent(const std::optional<VeskFeedbackEvent> &event)
-{
-    if (m_feedbackEvent == event)
-        return;
-    m_feedbackEvent = event;
-    Q_EMIT feedbackEventChanged();
-}
-
-// Hover and layout grace
-
-void Vesk::handleHover(bool hovering)
-{
-    if (m_state == VeskState::hidden || hovering == m_isHovering)
-        return;
-    setHovering(hovering);
-    updateInteractiveBounds();
-    if (m_hoverBehavior.contains(VeskHoverBehavior::hapticFeedback))
-        m_platform.haptics.performAlignment();
-    if (!hovering && keepsExpanded())
-        return;
-    const std::optional<ScreenInfo> screen = panelOrResolvedScreen();
-    if (!screen)
-        return;
-    const ScreenInfo s = *screen;
-    startTransition([hovering, s](Vesk &self, const std::shared_ptr<Task> &task) {
-        if (hovering)
-            self.runExpandTransition(task, s, true);
-        else
-            self.runCompactTransition(task, s, true);
-    });
-}
-
-void Vesk::expandedContentSizeChanged()
-{
-    if (m_state == VeskState::expanded)
-        beginLayoutGrace();
-}
-
-void Vesk::beginLayoutGrace()
-{
-    m_layoutGraceTask.cancel();
-    setLayoutGraceActive(true);
-    QPointer<Vesk> self(this);
-    m_layoutGraceTask = m_platform.scheduler.after(toDuration(resolvedLayoutGraceDuration()), [self] {
-        if (!self)
-            return;
-        self->setLayoutGraceActive(false);
-        self->m_layoutGraceTask = {};
-    });
-}
-
-void Vesk::endLayoutGrace()
-{
-    m_layoutGraceTask.cancel();
-    m_layoutGraceTask = {};
-    setLayoutGraceActive(false);
-}
-
-// Drags
-
-Qt::DropAction Vesk::dragEntered(const QList<QUrl> &)
-{
-    if (m_dragSession.active)
-        return Qt::CopyAction;
-    const VeskState before = m_state;
-    setDragSession(DragSession::activeFrom(before));
-    if (before == VeskState::compact || before == VeskState::hidden) {
-        const std::optional<ScreenInfo> screen = panelOrResolvedScreen();
-        if (!screen)
-            return Qt::CopyAction;
-        const ScreenInfo s = *screen;
-        startTransition([s](Vesk &self, const std::shared_ptr<Task> &task) { self.runExpandTransition(task, s, true); });
-    }
-    return Qt::CopyAction;
-}
-
-void Vesk::dragExited()
-{
-    endDragSession(true);
-}
-
-bool Vesk::dropFiles(const QList<QUrl> &urls)
-{
-    const bool accepted = m_onFileDrop ? m_onFileDrop(urls) : false;
-    endDragSession(!accepted);
-    return accepted;
-}
-
-void Vesk::endDragSession(bool restore)
-{
-    if (!m_dragSession.active)
-        return;
-    const VeskState before = m_dragSession.stateBeforeEntry;
-    setDragSession(DragSession::idle());
-    if (restore)
-        restoreStateAfterDrag(before);
-}
-
-void Vesk::restoreStateAfterDrag(VeskState before)
-{
-    switch (before) {
-    case VeskState::expanded:
-        return;
-    case VeskState::compact: {
-        const std::optional<ScreenInfo> screen = panelOrResolvedScreen();
-        if (!screen)
-            return;
-        const ScreenInfo s = *screen;
-        startTransition([s](Vesk &self, const std::shared_ptr<Task> &task) { self.runCompactTransition(task, s, true); });
-        return;
-    }
-    case VeskState::hidden:
-        startTransition([](Vesk &self, const std::shared_ptr<Task> &task) { self.runHideTransition(task); });
-        return;
-    }
-}
-
-// Interactive bounds and clicks
-
-void Vesk::reportChromeBounds(const QRectF &bounds)
-{
-    if (!(bounds.width() > 0 && bounds.height() > 0))
-        return;
-    m_lastReportedChromeBounds = bounds;
-    applyInteractiveRect(bounds);
-}
-
-void Vesk::updateInteractiveBounds()
-{
-    if (m_lastReportedChromeBounds.width() > 0 && m_lastReportedChromeBounds.height() > 0)
-        return applyInteractiveRect(m_lastReportedChromeBounds);
-    const double width = hasWindow() ? m_platform.panel.containerSize().width() : 0;
-    if (!(width > 0))
-        return;
-    const double w = 4 * m_style.topCornerRadius + m_notchSize.width() + 40;
-    const double h = std::max(m_notchSize.height(), m_menubarHeight);
-    applyInteractiveRect(QRectF((width - w) / 2, 0, w, h));
-}
-
-QRectF Vesk::expandedInteractiveRect(double width) const
-{
-    return centredAtTop(width, m_staysExpandedOnHoverExit ? m_pinnedExpandedInteractiveSize : m_hoverExpandedInteractiveSize);
-}
-
-void Vesk::applyInteractiveRect(QRectF rect)
-{
-    if (!hasWindow())
-        return;
-    const double width = m_platform.panel.containerSize().width();
-    const bool measured = width > 0;
-    if (measured && (m_isHovering || (m_state == VeskState::expanded && m_staysExpandedOnHoverExit)))
-        rect = rect.united(expandedInteractiveRect(width));
-    m_platform.panel.setInteractiveBounds(grown(rect));
-    const QRectF drag = m_state == VeskState::compact && measured ? centredAtTop(width, m_pinnedExpandedInteractiveSize) : rect;
-    m_platform.panel.setDragReceptionBounds(grown(drag));
-}
-
-bool Vesk::capturesPrimaryClick() const
-{
-    switch (m_state) {
-    case VeskState::hidden:
-        return false;
-    case VeskState::compact:
-        return true;
-    case VeskState::expanded:
-        break;
-    }
-    return !m_staysExpandedOnHoverExit;
-}
-
-void Vesk::handleChromeTap()
-{
-    const bool taps = m_state == VeskState::compact || (m_state == VeskState::expanded && !m_staysExpandedOnHoverExit);
-    if (taps && m_onChromeTap)
-        m_onChromeTap();
-}
-
-// The panel
-
-void Vesk::setUpWindow(const ScreenInfo &screen)
-{
-    closeWindow();
-    const Rect notch = VeskScreenGeometry::notchRectOrFallback(screen);
-    const QSizeF notchSize(notch.width(), notch.height());
-    if (m_notchSize != notchSize) {
-        m_notchSize = notchSize;
-        Q_EMIT notchSizeChanged();
-    }
-    const double menubar = VeskScreenGeometry::menuBarHeight(screen.frame, screen.visibleFrame);
-    if (m_menubarHeight != menubar) {
-        m_menubarHeight = menubar;
-        Q_EMIT menubarHeightChanged();
-    }
-    const VeskChromeForm form = resolvedForm(m_presentation, VeskScreenGeometry::notchRect(screen).has_value());
-    if (m_layoutForm != form) {
-        m_layoutForm = form;
-        Q_EMIT layoutFormChanged();
-    }
-
-    m_platform.panel.setUp(*this, screen);
-    QPointer<Vesk> self(this);
-    m_platform.panel.setClickHandlers([self] { return self && self->capturesPrimaryClick(); },
-                                      [self] {
-                                          if (self)
-                                              self->handleChromeTap();
-                                      });
-
-    // The first rectangles, before the root view reports its chrome: the notch block widened
-    // by the flares, and the pinned size for drops.
-    const double width = screen.frame.width();
-    const double w = 4 * m_style.topCornerRadius + m_notchSize.width() + 40;
-    const double h = std::max(m_notchSize.height(), m_menubarHeight);
-    m_platform.panel.setInteractiveBounds(grown(QRectF((width - w) / 2, 0, w, h)));
-    m_platform.panel.setDragReceptionBounds(grown(centredAtTop(width, m_pinnedExpandedInteractiveSize)));
-}
-
-void Vesk::fadeInWindow()
-{
-    m_platform.panel.fadeIn();
-}
-
-void Vesk::closeWindow()
-{
-    if (hasWindow())
-        m_platform.panel.close();
-}
-
-void Vesk::relayoutWindow(const ScreenInfo &screen)
-{
-    cancelTransition();
-    setUpWindow(screen);
-    fadeInWindow();
-}
-
-void Vesk::handleScreenParametersChange()
-{
-    if (m_state == VeskState::hidden) {
-        cancelTransition();
-        closeWindow();
-        return;
-    }
-    if (const std::optional<ScreenInfo> screen = resolveScreen())
-        relayoutWindow(*screen);
 }
 
 #include "moc_Vesk.cpp"

@@ -291,6 +291,8 @@ private:
     [[nodiscard]] bool isCurrent(const std::shared_ptr<Task> &task) const;
     void wait(const std::shared_ptr<Task> &task, double seconds, Body then);
     void finish(const std::shared_ptr<Task> &task);
+    //! \a seconds as a wait: none when not above 0, capped far above any animation.
+    [[nodiscard]] static Scheduler::Duration waitDuration(double seconds);
     //! Ends a task whose object is gone: its commands complete.
     static void orphanTask(const std::shared_ptr<Task> &task);
     void startFor(VeskState target, std::optional<quint32> display, Completion completion);

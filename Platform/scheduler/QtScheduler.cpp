@@ -3,6 +3,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 QtScheduler::QtScheduler(QObject *parent)
     : QObject(parent)
 {
@@ -23,11 +26,21 @@ Scheduler::Handle QtScheduler::after(Duration delay, Task task)
     timer->setSingleShot(true);
     // Coarse timers may fire 5% late; the delays here are the ones users see and tests state.
     timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [timer, state, task = std::move(task)] {
+    const TimePoint due = now() + std::max(delay, Duration::zero());
+    // A QTimer counts in int milliseconds (about 24.8 days): a longer wait is taken in steps.
+    const auto arm = [this, timer, due] {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(due - now(), Duration::zero()));
+        timer->start(std::min(left, std::chrono::milliseconds(std::numeric_limits<int>::max())));
+    };
+    connect(timer, &QTimer::timeout, this, [this, timer, state, due, arm, task = std::move(task)] {
+        if (now() < due && !state->cancelled) {
+            arm();
+            return;
+        }
         timer->deleteLater();
         runIfPending(state, task);
     });
-    timer->start(std::chrono::ceil<std::chrono::milliseconds>(std::max(delay, Duration::zero())));
+    arm();
     return Handle(state);
 }
 

@@ -34,6 +34,19 @@ private Q_SLOTS:
         QVERIFY(!cancelled);
         QVERIFY(scheduler.now() - start >= 30ms);
     }
+
+    // Past what a QTimer's int milliseconds hold, a wait must not wrap round into a short one.
+    void aWaitOfMonthsStaysWaiting()
+    {
+        QtScheduler scheduler;
+        bool early = false;
+        bool later = false;
+        auto months = scheduler.after(std::chrono::milliseconds((1LL << 32) + 20), [&] { early = true; });
+        scheduler.after(60ms, [&] { later = true; });
+        QTRY_VERIFY(later);
+        QVERIFY(!early);
+        QVERIFY(months.isPending());
+    }
 };
 
 QTEST_GUILESS_MAIN(QtSchedulerTest)

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMetaType>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
 #include <optional>
 
 /*!
@@ -8,10 +12,22 @@
  * overshoots) and blend duration (seconds over which it takes over from a running motion).
  */
 struct VeskSpring {
+    Q_GADGET
+    QML_VALUE_TYPE(veskSpring)
+    Q_PROPERTY(double response MEMBER response)
+    Q_PROPERTY(double dampingFraction MEMBER dampingFraction)
+    Q_PROPERTY(double blendDuration MEMBER blendDuration)
+
+public:
     double response;
     double dampingFraction;
     double blendDuration = 0;
 
+    //! No motion at all (response 0), so that QML and QVariant can hold a spring.
+    constexpr VeskSpring()
+        : VeskSpring(0, 1, 0)
+    {
+    }
     constexpr VeskSpring(double response, double dampingFraction, double blendDuration = 0)
         : response(response)
         , dampingFraction(dampingFraction)
@@ -52,3 +68,5 @@ struct VeskTransitionConfiguration {
 
     bool operator==(const VeskTransitionConfiguration &) const = default;
 };
+
+Q_DECLARE_METATYPE(VeskSpring)

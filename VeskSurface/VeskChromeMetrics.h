@@ -67,6 +67,10 @@ class VeskChromeMetrics : public QObject
     Q_PROPERTY(QSizeF chromeSize READ chromeSize NOTIFY layoutChanged)
     Q_PROPERTY(QRectF chromeFrame READ chromeFrame NOTIFY layoutChanged)
 
+    //! The bands around a compact side's content, for placing it.
+    Q_PROPERTY(qreal sideOuterBand READ sideOuterBandWidth CONSTANT)
+    Q_PROPERTY(qreal sideTopBand READ sideTopBandHeight CONSTANT)
+
     Q_PROPERTY(qreal compactLeadingWidth READ compactLeadingWidth NOTIFY layoutChanged)
     Q_PROPERTY(qreal compactTrailingWidth READ compactTrailingWidth NOTIFY layoutChanged)
     Q_PROPERTY(QSizeF trackedExpandedSize READ trackedExpandedSize NOTIFY layoutChanged)
@@ -210,6 +214,9 @@ public:
     [[nodiscard]] VeskContentInsets expandedContentInsets() const;
     [[nodiscard]] QSizeF chromeSize() const { return m_layout.chromeSize; }
     [[nodiscard]] QRectF chromeFrame() const { return m_layout.chromeFrame; }
+
+    [[nodiscard]] static qreal sideOuterBandWidth() { return sideOuterBand; }
+    [[nodiscard]] static qreal sideTopBandHeight() { return sideTopBand; }
 
     [[nodiscard]] qreal compactLeadingWidth() const { return m_inputs.compactLeadingWidth; }
     [[nodiscard]] qreal compactTrailingWidth() const { return m_inputs.compactTrailingWidth; }

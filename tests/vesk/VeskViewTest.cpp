@@ -170,6 +170,7 @@ private Q_SLOTS:
     void changesMoveAlongTheConversionSpring_data();
     void changesMoveAlongTheConversionSpring();
     void ambientWashFollowsTheContent();
+    void expandedOnlySurfaceHasNoSides();
 };
 
 void VeskViewTest::everyStateInBothForms_data()
@@ -482,6 +483,23 @@ void VeskViewTest::ambientWashFollowsTheContent()
     f.settle();
     QVERIFY(!f.view->property("ambientColor").isValid());
     QCOMPARE(wash->opacity(), 0.0);
+}
+
+// A surface made with expanded content only has empty, disabled sides: it draws expanded as any
+// other, and its compact (which hides) leaves the empty hidden chrome.
+void VeskViewTest::expandedOnlySurfaceHasNoSides()
+{
+    ViewFixture f(VeskPresentation::notch, 32, true);
+    QVERIFY(f.view);
+    f.show(VeskState::expanded);
+    QCOMPARE(f.rectOf(QStringLiteral("veskChrome")).size(), QSizeF(346, 158));
+    QVERIFY(f.item(QStringLiteral("expandedContent"))->isVisible());
+    f.vesk->compact(1);
+    f.settle();
+    QCOMPARE(f.vesk->state(), VeskState::hidden);
+    QVERIFY(!f.metrics->leadingSideShown());
+    QCOMPARE(f.view->property("compactLeadingWidth").toDouble(), 0.0);
+    QCOMPARE(f.rectOf(QStringLiteral("veskChrome")).size(), QSizeF(312, 32));
 }
 
 QTEST_MAIN(VeskViewTest)

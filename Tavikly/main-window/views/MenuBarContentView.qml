@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.MainWindow
+import VeskSurface
 
 // The menu-bar command centre: a home page of the running modules' blocks under the header, a
 // footer that opens the main window, its settings page or quits, and module panels reached by

@@ -10,7 +10,7 @@
 
 namespace
 {
-Q_LOGGING_CATEGORY(lcSpring, "tavikly.design.spring")
+Q_LOGGING_CATEGORY(lcSpring, "vesk.spring")
 
 struct Terms {
     double omega; // natural frequency

@@ -21,6 +21,10 @@ private:
         QTest::newRow("critically damped 0.22/1.0") << 0.22 << 1.0;
         QTest::newRow("slow rest 0.32/1.0") << 0.32 << 1.0;
         QTest::newRow("overdamped 0.3/1.6") << 0.3 << 1.6;
+        // The surface's opening, conversion and closing springs.
+        QTest::newRow("surface opening 0.4/0.7") << 0.4 << 0.7;
+        QTest::newRow("surface conversion 0.4/0.85") << 0.4 << 0.85;
+        QTest::newRow("surface closing 0.4/1.0") << 0.4 << 1.0;
     }
 
 private Q_SLOTS:

@@ -32,6 +32,11 @@ TavikNotchController::TavikNotchController(EnvironmentProvider environmentProvid
 
 TavikNotchController::~TavikNotchController() = default;
 
+QList<std::pair<QString, QString>> TavikNotchController::availableDisplays(ScreenGeometryProviding &geometry)
+{
+    return ScreenGeometryProviding::pickerEntries(geometry.displays());
+}
+
 void TavikNotchController::toggle()
 {
     qCWarning(lcNotch) << "The notch cannot be shown in this version; it stays" << rawValue(m_presentationState);

@@ -76,6 +76,10 @@ public:
     //! The owner's screen-change registration, kept with the controller.
     QMetaObject::Connection screenParametersObserver;
 
+    //! The displays offered for the notch: stable id and name ("Display" when it has none) of
+    //! each display with a stable id, in the desktop's order.
+    [[nodiscard]] static QList<std::pair<QString, QString>> availableDisplays(ScreenGeometryProviding &geometry);
+
     //! Collapses a pinned notch, else expands it on its page. Not available yet: logs so.
     void toggle();
     //! Re-reads \a kind for the notch's pages. Not available yet: logs so.

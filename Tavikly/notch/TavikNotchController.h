@@ -234,7 +234,6 @@ private:
     //! The running permission flow: it checks this flag after every wait.
     std::shared_ptr<bool> m_routePermissionCancelled;
     Scheduler::Handle m_routeSideEffectTask;
-    bool m_pointerIsInside = false;
     Scheduler::TimePoint m_permissionActivationGraceUntil = Scheduler::TimePoint::min();
     VeskPresentationState m_presentationState = VeskPresentationState::hidden;
     std::optional<VeskPlacement> m_currentPlacement;

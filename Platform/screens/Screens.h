@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QString>
 
 #include <optional>
 
@@ -18,6 +19,13 @@ struct ScreenInfo {
     //! The frame less docks and panels.
     Rect visibleFrame;
     double backingScaleFactor = 1;
+    //! The monitor's own name (its EDID's), else the desktop's name for it.
+    QString name;
+    //! What names the display across restarts and ports: its EDID's digest as a UUID, else the
+    //! desktop's monitor name; absent when neither is known.
+    std::optional<QString> stableID;
+    //! A laptop's own panel.
+    bool isBuiltIn = false;
 
     bool operator==(const ScreenInfo &) const = default;
 };

@@ -7,15 +7,18 @@
 #include "xcb/XcbProperties.h"
 #include "xcb/XcbReply.h"
 
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QUuid>
 
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -25,7 +28,42 @@ struct Monitor {
     QByteArray name;
     QRect geometry; // root coordinates
     bool primary = false;
+    // From the monitor's first output with an EDID, else its first output.
+    QString edidName;
+    std::optional<QString> edidDigest;
+    bool builtIn = false;
 };
+
+//! The monitor name descriptor (tag 0xFC) of an EDID base block, trimmed; empty without one.
+QString edidMonitorName(const QByteArray &edid)
+{
+    if (edid.size() < 128)
+        return {};
+    for (int offset = 54; offset <= 108; offset += 18) {
+        const auto *block = reinterpret_cast<const quint8 *>(edid.constData() + offset);
+        if (block[0] != 0 || block[1] != 0 || block[2] != 0 || block[3] != 0xFC)
+            continue;
+        QByteArray text(reinterpret_cast<const char *>(block + 5), 13);
+        const qsizetype end = text.indexOf('\n');
+        if (end >= 0)
+            text.truncate(end);
+        return QString::fromLatin1(text).trimmed();
+    }
+    return {};
+}
+
+//! The EDID's SHA-256, its first 16 bytes written as a UUID.
+QString edidDigest(const QByteArray &edid)
+{
+    const QByteArray hash = QCryptographicHash::hash(edid, QCryptographicHash::Sha256);
+    return QUuid::fromRfc4122(hash.left(16)).toString(QUuid::WithoutBraces).toUpper();
+}
+
+//! Connector names of laptop panels.
+bool isPanelOutputName(const QByteArray &name)
+{
+    return name.startsWith("eDP") || name.startsWith("LVDS") || name.startsWith("DSI");
+}
 
 //! 32-bit FNV-1a of \a text: a display number that survives restarts.
 quint32 stableHash(const QByteArray &text)
@@ -50,6 +88,8 @@ struct X11Screens::Private {
     bool hasRandr = false;
     uint8_t randrFirstEvent = 0;
     xcb_atom_t workArea = XCB_ATOM_NONE;
+    xcb_atom_t edid = XCB_ATOM_NONE;
+    xcb_atom_t connectorType = XCB_ATOM_NONE;
     std::unique_ptr<QSocketNotifier> notifier;
 
     // Monitors and struts change only with an event this connection has selected, so they are
@@ -105,10 +145,58 @@ struct X11Screens::Private {
             if (auto name = Xcb::await<xcb_get_atom_name_reply_t>(connection, cookie, deadline()))
                 atomNames.insert(atom, QByteArray(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
         }
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it))
-            result.append(Monitor{atomNames.value(it.data->name), QRect(it.data->x, it.data->y, it.data->width, it.data->height),
-                                  bool(it.data->primary)});
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
+            Monitor monitor{atomNames.value(it.data->name), QRect(it.data->x, it.data->y, it.data->width, it.data->height),
+                            bool(it.data->primary), {}, {}, false};
+            const xcb_randr_output_t *outputs = xcb_randr_monitor_info_outputs(it.data);
+            describeOutputs(monitor, std::vector<xcb_randr_output_t>(outputs, outputs + xcb_randr_monitor_info_outputs_length(it.data)));
+            result.append(monitor);
+        }
         return result;
+    }
+
+    //! What the outputs tell of \a monitor: the EDID's name and digest, and whether it is a panel
+    //! (by connector type, else by connector name).
+    void describeOutputs(Monitor &monitor, const std::vector<xcb_randr_output_t> &outputs)
+    {
+        bool described = false;
+        for (const xcb_randr_output_t output : outputs) {
+            auto info = Xcb::await<xcb_randr_get_output_info_reply_t>(
+                connection, xcb_randr_get_output_info(connection, output, XCB_CURRENT_TIME), deadline());
+            const QByteArray outputName = info ? QByteArray(reinterpret_cast<const char *>(xcb_randr_get_output_info_name(info.get())),
+                                                            xcb_randr_get_output_info_name_length(info.get()))
+                                               : QByteArray();
+            QByteArray edidBytes;
+            if (edid != XCB_ATOM_NONE) {
+                auto property = Xcb::await<xcb_randr_get_output_property_reply_t>(
+                    connection, xcb_randr_get_output_property(connection, output, edid, XCB_ATOM_ANY, 0, 256, false, false), deadline());
+                if (property && property->format == 8)
+                    edidBytes = QByteArray(reinterpret_cast<const char *>(xcb_randr_get_output_property_data(property.get())),
+                                           xcb_randr_get_output_property_data_length(property.get()));
+            }
+            bool panel = isPanelOutputName(outputName);
+            if (connectorType != XCB_ATOM_NONE) {
+                auto property = Xcb::await<xcb_randr_get_output_property_reply_t>(
+                    connection, xcb_randr_get_output_property(connection, output, connectorType, XCB_ATOM_ANY, 0, 1, false, false),
+                    deadline());
+                if (property && property->format == 32 && xcb_randr_get_output_property_data_length(property.get()) >= 4) {
+                    xcb_atom_t type = 0;
+                    std::memcpy(&type, xcb_randr_get_output_property_data(property.get()), sizeof type);
+                    if (auto typeName = Xcb::await<xcb_get_atom_name_reply_t>(connection, xcb_get_atom_name(connection, type), deadline()))
+                        panel = panel
+                             || QByteArray(xcb_get_atom_name_name(typeName.get()), xcb_get_atom_name_name_length(typeName.get())) == "Panel";
+                }
+            }
+            if (described && edidBytes.isEmpty())
+                continue;
+            monitor.builtIn = panel;
+            if (!edidBytes.isEmpty()) {
+                monitor.edidName = edidMonitorName(edidBytes);
+                monitor.edidDigest = edidDigest(edidBytes);
+                return;
+            }
+            described = true;
+        }
     }
 
     static QList<Monitor> qtMonitors()
@@ -118,7 +206,7 @@ struct X11Screens::Private {
             return result;
         const QScreen *primary = QGuiApplication::primaryScreen();
         for (const QScreen *screen : QGuiApplication::screens())
-            result.append(Monitor{screen->name().toUtf8(), screen->geometry(), screen == primary});
+            result.append(Monitor{screen->name().toUtf8(), screen->geometry(), screen == primary, {}, {}, false});
         return result;
     }
 
@@ -227,11 +315,14 @@ X11Screens::X11Screens()
         return;
     d->root = d->own->root();
     const auto randrVersion = Xcb::requestRandrVersion(d->connection);
-    const auto atoms = Xcb::internAtoms(d->connection, {"_NET_CLIENT_LIST", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_WORKAREA"});
+    const auto atoms = Xcb::internAtoms(d->connection,
+                                        {"_NET_CLIENT_LIST", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_WORKAREA", "EDID", "ConnectorType"});
     d->clientList = atoms[0];
     d->strutPartial = atoms[1];
     d->strut = atoms[2];
     d->workArea = atoms[3];
+    d->edid = atoms[4];
+    d->connectorType = atoms[5];
     d->hasRandr = Xcb::hasMonitors(d->connection, randrVersion, d->deadline());
     d->randrFirstEvent = Xcb::randrFirstEvent(d->connection);
     // What the kept monitors and struts depend on: the root's size and properties (the client
@@ -289,8 +380,12 @@ QList<ScreenInfo> X11Screens::screens()
         return Rect(r.x() - primary.x(), primary.height() - top - r.height(), r.width(), r.height());
     };
     for (const Monitor &monitor : monitors) {
-        result.append(ScreenInfo{stableHash(monitor.name), toGlobal(monitor.geometry),
-                                 toGlobal(Private::withoutStruts(monitor.geometry, struts)), 1.0});
+        const QString monitorName = QString::fromUtf8(monitor.name);
+        std::optional<QString> stableID = monitor.edidDigest;
+        if (!stableID && !monitorName.isEmpty())
+            stableID = monitorName;
+        result.append(ScreenInfo{stableHash(monitor.name), toGlobal(monitor.geometry), toGlobal(Private::withoutStruts(monitor.geometry, struts)),
+                                 1.0, monitor.edidName.isEmpty() ? monitorName : monitor.edidName, stableID, monitor.builtIn});
     }
     return result;
 }

@@ -9,7 +9,9 @@
  * \brief Screens of an X11 desktop: RandR monitors, on a connection of its own.
  *
  * A monitor's number is a hash of its RandR name, so it stays the same across restarts (a
- * monitor need not have an output of its own). The visible frame is the monitor less the struts
+ * monitor need not have an output of its own). Its name and stable id come from the EDID of its
+ * output (the monitor name, its SHA-256 as a UUID), else from the RandR monitor name; it is built
+ * in when its output's connector type is Panel or the output is an eDP, LVDS or DSI one. The visible frame is the monitor less the struts
  * of docks that touch it. Coordinates are made relative to the primary monitor's origin and
  * turned to y upward. Without RandR monitors the screens Qt knows stand in.
  *

@@ -2,18 +2,50 @@
 #include "TavikNotchController.h"
 
 #include "AppServices.h"
+#include "AppSettings.h"
+#include "CalendarService.h"
+#include "CameraMirrorService.h"
+#include "MediaService.h"
+#include "ModuleRegistry.h"
+#include "NotchSurfaceHosting.h"
 #include "PermissionService.h"
-#include "ScreenGeometryProviding.h"
 
-#include "scheduler/Scheduler.h"
+#include "windows/WindowRegistry.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <chrono>
+
 namespace
 {
 Q_LOGGING_CATEGORY(lcNotch, "tavikly.notch")
+
+//! The module a page needs; none for home.
+std::optional<ModuleID> requiredModule(NotchContentRoute route)
+{
+    switch (route) {
+    case NotchContentRoute::home:
+        return std::nullopt;
+    case NotchContentRoute::tray:
+        return ModuleID("shelf");
+    case NotchContentRoute::clipboard:
+        return ModuleID("clipboardHistory");
+    case NotchContentRoute::media:
+        return ModuleID("media");
+    case NotchContentRoute::calendar:
+        return ModuleID("calendar");
+    case NotchContentRoute::camera:
+        return ModuleID("cameraMirror");
+    }
+    return std::nullopt;
 }
+
+QSizeF sizeOf(const Rect &rect)
+{
+    return QSizeF(rect.width(), rect.height());
+}
+} // namespace
 
 TavikNotchController::TavikNotchController(EnvironmentProvider environmentProvider,
                                            std::unique_ptr<ScreenGeometryProviding> screenGeometry,
@@ -30,30 +62,598 @@ TavikNotchController::TavikNotchController(EnvironmentProvider environmentProvid
 {
 }
 
-TavikNotchController::~TavikNotchController() = default;
+TavikNotchController::~TavikNotchController()
+{
+    // The pending timers hold the controller weakly; cancelling spares them a turn.
+    for (Scheduler::Handle *slot : {&m_hoverExitTask, &m_hoverChromeSettleTask, &m_visibleUpdatesTask, &m_mediaTransientTask,
+                                    &m_transientSupersedeTask, &m_routeSideEffectTask})
+        slot->cancel();
+    if (m_routePermissionCancelled)
+        *m_routePermissionCancelled = true;
+    QObject::disconnect(permissionRefreshObserver);
+    QObject::disconnect(screenParametersObserver);
+}
+
+QList<std::pair<QString, QString>> TavikNotchController::availableDisplays(ScreenGeometryProviding &geometry)
+{
+    return ScreenGeometryProviding::pickerEntries(geometry.displays());
+}
+
+// --- Plumbing ---
+
+AppServices *TavikNotchController::environment() const
+{
+    return m_environmentProvider ? m_environmentProvider() : nullptr;
+}
+
+MediaService *TavikNotchController::runningMediaService() const
+{
+    AppServices *env = environment();
+    if (!env || !env->modules().running().contains(ModuleID("media")))
+        return nullptr;
+    return env->packageServices().find<MediaService>();
+}
+
+NotchSurfaceHosting *TavikNotchController::ensureSurfaceHost()
+{
+    if (!m_surfaceHost && m_surfaceHostFactory) {
+        if (AppServices *env = environment())
+            m_surfaceHost = m_surfaceHostFactory(*this, *env);
+    }
+    return m_surfaceHost.get();
+}
+
+bool TavikNotchController::isOnDemand() const
+{
+    return m_presentationMode && m_presentationMode() == VeskPresentationMode::onDemand;
+}
+
+void TavikNotchController::startTimer(Scheduler::Handle &slot, Scheduler::Duration delay, std::function<void(TavikNotchController &)> then)
+{
+    slot.cancel();
+    AppServices *env = environment();
+    if (!env)
+        return;
+    slot = env->scheduler().after(delay, [self = QPointer<TavikNotchController>(this), then = std::move(then)] {
+        if (self)
+            then(*self);
+    });
+}
+
+void TavikNotchController::hideHostLater()
+{
+    AppServices *env = environment();
+    if (!m_surfaceHost || !env)
+        return;
+    // The panel's hide waits for its own transition, so it runs apart from this change; by then
+    // the notch may have opened (an expand from a hidden rest refreshes the placement first), and
+    // an open notch must not lose its panel.
+    const VeskPresentationState hiddenIn = m_presentationState;
+    env->scheduler().post([self = QPointer<TavikNotchController>(this), hiddenIn] {
+        if (self && self->m_surfaceHost && self->m_presentationState == hiddenIn)
+            self->m_surfaceHost->hide();
+    });
+}
+
+void TavikNotchController::setPresentationState(VeskPresentationState state)
+{
+    if (m_presentationState == state)
+        return;
+    m_presentationState = state;
+    Q_EMIT presentationStateChanged();
+}
+
+void TavikNotchController::setContentRoute(NotchContentRoute route)
+{
+    if (m_contentRoute == route)
+        return;
+    m_contentRoute = route;
+    Q_EMIT contentRouteChanged();
+}
+
+void TavikNotchController::setTransitionAnimation(NotchTransitionAnimation animation)
+{
+    if (m_transitionAnimation == animation)
+        return;
+    m_transitionAnimation = animation;
+    Q_EMIT transitionAnimationChanged();
+}
+
+void TavikNotchController::setRestingSurfaceHiddenByPlacement(bool hidden)
+{
+    if (m_restingSurfaceHiddenByPlacement == hidden)
+        return;
+    m_restingSurfaceHiddenByPlacement = hidden;
+    Q_EMIT restingSurfaceHiddenByPlacementChanged();
+}
+
+void TavikNotchController::setExpandedContentDismissing(bool dismissing)
+{
+    if (m_isExpandedContentDismissing == dismissing)
+        return;
+    m_isExpandedContentDismissing = dismissing;
+    Q_EMIT isExpandedContentDismissingChanged();
+}
+
+void TavikNotchController::setHoverChromeSettled(bool settled)
+{
+    if (m_isHoverChromeSettled == settled)
+        return;
+    m_isHoverChromeSettled = settled;
+    Q_EMIT hoverChromeSettledChanged();
+}
+
+void TavikNotchController::setDragSession(NotchDragSession session)
+{
+    if (m_dragSession == session)
+        return;
+    m_dragSession = session;
+    Q_EMIT dragSessionChanged();
+}
+
+void TavikNotchController::storePermissionState(PermissionKind kind, PermissionState state)
+{
+    // Consent taken back must never leave the camera on.
+    if (kind == PermissionKind::camera && state != PermissionState::granted)
+        stopCameraMirror();
+    const auto found = m_permissionStates.constFind(kind);
+    if (found != m_permissionStates.constEnd() && *found == state)
+        return;
+    m_permissionStates.insert(kind, state);
+    Q_EMIT permissionStatesChanged();
+}
+
+void TavikNotchController::setMediaObservationMode(MediaObservationMode mode)
+{
+    if (!runningMediaService())
+        return;
+    m_mediaObservationMode = mode;
+    Q_EMIT mediaObservationModeRequested(mode);
+}
+
+void TavikNotchController::stopCameraMirror()
+{
+    if (AppServices *env = environment()) {
+        if (auto *camera = env->packageServices().find<CameraMirrorService>())
+            camera->stop();
+    }
+    Q_EMIT cameraMirrorStopRequested();
+}
+
+void TavikNotchController::startCameraMirror()
+{
+    Q_EMIT cameraMirrorStartRequested();
+}
+
+void TavikNotchController::refreshCalendar()
+{
+    if (AppServices *env = environment()) {
+        if (auto *calendar = env->packageServices().find<CalendarService>())
+            calendar->refresh();
+    }
+    Q_EMIT calendarRefreshRequested();
+}
+
+// --- Shared steps ---
+
+void TavikNotchController::cancelHoverExit()
+{
+    m_hoverExitTask.cancel();
+    m_hoverExitTask = {};
+    setExpandedContentDismissing(false);
+}
+
+void TavikNotchController::settleHoverChrome()
+{
+    m_hoverChromeSettleTask.cancel();
+    m_hoverChromeSettleTask = {};
+    setHoverChromeSettled(true);
+}
+
+void TavikNotchController::cancelMediaTransientTasks()
+{
+    m_mediaTransientTask.cancel();
+    m_mediaTransientTask = {};
+    m_transientSupersedeTask.cancel();
+    m_transientSupersedeTask = {};
+}
+
+void TavikNotchController::cancelRoutePermissionTask()
+{
+    if (m_routePermissionCancelled)
+        *m_routePermissionCancelled = true;
+}
+
+void TavikNotchController::resetTransientWork()
+{
+    cancelHoverExit();
+    cancelMediaTransientTasks();
+    cancelRoutePermissionTask();
+    m_routePermissionCancelled.reset();
+    if (!m_permissionsBeingRequested.isEmpty()) {
+        m_permissionsBeingRequested.clear();
+        Q_EMIT permissionsBeingRequestedChanged();
+    }
+    stopCameraMirror();
+    settleHoverChrome();
+    m_visibleUpdatesTask.cancel();
+    m_visibleUpdatesTask = {};
+    setMediaObservationMode(MediaObservationMode::ambient);
+    setDragSession(NotchDragSession::idle());
+}
+
+// --- Placement ---
+
+void TavikNotchController::refreshPlacement()
+{
+    AppServices *env = environment();
+    const std::optional<QString> preferred = env ? env->settings().notchDisplayID() : std::nullopt;
+    const std::optional<VeskDisplayGeometry> display = ScreenGeometryProviding::preferredDisplay(m_screenGeometry->displays(), preferred);
+    if (!display)
+        return;
+    NotchlessRestingStyle style = NotchlessRestingStyle::fakeNotch;
+    if (m_notchlessRestingStyleOverride)
+        style = (*m_notchlessRestingStyleOverride)();
+    else if (env)
+        style = env->settings().notchlessRestingStyle();
+    const VeskPlacement placement = ScreenGeometryProviding::placement(*display, style == NotchlessRestingStyle::hideUntilHover);
+    if (m_currentPlacement != placement) {
+        m_currentPlacement = placement;
+        Q_EMIT currentPlacementChanged();
+    }
+    refitHoverSizes();
+    if (m_presentationState != VeskPresentationState::resting)
+        return;
+    if (placement.restingFrame.height() == 0) {
+        setRestingSurfaceHiddenByPlacement(true);
+        hideHostLater();
+    } else if (m_restingSurfaceHiddenByPlacement) {
+        setRestingSurfaceHiddenByPlacement(false);
+        if (m_surfaceHost)
+            m_surfaceHost->showResting();
+    }
+}
+
+void TavikNotchController::refitHoverSizes()
+{
+    // Sizes stay while the open content animates away.
+    if (m_isExpandedContentDismissing || !m_currentPlacement || !m_surfaceHost)
+        return;
+    const VeskPlacement &placement = *m_currentPlacement;
+    const Rect &hover = hasActiveMedia() ? placement.mediaHoverFrame : placement.hoverPreviewFrame;
+    m_surfaceHost->updateSizes(sizeOf(hover), sizeOf(placement.mediaTransientFrame), sizeOf(placement.pinnedExpandedFrame));
+}
+
+bool TavikNotchController::hasActiveMedia() const
+{
+    // The media service publishes no snapshot yet, so nothing is ever playing or paused.
+    return false;
+}
+
+// --- Transitions ---
+
+void TavikNotchController::showResting(bool animated)
+{
+    m_hoverExitTask.cancel();
+    m_hoverExitTask = {};
+    cancelMediaTransientTasks();
+    setTransitionAnimation(animated ? NotchTransitionAnimation::rest : NotchTransitionAnimation::none);
+    if (animated) {
+        setExpandedContentDismissing(false);
+        setPresentationState(VeskPresentationState::resting);
+    } else {
+        setPresentationState(VeskPresentationState::resting);
+        setExpandedContentDismissing(false);
+    }
+    refreshPlacement();
+    setMediaObservationMode(MediaObservationMode::ambient);
+    if (m_currentPlacement && m_currentPlacement->restingFrame.height() == 0) {
+        setRestingSurfaceHiddenByPlacement(true);
+        ensureSurfaceHost();
+        hideHostLater();
+        return;
+    }
+    setRestingSurfaceHiddenByPlacement(false);
+    if (NotchSurfaceHosting *host = ensureSurfaceHost())
+        host->showResting();
+}
+
+void TavikNotchController::hide()
+{
+    cancelHoverExit();
+    cancelMediaTransientTasks();
+    resetTransientWork();
+    setTransitionAnimation(NotchTransitionAnimation::none);
+    setPresentationState(VeskPresentationState::hidden);
+    setRestingSurfaceHiddenByPlacement(false);
+    setMediaObservationMode(MediaObservationMode::ambient);
+    if (m_surfaceHost) {
+        m_surfaceHost->apply(VeskPresentationState::hidden);
+        hideHostLater();
+    }
+}
+
+void TavikNotchController::startPersistentSurface()
+{
+    if (isOnDemand())
+        return;
+    refreshPlacement();
+    setMediaObservationMode(MediaObservationMode::ambient);
+    if (m_presentationState == VeskPresentationState::hidden)
+        showResting(false);
+    else if (m_surfaceHost)
+        m_surfaceHost->apply(m_presentationState);
+}
+
+void TavikNotchController::expand(NotchContentRoute route)
+{
+    cancelHoverExit();
+    cancelMediaTransientTasks();
+    refreshPlacement();
+    const bool wasOpen = isExpanded(m_presentationState);
+    selectRoute(route);
+    setTransitionAnimation(NotchTransitionAnimation::none);
+    setPresentationState(VeskPresentationState::pinnedExpanded);
+    settleHoverChrome();
+    setMediaObservationMode(MediaObservationMode::visible);
+    if (NotchSurfaceHosting *host = ensureSurfaceHost()) {
+        if (wasOpen)
+            host->showPinnedExpanded();
+        else
+            host->expand();
+    }
+}
+
+void TavikNotchController::collapse()
+{
+    if (isExpanded(m_presentationState)) {
+        cancelHoverExit();
+        resetTransientWork();
+        if (NotchSurfaceHosting *host = ensureSurfaceHost())
+            host->compact();
+        setTransitionAnimation(NotchTransitionAnimation::dismiss);
+        setExpandedContentDismissing(true);
+        const auto delay = std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(m_hoverExitDelay));
+        startTimer(m_hoverExitTask, delay, [](TavikNotchController &self) { self.finishCollapse(); });
+        return;
+    }
+    resetTransientWork();
+    if (isOnDemand())
+        hide();
+    else
+        showResting(false);
+}
+
+void TavikNotchController::finishCollapse()
+{
+    m_hoverExitTask.cancel();
+    m_hoverExitTask = {};
+    if (m_contentRoute == NotchContentRoute::camera)
+        stopCameraMirror();
+    m_visibleUpdatesTask.cancel();
+    m_visibleUpdatesTask = {};
+    setMediaObservationMode(MediaObservationMode::ambient);
+    // The route stays, so the next open shows the same page.
+    if (isOnDemand())
+        hide();
+    else
+        showResting(false);
+}
 
 void TavikNotchController::toggle()
 {
-    qCWarning(lcNotch) << "The notch cannot be shown in this version; it stays" << rawValue(m_presentationState);
+    if (m_presentationState == VeskPresentationState::pinnedExpanded)
+        collapse();
+    else
+        expand(m_contentRoute);
+}
+
+void TavikNotchController::surfaceDidExpand()
+{
+    if (!isExpanded(m_presentationState))
+        return;
+    setMediaObservationMode(m_presentationState == VeskPresentationState::mediaTransient ? MediaObservationMode::ambient
+                                                                                          : MediaObservationMode::visible);
+}
+
+void TavikNotchController::surfaceDidCompact()
+{
+    if (m_presentationState != VeskPresentationState::resting)
+        return;
+    setExpandedContentDismissing(false);
+    resetTransientWork();
+}
+
+void TavikNotchController::surfaceDidHide()
+{
+    if (m_presentationState == VeskPresentationState::hidden)
+        resetTransientWork();
+}
+
+// --- Pages and consent ---
+
+bool TavikNotchController::isRouteAvailable(NotchContentRoute route) const
+{
+    const std::optional<ModuleID> module = requiredModule(route);
+    if (!module)
+        return true;
+    AppServices *env = environment();
+    return env && env->modules().running().contains(*module);
+}
+
+void TavikNotchController::selectRoute(NotchContentRoute route)
+{
+    const NotchContentRoute chosen = isRouteAvailable(route) ? route : NotchContentRoute::home;
+    cancelHoverExit();
+    cancelRoutePermissionTask();
+    m_routeSideEffectTask.cancel();
+    const NotchContentRoute old = m_contentRoute;
+    if (old == NotchContentRoute::camera && chosen != NotchContentRoute::camera)
+        stopCameraMirror();
+    if (chosen != old)
+        forgetPermissionState(old);
+    setTransitionAnimation(NotchTransitionAnimation::route);
+    setContentRoute(chosen);
+    scheduleRouteSideEffect(chosen);
+}
+
+void TavikNotchController::forgetPermissionState(NotchContentRoute route)
+{
+    std::optional<PermissionKind> kind;
+    if (route == NotchContentRoute::calendar)
+        kind = PermissionKind::calendar;
+    else if (route == NotchContentRoute::camera)
+        kind = PermissionKind::camera;
+    if (kind && m_permissionStates.remove(*kind) > 0)
+        Q_EMIT permissionStatesChanged();
+}
+
+void TavikNotchController::scheduleRouteSideEffect(NotchContentRoute route)
+{
+    startTimer(m_routeSideEffectTask, routeSideEffectDelay, [route](TavikNotchController &self) {
+        if (self.m_contentRoute != route)
+            return;
+        switch (route) {
+        case NotchContentRoute::home:
+        case NotchContentRoute::media:
+            if (MediaService *media = self.runningMediaService()) {
+                media->refresh();
+                Q_EMIT self.mediaRefreshRequested();
+            }
+            break;
+        case NotchContentRoute::calendar:
+            self.startRoutePermissionCheck(PermissionKind::calendar, route);
+            break;
+        case NotchContentRoute::camera:
+            self.startRoutePermissionCheck(PermissionKind::camera, route);
+            break;
+        case NotchContentRoute::tray:
+        case NotchContentRoute::clipboard:
+            break;
+        }
+    });
+}
+
+void TavikNotchController::startRoutePermissionCheck(PermissionKind kind, NotchContentRoute route)
+{
+    AppServices *env = environment();
+    if (!env)
+        return;
+    if (!m_permissionsBeingRequested.contains(kind)) {
+        m_permissionsBeingRequested.insert(kind);
+        Q_EMIT permissionsBeingRequestedChanged();
+    }
+    m_permissionActivationGraceUntil = Scheduler::TimePoint::max();
+    cancelRoutePermissionTask();
+    auto cancelled = std::make_shared<bool>(false);
+    m_routePermissionCancelled = cancelled;
+    const QPointer<TavikNotchController> weak(this);
+
+    // What a granted page starts once the answer is in.
+    const auto startGrantedPage = [](TavikNotchController &self, NotchContentRoute page) {
+        if (page == NotchContentRoute::calendar)
+            self.refreshCalendar();
+        else if (page == NotchContentRoute::camera)
+            self.startCameraMirror();
+    };
+    const auto afterAnswer = [weak, cancelled, kind, route, startGrantedPage](PermissionState state) {
+        if (!weak)
+            return;
+        TavikNotchController &self = *weak;
+        if (!*cancelled) {
+            self.storePermissionState(kind, state);
+            if (state == PermissionState::granted && kind == PermissionKind::calendar)
+                self.refreshCalendar();
+            if (self.m_contentRoute == route && state == PermissionState::granted)
+                startGrantedPage(self, route);
+        }
+        self.finishPermissionCheck(kind);
+    };
+
+    env->scheduler().post([weak, cancelled, kind, route, startGrantedPage, afterAnswer] {
+        if (!weak)
+            return;
+        TavikNotchController &self = *weak;
+        AppServices *env = self.environment();
+        if (!env)
+            return;
+        PermissionService &permissions = env->permissions();
+        const PermissionState state = permissions.state(kind);
+        if (*cancelled) {
+            self.finishPermissionCheck(kind);
+            return;
+        }
+        self.storePermissionState(kind, state);
+        if (self.m_contentRoute != route) {
+            self.finishPermissionCheck(kind);
+            return;
+        }
+        if (state == PermissionState::notRequested) {
+            const PermissionState again = permissions.state(kind);
+            if (again != PermissionState::notRequested) {
+                afterAnswer(again);
+                return;
+            }
+            // Our own consent prompt comes with our window in front.
+            env->windowRegistry().activateApplication();
+            permissions.requestSystemAccess(kind, [afterAnswer](SystemAccessOutcome outcome) { afterAnswer(outcome.state); });
+            return;
+        }
+        if (state == PermissionState::granted)
+            startGrantedPage(self, route);
+        self.finishPermissionCheck(kind);
+    });
+}
+
+void TavikNotchController::finishPermissionCheck(PermissionKind kind)
+{
+    if (m_permissionsBeingRequested.remove(kind))
+        Q_EMIT permissionsBeingRequestedChanged();
+    if (AppServices *env = environment())
+        m_permissionActivationGraceUntil = env->scheduler().now() + permissionGrace;
+}
+
+void TavikNotchController::refreshPermissionState(PermissionKind kind)
+{
+    AppServices *env = environment();
+    if (!env)
+        return;
+    const PermissionState state = env->permissions().state(kind);
+    storePermissionState(kind, state);
+    if (state == PermissionState::granted && kind == PermissionKind::calendar)
+        refreshCalendar();
 }
 
 void TavikNotchController::handlePermissionRefresh(PermissionKind kind)
 {
-    AppServices *environment = m_environmentProvider ? m_environmentProvider() : nullptr;
-    if (!environment)
+    AppServices *env = environment();
+    if (!env)
         return;
     // Read on a later turn, after whatever changed the permission has finished.
-    environment->scheduler().post([self = QPointer<TavikNotchController>(this), kind] {
+    env->scheduler().post([self = QPointer<TavikNotchController>(this), kind] {
         if (!self)
             return;
-        if (AppServices *environment = self->m_environmentProvider())
-            self->m_permissionStates.insert(kind, environment->permissions().state(kind));
+        self->refreshPermissionState(kind);
+        const bool onItsPage = (self->m_contentRoute == NotchContentRoute::calendar && kind == PermissionKind::calendar)
+            || (self->m_contentRoute == NotchContentRoute::camera && kind == PermissionKind::camera);
+        if (!onItsPage || self->m_permissionStates.value(kind, PermissionState::notRequested) != PermissionState::granted)
+            return;
+        if (kind == PermissionKind::camera)
+            self->startCameraMirror();
+        else
+            self->refreshCalendar();
     });
 }
 
 void TavikNotchController::handleScreenParametersChange()
 {
-    qCInfo(lcNotch) << "Screen change ignored: the notch's placement is not available in this version.";
+    AppServices *env = environment();
+    if (!env)
+        return;
+    env->scheduler().post([self = QPointer<TavikNotchController>(this)] {
+        if (self)
+            self->refreshPlacement();
+    });
 }
 
 void TavikNotchController::handlePlayingItemChanged(const MediaChangeEvent &event)

@@ -12,10 +12,13 @@ public:
     Point mouse;
     QPoint primaryOrigin;
 
-    //! Adds a screen; the first one added is the main display.
-    ScreenInfo &addScreen(quint32 number, const Rect &frame, const Rect &visibleFrame)
+    //! Adds a screen; the first one added is the main display. Its name and stable id are
+    //! "Screen <number>" unless given.
+    ScreenInfo &addScreen(quint32 number, const Rect &frame, const Rect &visibleFrame, std::optional<QString> name = std::nullopt,
+                          std::optional<QString> stableID = std::nullopt, bool isBuiltIn = false)
     {
-        screenList.append(ScreenInfo{number, frame, visibleFrame, 1.0});
+        const QString fallback = QStringLiteral("Screen %1").arg(number);
+        screenList.append(ScreenInfo{number, frame, visibleFrame, 1.0, name.value_or(fallback), stableID ? stableID : fallback, isBuiltIn});
         if (screenList.size() == 1)
             mainDisplay = number;
         return screenList.last();

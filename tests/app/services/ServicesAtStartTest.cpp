@@ -46,7 +46,7 @@ class ServicesAtStartTest : public QObject
 private Q_SLOTS:
     void switcherServicesStartEmptyAndReadSettingsAtEachUse();
     void notchServicesStartWithTheirTexts();
-    void notchControllerStartsHiddenAndStaysSo();
+    void notchControllerStartsHiddenAndOpensOnToggle();
     void retentionPolicyHoldsTheFourLimits();
     void clipboardKeyIsRefusedAsEncryptionUnavailable();
     void shelfStartsWithWhatItKeptBefore();
@@ -123,7 +123,7 @@ void ServicesAtStartTest::notchServicesStartWithTheirTexts()
     QVERIFY(media.enhancedDetectionEnabled()());
 }
 
-void ServicesAtStartTest::notchControllerStartsHiddenAndStaysSo()
+void ServicesAtStartTest::notchControllerStartsHiddenAndOpensOnToggle()
 {
     FakeScreens screens;
     auto geometry = std::make_unique<ScreensGeometryProvider>(screens);
@@ -149,17 +149,22 @@ void ServicesAtStartTest::notchControllerStartsHiddenAndStaysSo()
     mode = VeskPresentationMode::onDemand;
     QCOMPARE(notch.presentationMode()(), VeskPresentationMode::onDemand);
 
-    // Nothing can be shown yet: the calls change nothing. A permission refresh asks for the
-    // environment, and without one reads nothing.
+    // Without an environment the handlers read nothing and change nothing.
     QSignalSpy changes(&notch, &TavikNotchController::presentationStateChanged);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("notch cannot be shown")));
-    notch.toggle();
     notch.handlePermissionRefresh(PermissionKind::calendar);
     notch.handleScreenParametersChange();
     QCOMPARE(notch.presentationState(), VeskPresentationState::hidden);
     QVERIFY(notch.permissionStates().isEmpty());
+    QVERIFY(!notch.currentPlacement());
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(environmentReads, 1);
+    QVERIFY(environmentReads > 0);
+
+    // Toggling opens the home page, with no panel to show it on.
+    notch.toggle();
+    QCOMPARE(notch.presentationState(), VeskPresentationState::pinnedExpanded);
+    QCOMPARE(notch.contentRoute(), NotchContentRoute::home);
+    QVERIFY(!notch.surfaceHost());
+    QCOMPARE(changes.count(), 1);
 }
 
 void ServicesAtStartTest::retentionPolicyHoldsTheFourLimits()

@@ -163,7 +163,7 @@ private Q_SLOTS:
     }
 
     // Setup moves past the granted steps before its permission page shows; the step shown first
-    // has its pill as wide as its word ("Not requested", never "Not req…").
+    // has its pill as wide as its word ("Unavailable", never "Unava…").
     void firstStepShownHasItsWholeStateWord()
     {
         {
@@ -181,16 +181,14 @@ private Q_SLOTS:
         QVERIFY(proceed(atspi, app, QStringLiteral("Step 2 of 4")));
         const AtspiDriver::Element button = atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Continue"));
         QVERIFY(atspi.click(button));
-        // The session's bus can start the calendar server, so Calendar, never asked, comes first.
-        const QString word = QStringLiteral("Not requested");
-        QVERIFY(atspi.waitFor(app, QStringLiteral("label"), QStringLiteral("Calendar")).isValid());
-        const AtspiDriver::Element pill = atspi.waitFor(app, {}, word);
+        // No calendar service in the session: Calendar is unavailable.
+        const AtspiDriver::Element pill = atspi.waitFor(app, {}, QStringLiteral("Unavailable"));
         QVERIFY(pill.isValid());
         QFont font(QStringLiteral("Inter"));
         font.setPixelSize(11);
         font.setWeight(QFont::Medium);
         // The pill: 8 inside each end, a 10 wide symbol and 5 between it and the word.
-        const double wanted = QFontMetricsF(font).horizontalAdvance(word) + 31;
+        const double wanted = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Unavailable")) + 31;
         QVERIFY(AtspiDriver::waitUntil([&] {
             const std::optional<QRect> frame = atspi.extents(pill);
             return frame && frame->width() >= std::floor(wanted) - 1;

@@ -34,6 +34,10 @@ packages=(
     copyq
     # the accessibility bus the tests walk the application's interface over
     at-spi2-core
+    # the camera mirror: Qt Multimedia, its QML VideoOutput and GStreamer's camera source
+    qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-good
+    # the calendar: libecal and the Evolution Data Server it reads (its bus services activate on demand)
+    libecal2.0-dev evolution-data-server
 )
 
 missing=()

@@ -57,6 +57,8 @@
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
 #include "sharing/PortalSharingServices.h"
+#include "calendar/EdsCalendarSource.h"
+#include "camera/QtCameraBackend.h"
 #include "windows/QtWindowRegistry.h"
 #include "windowserver/XTestKeystrokePoster.h"
 #include "workspace/X11SystemWorkspace.h"
@@ -109,6 +111,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_workspace = givenOr(m_system.workspace, m_ownedWorkspace, [] { return std::make_unique<X11SystemWorkspace>(); });
     m_pasteboard = givenOr(m_system.pasteboard, m_ownedPasteboard, [] { return std::make_unique<X11Pasteboard>(); });
     m_sharing = givenOr(m_system.sharing, m_ownedSharing, [] { return std::make_unique<PortalSharingServices>(); });
+    m_camera = givenOr(m_system.camera, m_ownedCamera, []() -> std::unique_ptr<CameraBackend> { return std::make_unique<QtCameraBackend>(); });
     m_keystrokes = givenOr(m_system.keystrokes, m_ownedKeystrokes, [] { return std::make_unique<XTestKeystrokePoster>(); });
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
 
@@ -316,6 +319,13 @@ WorkspaceService &AppEnvironment::workspaces() const { return m_packageServices.
 ProfileService &AppEnvironment::profiles() const { return m_packageServices.get<ProfileService>(); }
 ShelfManaging &AppEnvironment::shelf() const { return m_packageServices.get<ShelfManaging>(); }
 MediaService &AppEnvironment::media() const { return m_packageServices.get<MediaService>(); }
+std::unique_ptr<CalendarSource> AppEnvironment::makeCalendarSource() const
+{
+    if (m_system.makeCalendarSource)
+        return m_system.makeCalendarSource();
+    return std::make_unique<EdsCalendarSource>();
+}
+
 CalendarService &AppEnvironment::calendar() const { return m_packageServices.get<CalendarService>(); }
 CameraMirrorService &AppEnvironment::cameraMirror() const { return m_packageServices.get<CameraMirrorService>(); }
 WindowGestureMonitoring &AppEnvironment::windowGestures() const { return m_packageServices.get<WindowGestureMonitoring>(); }

@@ -26,6 +26,8 @@ class AppNotifications;
 class AppSettings;
 class AppState;
 class CalendarService;
+class CalendarSource;
+class CameraBackend;
 class CameraMirrorService;
 class ClipboardCryptoService;
 class ClipboardService;
@@ -92,6 +94,9 @@ struct EnvironmentSystem {
     SystemWorkspace *workspace = nullptr;
     Pasteboard *pasteboard = nullptr;
     SharingServices *sharing = nullptr;
+    CameraBackend *camera = nullptr;
+    //! Makes each look at the calendars; the Evolution Data Server's when empty.
+    std::function<std::unique_ptr<CalendarSource>()> makeCalendarSource;
     KeystrokePoster *keystrokes = nullptr;
     const InstallIdentity *identity = nullptr;
     LoginItem *loginItem = nullptr;
@@ -199,6 +204,8 @@ public:
     [[nodiscard]] EventMonitors &eventMonitors() const override { return *m_eventMonitors; }
     [[nodiscard]] Pasteboard &pasteboard() const override { return *m_pasteboard; }
     [[nodiscard]] SharingServices &sharing() const override { return *m_sharing; }
+    [[nodiscard]] CameraBackend &camera() const override { return *m_camera; }
+    [[nodiscard]] std::unique_ptr<CalendarSource> makeCalendarSource() const override;
     [[nodiscard]] KeystrokePoster &keystrokes() const override { return *m_keystrokes; }
     [[nodiscard]] UserDefaults &defaults() const override { return m_defaults; }
     [[nodiscard]] WindowGestureMonitoring *gestureReplacement() const override { return m_gestureReplacement; }
@@ -326,6 +333,7 @@ private:
     std::unique_ptr<SystemWorkspace> m_ownedWorkspace;
     std::unique_ptr<Pasteboard> m_ownedPasteboard;
     std::unique_ptr<SharingServices> m_ownedSharing;
+    std::unique_ptr<CameraBackend> m_ownedCamera;
     std::unique_ptr<KeystrokePoster> m_ownedKeystrokes;
     std::unique_ptr<HotKeyRegistering> m_ownedHotKeys;
 
@@ -338,6 +346,7 @@ private:
     SystemWorkspace *m_workspace = nullptr;
     Pasteboard *m_pasteboard = nullptr;
     SharingServices *m_sharing = nullptr;
+    CameraBackend *m_camera = nullptr;
     KeystrokePoster *m_keystrokes = nullptr;
     const InstallIdentity *m_identity = nullptr;
 

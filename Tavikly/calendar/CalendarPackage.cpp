@@ -4,6 +4,9 @@
 #include "AppServices.h"
 #include "CalendarModule.h"
 #include "CalendarService.h"
+#include "PermissionService.h"
+
+#include "calendar/CalendarSource.h"
 
 CalendarPackage::CalendarPackage() = default;
 CalendarPackage::~CalendarPackage() = default;
@@ -15,7 +18,8 @@ QList<const ModuleDescriptor *> CalendarPackage::moduleDescriptors() const
 
 void CalendarPackage::initialize(AppServices &app)
 {
-    m_service = std::make_unique<CalendarService>();
+    AppServices *services = &app;
+    m_service = std::make_unique<CalendarService>(app.permissions(), [services] { return services->makeCalendarSource(); });
     app.packageServices().publish(*m_service);
 }
 

@@ -1,21 +1,106 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarService.h"
 
+#include "PermissionChecking.h"
+#include "calendar/CalendarSource.h"
+
+#include <QLocale>
 #include <QLoggingCategory>
+
+#include <algorithm>
+#include <charconv>
 
 namespace
 {
 Q_LOGGING_CATEGORY(lcCalendar, "tavikly.calendar")
+
+const QString untitled = QStringLiteral("Event");
+
+/*!
+ * Seconds since 1970 in the shortest decimal form that reads back as the same number, never
+ * with an exponent; a whole number ends in ".0" (1700000000 gives "1700000000.0").
+ */
+QString secondsText(const QDateTime &time)
+{
+    const double seconds = static_cast<double>(time.toMSecsSinceEpoch()) / 1000.0;
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
+    QString text = error == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QString::number(seconds, 'f', 3);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+} // namespace
+
+CalendarService::CalendarService(PermissionChecking &permissions, SourceFactory makeSource, WallClock now, QObject *parent)
+    : QObject(parent)
+    , m_permissions(permissions)
+    , m_makeSource(std::move(makeSource))
+    , m_now(now ? std::move(now) : WallClock([] { return QDateTime::currentDateTimeUtc(); }))
+{
 }
 
-CalendarService::CalendarService(QObject *parent)
-    : QObject(parent)
+CalendarService::~CalendarService() = default;
+
+CalendarEventSummary CalendarService::summary(const CalendarSourceEvent &event)
 {
+    const QString title = event.title.value_or(untitled);
+    const QString id = event.id ? *event.id : title + QLatin1Char('-') + secondsText(event.start);
+    return CalendarEventSummary{id, title, event.start.toUTC(), event.end.toUTC(), event.isAllDay};
 }
 
 void CalendarService::refresh()
 {
-    qCInfo(lcCalendar) << "Calendar events are not read in this version; nothing refreshed.";
+    // A new source for each look, as the other desktop made a new event store.
+    m_store = m_makeSource ? m_makeSource() : nullptr;
+    if (m_permissions.state(PermissionKind::calendar) != PermissionState::granted) {
+        publish(accessRequiredStatus, std::nullopt, {});
+        return;
+    }
+
+    const QDateTime now = m_now().toUTC();
+    // Seven days on the calendar: the same wall-clock time a week on, across a clock change.
+    QDateTime end = now.toLocalTime().addDays(daysAhead).toUTC();
+    if (!end.isValid())
+        end = now;
+    const CalendarReading reading = m_store ? m_store->read(now, end) : CalendarReading{};
+    for (const QString &skipped : reading.skipped)
+        qCWarning(lcCalendar).noquote() << "Calendar skipped:" << skipped;
+
+    QList<CalendarSourceEvent> kept;
+    for (const CalendarSourceEvent &event : reading.events) {
+        // An all-day event the source returns after its day has ended does not count as upcoming.
+        if (!event.isAllDay || event.end >= now)
+            kept.append(event);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const CalendarSourceEvent &a, const CalendarSourceEvent &b) { return a.start < b.start; });
+
+    QList<CalendarEventSummary> events;
+    for (qsizetype i = 0; i < std::min<qsizetype>(kept.size(), maximumEvents); ++i)
+        events.append(summary(kept.at(i)));
+    std::optional<QString> next;
+    if (!kept.isEmpty()) {
+        const CalendarSourceEvent &first = kept.first();
+        next = first.title.value_or(untitled) + QStringLiteral(" · ")
+            + QLocale().toString(first.start.toLocalTime().time(), QLocale::ShortFormat);
+    }
+    publish(next.value_or(noEventsStatus), next, events);
+}
+
+void CalendarService::publish(const QString &status, const std::optional<QString> &nextEventTitle, const QList<CalendarEventSummary> &events)
+{
+    if (m_events != events) {
+        m_events = events;
+        Q_EMIT eventsChanged();
+    }
+    if (m_nextEventTitle != nextEventTitle) {
+        m_nextEventTitle = nextEventTitle;
+        Q_EMIT nextEventTitleChanged();
+    }
+    if (m_status != status) {
+        m_status = status;
+        Q_EMIT statusChanged();
+    }
 }
 
 #include "moc_CalendarService.cpp"

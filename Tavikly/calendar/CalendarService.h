@@ -1,17 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CalendarEventSummary.h"
+
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class CalendarSource;
+struct CalendarSourceEvent;
+class PermissionChecking;
+
 /*!
- * \brief The upcoming calendar events for the notch's calendar page.
+ * \brief The upcoming calendar events for the notch: at most eight, earliest first, the next
+ * event's title line and a status text.
  *
- * Starts with the opt-in status text, no next-event title and no events. Reading events is not
- * built yet: refresh() keeps all three and logs so. The event store and the event list join
- * this class with the calendar. Main thread only.
+ * Starts with the opt-in status text, no next-event title and no events, and changes only when
+ * refresh() is called. A refresh reads the calendar permission (never asks for it), makes a new
+ * calendar source and reads the next seven days synchronously; each call the source makes is
+ * bounded, and a calendar it skips is logged on "tavikly.calendar". Values are stored and
+ * notified only when they change. Main thread only.
  */
 class CalendarService : public QObject
 {
@@ -19,22 +32,49 @@ class CalendarService : public QObject
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
 
 public:
+    using WallClock = std::function<QDateTime()>;
+    using SourceFactory = std::function<std::unique_ptr<CalendarSource>()>;
+
     static inline const QString initialStatus =
         QStringLiteral("Calendar widgets are opt-in and require Calendar permission.");
+    static inline const QString accessRequiredStatus = QStringLiteral("Calendar access is required to show upcoming events.");
+    static inline const QString noEventsStatus = QStringLiteral("No upcoming events");
+    static constexpr int maximumEvents = 8;
+    static constexpr int daysAhead = 7;
 
-    explicit CalendarService(QObject *parent = nullptr);
+    /*!
+     * \a makeSource makes the source each refresh reads; \a now gives the current time (the
+     * system clock when empty).
+     */
+    CalendarService(PermissionChecking &permissions, SourceFactory makeSource, WallClock now = {}, QObject *parent = nullptr);
+    ~CalendarService() override;
 
     [[nodiscard]] QString status() const { return m_status; }
     [[nodiscard]] std::optional<QString> nextEventTitle() const { return m_nextEventTitle; }
-    [[nodiscard]] int eventCount() const { return 0; }
+    [[nodiscard]] QList<CalendarEventSummary> events() const { return m_events; }
+    //! The source the last refresh read; null before the first.
+    [[nodiscard]] const CalendarSource *store() const { return m_store.get(); }
 
-    //! Re-reads the upcoming events; never fails.
+    //! Re-reads the upcoming events; never fails, the outcome shows in the three values.
     void refresh();
+
+    //! The summary of \a event: its id, or its title (or "Event") and its start seconds.
+    [[nodiscard]] static CalendarEventSummary summary(const CalendarSourceEvent &event);
 
 Q_SIGNALS:
     void statusChanged();
+    void nextEventTitleChanged();
+    void eventsChanged();
 
 private:
+    void publish(const QString &status, const std::optional<QString> &nextEventTitle, const QList<CalendarEventSummary> &events);
+
+    PermissionChecking &m_permissions;
+    SourceFactory m_makeSource;
+    WallClock m_now;
+
+    std::unique_ptr<CalendarSource> m_store;
     QString m_status = initialStatus;
     std::optional<QString> m_nextEventTitle;
+    QList<CalendarEventSummary> m_events;
 };

@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "CameraMirrorModule.h"
 #include "CameraMirrorService.h"
+#include "PermissionService.h"
 
 CameraPackage::CameraPackage() = default;
 CameraPackage::~CameraPackage() = default;
@@ -15,7 +16,7 @@ QList<const ModuleDescriptor *> CameraPackage::moduleDescriptors() const
 
 void CameraPackage::initialize(AppServices &app)
 {
-    m_service = std::make_unique<CameraMirrorService>();
+    m_service = std::make_unique<CameraMirrorService>(app.camera(), app.permissions(), app.scheduler());
     app.packageServices().publish(*m_service);
 }
 

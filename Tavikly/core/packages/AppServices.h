@@ -17,6 +17,8 @@ class Accessibility;
 class AppNotifications;
 class AppSettings;
 class AppState;
+class CalendarSource;
+class CameraBackend;
 class CommandRegistry;
 class EventMonitors;
 class GestureEventSource;
@@ -66,6 +68,10 @@ public:
     [[nodiscard]] virtual Pasteboard &pasteboard() const = 0;
     //! Handing files to other applications and devices.
     [[nodiscard]] virtual SharingServices &sharing() const = 0;
+    //! The camera capture behind the camera mirror.
+    [[nodiscard]] virtual CameraBackend &camera() const = 0;
+    //! A new look at the desktop's calendars; connects to nothing until read.
+    [[nodiscard]] virtual std::unique_ptr<CalendarSource> makeCalendarSource() const = 0;
     [[nodiscard]] virtual KeystrokePoster &keystrokes() const = 0;
     [[nodiscard]] virtual const InstallIdentity &installIdentity() const = 0;
     [[nodiscard]] virtual UserDefaults &defaults() const = 0;

@@ -67,16 +67,6 @@ struct Modules {
     }
 };
 
-// Calendar refreshes show only as their log line.
-QStringList calendarLog;
-QtMessageHandler previousHandler = nullptr;
-void recordCalendar(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("tavikly.calendar"))
-        calendarLog << message;
-    else if (previousHandler)
-        previousHandler(type, context, message);
-}
 } // namespace
 
 class ModuleActivationTest : public QObject
@@ -84,10 +74,6 @@ class ModuleActivationTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { previousHandler = qInstallMessageHandler(recordCalendar); }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
-    void init() { calendarLog.clear(); }
-
     void refreshBringsEverythingInLine()
     {
         Modules m(moduleIDs({"windowManagement", "shelf"}));
@@ -387,10 +373,11 @@ private Q_SLOTS:
         Modules m({}, false);
         m.host.permissionSystem.calendarStatus = calendarStatus;
         m.environment().completeOnboarding(modules, false);
-        // In a later task, not during the call.
-        QVERIFY(calendarLog.isEmpty());
+        // In a later task, not during the call; a refresh is one look at the calendars.
+        QCOMPARE(m.host.calendars.sourcesMade, 0);
         m.host.scheduler.runPending();
-        QCOMPARE(calendarLog.size(), refreshed ? 1 : 0);
+        QCOMPARE(m.host.calendars.sourcesMade, refreshed ? 1 : 0);
+        QCOMPARE(m.host.calendars.reads.size(), refreshed ? 1 : 0);
     }
 
     void showVesk_data()

@@ -16,6 +16,9 @@
 #include "WindowSwitcherController.h"
 
 #include "FakeAccessibility.h"
+#include "FakeCameraBackend.h"
+#include "FakePermissionChecking.h"
+#include "calendar/CalendarSource.h"
 #include "FakeEventMonitors.h"
 #include "FakeScreens.h"
 #include "FakeSharingServices.h"
@@ -101,19 +104,29 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
 
 void ServicesAtStartTest::notchServicesStartWithTheirTexts()
 {
-    CalendarService calendar;
+    FakePermissionChecking permissions;
+    int sourcesMade = 0;
+    CalendarService calendar(permissions, [&]() -> std::unique_ptr<CalendarSource> {
+        ++sourcesMade;
+        return nullptr;
+    });
     QCOMPARE(calendar.status(), QStringLiteral("Calendar widgets are opt-in and require Calendar permission."));
     QCOMPARE(calendar.nextEventTitle(), std::nullopt);
-    QCOMPARE(calendar.eventCount(), 0);
-    calendar.refresh();
-    QCOMPARE(calendar.status(), QStringLiteral("Calendar widgets are opt-in and require Calendar permission."));
+    QVERIFY(calendar.events().isEmpty());
+    QCOMPARE(calendar.store(), nullptr);
+    // Making the service looks at no calendar.
+    QCOMPARE(sourcesMade, 0);
 
-    CameraMirrorService camera;
+    FakeCameraBackend cameraBackend;
+    ManualScheduler scheduler;
+    CameraMirrorService camera(cameraBackend, permissions, scheduler);
     QCOMPARE(camera.status(), QStringLiteral("Camera Mirror is ready when you open it."));
     QVERIFY(!camera.isConfigured());
     QVERIFY(!camera.isRunning());
+    // Making the service opens no camera, and a stop with nothing running asks nothing of it.
     camera.stop();
     QVERIFY(!camera.isRunning());
+    QVERIFY(cameraBackend.log.isEmpty());
 
     bool enhanced = false;
     MediaService media([&] { return enhanced; });

@@ -3,6 +3,8 @@
 
 #include "AppEnvironment.h"
 #include "FakeAccessibility.h"
+#include "FakeCalendarSource.h"
+#include "FakeCameraBackend.h"
 #include "FakeEventMonitors.h"
 #include "FakeGestureEventSource.h"
 #include "FakeHotKeyRegistering.h"
@@ -42,6 +44,9 @@ struct EnvironmentFixture {
     FakeGestureEventSource gestureEvents;
     FakeWindowRegistry windows;
     FakeSystemWorkspace workspace;
+    FakeCameraBackend camera;
+    //! The calendars every refresh of the calendar service reads.
+    FakeCalendars calendars;
     FakePermissionSystem permissionSystem;
     FakeInstallIdentity identity;
     FakeLoginItem loginItem;
@@ -97,6 +102,8 @@ struct EnvironmentFixture {
         system.makeModules = makeModules;
         system.permissionAccess = permissionAccess;
         system.pasteboard = pasteboard;
+        system.camera = &camera;
+        system.makeCalendarSource = calendars.factory();
         return system;
     }
 

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+//! One occurrence of an event as the desktop's calendars hold it; recurrences come expanded.
+struct CalendarSourceEvent {
+    //! The event's UID; occurrences of one recurring event share it.
+    std::optional<QString> id;
+    std::optional<QString> title;
+    QDateTime start;
+    //! For an all-day event, the day after its last day (exclusive), at midnight local time.
+    QDateTime end;
+    bool isAllDay = false;
+
+    bool operator==(const CalendarSourceEvent &) const = default;
+};
+
+//! What one read of the calendars gave: the events, and a line for each calendar left out.
+struct CalendarReading {
+    //! In the source's order: calendar by calendar, each in the order it gave them.
+    QList<CalendarSourceEvent> events;
+    //! Why a calendar was skipped ("Personal: timed out after 2 s"), for the caller's log.
+    QStringList skipped;
+};
+
+/*!
+ * \brief The events of every enabled calendar of the desktop, read only.
+ *
+ * One object stands for one look at the calendars, as an event store did; make a new one for
+ * a fresh look. Making one connects to nothing; read() does, and waits at most a bounded time
+ * for each calendar. Nothing here asks for consent: the caller reads the permission first.
+ * Main thread only. Implementations: EdsCalendarSource (the Evolution Data Server),
+ * FakeCalendarSource in tests.
+ */
+class CalendarSource
+{
+public:
+    virtual ~CalendarSource() = default;
+
+    //! The occurrences that overlap [\a from, \a to) in every enabled calendar.
+    [[nodiscard]] virtual CalendarReading read(const QDateTime &from, const QDateTime &to) = 0;
+};

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The calendar service over the Evolution Data Server that the test session's bus activates:
+// events written into the local "system-calendar" through libecal come back upcoming, the
+// recurring one expanded and the ended one left out.
+#include "CalendarService.h"
+#include "PermissionService.h"
+
+#include "FakeInstallIdentity.h"
+#include "ManualScheduler.h"
+
+#include "calendar/EdsCalendarSource.h"
+#include "defaults/MemoryDefaults.h"
+#include "permissions/LinuxPermissionSystem.h"
+
+#include <libecal/libecal.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QLocale>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace
+{
+const QString serverPrefix = QStringLiteral("org.gnome.evolution.dataserver.");
+
+QString icalTime(const QDateTime &time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+QString icalDate(QDate date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString vevent(const QString &uid, const QString &summary, const QString &start, const QString &end, const QString &extra = {})
+{
+    return QStringLiteral("BEGIN:VEVENT\r\nUID:%1\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:%2\r\n%3\r\n%4\r\n%5END:VEVENT\r\n")
+        .arg(uid, summary, start, end, extra);
+}
+
+//! The Evolution Data Server processes on the session bus, by pid (not this process).
+QList<uint> serverPids()
+{
+    QList<uint> pids;
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    for (const QString &name : bus->registeredServiceNames().value()) {
+        if (!name.startsWith(serverPrefix))
+            continue;
+        const uint pid = bus->servicePid(name).value();
+        if (pid != 0 && pid != uint(::getpid()) && !pids.contains(pid))
+            pids << pid;
+    }
+    return pids;
+}
+} // namespace
+
+class EdsCalendarSessionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    ESourceRegistry *m_registry = nullptr;
+    ECalClient *m_client = nullptr;
+    QStringList m_written;
+    QDateTime m_now;
+
+    void write(const QString &component)
+    {
+        ICalComponent *event = i_cal_component_new_from_string(component.toUtf8().constData());
+        QVERIFY(event);
+        GError *error = nullptr;
+        gchar *uid = nullptr;
+        const bool created = e_cal_client_create_object_sync(m_client, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error);
+        g_object_unref(event);
+        QVERIFY2(created, error ? error->message : "no reason given");
+        m_written << QString::fromUtf8(uid);
+        g_free(uid);
+    }
+
+    struct Permissions {
+        MemoryDefaults defaults;
+        ManualScheduler scheduler;
+        FakeInstallIdentity identity;
+        std::unique_ptr<PermissionService> service;
+    };
+
+    //! The permission service over this desktop, with the user's consent to calendar use kept.
+    static std::unique_ptr<Permissions> consentedPermissions()
+    {
+        auto permissions = std::make_unique<Permissions>();
+        permissions->defaults.setBoolean(PermissionConsentKeys::calendar, true);
+        LinuxPermissionSystem::Options options;
+        options.defaults = &permissions->defaults;
+        permissions->service = std::make_unique<PermissionService>(permissions->defaults, permissions->scheduler,
+                                                                   LinuxPermissionSystem::calls(options), permissions->identity);
+        return permissions;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("needs the session's own bus, so it runs only inside scripts/test-session");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // First, before this test opens anything of the server's: the refresh starts it itself.
+    void aFreshDesktopHasNoUpcomingEvents()
+    {
+        auto permissions = consentedPermissions();
+        // The server's calendar factory can be started on this bus.
+        QCOMPARE(permissions->service->state(PermissionKind::calendar), PermissionState::granted);
+        CalendarService calendar(*permissions->service, [] { return std::make_unique<EdsCalendarSource>(); });
+        calendar.refresh();
+        QVERIFY(calendar.events().isEmpty());
+        QCOMPARE(calendar.nextEventTitle(), std::nullopt);
+        QCOMPARE(calendar.status(), CalendarService::noEventsStatus);
+    }
+
+    void cleanupTestCase()
+    {
+        // Only the session's own bus and server; never the user's.
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            return;
+        for (const QString &uid : std::as_const(m_written))
+            e_cal_client_remove_object_sync(m_client, uid.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE,
+                                            nullptr, nullptr);
+        g_clear_object(&m_client);
+        g_clear_object(&m_registry);
+        // The server this test started goes, so its bus names are free for the tests that play it.
+        for (uint pid : serverPids())
+            ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(serverPids().isEmpty(), 20000);
+    }
+
+    void writtenEventsComeBackUpcoming()
+    {
+        GError *error = nullptr;
+        m_registry = e_source_registry_new_sync(nullptr, &error);
+        if (!m_registry) {
+            const QString reason = QString::fromUtf8(error->message);
+            g_error_free(error);
+            QSKIP(qPrintable(QStringLiteral("the calendar registry cannot start: %1").arg(reason)));
+        }
+        ESource *local = e_source_registry_ref_source(m_registry, "system-calendar");
+        if (!local)
+            QSKIP("the registry has no local calendar");
+        m_client = E_CAL_CLIENT(e_cal_client_connect_sync(local, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error));
+        g_object_unref(local);
+        if (!m_client) {
+            const QString reason = QString::fromUtf8(error->message);
+            g_error_free(error);
+            QSKIP(qPrintable(QStringLiteral("the calendar factory cannot start: %1").arg(reason)));
+        }
+
+        m_now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+        const QDate today = QDate::currentDate();
+        const QDateTime timed = m_now.addSecs(3600);
+        // Weekly from 13 days ago: the one occurrence in the coming week is tomorrow, an hour on.
+        const QDateTime firstWeekly = m_now.addDays(-13).addSecs(3600);
+        write(vevent("tavik-timed", "Planning", "DTSTART:" + icalTime(timed), "DTEND:" + icalTime(timed.addSecs(3600))));
+        write(vevent("tavik-weekly", "Weekly sync", "DTSTART:" + icalTime(firstWeekly), "DTEND:" + icalTime(firstWeekly.addSecs(1800)),
+                     "RRULE:FREQ=WEEKLY\r\n"));
+        write(vevent("tavik-ended", "Conference", "DTSTART;VALUE=DATE:" + icalDate(today.addDays(-3)),
+                     "DTEND;VALUE=DATE:" + icalDate(today.addDays(-1))));
+        write(vevent("tavik-today", "Holiday", "DTSTART;VALUE=DATE:" + icalDate(today), "DTEND;VALUE=DATE:" + icalDate(today.addDays(1))));
+
+        auto permissions = consentedPermissions();
+        QCOMPARE(permissions->service->state(PermissionKind::calendar), PermissionState::granted);
+        CalendarService calendar(*permissions->service, [] { return std::make_unique<EdsCalendarSource>(); }, [this] { return m_now; });
+        calendar.refresh();
+
+        const QList<CalendarEventSummary> events = calendar.events();
+        QStringList ids;
+        for (const CalendarEventSummary &event : events)
+            ids << event.id;
+        QCOMPARE(ids, (QStringList{"tavik-today", "tavik-timed", "tavik-weekly"}));
+
+        const CalendarEventSummary holiday = events.at(0);
+        QCOMPARE(holiday.title, QStringLiteral("Holiday"));
+        QVERIFY(holiday.isAllDay);
+        // A date-valued start is the day's local midnight; the end is the next day's, exclusive.
+        QCOMPARE(holiday.startDate, QDateTime(today, QTime(0, 0), Qt::LocalTime).toUTC());
+        QCOMPARE(holiday.endDate, QDateTime(today.addDays(1), QTime(0, 0), Qt::LocalTime).toUTC());
+
+        QCOMPARE(events.at(1), (CalendarEventSummary{"tavik-timed", "Planning", timed, timed.addSecs(3600), false}));
+        const QDateTime weekly = firstWeekly.addDays(14);
+        QCOMPARE(events.at(2), (CalendarEventSummary{"tavik-weekly", "Weekly sync", weekly, weekly.addSecs(1800), false}));
+
+        QCOMPARE(calendar.nextEventTitle(), QStringLiteral("Holiday · 12:00 AM"));
+        QCOMPARE(calendar.status(), QStringLiteral("Holiday · 12:00 AM"));
+    }
+};
+
+QTEST_GUILESS_MAIN(EdsCalendarSessionTest)
+#include "EdsCalendarSessionTest.moc"

@@ -222,6 +222,10 @@ void TavikNotchController::stopCameraMirror()
 
 void TavikNotchController::startCameraMirror()
 {
+    if (AppServices *env = environment()) {
+        if (auto *camera = env->packageServices().find<CameraMirrorService>())
+            camera->start();
+    }
     Q_EMIT cameraMirrorStartRequested();
 }
 

@@ -384,11 +384,13 @@ private Q_SLOTS:
         n.notch->expand(NotchContentRoute::camera);
         n.advance(280ms);
         QVERIFY(n.services.contains(QStringLiteral("camera start")));
+        QCOMPARE(n.f.camera.log.count(QStringLiteral("start")), 1); // the device itself
         n.notch->toggle();
         n.services.clear();
         n.advance(180ms);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
         QVERIFY(n.services.contains(QStringLiteral("camera stop")));
+        QCOMPARE(n.f.camera.log.count(QStringLiteral("stop")), 1);
         QCOMPARE(n.notch->contentRoute(), NotchContentRoute::camera);
         n.clearLogs();
         n.notch->toggle();

@@ -34,6 +34,8 @@ packages=(
     copyq
     # the accessibility bus the tests walk the application's interface over
     at-spi2-core
+    # media players on the session bus that the now-playing tests read and drive
+    mpv mpv-mpris
 )
 
 missing=()

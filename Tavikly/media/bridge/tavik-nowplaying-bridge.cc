@@ -389,6 +389,21 @@ std::optional<Player> readPlayer(sd_bus *bus, const std::string &name)
     return player;
 }
 
+// Some players (mpv's plugin) leave the position out of GetAll and answer it alone.
+std::optional<double> position(sd_bus *bus, const std::string &name)
+{
+    BusError error;
+    BusMessage reply;
+    if (sd_bus_call_method(bus, name.c_str(), playerPath, "org.freedesktop.DBus.Properties", "Get", &error.error,
+                           &reply.message, "ss", playerInterface, "Position")
+        < 0)
+        return std::nullopt;
+    const std::optional<double> microseconds = readNumber(reply.message);
+    if (!microseconds || *microseconds < 0)
+        return std::nullopt;
+    return *microseconds / 1e6;
+}
+
 std::optional<std::string> desktopEntry(sd_bus *bus, const std::string &name)
 {
     BusError error;
@@ -493,7 +508,9 @@ int get(sd_bus *bus, bool withArtwork)
     std::vector<std::string> names;
     if (!listPlayers(bus, names))
         return 1;
-    const std::optional<Player> player = choosePlayer(bus, names);
+    std::optional<Player> player = choosePlayer(bus, names);
+    if (player && !player->elapsed)
+        player->elapsed = position(bus, player->name);
     const std::string out = player ? payload(bus, *player, withArtwork) : "null";
     std::fputs(out.c_str(), stdout);
     std::fputc('\n', stdout);

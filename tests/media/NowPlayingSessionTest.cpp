@@ -79,6 +79,7 @@ private Q_SLOTS:
     void withoutAPlayerThereIsNothing();
     void aPlayingPlayerBeatsAPausedOne();
     void thePayloadCarriesWhatThePlayerPublishes();
+    void aPlayerThatHangsHoldsUpNoOther();
     void desktopEntriesAreCheckedBeforeUse_data();
     void desktopEntriesAreCheckedBeforeUse();
     void aLargeCoverArrivesInTime();
@@ -166,6 +167,27 @@ void NowPlayingSessionTest::thePayloadCarriesWhatThePlayerPublishes()
     QVERIFY(result.payload);
     QCOMPARE(result.payload->title, expected.title);
     QVERIFY(*result.payload == expected);
+}
+
+void NowPlayingSessionTest::aPlayerThatHangsHoldsUpNoOther()
+{
+    FakeMprisPlayer stuck(QStringLiteral("tavik_a"));
+    FakeMprisPlayer fine(QStringLiteral("tavik_b"));
+    stuck.setTrack(QStringLiteral("Stuck"), {});
+    fine.setTrack(QStringLiteral("Fine"), {});
+    stuck.setStatus(QStringLiteral("Playing"));
+    fine.setStatus(QStringLiteral("Paused"));
+    QVERIFY(stuck.start());
+    QVERIFY(fine.start());
+    stuck.setHung(true);
+    // Asked first, it gets one bounded call, and the quick read still ends in time with the next.
+    const NowPlayingBridge::FetchResult result = fetch(false);
+    QCOMPARE(result.message, NowPlayingBridge::receivingMessage);
+    QCOMPARE(result.payload->title, QStringLiteral("Fine"));
+    QVERIFY(m_bridge.send(4));
+    QCOMPARE(fine.nextCount(), 1);
+    stuck.setHung(false);
+    QCOMPARE(fetch(false).payload->title, QStringLiteral("Stuck"));
 }
 
 void NowPlayingSessionTest::desktopEntriesAreCheckedBeforeUse_data()

@@ -134,10 +134,22 @@ bool FakeMprisPlayer::start()
     return registered && bus.registerService(busName());
 }
 
+void FakeMprisPlayer::setHung(bool hung)
+{
+    if (!m_started || hung == m_hung)
+        return;
+    m_hung = hung;
+    if (hung)
+        QMetaObject::invokeMethod(m_root, [this] { m_release.acquire(); }, Qt::QueuedConnection);
+    else
+        m_release.release();
+}
+
 void FakeMprisPlayer::stop()
 {
     if (!m_started)
         return;
+    setHung(false);
     m_started = false;
     {
         QDBusConnection bus(m_connectionName);

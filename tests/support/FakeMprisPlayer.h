@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QObject>
 #include <QStringList>
 #include <QThread>
@@ -39,6 +40,12 @@ public:
     //! mpris:artUrl; empty for none.
     void setArtUrl(const QString &url);
 
+    /*!
+     * \brief While true the player's thread is stuck and answers nothing, as a player that hangs;
+     * its questions are answered once it is false again.
+     */
+    void setHung(bool hung);
+
     [[nodiscard]] int playPauseCount() const;
     [[nodiscard]] int nextCount() const;
     [[nodiscard]] int previousCount() const;
@@ -64,4 +71,6 @@ private:
     QThread m_thread;
     FakeMprisPlayerAdaptor *m_root = nullptr;
     bool m_started = false;
+    bool m_hung = false;
+    QSemaphore m_release;
 };

@@ -38,6 +38,8 @@ packages=(
     qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-good
     # the calendar: libecal and the Evolution Data Server it reads (its bus services activate on demand)
     libecal2.0-dev evolution-data-server
+    # media players on the session bus that the now-playing tests read and drive
+    mpv mpv-mpris
 )
 
 missing=()

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MediaCommand.h"
+#include "MediaSessionSnapshot.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+/*!
+ * \brief One now-playing source, as the media service reads it.
+ *
+ * The system source (MPRIS through the bridge), Spotify and Music through the script runner,
+ * and four browsers' tabs. Main thread only; a slow source does its work elsewhere and answers
+ * back on the main thread.
+ */
+class MediaSessionProviding
+{
+public:
+    using SnapshotHandler = std::function<void(std::optional<MediaSessionSnapshot>)>;
+
+    virtual ~MediaSessionProviding() = default;
+
+    //! Stable id of the source; the snapshot's sourceIdentifier.
+    [[nodiscard]] virtual QString identifier() const = 0;
+    [[nodiscard]] virtual QString sourceName() const = 0;
+    //! The source may be read only while enhanced media detection is on.
+    [[nodiscard]] virtual bool requiresEnhancedDetection() const = 0;
+    //! A diagnostic line for the settings.
+    [[nodiscard]] virtual QString status() const = 0;
+    //! The source can answer now (its application runs, its bridge is there).
+    [[nodiscard]] virtual bool isAvailable() const = 0;
+    //! Reading it is slow: the media service reads it apart from the others.
+    [[nodiscard]] virtual bool isSlow() const = 0;
+    //! What the source plays now, or nothing to show.
+    [[nodiscard]] virtual std::optional<MediaSessionSnapshot> snapshot() = 0;
+    //! The same reading, answered later on the main thread through \a done, exactly once.
+    virtual void slowSnapshot(SnapshotHandler done) = 0;
+    //! Performs \a command; true when the source took it.
+    virtual bool send(MediaCommand command) = 0;
+};

@@ -35,12 +35,7 @@ void CameraMirrorService::start()
     const PermissionState access = m_permissions.state(PermissionKind::camera);
     if (access != PermissionState::granted) {
         // Consent withdrawn while the camera runs: it goes off; otherwise nothing is touched.
-        m_wantsCamera = false;
-        const bool deviceBusy = m_waitingStart.has_value() || m_session.isActive();
-        cancelWait();
-        setRunning(false);
-        if (deviceBusy)
-            m_session.stop();
+        switchOff();
         // The permission layer reads a missing camera device as unavailable: granting would not help.
         setStatus(access == PermissionState::unavailable ? noCameraStatus : accessRequiredStatus);
         return;
@@ -73,13 +68,18 @@ void CameraMirrorService::start()
 void CameraMirrorService::stop()
 {
     ++m_generation;
+    switchOff();
+    setStatus(initialStatus);
+}
+
+void CameraMirrorService::switchOff()
+{
     m_wantsCamera = false;
     const bool deviceBusy = m_waitingStart.has_value() || m_session.isActive();
     cancelWait();
     setRunning(false);
     if (deviceBusy)
         m_session.stop();
-    setStatus(initialStatus);
 }
 
 void CameraMirrorService::setPreview(QObject *videoOutput)

@@ -68,6 +68,8 @@ Q_SIGNALS:
 private:
     bool configureSession();
     void settleStart(bool running);
+    //! Ends a start that waits and stops the device if it runs or starts.
+    void switchOff();
     void cancelWait();
     void deviceActiveChanged(bool active);
     void deviceFailed();

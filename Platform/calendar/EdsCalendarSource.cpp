@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/EdsCalendarSource.h"
+#include "calendar/SystemCalendarSource.h"
 
 #include <libecal/libecal.h>
 
@@ -227,3 +228,10 @@ CalendarReading EdsCalendarSource::read(const QDateTime &from, const QDateTime &
     }
     return reading;
 }
+
+// The calendar module's entry point (SystemCalendarSource loads it).
+extern "C" Q_DECL_EXPORT CalendarSource *tavikMakeCalendarSource()
+{
+    return new EdsCalendarSource();
+}
+static_assert(std::is_same_v<decltype(&tavikMakeCalendarSource), MakeCalendarSource>);

@@ -2,30 +2,30 @@
 #pragma once
 
 #include "camera/CameraBackend.h"
+#include "camera/CameraCapture.h"
 
 #include <QByteArray>
 #include <QPointer>
 
 #include <memory>
 
-class QCamera;
-class QMediaCaptureSession;
-
 /*!
  * \brief The camera capture over Qt Multimedia (its GStreamer backend on Linux).
  *
  * The camera is QMediaDevices::defaultVideoInput() unless a device id is given (on Linux the
  * device node, such as "/dev/video2"); medium quality is the camera's format nearest 640×480.
- * One QMediaCaptureSession, made at the first configure(), so that start-up never loads the
- * multimedia backend. The Qt Multimedia objects belong to the main thread; their pipeline runs on
- * threads of its own, so no call here blocks on the device.
+ * The capture lives in the camera module (CameraCapture), loaded at the first configure(), so
+ * that a start maps neither Qt Multimedia nor its backend; a module that does not load counts
+ * as no camera, and the next configure() tries again. The Qt Multimedia objects belong to the
+ * main thread; their pipeline runs on threads of its own, so no call here blocks on the device.
  */
-class QtCameraBackend final : public CameraBackend
+class QtCameraBackend final : public CameraBackend, private CameraCapture::Listener
 {
     Q_OBJECT
 
 public:
-    explicit QtCameraBackend(QByteArray deviceId = {}, QObject *parent = nullptr);
+    //! \a moduleFolder: where the camera module lies, the application's folder when empty.
+    explicit QtCameraBackend(QByteArray deviceId = {}, QString moduleFolder = {}, QObject *parent = nullptr);
     ~QtCameraBackend() override;
 
     bool configure() override;
@@ -35,8 +35,11 @@ public:
     void setPreview(QObject *output) override;
 
 private:
+    void activeChanged(bool active) override { Q_EMIT CameraBackend::activeChanged(active); }
+    void errorOccurred(const QString &reason) override { Q_EMIT CameraBackend::errorOccurred(reason); }
+
     QByteArray m_deviceId;
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QCamera> m_camera;
+    QString m_moduleFolder;
+    std::unique_ptr<CameraCapture> m_capture;
     QPointer<QObject> m_preview;
 };

@@ -57,7 +57,7 @@
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
 #include "sharing/PortalSharingServices.h"
-#include "calendar/EdsCalendarSource.h"
+#include "calendar/SystemCalendarSource.h"
 #include "camera/QtCameraBackend.h"
 #include "windows/QtWindowRegistry.h"
 #include "windowserver/XTestKeystrokePoster.h"
@@ -323,7 +323,7 @@ std::unique_ptr<CalendarSource> AppEnvironment::makeCalendarSource() const
 {
     if (m_system.makeCalendarSource)
         return m_system.makeCalendarSource();
-    return std::make_unique<EdsCalendarSource>();
+    return makeSystemCalendarSource();
 }
 
 CalendarService &AppEnvironment::calendar() const { return m_packageServices.get<CalendarService>(); }

@@ -12,13 +12,17 @@
 
 namespace
 {
+//! The files the process \a pid has mapped, one line each.
+QByteArray mappedFiles(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
 //! Whether the process \a pid has an OpenGL driver of Mesa's loaded.
 bool hasOpenGLDriver(qint64 pid)
 {
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = maps.readAll();
+    const QByteArray text = mappedFiles(pid);
     return text.contains("_dri.so") || text.contains("libLLVM") || text.contains("libgallium");
 }
 } // namespace
@@ -26,7 +30,8 @@ bool hasOpenGLDriver(qint64 pid)
 // The renderer the running application draws with, in the test session, whose X server (Xvfb)
 // has only Mesa's software rasteriser: the facts tell so without a probe, the application then
 // draws in software and never loads the OpenGL driver, a probe names the rasteriser and its
-// answer is kept, and a choice the user makes wins.
+// answer is kept, and a choice the user makes wins. A start maps no library that only the camera
+// or the calendars need.
 class AppRendererX11Test : public QObject
 {
     Q_OBJECT
@@ -131,6 +136,11 @@ private Q_SLOTS:
         }));
         QCOMPARE(x11.title(window), QStringLiteral("Tavikly"));
         QCOMPARE(hasOpenGLDriver(app.processId()), openGL);
+        // The camera's and the calendars' libraries wait for their first use.
+        const QByteArray mapped = mappedFiles(app.processId());
+        QVERIFY(mapped.contains("libQt6Quick"));
+        QVERIFY(!mapped.contains("libQt6Multimedia"));
+        QVERIFY(!mapped.contains("libecal"));
 
         app.terminate();
         QVERIFY(app.waitForFinished(10000));

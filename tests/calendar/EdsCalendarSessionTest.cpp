@@ -8,7 +8,7 @@
 #include "FakeInstallIdentity.h"
 #include "ManualScheduler.h"
 
-#include "calendar/EdsCalendarSource.h"
+#include "calendar/SystemCalendarSource.h"
 #include "defaults/MemoryDefaults.h"
 #include "permissions/LinuxPermissionSystem.h"
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
         auto permissions = consentedPermissions();
         // The server's calendar factory can be started on this bus.
         QCOMPARE(permissions->service->state(PermissionKind::calendar), PermissionState::granted);
-        CalendarService calendar(*permissions->service, [] { return std::make_unique<EdsCalendarSource>(); });
+        CalendarService calendar(*permissions->service, [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); });
         calendar.refresh();
         QVERIFY(calendar.events().isEmpty());
         QCOMPARE(calendar.nextEventTitle(), std::nullopt);
@@ -171,7 +171,7 @@ private Q_SLOTS:
 
         auto permissions = consentedPermissions();
         QCOMPARE(permissions->service->state(PermissionKind::calendar), PermissionState::granted);
-        CalendarService calendar(*permissions->service, [] { return std::make_unique<EdsCalendarSource>(); }, [this] { return m_now; });
+        CalendarService calendar(*permissions->service, [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
         calendar.refresh();
 
         const QList<CalendarEventSummary> events = calendar.events();

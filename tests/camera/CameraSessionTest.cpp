@@ -54,7 +54,7 @@ void CameraSessionTest::startWithoutACameraSaysSo()
     granted.states[PermissionKind::camera] = PermissionState::granted;
     PermissionChecking &permissions = throughPermissionService ? static_cast<PermissionChecking &>(service) : granted;
 
-    QtCameraBackend camera;
+    QtCameraBackend camera({}, QStringLiteral(TAVIK_MODULE_FOLDER));
     CameraMirrorService mirror(camera, permissions, scheduler);
     mirror.start();
     QCOMPARE(mirror.status(), CameraMirrorService::noCameraStatus);
@@ -77,7 +77,7 @@ void CameraSessionTest::namedCameraStartsShowsFramesAndStops()
     FakePermissionChecking permissions;
     permissions.states[PermissionKind::camera] = PermissionState::granted;
     QtScheduler scheduler;
-    QtCameraBackend camera(device);
+    QtCameraBackend camera(device, QStringLiteral(TAVIK_MODULE_FOLDER));
     CameraMirrorService mirror(camera, permissions, scheduler);
     QVideoSink preview;
     QSignalSpy frames(&preview, &QVideoSink::videoFrameChanged);

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calendar/SystemCalendarSource.h"
+
+#include "bundle/BundledModule.h"
+
+namespace
+{
+class UnavailableCalendarSource final : public CalendarSource
+{
+public:
+    explicit UnavailableCalendarSource(QString reason)
+        : m_reason(std::move(reason))
+    {
+    }
+
+    [[nodiscard]] CalendarReading read(const QDateTime &, const QDateTime &) override
+    {
+        return {{}, {QStringLiteral("Calendars: the calendar module could not be loaded: %1").arg(m_reason)}};
+    }
+
+private:
+    QString m_reason;
+};
+} // namespace
+
+std::unique_ptr<CalendarSource> makeSystemCalendarSource(const QString &moduleFolder)
+{
+    const QString folder = moduleFolder.isEmpty() ? BundledModule::applicationFolder() : moduleFolder;
+    const auto make = BundledModule::resolve<MakeCalendarSource>(folder, QLatin1String(calendarModuleFile), makeCalendarSourceSymbol);
+    if (const QString *error = std::get_if<QString>(&make))
+        return std::make_unique<UnavailableCalendarSource>(*error);
+    return std::unique_ptr<CalendarSource>(std::get<MakeCalendarSource>(make)());
+}

@@ -5,15 +5,24 @@
 #include "AppSettings.h"
 #include "CalendarService.h"
 #include "CameraMirrorService.h"
+#include "MediaChangeEvent.h"
 #include "MediaService.h"
 #include "ModuleRegistry.h"
+#include "NotchGeometry.h"
 #include "NotchSurfaceHosting.h"
 #include "PermissionService.h"
+#include "ShelfManaging.h"
+
+#include "accessibility/Accessibility.h"
 
 #include "windows/WindowRegistry.h"
 
 #include <QLoggingCategory>
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QPointer>
+#include <QRectF>
 
 #include <chrono>
 
@@ -44,6 +53,30 @@ std::optional<ModuleID> requiredModule(NotchContentRoute route)
 QSizeF sizeOf(const Rect &rect)
 {
     return QSizeF(rect.width(), rect.height());
+}
+
+// The play/pause glyph of the hover preview and the pop-up, from the content's top-right corner.
+constexpr qreal glyphSize = 22;
+constexpr qreal glyphRightInset = 12;
+constexpr qreal glyphTopInPopUp = 12;
+constexpr qreal glyphTopInPreview = 13;
+//! A click this near the glyph still hits it.
+constexpr qreal glyphHitMargin = 4;
+
+//! Only files of this machine can be staged: a file URL naming another host is not one.
+QList<QUrl> localFiles(const QList<QUrl> &urls)
+{
+    QList<QUrl> kept;
+    for (const QUrl &url : urls) {
+        if (url.isValid() && url.isLocalFile() && url.host().isEmpty())
+            kept.append(url);
+    }
+    return kept;
+}
+
+Scheduler::Duration seconds(double value)
+{
+    return std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(value));
 }
 } // namespace
 
@@ -211,6 +244,35 @@ void TavikNotchController::setMediaObservationMode(MediaObservationMode mode)
     Q_EMIT mediaObservationModeRequested(mode);
 }
 
+void TavikNotchController::setMediaTransientDismissing(bool dismissing)
+{
+    if (m_isMediaTransientDismissing == dismissing)
+        return;
+    m_isMediaTransientDismissing = dismissing;
+    Q_EMIT isMediaTransientDismissingChanged();
+}
+
+void TavikNotchController::setTransientMediaSnapshot(std::optional<MediaSessionSnapshot> snapshot)
+{
+    if (m_transientMediaSnapshot == snapshot)
+        return;
+    m_transientMediaSnapshot = std::move(snapshot);
+    Q_EMIT transientMediaSnapshotChanged();
+}
+
+void TavikNotchController::setSelectedDropTarget(NotchDropTarget target)
+{
+    if (m_selectedDropTarget == target)
+        return;
+    m_selectedDropTarget = target;
+    Q_EMIT selectedDropTargetChanged();
+}
+
+QSizeF TavikNotchController::mediaTransientSize() const
+{
+    return m_currentPlacement ? sizeOf(m_currentPlacement->mediaTransientFrame) : fallbackMediaSize;
+}
+
 void TavikNotchController::stopCameraMirror()
 {
     if (AppServices *env = environment()) {
@@ -260,6 +322,7 @@ void TavikNotchController::cancelMediaTransientTasks()
     m_mediaTransientTask = {};
     m_transientSupersedeTask.cancel();
     m_transientSupersedeTask = {};
+    setTransientMediaSnapshot(std::nullopt);
 }
 
 void TavikNotchController::cancelRoutePermissionTask()
@@ -417,8 +480,7 @@ void TavikNotchController::collapse()
             host->compact();
         setTransitionAnimation(NotchTransitionAnimation::dismiss);
         setExpandedContentDismissing(true);
-        const auto delay = std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(m_hoverExitDelay));
-        startTimer(m_hoverExitTask, delay, [](TavikNotchController &self) { self.finishCollapse(); });
+        startTimer(m_hoverExitTask, seconds(m_hoverExitDelay), [](TavikNotchController &self) { self.finishCollapse(); });
         return;
     }
     resetTransientWork();
@@ -660,14 +722,346 @@ void TavikNotchController::handleScreenParametersChange()
     });
 }
 
-void TavikNotchController::handlePlayingItemChanged(const MediaChangeEvent &event)
+// --- Pointer and clicks ---
+
+void TavikNotchController::pointerEntered()
 {
-    Q_UNUSED(event)
+    cancelHoverExit();
+    m_pointerIsInside = true;
+    const VeskPresentationState was = m_presentationState;
+    if (was != VeskPresentationState::resting && was != VeskPresentationState::mediaTransient)
+        return;
+    setExpandedContentDismissing(false);
+    setMediaTransientDismissing(false);
+    setTransitionAnimation(NotchTransitionAnimation::none);
+    setPresentationState(VeskPresentationState::hoverPreview);
+    if (was == VeskPresentationState::mediaTransient)
+        scheduleTransientSupersede();
+    else
+        cancelMediaTransientTasks();
+    refitHoverSizes();
+    if (NotchSurfaceHosting *host = ensureSurfaceHost())
+        host->apply(VeskPresentationState::hoverPreview);
+    m_hoverChromeSettleTask.cancel();
+    setHoverChromeSettled(false);
+    startTimer(m_hoverChromeSettleTask, hoverChromeSettleDelay, [](TavikNotchController &self) {
+        self.m_hoverChromeSettleTask = {};
+        self.setHoverChromeSettled(true);
+    });
+    startTimer(m_visibleUpdatesTask, visibleUpdatesDelay, [](TavikNotchController &self) {
+        self.m_visibleUpdatesTask = {};
+        if (self.m_pointerIsInside)
+            self.setMediaObservationMode(MediaObservationMode::visible);
+    });
 }
 
-void TavikNotchController::handleSnapshotUpdated(const MediaSessionSnapshot &snapshot)
+void TavikNotchController::pointerExited()
 {
-    Q_UNUSED(snapshot)
+    if (!m_pointerIsInside)
+        return;
+    m_pointerIsInside = false;
+    const VeskPresentationState was = m_presentationState;
+    if (was != VeskPresentationState::hoverPreview && was != VeskPresentationState::pinnedExpanded)
+        return;
+    // A drag over the notch, or a permission prompt it asked for, keeps it open.
+    if (m_dragSession.kind() != NotchDragSession::Case::idle || !m_permissionsBeingRequested.isEmpty())
+        return;
+    cancelHoverExit();
+    m_visibleUpdatesTask.cancel();
+    m_visibleUpdatesTask = {};
+    setMediaObservationMode(MediaObservationMode::ambient);
+    if (NotchSurfaceHosting *host = ensureSurfaceHost())
+        host->compact();
+    setTransitionAnimation(NotchTransitionAnimation::dismiss);
+    setExpandedContentDismissing(true);
+    // The state keeps its value meanwhile; the content fades through the dismissing flag.
+    startTimer(m_hoverExitTask, seconds(m_hoverExitDelay), [was](TavikNotchController &self) {
+        self.m_hoverExitTask = {};
+        if (self.m_presentationState == was && self.m_dragSession.kind() == NotchDragSession::Case::idle && !self.m_pointerIsInside)
+            self.finishCollapse();
+    });
+}
+
+void TavikNotchController::handlePrimaryClick(const QQuickWindow *window, QPointF point)
+{
+    std::optional<QSizeF> contentSize;
+    if (window && window->contentItem())
+        contentSize = window->contentItem()->size();
+    handlePrimaryClick(contentSize, point);
+}
+
+void TavikNotchController::handlePrimaryClick(std::optional<QSizeF> contentSize, QPointF point)
+{
+    const VeskPresentationState state = m_presentationState;
+    const bool media = hasActiveMedia();
+    QSizeF content;
+    qreal glyphTop = glyphTopInPreview;
+    if (state == VeskPresentationState::mediaTransient) {
+        content = mediaTransientSize();
+        glyphTop = glyphTopInPopUp;
+    } else if (m_currentPlacement) {
+        content = sizeOf(media ? m_currentPlacement->mediaHoverFrame : m_currentPlacement->hoverPreviewFrame);
+    } else {
+        content = media ? fallbackMediaSize : fallbackHoverSize;
+    }
+    const std::optional<QPointF> local = notchLocalPoint(contentSize, point, content);
+    const QRectF glyph = QRectF(content.width() - glyphRightInset - glyphSize, glyphTop, glyphSize, glyphSize)
+                             .adjusted(-glyphHitMargin, -glyphHitMargin, glyphHitMargin, glyphHitMargin);
+    const bool onGlyph = local && glyph.contains(*local);
+
+    if (state == VeskPresentationState::mediaTransient) {
+        if (!media)
+            activateFromClick();
+        else if (onGlyph)
+            togglePlayback();
+        return;
+    }
+    if (state == VeskPresentationState::hoverPreview && media && onGlyph) {
+        togglePlayback();
+        return;
+    }
+    activateFromClick();
+}
+
+void TavikNotchController::activateFromClick()
+{
+    cancelHoverExit();
+    m_pointerIsInside = true;
+    switch (m_presentationState) {
+    case VeskPresentationState::hidden:
+    case VeskPresentationState::resting:
+        expand(m_contentRoute);
+        break;
+    case VeskPresentationState::hoverPreview:
+    case VeskPresentationState::mediaTransient:
+        cancelMediaTransientTasks();
+        setTransitionAnimation(NotchTransitionAnimation::pin);
+        setExpandedContentDismissing(false);
+        setPresentationState(VeskPresentationState::pinnedExpanded);
+        m_visibleUpdatesTask.cancel();
+        m_visibleUpdatesTask = {};
+        settleHoverChrome();
+        setMediaObservationMode(MediaObservationMode::visible);
+        if (NotchSurfaceHosting *host = ensureSurfaceHost())
+            host->pinFromPreview();
+        break;
+    case VeskPresentationState::pinnedExpanded:
+        collapse();
+        break;
+    }
+}
+
+void TavikNotchController::handleApplicationActivated(const RunningApplication &application)
+{
+    // Ours by process: two windows without a desktop id are not the same application.
+    if (application.processIdentifier == qint32(QCoreApplication::applicationPid()))
+        return;
+    if (m_presentationState != VeskPresentationState::pinnedExpanded)
+        return;
+    // A permission prompt is the application being activated.
+    if (!m_permissionsBeingRequested.isEmpty())
+        return;
+    AppServices *env = environment();
+    if (env && env->scheduler().now() < m_permissionActivationGraceUntil)
+        return;
+    collapse();
+}
+
+void TavikNotchController::togglePlayback()
+{
+    if (!runningMediaService())
+        return;
+    Q_EMIT playbackToggleRequested();
+}
+
+// --- The media pop-up ---
+
+void TavikNotchController::handlePlayingItemChanged(const MediaChangeEvent &event)
+{
+    if (event.snapshot.playbackState != MediaPlaybackState::playing || m_dragSession.kind() != NotchDragSession::Case::idle)
+        return;
+    if (m_presentationState == VeskPresentationState::mediaTransient) {
+        setTransitionAnimation(NotchTransitionAnimation::trackSwap);
+        setTransientMediaSnapshot(event.snapshot);
+    } else {
+        // No pop-up over the hover preview, the open page or a hidden notch.
+        if (m_presentationState != VeskPresentationState::resting)
+            return;
+        cancelMediaTransientTasks();
+        setMediaTransientDismissing(false);
+        setTransitionAnimation(NotchTransitionAnimation::transientIn);
+        setTransientMediaSnapshot(event.snapshot);
+        setPresentationState(VeskPresentationState::mediaTransient);
+        refitHoverSizes();
+        if (NotchSurfaceHosting *host = ensureSurfaceHost())
+            host->showMediaTransient(mediaTransientSize());
+    }
+    scheduleMediaTransientEnd();
+}
+
+void TavikNotchController::handleSnapshotUpdated(const std::optional<MediaSessionSnapshot> &snapshot)
+{
+    if (m_presentationState == VeskPresentationState::mediaTransient) {
+        if (!snapshot || snapshot->playbackState != MediaPlaybackState::playing) {
+            endMediaTransient(true);
+            return;
+        }
+        // The same track with new progress leaves the pop-up as it is; its timer is not restarted.
+        if (m_transientMediaSnapshot && snapshot->identity() != m_transientMediaSnapshot->identity()) {
+            setTransitionAnimation(NotchTransitionAnimation::trackSwap);
+            setTransientMediaSnapshot(*snapshot);
+        }
+        return;
+    }
+    if (m_presentationState == VeskPresentationState::hoverPreview)
+        refitHoverSizes();
+}
+
+void TavikNotchController::scheduleMediaTransientEnd()
+{
+    startTimer(m_mediaTransientTask, mediaTransientDuration, [](TavikNotchController &self) {
+        self.m_mediaTransientTask = {};
+        if (self.m_presentationState == VeskPresentationState::mediaTransient)
+            self.endMediaTransient(true);
+    });
+}
+
+void TavikNotchController::scheduleTransientSupersede()
+{
+    startTimer(m_transientSupersedeTask, transientSupersedeDelay, [](TavikNotchController &self) {
+        self.m_transientSupersedeTask = {};
+        if (self.m_presentationState == VeskPresentationState::hoverPreview)
+            self.setTransientMediaSnapshot(std::nullopt);
+    });
+}
+
+void TavikNotchController::endMediaTransient(bool animated)
+{
+    m_mediaTransientTask.cancel();
+    m_mediaTransientTask = {};
+    if (m_presentationState != VeskPresentationState::mediaTransient) {
+        cancelMediaTransientTasks();
+        showResting(animated);
+        return;
+    }
+    if (!animated) {
+        setMediaTransientDismissing(false);
+        cancelMediaTransientTasks();
+        showResting(false);
+        return;
+    }
+    setTransitionAnimation(NotchTransitionAnimation::transientOut);
+    setMediaTransientDismissing(true);
+    // Pointer entry does not call this off: the fade that began still ends at rest.
+    startTimer(m_mediaTransientTask, mediaTransientDismissal, [](TavikNotchController &self) {
+        self.m_mediaTransientTask = {};
+        self.setMediaTransientDismissing(false);
+        self.cancelMediaTransientTasks();
+        self.showResting(true);
+    });
+}
+
+// --- File drags ---
+
+void TavikNotchController::setDragTargeted(bool entered)
+{
+    if (entered) {
+        if (m_dragSession.kind() != NotchDragSession::Case::idle)
+            return;
+        cancelHoverExit();
+        cancelMediaTransientTasks();
+        m_routeBeforeDrag = m_contentRoute;
+        m_presentationBeforeDrag = m_presentationState;
+        m_acceptedCurrentDrop = false;
+        setSelectedDropTarget(NotchDropTarget::tray);
+        setDragSession(NotchDragSession::choosing(rawValue(m_contentRoute)));
+        // Straight to the tray: no module check and none of a page's own work.
+        setTransitionAnimation(NotchTransitionAnimation::route);
+        setContentRoute(NotchContentRoute::tray);
+        const bool wasOpen = isExpanded(m_presentationState);
+        setTransitionAnimation(NotchTransitionAnimation::none);
+        setPresentationState(VeskPresentationState::pinnedExpanded);
+        if (NotchSurfaceHosting *host = ensureSurfaceHost()) {
+            if (wasOpen)
+                host->showPinnedExpanded();
+            else
+                host->expand();
+            host->apply(VeskPresentationState::pinnedExpanded);
+        }
+        setMediaObservationMode(MediaObservationMode::visible);
+        return;
+    }
+    if (m_dragSession.kind() == NotchDragSession::Case::idle || m_acceptedCurrentDrop)
+        return;
+    setDragSession(NotchDragSession::idle());
+    setTransitionAnimation(NotchTransitionAnimation::route);
+    setContentRoute(m_routeBeforeDrag);
+    restorePresentationBeforeDrag();
+}
+
+void TavikNotchController::restorePresentationBeforeDrag()
+{
+    setTransitionAnimation(NotchTransitionAnimation::none);
+    setPresentationState(m_presentationBeforeDrag);
+    switch (m_presentationBeforeDrag) {
+    case VeskPresentationState::resting:
+        if (NotchSurfaceHosting *host = ensureSurfaceHost())
+            host->showResting();
+        break;
+    case VeskPresentationState::hoverPreview:
+        if (NotchSurfaceHosting *host = ensureSurfaceHost())
+            host->showHoverPreview();
+        break;
+    case VeskPresentationState::mediaTransient:
+        if (NotchSurfaceHosting *host = ensureSurfaceHost())
+            host->showMediaTransient(mediaTransientSize());
+        break;
+    case VeskPresentationState::pinnedExpanded:
+        if (NotchSurfaceHosting *host = ensureSurfaceHost())
+            host->showPinnedExpanded();
+        break;
+    case VeskPresentationState::hidden:
+        if (m_surfaceHost)
+            m_surfaceHost->hide();
+        break;
+    }
+}
+
+bool TavikNotchController::performDrop(const QList<QUrl> &urls)
+{
+    const QList<QUrl> files = localFiles(urls);
+    if (files.isEmpty())
+        return false;
+    AppServices *env = environment();
+    ShelfManaging *shelf = env && env->modules().running().contains(ModuleID("shelf")) ? env->packageServices().find<ShelfManaging>() : nullptr;
+    // The drag-leave that follows a refused drop puts back the earlier page.
+    if (!shelf)
+        return false;
+    m_acceptedCurrentDrop = true;
+    if (m_selectedDropTarget == NotchDropTarget::airDrop) {
+        setDragSession(NotchDragSession::sharing());
+        shelf->sendViaAirDrop(files, [self = QPointer<TavikNotchController>(this)] {
+            if (self)
+                self->airDropSharingDidFinish();
+        });
+        return true;
+    }
+    shelf->add(files);
+    setDragSession(NotchDragSession::idle());
+    setTransitionAnimation(NotchTransitionAnimation::route);
+    setContentRoute(NotchContentRoute::tray);
+    setTransitionAnimation(NotchTransitionAnimation::none);
+    setPresentationState(VeskPresentationState::pinnedExpanded);
+    if (NotchSurfaceHosting *host = ensureSurfaceHost())
+        host->apply(VeskPresentationState::pinnedExpanded);
+    setMediaObservationMode(MediaObservationMode::visible);
+    return true;
+}
+
+void TavikNotchController::airDropSharingDidFinish()
+{
+    setDragSession(NotchDragSession::idle());
+    collapse();
 }
 
 #include "moc_TavikNotchController.cpp"

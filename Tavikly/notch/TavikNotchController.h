@@ -2,8 +2,10 @@
 #pragma once
 
 #include "MediaObservationMode.h"
+#include "MediaSessionSnapshot.h"
 #include "NotchContentRoute.h"
 #include "NotchDragSession.h"
+#include "NotchDropTarget.h"
 #include "NotchTransitionAnimation.h"
 #include "NotchlessRestingStyle.h"
 #include "PermissionKind.h"
@@ -17,7 +19,10 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointF>
 #include <QSet>
+#include <QSizeF>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -26,8 +31,9 @@
 class AppServices;
 class MediaService;
 class NotchSurfaceHosting;
+class QQuickWindow;
 struct MediaChangeEvent;
-struct MediaSessionSnapshot;
+struct RunningApplication;
 
 /*!
  * \brief The notch surface: where it sits, what it shows and how it moves between states.
@@ -54,6 +60,9 @@ class TavikNotchController : public QObject
     Q_PROPERTY(bool restingSurfaceHiddenByPlacement READ restingSurfaceHiddenByPlacement NOTIFY restingSurfaceHiddenByPlacementChanged)
     Q_PROPERTY(bool isExpandedContentDismissing READ isExpandedContentDismissing NOTIFY isExpandedContentDismissingChanged)
     Q_PROPERTY(bool hoverChromeSettled READ isHoverChromeSettled NOTIFY hoverChromeSettledChanged)
+    Q_PROPERTY(bool isMediaTransientDismissing READ isMediaTransientDismissing NOTIFY isMediaTransientDismissingChanged)
+    Q_PROPERTY(bool hasTransientMediaSnapshot READ hasTransientMediaSnapshot NOTIFY transientMediaSnapshotChanged)
+    Q_PROPERTY(QString selectedDropTarget READ selectedDropTargetRawValue NOTIFY selectedDropTargetChanged)
 
 public:
     using EnvironmentProvider = std::function<AppServices *()>;
@@ -67,6 +76,19 @@ public:
     static constexpr std::chrono::milliseconds routeSideEffectDelay{280};
     //! After a permission check, another application's activation keeps the notch open this long.
     static constexpr std::chrono::milliseconds permissionGrace{1000};
+    //! The hover views show static text until the chrome has grown for this long.
+    static constexpr std::chrono::milliseconds hoverChromeSettleDelay{220};
+    //! The pointer must stay this long before what plays is followed closely.
+    static constexpr std::chrono::milliseconds visibleUpdatesDelay{220};
+    //! How long the media pop-up shows a new track.
+    static constexpr std::chrono::milliseconds mediaTransientDuration{3000};
+    //! How long the pop-up fades before the notch rests.
+    static constexpr std::chrono::milliseconds mediaTransientDismissal{180};
+    //! How long the pop-up's track stays in the hover preview that took over from it.
+    static constexpr std::chrono::milliseconds transientSupersedeDelay{150};
+    //! The open sizes when the notch has no placement.
+    static constexpr QSizeF fallbackMediaSize{320, 72};
+    static constexpr QSizeF fallbackHoverSize{240, 52};
 
     TavikNotchController(EnvironmentProvider environmentProvider, std::unique_ptr<ScreenGeometryProviding> screenGeometry,
                          PresentationModeProvider presentationMode,
@@ -105,7 +127,17 @@ public:
     [[nodiscard]] const QSet<PermissionKind> &permissionsBeingRequested() const { return m_permissionsBeingRequested; }
     //! Until then another application becoming active leaves the pinned notch open.
     [[nodiscard]] Scheduler::TimePoint permissionActivationGraceUntil() const { return m_permissionActivationGraceUntil; }
-    [[nodiscard]] bool hasTransientMediaSnapshot() const { return false; }
+    [[nodiscard]] bool hasTransientMediaSnapshot() const { return m_transientMediaSnapshot.has_value(); }
+    //! The track the media pop-up shows.
+    [[nodiscard]] const std::optional<MediaSessionSnapshot> &transientMediaSnapshot() const { return m_transientMediaSnapshot; }
+    [[nodiscard]] bool isMediaTransientDismissing() const { return m_isMediaTransientDismissing; }
+    [[nodiscard]] bool pointerIsInside() const { return m_pointerIsInside; }
+    [[nodiscard]] NotchDropTarget selectedDropTarget() const { return m_selectedDropTarget; }
+    [[nodiscard]] QString selectedDropTargetRawValue() const { return rawValue(m_selectedDropTarget); }
+    //! The drop of the current drag was taken.
+    [[nodiscard]] bool acceptedCurrentDrop() const { return m_acceptedCurrentDrop; }
+    //! The pop-up's timer (its 3 s, then its fade) is running.
+    [[nodiscard]] bool isMediaTransientPending() const { return m_mediaTransientTask.isPending(); }
     [[nodiscard]] bool isHoverChromeSettled() const { return m_isHoverChromeSettled; }
     //! The observation mode last asked of the running media service; none before any.
     [[nodiscard]] std::optional<MediaObservationMode> mediaObservationMode() const { return m_mediaObservationMode; }
@@ -156,10 +188,44 @@ public:
     void handlePermissionRefresh(PermissionKind kind);
     //! Recomputes the placement on a later turn after the screens changed.
     void handleScreenParametersChange();
-    //! The media service's new playing item. Not available yet: ignored.
+    //! The media service's new playing item: pops the resting notch open on it for a while.
     void handlePlayingItemChanged(const MediaChangeEvent &event);
-    //! The media service's newest snapshot. Not available yet: ignored.
-    void handleSnapshotUpdated(const MediaSessionSnapshot &snapshot);
+    //! The media service's newest snapshot, none when nothing plays.
+    void handleSnapshotUpdated(const std::optional<MediaSessionSnapshot> &snapshot);
+    //! Ends the media pop-up, fading first when \a animated.
+    void endMediaTransient(bool animated);
+
+    // Pointer and clicks.
+    //! The pointer came over the notch (the panel's hovering turned true).
+    void pointerEntered();
+    //! The pointer left the notch.
+    void pointerExited();
+    /*!
+     * A left click at \a point of the notch's \a window (window coordinates): toggles playback
+     * on the play/pause glyph of the hover preview or pop-up, otherwise activates the notch.
+     */
+    void handlePrimaryClick(const QQuickWindow *window, QPointF point);
+    //! The same for a window whose content has \a contentSize; none when there is no window.
+    void handlePrimaryClick(std::optional<QSizeF> contentSize, QPointF point);
+    //! Opens, pins or closes the notch as a click on it does.
+    void activateFromClick();
+    //! Another application (or this one) became the active one: the pinned page closes.
+    void handleApplicationActivated(const RunningApplication &application);
+    //! Play or pause what plays, in the running media service.
+    void togglePlayback();
+
+    // File drags.
+    //! A file drag came over the notch (true) or left it (false).
+    void setDragTargeted(bool entered);
+    //! Where a drop goes; the panel sets it from the pointer's side while a drag is over it.
+    void setSelectedDropTarget(NotchDropTarget target);
+    /*!
+     * Files dropped on the notch: the local files among \a urls go to the chosen target. False
+     * when none is local, or the shelf is off; the drop is then not taken.
+     */
+    bool performDrop(const QList<QUrl> &urls);
+    //! The transfer to a nearby device ended, however it ended.
+    void airDropSharingDidFinish();
 
 Q_SIGNALS:
     void presentationStateChanged();
@@ -169,6 +235,9 @@ Q_SIGNALS:
     void restingSurfaceHiddenByPlacementChanged();
     void isExpandedContentDismissingChanged();
     void hoverChromeSettledChanged();
+    void isMediaTransientDismissingChanged();
+    void transientMediaSnapshotChanged();
+    void selectedDropTargetChanged();
     void dragSessionChanged();
     void permissionStatesChanged();
     void permissionsBeingRequestedChanged();
@@ -180,6 +249,7 @@ Q_SIGNALS:
     //! Only while the media module runs, as the two below.
     void mediaRefreshRequested();
     void mediaObservationModeRequested(MediaObservationMode mode);
+    void playbackToggleRequested();
 
 private:
     [[nodiscard]] AppServices *environment() const;
@@ -197,6 +267,13 @@ private:
     void setDragSession(NotchDragSession session);
     void storePermissionState(PermissionKind kind, PermissionState state);
     void setMediaObservationMode(MediaObservationMode mode);
+    void setMediaTransientDismissing(bool dismissing);
+    void setTransientMediaSnapshot(std::optional<MediaSessionSnapshot> snapshot);
+    //! The pop-up's size: the placement's, or the stand-in without one.
+    [[nodiscard]] QSizeF mediaTransientSize() const;
+    void scheduleMediaTransientEnd();
+    void scheduleTransientSupersede();
+    void restorePresentationBeforeDrag();
 
     void cancelHoverExit();
     void settleHoverChrome();
@@ -244,5 +321,12 @@ private:
     QSet<PermissionKind> m_permissionsBeingRequested;
     bool m_isExpandedContentDismissing = false;
     bool m_isHoverChromeSettled = true;
+    bool m_pointerIsInside = false;
+    std::optional<MediaSessionSnapshot> m_transientMediaSnapshot;
+    bool m_isMediaTransientDismissing = false;
+    NotchDropTarget m_selectedDropTarget = NotchDropTarget::tray;
+    bool m_acceptedCurrentDrop = false;
+    NotchContentRoute m_routeBeforeDrag = NotchContentRoute::home;
+    VeskPresentationState m_presentationBeforeDrag = VeskPresentationState::resting;
     std::optional<MediaObservationMode> m_mediaObservationMode;
 };

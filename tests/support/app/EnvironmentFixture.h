@@ -71,6 +71,8 @@ struct EnvironmentFixture {
     PermissionAccess *permissionAccess = nullptr;
     //! The clipboard capture and copy-back read and write, in place of the display's, when set.
     Pasteboard *pasteboard = nullptr;
+    //! The shelf shares and sends files through this, in place of the desktop's, when set.
+    SharingServices *sharing = nullptr;
     //! The modules to register in place of the catalogue's, when set.
     std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
 
@@ -102,6 +104,8 @@ struct EnvironmentFixture {
         system.makeModules = makeModules;
         system.permissionAccess = permissionAccess;
         system.pasteboard = pasteboard;
+        if (sharing)
+            system.sharing = sharing;
         system.camera = &camera;
         system.makeCalendarSource = calendars.factory();
         return system;

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "EnvironmentFixture.h"
+#include "FakeModule.h"
+#include "FakeSharingServices.h"
+#include "FakeSurfaceHost.h"
+#include "ModuleIDs.h"
+#include "TavikNotchController.h"
+
+#include "AppSettings.h"
+
+using namespace std::chrono_literals;
+
+inline const QSet<ModuleID> allPages = moduleIDs({"media", "calendar", "cameraMirror", "shelf", "clipboardHistory"});
+inline const QString restingSizes = QStringLiteral("updateSizes 364x52 364x72 500x160");
+
+/*!
+ * The notch of a whole environment with fake modules for the notch and every page, one 1920 × 1080 screen with
+ * a 24-point panel, and a recording panel. Host calls go to hostLog; what the controller asks of
+ * the services goes to services ("camera stop", "camera start", "calendar refresh",
+ * "media refresh", "media ambient", "media visible", "media playPause"); nearby
+ * transfers go to a fake sharing layer.
+ */
+struct Notch {
+    QStringList moduleJournal;
+    QStringList hostLog;
+    QStringList services;
+    int hostsMade = 0;
+    FakeSharingServices sharing;
+    EnvironmentFixture f;
+    TavikNotchController *notch = nullptr;
+
+    explicit Notch(const QSet<ModuleID> &running = allPages, VeskPresentationMode mode = VeskPresentationMode::persistent)
+    {
+        f.completeOnboardingBeforeStart();
+        f.sharing = &sharing;
+        f.makeModules = [this] {
+            std::vector<std::unique_ptr<TavikModule>> made;
+            for (const char *id : {"vesk", "media", "calendar", "cameraMirror", "shelf", "clipboardHistory"})
+                made.emplace_back(new FakeModule(QString::fromLatin1(id), &moduleJournal));
+            return made;
+        };
+        f.screens.addScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1056));
+        f.make();
+        // The notch's pages are on only with the notch.
+        f.environment->setEnabledModules(running + moduleIDs({"vesk"}));
+        f.environment->settings().setVeskPresentationMode(mode);
+        notch = &f.environment->veskController();
+        notch->setSurfaceHostFactory([this](TavikNotchController &, AppServices &) {
+            ++hostsMade;
+            return std::unique_ptr<NotchSurfaceHosting>(new FakeSurfaceHost(&hostLog));
+        });
+        QObject::connect(notch, &TavikNotchController::cameraMirrorStopRequested, [this] { services << QStringLiteral("camera stop"); });
+        QObject::connect(notch, &TavikNotchController::cameraMirrorStartRequested, [this] { services << QStringLiteral("camera start"); });
+        QObject::connect(notch, &TavikNotchController::calendarRefreshRequested, [this] { services << QStringLiteral("calendar refresh"); });
+        QObject::connect(notch, &TavikNotchController::mediaRefreshRequested, [this] { services << QStringLiteral("media refresh"); });
+        QObject::connect(notch, &TavikNotchController::mediaObservationModeRequested,
+                         [this](MediaObservationMode mode) { services << QStringLiteral("media ") + rawValue(mode); });
+        QObject::connect(notch, &TavikNotchController::playbackToggleRequested, [this] { services << QStringLiteral("media playPause"); });
+        f.scheduler.runPending();
+    }
+
+    void mode(VeskPresentationMode mode) { f.environment->settings().setVeskPresentationMode(mode); }
+    void advance(std::chrono::milliseconds span) { f.scheduler.advance(span); }
+    void clearLogs()
+    {
+        hostLog.clear();
+        services.clear();
+    }
+    //! The service calls but the media modes.
+    [[nodiscard]] QStringList serviceCalls() const
+    {
+        QStringList kept;
+        for (const QString &entry : services) {
+            if (entry != QLatin1String("media ambient") && entry != QLatin1String("media visible"))
+                kept << entry;
+        }
+        return kept;
+    }
+};

@@ -1,0 +1,674 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The notch under the pointer, clicks, other applications coming to the front, the media pop-up
+// and file drags: the controller's answers on the manual scheduler, with a recording panel.
+#include "NotchFixture.h"
+
+#include "MediaChangeEvent.h"
+#include "PermissionService.h"
+#include "ShelfManaging.h"
+
+#include "accessibility/Accessibility.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+// The test screen's placement: preview 364 × 52, pop-up 364 × 72, in a window as wide as the screen.
+constexpr qreal windowWidth = 1920;
+constexpr qreal contentLeft = (windowWidth - 364) / 2;
+const QSizeF windowSize(windowWidth, 540);
+//! The play/pause glyph's centre in the window: 12 from the content's right edge, 12 or 13 down.
+QPointF glyphCentre(qreal top)
+{
+    return QPointF(contentLeft + 364 - 12 - 11, top + 11);
+}
+
+MediaSessionSnapshot track(const QString &title, MediaPlaybackState state = MediaPlaybackState::playing, double progress = 0)
+{
+    MediaSessionSnapshot snapshot;
+    snapshot.sourceIdentifier = QStringLiteral("mpris.test");
+    snapshot.sourceName = QStringLiteral("Test Player");
+    snapshot.title = title;
+    snapshot.artist = QStringLiteral("Artist");
+    snapshot.playbackState = state;
+    snapshot.duration = 200;
+    snapshot.progress = progress;
+    return snapshot;
+}
+
+MediaChangeEvent newTrack(const QString &title, MediaPlaybackState state = MediaPlaybackState::playing)
+{
+    return MediaChangeEvent{std::nullopt, track(title, state)};
+}
+
+//! A notch resting in persistent mode with its panel made and the logs cleared.
+void rest(Notch &n)
+{
+    n.notch->showResting(false);
+    n.f.scheduler.runPending();
+    n.clearLogs();
+}
+
+//! A notch showing the pop-up for \a title, logs cleared.
+void popUp(Notch &n, const QString &title = QStringLiteral("First"))
+{
+    rest(n);
+    n.notch->handlePlayingItemChanged(newTrack(title));
+    QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
+    n.clearLogs();
+}
+
+RunningApplication application(qint32 pid, const char *id = "org.example.Editor")
+{
+    RunningApplication app;
+    app.processIdentifier = pid;
+    app.bundleIdentifier = QString::fromLatin1(id);
+    app.isRegular = true;
+    return app;
+}
+} // namespace
+
+class NotchInteractionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // --- The pointer ---
+
+    void previewComesAndGoesWithThePointer()
+    {
+        Notch n;
+        rest(n);
+        n.notch->pointerEntered();
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
+        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::none);
+        QCOMPARE(n.hostLog, (QStringList{restingSizes, QStringLiteral("apply hoverPreview")}));
+        QVERIFY(!n.notch->isHoverChromeSettled());
+
+        n.clearLogs();
+        n.notch->pointerExited();
+        QCOMPARE(n.hostLog, QStringList{QStringLiteral("compact")});
+        QVERIFY(n.notch->isExpandedContentDismissing());
+        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::dismiss);
+        // The state keeps its value while the content fades.
+        n.advance(170ms);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
+        n.advance(10ms);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+        QVERIFY(!n.notch->isExpandedContentDismissing());
+    }
+
+    void leavingAndComingBackWithinTheDelayKeepsThePreview()
+    {
+        Notch n;
+        rest(n);
+        n.notch->pointerEntered();
+        n.notch->pointerExited();
+        n.advance(100ms);
+        n.notch->pointerEntered();
+        QVERIFY(!n.notch->isCollapsePending());
+        QVERIFY(!n.notch->isExpandedContentDismissing());
+        n.advance(1s);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
+    }
+
+    void aDragOrAPromptKeepsThePinnedPageOpen_data()
+    {
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("file drag in flight") << true;
+        QTest::newRow("calendar permission prompt in flight") << false;
+    }
+
+    void aDragOrAPromptKeepsThePinnedPageOpen()
+    {
+        QFETCH(bool, drag);
+        Notch n;
+        rest(n);
+        n.notch->pointerEntered();
+        if (drag) {
+            n.notch->setDragTargeted(true);
+        } else {
+            n.notch->activateFromClick();
+            n.notch->selectRoute(NotchContentRoute::calendar);
+            n.advance(280ms);
+            QCOMPARE(n.notch->permissionsBeingRequested(), QSet<PermissionKind>{PermissionKind::calendar});
+        }
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
+        n.clearLogs();
+        n.notch->pointerExited();
+        QVERIFY(!n.notch->pointerIsInside());
+        QVERIFY(n.hostLog.isEmpty());
+        QVERIFY(!n.notch->isCollapsePending());
+        n.advance(1s);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
+    }
+
+    void enteringThePinnedPageOnlyNotesThePointer()
+    {
+        Notch n;
+        n.notch->expand(NotchContentRoute::home);
+        n.notch->pointerEntered();
+        n.notch->pointerExited();
+        QVERIFY(n.notch->isCollapsePending());
+        n.clearLogs();
+        QSignalSpy states(n.notch, &TavikNotchController::presentationStateChanged);
+        n.notch->pointerEntered();
+        QVERIFY(n.notch->pointerIsInside());
+        QVERIFY(!n.notch->isCollapsePending());
+        QVERIFY(n.notch->isHoverChromeSettled());
+        QCOMPARE(states.count(), 0);
+        QVERIFY(n.hostLog.isEmpty());
+        n.advance(1s);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
+    }
+
+    void exitWithoutEntryDoesNothing()
+    {
+        Notch n;
+        n.notch->expand(NotchContentRoute::home);
+        n.clearLogs();
+        n.notch->pointerExited();
+        QVERIFY(n.hostLog.isEmpty());
+        QVERIFY(n.services.isEmpty());
+        QVERIFY(!n.notch->isCollapsePending());
+    }
+
+    void chromeSettlesAndUpdatesTurnVisibleOnlyForAStayingPointer_data()
+    {
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("pointer stays") << true;
+        QTest::newRow("pointer left before") << false;
+    }
+
+    void chromeSettlesAndUpdatesTurnVisibleOnlyForAStayingPointer()
+    {
+        QFETCH(bool, stays);
+        Notch n;
+        rest(n);
+        n.notch->pointerEntered();
+        n.advance(210ms);
+        QVERIFY(!n.notch->isHoverChromeSettled());
+        if (!stays) {
+            n.notch->pointerExited();
+            n.notch->pointerEntered(); // back and away again: the preview stays, the wait does not come back
+            n.notch->pointerExited();
+        }
+        n.clearLogs();
+        n.advance(10ms);
+        if (stays) {
+            QVERIFY(n.notch->isHoverChromeSettled());
+            QCOMPARE(n.services, QStringList{QStringLiteral("media visible")});
+        } else {
+            QVERIFY(!n.services.contains(QStringLiteral("media visible")));
+        }
+    }
+
+    // --- Clicks ---
+
+    void clickTable_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("hostLog");
+
+        const QPointF anywhere(contentLeft + 20, 20);
+        QTest::newRow("resting opens home at first") << "resting" << anywhere << "pinnedExpanded" << "home"
+                                                     << QStringList{restingSizes, QStringLiteral("expand")};
+        QTest::newRow("resting opens the last page") << "resting, calendar before" << anywhere << "pinnedExpanded" << "calendar"
+                                                      << QStringList{restingSizes, QStringLiteral("expand")};
+        QTest::newRow("hidden opens") << "hidden" << anywhere << "pinnedExpanded" << "home" << QStringList{QStringLiteral("expand")};
+        QTest::newRow("pinned collapses") << "pinned" << anywhere << "pinnedExpanded" << "home" << QStringList{QStringLiteral("compact")};
+        QTest::newRow("preview pins") << "hoverPreview" << anywhere << "pinnedExpanded" << "home" << QStringList{QStringLiteral("pinFromPreview")};
+        QTest::newRow("preview glyph without media pins") << "hoverPreview" << glyphCentre(13) << "pinnedExpanded" << "home"
+                                                          << QStringList{QStringLiteral("pinFromPreview")};
+        QTest::newRow("pop-up without media pins") << "mediaTransient" << glyphCentre(12) << "pinnedExpanded" << "home"
+                                                   << QStringList{QStringLiteral("pinFromPreview")};
+        QTest::newRow("outside the content still activates") << "resting" << QPointF(10, 300) << "pinnedExpanded" << "home"
+                                                             << QStringList{restingSizes, QStringLiteral("expand")};
+    }
+
+    void clickTable()
+    {
+        QFETCH(QString, start);
+        QFETCH(QPointF, point);
+        QFETCH(QString, state);
+        QFETCH(QString, route);
+        QFETCH(QStringList, hostLog);
+
+        Notch n;
+        if (start.startsWith(QLatin1String("resting"))) {
+            if (start.contains(QLatin1String("calendar"))) {
+                n.notch->expand(NotchContentRoute::calendar);
+                n.notch->collapse();
+                n.advance(1s);
+            }
+            rest(n);
+        } else if (start == QLatin1String("hidden")) {
+            n.mode(VeskPresentationMode::onDemand);
+        } else if (start == QLatin1String("pinned")) {
+            n.notch->expand(NotchContentRoute::home);
+            n.clearLogs();
+        } else if (start == QLatin1String("hoverPreview")) {
+            rest(n);
+            n.notch->pointerEntered();
+            n.clearLogs();
+        } else {
+            popUp(n);
+        }
+
+        n.notch->handlePrimaryClick(std::optional<QSizeF>(windowSize), point);
+        QVERIFY(n.notch->pointerIsInside());
+        QCOMPARE(n.hostLog, hostLog);
+        QCOMPARE(n.notch->presentationStateRawValue(), state);
+        QCOMPARE(n.notch->contentRouteRawValue(), route);
+        QVERIFY(!n.services.contains(QStringLiteral("media playPause")));
+        if (start == QLatin1String("pinned")) {
+            n.advance(180ms);
+            QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+        }
+    }
+
+    void aPinFromThePreviewKeepsThePageAndSettles()
+    {
+        Notch n;
+        n.notch->expand(NotchContentRoute::calendar);
+        n.notch->collapse();
+        n.advance(1s);
+        n.notch->pointerEntered();
+        n.clearLogs();
+        n.notch->activateFromClick();
+        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::pin);
+        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::calendar);
+        QVERIFY(n.notch->isHoverChromeSettled());
+        QVERIFY(n.services.contains(QStringLiteral("media visible")));
+        // The visible-updates wait of the entry is over: nothing more comes of it.
+        n.clearLogs();
+        n.advance(1s);
+        QVERIFY(n.services.isEmpty());
+    }
+
+    // --- Other applications ---
+
+    void activationTable_data()
+    {
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<QString>("permission");
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("closes");
+
+        QTest::newRow("this process") << true << "none" << 0 << false;
+        QTest::newRow("another application") << false << "none" << 0 << true;
+        QTest::newRow("while a request is in flight") << false << "inFlight" << 0 << false;
+        QTest::newRow("within a second of a finished request") << false << "finished" << 900 << false;
+        QTest::newRow("a second after a finished request") << false << "finished" << 1000 << true;
+    }
+
+    void activationTable()
+    {
+        QFETCH(bool, ours);
+        QFETCH(QString, permission);
+        QFETCH(int, afterMs);
+        QFETCH(bool, closes);
+
+        Notch n;
+        n.notch->expand(permission == QLatin1String("none") ? NotchContentRoute::home : NotchContentRoute::calendar);
+        if (permission != QLatin1String("none")) {
+            n.advance(280ms);
+            QVERIFY(!n.notch->permissionsBeingRequested().isEmpty());
+            if (permission == QLatin1String("finished")) {
+                n.advance(250ms);
+                n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
+                n.f.permissionSystem.answerCalendar(true);
+                QVERIFY(n.notch->permissionsBeingRequested().isEmpty());
+            }
+        }
+        n.advance(std::chrono::milliseconds(afterMs));
+        n.clearLogs();
+        // A window without a desktop id of another process is never taken for ours.
+        const qint32 pid = ours ? qint32(QCoreApplication::applicationPid()) : qint32(QCoreApplication::applicationPid()) + 1;
+        n.notch->handleApplicationActivated(application(pid, ours ? "org.example.Editor" : ""));
+        QCOMPARE(n.hostLog, closes ? QStringList{QStringLiteral("compact")} : QStringList());
+        QCOMPARE(n.notch->isCollapsePending(), closes);
+    }
+
+    void activationLeavesAClosedNotchAlone()
+    {
+        Notch n;
+        rest(n);
+        n.notch->pointerEntered();
+        n.clearLogs();
+        n.notch->handleApplicationActivated(application(1));
+        QVERIFY(n.hostLog.isEmpty());
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
+    }
+
+    // --- The media pop-up ---
+
+    void aNewTrackPopsUpForThreeSeconds()
+    {
+        Notch n;
+        rest(n);
+        n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
+        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientIn);
+        QCOMPARE(n.notch->transientMediaSnapshot()->title, QStringLiteral("First"));
+        QCOMPARE(n.hostLog, (QStringList{restingSizes, QStringLiteral("showMediaTransient 364x72")}));
+
+        n.clearLogs();
+        n.advance(2999ms);
+        QVERIFY(!n.notch->isMediaTransientDismissing());
+        n.advance(1ms);
+        QVERIFY(n.notch->isMediaTransientDismissing());
+        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientOut);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
+        n.advance(180ms);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::rest);
+        QVERIFY(!n.notch->isMediaTransientDismissing());
+        QVERIFY(!n.notch->hasTransientMediaSnapshot());
+        QCOMPARE(n.hostLog.last(), QStringLiteral("showResting"));
+    }
+
+    void noPopUpOutsideRest_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("pinned") << "pinned";
+        QTest::newRow("hover preview") << "hoverPreview";
+        QTest::newRow("hidden (on demand)") << "hidden";
+        QTest::newRow("during a drag") << "drag";
+        QTest::newRow("paused track") << "paused";
+    }
+
+    void noPopUpOutsideRest()
+    {
+        QFETCH(QString, start);
+        Notch n;
+        if (start == QLatin1String("pinned")) {
+            n.notch->expand(NotchContentRoute::home);
+        } else if (start == QLatin1String("hoverPreview")) {
+            rest(n);
+            n.notch->pointerEntered();
+        } else if (start == QLatin1String("hidden")) {
+            n.mode(VeskPresentationMode::onDemand);
+        } else if (start == QLatin1String("drag")) {
+            rest(n);
+            n.notch->setDragTargeted(true);
+        } else {
+            rest(n);
+        }
+        const VeskPresentationState before = n.notch->presentationState();
+        n.clearLogs();
+        n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("New"), start == QLatin1String("paused") ? MediaPlaybackState::paused
+                                                                                                          : MediaPlaybackState::playing));
+        QCOMPARE(n.notch->presentationState(), before);
+        QVERIFY(!n.notch->hasTransientMediaSnapshot());
+        QVERIFY(!n.notch->isMediaTransientPending());
+        QVERIFY(n.hostLog.isEmpty());
+    }
+
+    void aTrackChangeDuringThePopUpSwapsAndRestartsTheTime()
+    {
+        Notch n;
+        popUp(n);
+        n.advance(2s);
+        n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("Second")));
+        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::trackSwap);
+        QCOMPARE(n.notch->transientMediaSnapshot()->title, QStringLiteral("Second"));
+        QVERIFY(n.hostLog.isEmpty());
+        n.advance(2999ms);
+        QVERIFY(!n.notch->isMediaTransientDismissing());
+        n.advance(1ms);
+        QVERIFY(n.notch->isMediaTransientDismissing());
+    }
+
+    void snapshotsDuringThePopUp()
+    {
+        Notch n;
+        popUp(n);
+        QSignalSpy swaps(n.notch, &TavikNotchController::transientMediaSnapshotChanged);
+        // The same track further on: nothing changes.
+        n.notch->handleSnapshotUpdated(track(QStringLiteral("First"), MediaPlaybackState::playing, 42));
+        QCOMPARE(swaps.count(), 0);
+        QCOMPARE(n.notch->transientMediaSnapshot()->progress, std::optional<double>(0));
+        // Another track swaps in place; the 3 s are not restarted.
+        n.advance(1s);
+        n.notch->handleSnapshotUpdated(track(QStringLiteral("Other")));
+        QCOMPARE(swaps.count(), 1);
+        QCOMPARE(n.notch->transientMediaSnapshot()->title, QStringLiteral("Other"));
+        n.advance(2s);
+        QVERIFY(n.notch->isMediaTransientDismissing());
+    }
+
+    void pausingOrStoppingEndsThePopUp_data()
+    {
+        QTest::addColumn<bool>("nothing");
+        QTest::newRow("paused") << false;
+        QTest::newRow("nothing plays") << true;
+    }
+
+    void pausingOrStoppingEndsThePopUp()
+    {
+        QFETCH(bool, nothing);
+        Notch n;
+        popUp(n);
+        n.notch->handleSnapshotUpdated(nothing ? std::nullopt : std::optional(track(QStringLiteral("First"), MediaPlaybackState::paused)));
+        QVERIFY(n.notch->isMediaTransientDismissing());
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
+        n.advance(180ms);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+        // The 3 s timer was replaced by the fade's.
+        QVERIFY(!n.notch->isMediaTransientPending());
+    }
+
+    void thePointerTakesOverThePopUp()
+    {
+        Notch n;
+        popUp(n);
+        n.advance(1s);
+        n.notch->pointerEntered();
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
+        QCOMPARE(n.hostLog, (QStringList{restingSizes, QStringLiteral("apply hoverPreview")}));
+        n.advance(149ms);
+        QVERIFY(n.notch->hasTransientMediaSnapshot());
+        n.advance(1ms);
+        QVERIFY(!n.notch->hasTransientMediaSnapshot());
+        // The pop-up's own timer later finds the preview and leaves it.
+        n.advance(3s);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
+        QVERIFY(!n.notch->isMediaTransientDismissing());
+    }
+
+    void thePointerDuringTheFadeStillEndsAtRest()
+    {
+        // The fade that began is not called off by the pointer: the notch rests under it.
+        Notch n;
+        popUp(n);
+        n.advance(3s);
+        QVERIFY(n.notch->isMediaTransientDismissing());
+        n.advance(90ms);
+        n.notch->pointerEntered();
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
+        QVERIFY(!n.notch->isMediaTransientDismissing());
+        n.advance(90ms);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+    }
+
+    void aHiddenRestStillPopsUp()
+    {
+        Notch n;
+        n.f.environment->settings().setNotchlessRestingStyle(NotchlessRestingStyle::hideUntilHover);
+        rest(n);
+        QVERIFY(n.notch->restingSurfaceHiddenByPlacement());
+        n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
+        QVERIFY(n.hostLog.contains(QStringLiteral("showMediaTransient 364x72")));
+    }
+
+    // --- File drags ---
+
+    void dragEntersTheTrayAndLeavesBack_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("shelfOn");
+        QTest::addColumn<QStringList>("enterLog");
+        QTest::addColumn<QStringList>("leaveLog");
+
+        QTest::newRow("resting") << "resting" << true << QStringList{QStringLiteral("expand"), QStringLiteral("apply pinnedExpanded")}
+                                 << QStringList{QStringLiteral("showResting")};
+        QTest::newRow("resting, shelf off") << "resting" << false
+                                            << QStringList{QStringLiteral("expand"), QStringLiteral("apply pinnedExpanded")}
+                                            << QStringList{QStringLiteral("showResting")};
+        QTest::newRow("hover preview") << "hoverPreview" << true
+                                       << QStringList{QStringLiteral("showPinnedExpanded"), QStringLiteral("apply pinnedExpanded")}
+                                       << QStringList{QStringLiteral("showHoverPreview")};
+        QTest::newRow("pop-up") << "mediaTransient" << true
+                                << QStringList{QStringLiteral("showPinnedExpanded"), QStringLiteral("apply pinnedExpanded")}
+                                << QStringList{QStringLiteral("showMediaTransient 364x72")};
+        QTest::newRow("pinned on the calendar") << "pinned" << true
+                                                << QStringList{QStringLiteral("showPinnedExpanded"), QStringLiteral("apply pinnedExpanded")}
+                                                << QStringList{QStringLiteral("showPinnedExpanded")};
+    }
+
+    void dragEntersTheTrayAndLeavesBack()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, shelfOn);
+        QFETCH(QStringList, enterLog);
+        QFETCH(QStringList, leaveLog);
+
+        Notch n(shelfOn ? allPages : moduleIDs({"media", "calendar", "cameraMirror", "clipboardHistory"}));
+        NotchContentRoute route = NotchContentRoute::home;
+        if (start == QLatin1String("pinned")) {
+            n.notch->expand(NotchContentRoute::calendar);
+            route = NotchContentRoute::calendar;
+        } else if (start == QLatin1String("mediaTransient")) {
+            popUp(n);
+        } else {
+            rest(n);
+            if (start == QLatin1String("hoverPreview"))
+                n.notch->pointerEntered();
+        }
+        const VeskPresentationState before = n.notch->presentationState();
+        n.clearLogs();
+
+        n.notch->setDragTargeted(true);
+        QCOMPARE(n.hostLog, enterLog);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
+        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
+        QCOMPARE(n.notch->dragSession(), NotchDragSession::choosing(rawValue(route)));
+        QCOMPARE(n.notch->selectedDropTarget(), NotchDropTarget::tray);
+        QVERIFY(n.services.contains(QStringLiteral("media visible")));
+        // Straight to the tray: none of a page's own work.
+        n.advance(300ms);
+        QVERIFY(n.serviceCalls().isEmpty());
+        QVERIFY(n.notch->permissionsBeingRequested().isEmpty());
+        // A second enter changes nothing.
+        n.clearLogs();
+        n.notch->setDragTargeted(true);
+        QVERIFY(n.hostLog.isEmpty());
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("report.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (!shelfOn)
+            QVERIFY(!n.notch->performDrop({QUrl::fromLocalFile(file.fileName())}));
+
+        n.notch->setDragTargeted(false);
+        QCOMPARE(n.hostLog, leaveLog);
+        QCOMPARE(n.notch->presentationState(), before);
+        QCOMPARE(n.notch->contentRoute(), route);
+        QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
+        // The pop-up comes back without its track and its timer.
+        QVERIFY(!n.notch->hasTransientMediaSnapshot());
+        QVERIFY(!n.notch->isMediaTransientPending());
+    }
+
+    void aTrayDropStagesLocalFilesAndStaysOnTheTray()
+    {
+        Notch n;
+        n.mode(VeskPresentationMode::onDemand);
+        n.notch->setDragTargeted(true);
+        n.clearLogs();
+
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("report.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QList<QUrl> dropped{QUrl::fromLocalFile(file.fileName()), QUrl(QStringLiteral("https://example.com/a.txt")),
+                                  QUrl(QStringLiteral("file://server/share/b.txt"))};
+        QVERIFY(n.notch->performDrop(dropped));
+        const QList<ShelfItem> &items = n.f.environment->shelf().items();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(n.f.environment->shelf().resolvedURL(items.constFirst()), std::optional(QUrl::fromLocalFile(file.fileName())));
+        QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
+        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
+        QCOMPARE(n.hostLog, QStringList{QStringLiteral("apply pinnedExpanded")});
+        // The drag-leave after the drop changes nothing.
+        n.clearLogs();
+        n.notch->setDragTargeted(false);
+        QVERIFY(n.hostLog.isEmpty());
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
+    }
+
+    void dropsWithNothingToStageAreRefused_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::newRow("empty") << QList<QUrl>();
+        QTest::newRow("web link") << QList<QUrl>{QUrl(QStringLiteral("https://example.com/a.txt"))};
+        QTest::newRow("file of another host") << QList<QUrl>{QUrl(QStringLiteral("file://server/share/b.txt"))};
+    }
+
+    void dropsWithNothingToStageAreRefused()
+    {
+        QFETCH(QList<QUrl>, urls);
+        Notch n;
+        rest(n);
+        n.notch->setDragTargeted(true);
+        QVERIFY(!n.notch->performDrop(urls));
+        QVERIFY(!n.notch->acceptedCurrentDrop());
+        QVERIFY(n.f.environment->shelf().items().isEmpty());
+        n.notch->setDragTargeted(false);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+    }
+
+    void aNearbyDropSharesUntilTheTransferEnds()
+    {
+        Notch n;
+        n.sharing.offersNearbySharing = true;
+        rest(n);
+        n.notch->setDragTargeted(true);
+        n.notch->setSelectedDropTarget(NotchDropTarget::airDrop);
+        const QList<QUrl> dropped{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))};
+        QVERIFY(n.notch->performDrop(dropped));
+        QCOMPARE(n.notch->dragSession(), NotchDragSession::sharing());
+        QCOMPARE(n.sharing.transfers.size(), 1);
+        QCOMPARE(n.sharing.transfers.constFirst().urls, dropped);
+        QVERIFY(n.f.environment->shelf().items().isEmpty());
+
+        n.clearLogs();
+        n.notch->setDragTargeted(false);
+        QVERIFY(n.hostLog.isEmpty());
+        QCOMPARE(n.notch->dragSession(), NotchDragSession::sharing());
+        // A pointer leaving during the transfer keeps the notch open too.
+        n.notch->pointerEntered();
+        n.notch->pointerExited();
+        QVERIFY(!n.notch->isCollapsePending());
+
+        n.sharing.transfers.constFirst().delegate->didShareItems();
+        QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
+        QCOMPARE(n.hostLog, QStringList{QStringLiteral("compact")});
+        n.advance(180ms);
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+    }
+};
+
+QTEST_MAIN(NotchInteractionTest)
+#include "NotchInteractionTest.moc"

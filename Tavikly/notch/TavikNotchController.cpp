@@ -330,8 +330,11 @@ void TavikNotchController::refitHoverSizes()
 
 bool TavikNotchController::hasActiveMedia() const
 {
-    // The media service publishes no snapshot yet, so nothing is ever playing or paused.
-    return false;
+    const MediaService *media = runningMediaService();
+    if (!media || !media->snapshot())
+        return false;
+    const MediaPlaybackState state = media->snapshot()->playbackState;
+    return state == MediaPlaybackState::playing || state == MediaPlaybackState::paused;
 }
 
 // --- Transitions ---
@@ -665,7 +668,7 @@ void TavikNotchController::handlePlayingItemChanged(const MediaChangeEvent &even
     Q_UNUSED(event)
 }
 
-void TavikNotchController::handleSnapshotUpdated(const MediaSessionSnapshot &snapshot)
+void TavikNotchController::handleSnapshotUpdated(const std::optional<MediaSessionSnapshot> &snapshot)
 {
     Q_UNUSED(snapshot)
 }

@@ -159,7 +159,7 @@ public:
     //! The media service's new playing item. Not available yet: ignored.
     void handlePlayingItemChanged(const MediaChangeEvent &event);
     //! The media service's newest snapshot. Not available yet: ignored.
-    void handleSnapshotUpdated(const MediaSessionSnapshot &snapshot);
+    void handleSnapshotUpdated(const std::optional<MediaSessionSnapshot> &snapshot);
 
 Q_SIGNALS:
     void presentationStateChanged();

@@ -4,21 +4,23 @@
 // the session bus; Tavikly's media service runs in this process with its default sources over
 // the real bridge program, as the application makes it.
 //
-// 1. Latency. The bench changes mpv's title over mpv's own control socket; the clock starts as
-//    the command is written. Ours: until the service publishes a snapshot with the new title
-//    (the player's PropertiesChanged signal, the service's request, the bridge's read, for a new
-//    track also its cover read, the selection and the publication). Peer, timed from the same
+// 1. Latency. The bench has mpv load its file anew under a new title over mpv's own control
+//    socket, as a player moving to the next track; the clock starts as the command is written.
+//    Ours: until the service publishes a snapshot with the new title (the player's
+//    PropertiesChanged signal, the service's request, the bridge's read, for a new track also its
+//    cover read, the selection and the publication). Peer, timed from the same
 //    change in the same round: the bench's own D-Bus watcher (its own bus connection, answered on
 //    a thread of its own so the service's work on the main thread cannot delay it) receiving the
-//    same PropertiesChanged with the new title, plus one bridge run timed alone right after, in
-//    the same round (the least work that learns what plays: notice, then one read). Target:
+//    same PropertiesChanged with the new title, plus one bridge run timed alone in the same round,
+//    before or after the change in turn (the least work that learns what plays: notice, then one
+//    read). Target:
 //    median of ours at most 1.5 x (watcher median + bridge-run median). The same change seen by
 //    the observation ticks alone (no signals) is printed for reference.
 // 2. Idle cost. 60 s in ambient observation with mpv playing: this process's CPU time plus that
 //    of its reaped children (the bridge runs), from /proc/self/stat, against the same 60 s with
 //    the service stopped and the bench running the bridge by hand every 2 s (30 runs, the ambient
 //    pace). Target: at most 1.5 x. Rounds alternate which side goes first.
-// A warm-up round precedes each measure. The machine may be shared: figures are medians and p95.
+// A warm-up round precedes the latency samples. The machine may be shared: figures are medians and p95.
 //
 // Usage: tavik-media-bench [--samples N] [--tick-samples N] [--idle-seconds S] [--idle-rounds N]  (inside scripts/test-session)
 #include "../BenchStatistics.h"
@@ -190,12 +192,12 @@ public:
         }
         return false;
     }
-    //! Sets the title; returns when the command is written.
-    void setTitle(const QString &title)
+    //! Plays \a media anew under \a title, as a player moving to the next track; returns when the command is written.
+    void playTitled(const QString &media, const QString &title)
     {
         m_socket.readAll();
-        const QJsonObject command{{QStringLiteral("command"),
-                                   QJsonArray{QStringLiteral("set_property"), QStringLiteral("force-media-title"), title}}};
+        const QJsonObject command{{QStringLiteral("command"), QJsonArray{QStringLiteral("loadfile"), media, QStringLiteral("replace"),
+                                                                         QStringLiteral("force-media-title=") + title}}};
         m_socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
         m_socket.flush();
     }
@@ -294,11 +296,14 @@ int main(int argc, char **argv)
         if (withWatcher)
             watcher.expect(title);
         const Clock::time_point start = Clock::now();
-        control.setTitle(title);
+        control.playTitled(media, title);
         const bool seen = waitUntil([&] { return publishedAt && (!withWatcher || watcher.seenAt()); });
         QObject::disconnect(noted);
-        if (!seen)
+        if (!seen) {
+            std::fprintf(stderr, "published: %s, watcher: %s, shown: %s\n", publishedAt ? "yes" : "no",
+                         watcher.seenAt() ? "yes" : "no", service.snapshot() ? qPrintable(service.snapshot()->title) : "nothing");
             fail("a title change was not seen within 10 s");
+        }
         return {msSince(start, *publishedAt), withWatcher ? msSince(start, *watcher.seenAt()) : 0.0};
     };
     const auto timeBridgeRun = [&bridge] {
@@ -364,6 +369,8 @@ int main(int argc, char **argv)
         const std::chrono::milliseconds span = std::chrono::seconds(idleSeconds);
         const int handRuns = idleSeconds / 2;
         const std::unique_ptr<MediaService> service = makeService(true);
+        int reads = 0;
+        service->onSnapshotUpdated = [&reads](const std::optional<MediaSessionSnapshot> &) { ++reads; };
         const auto oursIdle = [&] {
             service->setObservationMode(MediaObservationMode::ambient);
             const double before = cpuWithChildren();
@@ -398,6 +405,7 @@ int main(int argc, char **argv)
         }
         std::printf("\n2. CPU over %d s with mpv playing (process and reaped children)\n", idleSeconds);
         printFigure("ours: ambient observation", oursCpu);
+        std::printf("  (ours read %.1f times per stretch)\n", double(reads) / idleRounds);
         printFigure(qPrintable(QStringLiteral("peer: %1 bridge runs by hand, every 2 s").arg(handRuns)), peerCpu);
         const double idleRatio = median(oursCpu) / median(peerCpu);
         std::printf("  ratio ours / peer, medians: %.2f   target <= %.2f   %s\n", idleRatio, targetIdleRatio,

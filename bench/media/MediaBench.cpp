@@ -34,6 +34,8 @@
 #include "scheduler/QtScheduler.h"
 #include "workspace/X11SystemWorkspace.h"
 
+#include "SilentWave.h"
+
 #include <QCommandLineParser>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -112,29 +114,6 @@ void runFor(std::chrono::milliseconds span)
     QEventLoop loop;
     QTimer::singleShot(span, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// A second of silence, 8 kHz 8-bit mono.
-QByteArray silentWave()
-{
-    const quint32 rate = 8000;
-    QByteArray wave;
-    const auto put32 = [&wave](quint32 v) { wave.append(reinterpret_cast<const char *>(&v), 4); };
-    const auto put16 = [&wave](quint16 v) { wave.append(reinterpret_cast<const char *>(&v), 2); };
-    wave.append("RIFF");
-    put32(36 + rate);
-    wave.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(rate);
-    put32(rate);
-    put16(1);
-    put16(8);
-    wave.append("data");
-    put32(rate);
-    wave.append(QByteArray(rate, char(128)));
-    return wave;
 }
 
 /*!

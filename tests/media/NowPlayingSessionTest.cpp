@@ -3,6 +3,7 @@
 #include "FakeSystemWorkspace.h"
 #include "HostileFiles.h"
 #include "ManualScheduler.h"
+#include "SilentWave.h"
 #include "MemoryLogSink.h"
 #include "MprisScriptRunner.h"
 #include "NowPlayingBridge.h"
@@ -34,29 +35,6 @@
 namespace
 {
 const QByteArray pngMagic("\x89PNG\r\n\x1a\n", 8);
-
-// A second of silence, played in a loop by mpv.
-QByteArray silentWave()
-{
-    const quint32 rate = 8000;
-    QByteArray wave;
-    const auto put32 = [&wave](quint32 v) { wave.append(reinterpret_cast<const char *>(&v), 4); };
-    const auto put16 = [&wave](quint16 v) { wave.append(reinterpret_cast<const char *>(&v), 2); };
-    wave.append("RIFF");
-    put32(36 + rate);
-    wave.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(rate);
-    put32(rate);
-    put16(1);
-    put16(8);
-    wave.append("data");
-    put32(rate);
-    wave.append(QByteArray(rate, char(128)));
-    return wave;
-}
 
 QStringList players()
 {

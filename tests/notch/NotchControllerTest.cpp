@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EnvironmentFixture.h"
+#include "MediaService.h"
 #include "FakeModule.h"
 #include "FakeSurfaceHost.h"
 #include "ModuleIDs.h"
@@ -253,6 +254,8 @@ private Q_SLOTS:
         QCOMPARE(n.notch->isCollapsePending(), collapsePending);
         QCOMPARE(n.hostLog, host);
         QCOMPARE(n.notch->mediaObservationMode(), media);
+        // The request reaches the media service itself.
+        QCOMPARE(n.f.environment->media().observationMode(), media.value_or(MediaObservationMode::stopped));
         QCOMPARE(n.hostsMade, hadHost || !host.isEmpty() ? 1 : 0);
         QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
         QCOMPARE(n.notch->restingSurfaceHiddenByPlacement(), false);

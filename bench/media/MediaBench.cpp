@@ -34,7 +34,7 @@
 #include "scheduler/QtScheduler.h"
 #include "workspace/X11SystemWorkspace.h"
 
-#include "SilentWave.h"
+#include "MpvSilence.h"
 
 #include <QCommandLineParser>
 #include <QDBusArgument>
@@ -42,14 +42,11 @@
 #include <QDBusMetaType>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -208,26 +205,14 @@ int main(int argc, char **argv)
 
     if (!QDBusConnection::sessionBus().isConnected())
         fail("no session bus: run inside scripts/test-session");
-    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-    const QString plugin = QStringLiteral("/usr/lib/mpv-mpris/mpris.so");
-    if (mpv.isEmpty() || !QFile::exists(plugin))
+    if (!MpvSilence::isInstalled())
         fail("mpv with mpv-mpris is not installed (scripts/install-deps.sh)");
-
     QTemporaryDir dir;
-    const QString media = dir.filePath(QStringLiteral("silence.wav"));
-    QFile file(media);
-    if (!file.open(QIODevice::WriteOnly) || file.write(silentWave()) < 0)
-        fail("cannot write the sound file");
-    file.close();
-    const QString socket = dir.filePath(QStringLiteral("mpv.socket"));
-    QProcess player;
-    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--no-terminal"), QStringLiteral("--ao=null"), QStringLiteral("--vo=null"),
-                       QStringLiteral("--script=") + plugin, QStringLiteral("--force-media-title=Tavikly bench"),
-                       QStringLiteral("--loop-file=inf"), QStringLiteral("--input-ipc-server=") + socket, media});
-    if (!player.waitForStarted())
+    MpvSilence player;
+    if (!player.start(dir.path(), QStringLiteral("Tavikly bench")))
         fail("mpv did not start");
+    const QString media = player.mediaPath();
+    const QString socket = player.socketPath();
     MpvControl control;
     if (!control.connect(socket))
         fail("mpv's control socket did not open");
@@ -393,10 +378,6 @@ int main(int argc, char **argv)
 
     watcherThread.quit();
     watcherThread.wait();
-    player.terminate();
-    if (!player.waitForFinished(5000))
-        player.kill();
-    player.waitForFinished();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 #include "FakeSystemWorkspace.h"
 #include "HostileFiles.h"
 #include "ManualScheduler.h"
-#include "SilentWave.h"
+#include "MpvSilence.h"
 #include "MemoryLogSink.h"
 #include "MprisScriptRunner.h"
 #include "NowPlayingBridge.h"
@@ -19,10 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -360,30 +357,12 @@ void NowPlayingSessionTest::spotifyIsReadAndDrivenOverItsBusName()
 
 void NowPlayingSessionTest::mpvIsReadAndPaused()
 {
-    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-    const QString plugin = QStringLiteral("/usr/lib/mpv-mpris/mpris.so");
-    if (mpv.isEmpty() || !QFile::exists(plugin))
+    if (!MpvSilence::isInstalled())
         QSKIP("mpv with mpv-mpris is not installed (scripts/install-deps.sh)");
-    const QString media = m_dir.filePath(QStringLiteral("silence.wav"));
-    QFile file(media);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(silentWave());
-    file.close();
-    const QString socket = m_dir.filePath(QStringLiteral("mpv.socket"));
-
-    QProcess player;
-    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--no-terminal"), QStringLiteral("--ao=null"), QStringLiteral("--vo=null"),
-                       QStringLiteral("--script=") + plugin, QStringLiteral("--force-media-title=Tavikly silence"),
-                       QStringLiteral("--loop-file=inf"), QStringLiteral("--input-ipc-server=") + socket, media});
-    QVERIFY(player.waitForStarted());
-    const auto stopPlayer = qScopeGuard([&player] {
-        player.terminate();
-        if (!player.waitForFinished(5000))
-            player.kill();
-        player.waitForFinished();
-    });
+    MpvSilence player;
+    QVERIFY(player.start(m_dir.path(), QStringLiteral("Tavikly silence")));
+    const QString media = player.mediaPath();
+    const QString socket = player.socketPath();
     const auto title = [this] {
         const NowPlayingBridge::FetchResult result = fetch(false);
         return result.payload ? result.payload->title : result.message;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaModule.h"
 
+#include "AppServices.h"
+#include "AppSettings.h"
+#include "MediaService.h"
 #include "TToken.h"
 
 const ModuleDescriptor &MediaModule::staticDescriptor()
@@ -17,4 +20,33 @@ const ModuleDescriptor &MediaModule::staticDescriptor()
         [](const ModulePermissionContext &) { return QList<PermissionRequirement>(); },
     };
     return descriptor;
+}
+
+void MediaModule::start(AppServices &environment)
+{
+    MediaService &media = environment.service<MediaService>();
+    if (environment.settings().didCompleteOnboarding()) {
+        media.setObservationMode(MediaObservationMode::ambient);
+        media.scheduleLaunchRecovery();
+        return;
+    }
+    media.cancelLaunchRecovery();
+    media.stopObserving();
+}
+
+void MediaModule::stop(AppServices &environment)
+{
+    MediaService &media = environment.service<MediaService>();
+    media.cancelLaunchRecovery();
+    media.stopObserving();
+}
+
+ModuleStatus MediaModule::status(AppServices &environment)
+{
+    return {environment.service<MediaService>().status(), StatusPillTone::neutral};
+}
+
+void MediaModule::observe(AppServices &environment, QObject *context, const std::function<void()> &changed)
+{
+    QObject::connect(&environment.service<MediaService>(), &MediaService::statusChanged, context, changed);
 }

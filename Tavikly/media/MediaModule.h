@@ -3,10 +3,19 @@
 
 #include "TavikModule.h"
 
-//! The "Media Controls" feature module.
+/*!
+ * \brief The "Media Controls" feature module: while it runs, the media service observes what
+ * plays (once setup is done), and its status is the service's status line.
+ */
 class MediaModule final : public TavikModule
 {
 public:
     static const ModuleDescriptor &staticDescriptor();
     [[nodiscard]] const ModuleDescriptor &descriptor() const override { return staticDescriptor(); }
+
+    //! Ambient observation and the launch recovery after setup, else no observation; safe to repeat.
+    void start(AppServices &environment) override;
+    void stop(AppServices &environment) override;
+    [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    void observe(AppServices &environment, QObject *context, const std::function<void()> &changed) override;
 };

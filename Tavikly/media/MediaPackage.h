@@ -3,9 +3,12 @@
 
 #include "FeaturePackage.h"
 
+class ChildProcessRunner;
+class MediaScriptRunner;
 class MediaService;
+class NowPlayingBridge;
 
-//! The now playing feature: its service and its module.
+//! The now playing feature: its sources' backends, its service and its module.
 class MediaPackage final : public FeaturePackage
 {
 public:
@@ -17,5 +20,9 @@ public:
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
 private:
+    // The backends outlive the service, which reads through them.
+    std::unique_ptr<ChildProcessRunner> m_processRunner;
+    std::unique_ptr<NowPlayingBridge> m_bridge;
+    std::unique_ptr<MediaScriptRunner> m_scripts;
     std::unique_ptr<MediaService> m_service;
 };

@@ -46,10 +46,11 @@ void NotchPackage::extensionsInitialized(AppServices &app)
         if (weakNotch)
             weakNotch->handlePlayingItemChanged(event);
     };
-    media->onSnapshotUpdated = [weakNotch](const MediaSessionSnapshot &snapshot) {
+    media->onSnapshotUpdated = [weakNotch](const std::optional<MediaSessionSnapshot> &snapshot) {
         if (weakNotch)
             weakNotch->handleSnapshotUpdated(snapshot);
     };
+    QObject::connect(m_controller.get(), &TavikNotchController::mediaObservationModeRequested, media, &MediaService::setObservationMode);
 }
 
 std::vector<std::unique_ptr<TavikModule>> NotchPackage::makeModules(AppServices &)

@@ -6,6 +6,7 @@
 #include "CalendarService.h"
 #include "CameraMirrorService.h"
 #include "MediaChangeEvent.h"
+#include "MediaCommand.h"
 #include "MediaService.h"
 #include "ModuleRegistry.h"
 #include "NotchGeometry.h"
@@ -393,8 +394,11 @@ void TavikNotchController::refitHoverSizes()
 
 bool TavikNotchController::hasActiveMedia() const
 {
-    // The media service publishes no snapshot yet, so nothing is ever playing or paused.
-    return false;
+    const MediaService *media = runningMediaService();
+    if (!media || !media->snapshot())
+        return false;
+    const MediaPlaybackState state = media->snapshot()->playbackState;
+    return state == MediaPlaybackState::playing || state == MediaPlaybackState::paused;
 }
 
 // --- Transitions ---
@@ -869,8 +873,10 @@ void TavikNotchController::handleApplicationActivated(const RunningApplication &
 
 void TavikNotchController::togglePlayback()
 {
-    if (!runningMediaService())
+    MediaService *media = runningMediaService();
+    if (!media)
         return;
+    media->perform(MediaCommand::playPause);
     Q_EMIT playbackToggleRequested();
 }
 

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "AppearanceController.h"
 #include "EnvironmentFixture.h"
+#include "MediaService.h"
 #include "FakeDesktopAppearance.h"
 #include "ModuleCatalog.h"
 #include "ModuleIDs.h"
@@ -34,14 +35,6 @@ private:
             model.componentComplete();
         }
     };
-
-    static QStringList s_mediaMessages;
-
-    static void recordMediaMessages(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (context.category && QByteArrayView(context.category) == "tavikly.media")
-            s_mediaMessages.append(message);
-    }
 
 private Q_SLOTS:
     void appearWorkRunsInItsOrder()
@@ -134,8 +127,10 @@ private Q_SLOTS:
         view.appear(environment);
         fixture.scheduler.runPending();
 
-        s_mediaMessages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(recordMediaMessages);
+        // Each refresh publishes once, synchronously; the scheduled ones wait for the clock.
+        int refreshes = 0;
+        MediaService &media = environment.media();
+        media.onSnapshotUpdated = [&refreshes](const std::optional<MediaSessionSnapshot> &) { ++refreshes; };
         QUuid token = environment.state().permissionRefreshToken();
         for (int i = 0; i < 2; ++i) {
             Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
@@ -144,9 +139,8 @@ private Q_SLOTS:
         }
         // Going inactive is no activation.
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
-        qInstallMessageHandler(previous);
         QCOMPARE(environment.state().permissionRefreshToken(), token);
-        QCOMPARE(s_mediaMessages.size(), mediaRefreshes);
+        QCOMPARE(refreshes, mediaRefreshes);
     }
 
     void onboardingIsPresentedWithTheViewsOpenWindowAction_data()
@@ -252,8 +246,6 @@ private Q_SLOTS:
         AppearanceController::setShared(nullptr);
     }
 };
-
-QStringList ContentViewModelTest::s_mediaMessages;
 
 QTEST_MAIN(ContentViewModelTest)
 #include "ContentViewModelTest.moc"

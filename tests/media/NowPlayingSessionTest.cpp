@@ -3,6 +3,7 @@
 #include "FakeSystemWorkspace.h"
 #include "HostileFiles.h"
 #include "ManualScheduler.h"
+#include "MpvSilence.h"
 #include "MemoryLogSink.h"
 #include "MprisScriptRunner.h"
 #include "NowPlayingBridge.h"
@@ -18,10 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,29 +32,6 @@
 namespace
 {
 const QByteArray pngMagic("\x89PNG\r\n\x1a\n", 8);
-
-// A second of silence, played in a loop by mpv.
-QByteArray silentWave()
-{
-    const quint32 rate = 8000;
-    QByteArray wave;
-    const auto put32 = [&wave](quint32 v) { wave.append(reinterpret_cast<const char *>(&v), 4); };
-    const auto put16 = [&wave](quint16 v) { wave.append(reinterpret_cast<const char *>(&v), 2); };
-    wave.append("RIFF");
-    put32(36 + rate);
-    wave.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(rate);
-    put32(rate);
-    put16(1);
-    put16(8);
-    wave.append("data");
-    put32(rate);
-    wave.append(QByteArray(rate, char(128)));
-    return wave;
-}
 
 QStringList players()
 {
@@ -382,30 +357,12 @@ void NowPlayingSessionTest::spotifyIsReadAndDrivenOverItsBusName()
 
 void NowPlayingSessionTest::mpvIsReadAndPaused()
 {
-    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-    const QString plugin = QStringLiteral("/usr/lib/mpv-mpris/mpris.so");
-    if (mpv.isEmpty() || !QFile::exists(plugin))
+    if (!MpvSilence::isInstalled())
         QSKIP("mpv with mpv-mpris is not installed (scripts/install-deps.sh)");
-    const QString media = m_dir.filePath(QStringLiteral("silence.wav"));
-    QFile file(media);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(silentWave());
-    file.close();
-    const QString socket = m_dir.filePath(QStringLiteral("mpv.socket"));
-
-    QProcess player;
-    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--no-terminal"), QStringLiteral("--ao=null"), QStringLiteral("--vo=null"),
-                       QStringLiteral("--script=") + plugin, QStringLiteral("--force-media-title=Tavikly silence"),
-                       QStringLiteral("--loop-file=inf"), QStringLiteral("--input-ipc-server=") + socket, media});
-    QVERIFY(player.waitForStarted());
-    const auto stopPlayer = qScopeGuard([&player] {
-        player.terminate();
-        if (!player.waitForFinished(5000))
-            player.kill();
-        player.waitForFinished();
-    });
+    MpvSilence player;
+    QVERIFY(player.start(m_dir.path(), QStringLiteral("Tavikly silence")));
+    const QString media = player.mediaPath();
+    const QString socket = player.socketPath();
     const auto title = [this] {
         const NowPlayingBridge::FetchResult result = fetch(false);
         return result.payload ? result.payload->title : result.message;

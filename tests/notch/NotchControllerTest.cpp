@@ -2,6 +2,7 @@
 #include "NotchFixture.h"
 
 #include "AppSettings.h"
+#include "MediaService.h"
 #include "PermissionService.h"
 
 #include <QSignalSpy>
@@ -185,6 +186,8 @@ private Q_SLOTS:
         QCOMPARE(n.notch->isCollapsePending(), collapsePending);
         QCOMPARE(n.hostLog, host);
         QCOMPARE(n.notch->mediaObservationMode(), media);
+        // The request reaches the media service itself.
+        QCOMPARE(n.f.environment->media().observationMode(), media.value_or(MediaObservationMode::stopped));
         QCOMPARE(n.hostsMade, hadHost || !host.isEmpty() ? 1 : 0);
         QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
         QCOMPARE(n.notch->restingSurfaceHiddenByPlacement(), false);

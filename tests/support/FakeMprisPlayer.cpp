@@ -4,6 +4,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QMutexLocker>
 
@@ -167,8 +168,22 @@ void FakeMprisPlayer::stop()
 
 void FakeMprisPlayer::setStatus(const QString &status)
 {
-    QMutexLocker lock(&m_state->mutex);
-    m_state->status = status;
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->status = status;
+    }
+    announce({{QStringLiteral("PlaybackStatus"), status}});
+}
+
+void FakeMprisPlayer::announce(const QVariantMap &changed)
+{
+    // As a real player does: every change of status or track is announced on the bus.
+    if (!m_started)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(playerPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    QDBusConnection(m_connectionName).send(signal);
 }
 
 void FakeMprisPlayer::setTrack(const QString &title, const QStringList &artists, const QString &album, qint64 lengthMicroseconds)
@@ -186,6 +201,9 @@ void FakeMprisPlayer::setTrack(const QString &title, const QStringList &artists,
         m_state->metadata.insert(QStringLiteral("mpris:length"), qlonglong(lengthMicroseconds));
     if (art.isValid())
         m_state->metadata.insert(QStringLiteral("mpris:artUrl"), art);
+    const QVariantMap metadata = m_state->metadata;
+    lock.unlock();
+    announce({{QStringLiteral("Metadata"), metadata}});
 }
 
 void FakeMprisPlayer::setPositionMicroseconds(qint64 position)

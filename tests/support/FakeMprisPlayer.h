@@ -33,7 +33,7 @@ public:
 
     [[nodiscard]] QString busName() const;
 
-    //! "Playing", "Paused" or "Stopped".
+    //! "Playing", "Paused" or "Stopped"; announced on the bus (PropertiesChanged), as setTrack() is.
     void setStatus(const QString &status);
     void setTrack(const QString &title, const QStringList &artists, const QString &album = {}, qint64 lengthMicroseconds = 0);
     void setPositionMicroseconds(qint64 position);
@@ -64,6 +64,7 @@ public:
     };
 
 private:
+    void announce(const QVariantMap &changed);
 
     QString m_suffix;
     QString m_connectionName;

@@ -129,9 +129,15 @@ void ServicesAtStartTest::notchServicesStartWithTheirTexts()
     QVERIFY(cameraBackend.log.isEmpty());
 
     bool enhanced = false;
-    MediaService media([&] { return enhanced; });
+    MediaService media(scheduler, {}, [&] { return enhanced; });
     QVERIFY(!media.onPlayingItemChanged);
     QVERIFY(!media.onSnapshotUpdated);
+    QCOMPARE(media.status(), QStringLiteral("Nothing playing"));
+    QCOMPARE(media.enhancedDetectionStatus(), QStringLiteral("System now playing has not been checked yet."));
+    QCOMPARE(media.snapshot(), std::nullopt);
+    QCOMPARE(media.observationMode(), MediaObservationMode::stopped);
+    // Making the service starts nothing.
+    QCOMPARE(scheduler.pendingCount(), 0);
     enhanced = true;
     QVERIFY(media.enhancedDetectionEnabled()());
 }

@@ -134,7 +134,8 @@ private Q_SLOTS:
         // The server this test started goes, so its bus names are free for the tests that play it.
         for (uint pid : serverPids())
             ::kill(pid_t(pid), SIGTERM);
-        QTRY_VERIFY_WITH_TIMEOUT(serverPids().isEmpty(), 20000);
+        // The server takes its time to end when the machine is busy.
+        QTRY_VERIFY_WITH_TIMEOUT(serverPids().isEmpty(), 60000);
     }
 
     void writtenEventsComeBackUpcoming()

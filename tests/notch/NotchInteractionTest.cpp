@@ -3,7 +3,9 @@
 // and file drags: the controller's answers on the manual scheduler, with a recording panel.
 #include "NotchFixture.h"
 
+#include "FakeMediaProvider.h"
 #include "MediaChangeEvent.h"
+#include "MediaService.h"
 #include "PermissionService.h"
 #include "ShelfManaging.h"
 
@@ -45,9 +47,12 @@ MediaChangeEvent newTrack(const QString &title, MediaPlaybackState state = Media
     return MediaChangeEvent{std::nullopt, track(title, state)};
 }
 
-//! A notch resting in persistent mode with its panel made and the logs cleared.
+//! A notch resting in persistent mode with its panel made and the logs cleared. The package's own
+//! media service, which finds nothing playing here, is detached: the test tells the notch what plays.
 void rest(Notch &n)
 {
+    n.f.environment->media().onPlayingItemChanged = {};
+    n.f.environment->media().onSnapshotUpdated = {};
     n.notch->showResting(false);
     n.f.scheduler.runPending();
     n.clearLogs();
@@ -62,6 +67,28 @@ void popUp(Notch &n, const QString &title = QStringLiteral("First"))
     n.clearLogs();
 }
 
+/*!
+ * Something in a media service of the test's own, published in place of the package's, so that
+ * the notch finds active media: \a state of one track from a source that records commands.
+ */
+struct TestMedia {
+    FakeMediaProvider *source = nullptr;
+    std::unique_ptr<MediaService> service;
+
+    TestMedia(Notch &n, MediaPlaybackState state)
+    {
+        auto provider = std::make_unique<FakeMediaProvider>(QStringLiteral("mpris.test"));
+        source = provider.get();
+        source->answer = track(QStringLiteral("Song"), state);
+        MediaService::Providers providers;
+        providers.push_back(std::move(provider));
+        service = std::make_unique<MediaService>(n.f.scheduler, std::move(providers), [] { return true; });
+        n.f.environment->packageServices().publish(*service);
+        service->refresh();
+        n.f.scheduler.runPending();
+    }
+};
+
 RunningApplication application(qint32 pid, const char *id = "org.example.Editor")
 {
     RunningApplication app;
@@ -71,6 +98,8 @@ RunningApplication application(qint32 pid, const char *id = "org.example.Editor"
     return app;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(MediaPlaybackState)
 
 class NotchInteractionTest : public QObject
 {
@@ -271,6 +300,76 @@ private Q_SLOTS:
         if (start == QLatin1String("pinned")) {
             n.advance(180ms);
             QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+        }
+    }
+
+    void clicksWithMedia_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<MediaPlaybackState>("playback");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("outcome");
+
+        const MediaPlaybackState playing = MediaPlaybackState::playing;
+        QTest::newRow("preview: glyph") << "hoverPreview" << playing << "glyph" << "toggle";
+        QTest::newRow("preview: glyph, paused") << "hoverPreview" << MediaPlaybackState::paused << "glyph" << "toggle";
+        QTest::newRow("preview: 3 beyond the glyph") << "hoverPreview" << playing << "3 beyond" << "toggle";
+        QTest::newRow("preview: 5 beyond the glyph") << "hoverPreview" << playing << "5 beyond" << "pin";
+        QTest::newRow("preview: elsewhere") << "hoverPreview" << playing << "elsewhere" << "pin";
+        QTest::newRow("preview: stopped media") << "hoverPreview" << MediaPlaybackState::stopped << "glyph" << "pin";
+        QTest::newRow("pop-up: glyph") << "mediaTransient" << playing << "glyph" << "toggle";
+        QTest::newRow("pop-up: 3 beyond the glyph") << "mediaTransient" << playing << "3 beyond" << "toggle";
+        QTest::newRow("pop-up: 5 beyond the glyph") << "mediaTransient" << playing << "5 beyond" << "nothing";
+        QTest::newRow("pop-up: elsewhere") << "mediaTransient" << playing << "elsewhere" << "nothing";
+        QTest::newRow("pop-up: outside the content") << "mediaTransient" << playing << "outside" << "nothing";
+    }
+
+    void clicksWithMedia()
+    {
+        QFETCH(QString, start);
+        QFETCH(MediaPlaybackState, playback);
+        QFETCH(QString, where);
+        QFETCH(QString, outcome);
+
+        Notch n;
+        TestMedia media(n, playback);
+        QCOMPARE(n.notch->hasActiveMedia(), playback != MediaPlaybackState::stopped);
+        const bool popUpStart = start == QLatin1String("mediaTransient");
+        if (popUpStart) {
+            popUp(n);
+        } else {
+            rest(n);
+            n.notch->pointerEntered();
+        }
+        n.clearLogs();
+
+        // The glyph: 22 points, 12 from the content's right edge, 12 (pop-up) or 13 down.
+        const VeskPlacement &placement = *n.notch->currentPlacement();
+        const qreal width = popUpStart ? placement.mediaTransientFrame.width()
+                                       : (n.notch->hasActiveMedia() ? placement.mediaHoverFrame : placement.hoverPreviewFrame).width();
+        const qreal left = (windowWidth - width) / 2;
+        const qreal middle = (popUpStart ? 12 : 13) + 11;
+        QPointF point(left + width - 12 - 11, middle);
+        if (where == QLatin1String("3 beyond"))
+            point = QPointF(left + width - 12 + 3, middle);
+        else if (where == QLatin1String("5 beyond"))
+            point = QPointF(left + width - 12 + 5, middle);
+        else if (where == QLatin1String("elsewhere"))
+            point = QPointF(left + 20, middle);
+        else if (where == QLatin1String("outside"))
+            point = QPointF(10, 300);
+
+        n.notch->handlePrimaryClick(std::optional<QSizeF>(windowSize), point);
+        const bool toggled = !media.source->sent.isEmpty();
+        QCOMPARE(toggled, outcome == QLatin1String("toggle"));
+        if (toggled)
+            QCOMPARE(media.source->sent, QList<MediaCommand>{MediaCommand::playPause});
+        if (outcome == QLatin1String("pin")) {
+            QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
+            QCOMPARE(n.hostLog, QStringList{QStringLiteral("pinFromPreview")});
+        } else {
+            QCOMPARE(n.notch->presentationState(), popUpStart ? VeskPresentationState::mediaTransient : VeskPresentationState::hoverPreview);
+            QVERIFY(n.hostLog.isEmpty());
         }
     }
 

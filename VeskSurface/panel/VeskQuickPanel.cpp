@@ -367,14 +367,21 @@ void VeskQuickPanel::pollDrag()
 {
     if (!m_dragWidened)
         return;
-    if (!m_windowing.isPointerButtonHeld())
+    if (m_windowing.isPointerButtonHeld()) {
+        m_releasedPolls = 0;
+    } else if (!m_dragOver || ++m_releasedPolls >= dropWaitPolls) {
+        // A drag over the panel ends with its drop or leave, which come after the release: the
+        // shape stays until then, or until they plainly never come.
         return endDrag();
+    }
     m_dragPollTask = m_scheduler.after(dragPoll, [this] { pollDrag(); });
 }
 
 void VeskQuickPanel::endDrag()
 {
     m_dragPollTask.cancel();
+    m_dragOver = false;
+    m_releasedPolls = 0;
     if (!m_dragWidened)
         return;
     m_dragWidened = false;
@@ -387,6 +394,7 @@ Qt::DropAction VeskQuickPanel::dragOver(const QPointF &point, const QList<QUrl> 
     // A drag that left and came back over the chrome widens the shape again.
     if (!m_dragWidened)
         beginDrag();
+    m_dragOver = true;
     const QRectF reception = receptionRect();
     if (isEmpty(reception) || !reception.contains(point) || urls.isEmpty() || !m_surface)
         return Qt::IgnoreAction;

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QRegion>
 #include <QWindow>
 
@@ -17,7 +18,6 @@
 
 class PanelWindowing;
 class QQmlEngine;
-class QQuickItem;
 class QQuickWindow;
 class QVariantAnimation;
 class Screens;
@@ -47,6 +47,8 @@ public:
     static constexpr int fadeMs = 150;
     //! How often a drag's end is looked for, while one runs.
     static constexpr std::chrono::milliseconds dragPoll{100};
+    //! Polls after the release that a drag over the panel may take to drop or leave.
+    static constexpr int dropWaitPolls = 20;
 
     VeskQuickPanel(QQmlEngine &engine, Screens &screens, PanelWindowing &windowing, Scheduler &scheduler,
                    QObject *parent = nullptr);
@@ -125,6 +127,9 @@ private:
     std::unique_ptr<QVariantAnimation> m_fade;
     std::function<void()> m_fadeOutCompletion;
     bool m_dragWidened = false;
+    //! The drag is over the panel (entered, not yet left or dropped).
+    bool m_dragOver = false;
+    int m_releasedPolls = 0;
     Scheduler::Handle m_dragPollTask;
     std::optional<QRegion> m_boundingShape;
     //! What was last set; nothing until it is set on the current native window.

@@ -266,6 +266,39 @@ private Q_SLOTS:
         QCOMPARE(completions, 1);
     }
 
+    void releasedDragOverThePanelWaitsForItsDrop()
+    {
+        PanelFixture f;
+        QVERIFY(f.showCompact());
+        f.windowing.startDrag();
+        const QRectF reception = f.panel->dragReceptionBounds();
+        const QPoint at = reception.center().toPoint();
+        std::unique_ptr<QMimeData> data(uriList({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}));
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.panel->window(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.panel->window(), &move);
+        QVERIFY(move.isAccepted());
+
+        // The button is up but the drop has not come yet (a busy source): the shape stays wide,
+        // or the drop would find the window beneath.
+        f.windowing.buttonHeld = false;
+        f.scheduler.advance(VeskQuickPanel::dragPoll * 5);
+        QVERIFY(f.panel->isDragWidened());
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::NoButton, {});
+        QCoreApplication::sendEvent(f.panel->window(), &drop);
+        QVERIFY(!f.panel->isDragWidened());
+        QCOMPARE(f.drops.size(), 1);
+
+        // A drop that never comes (the source quit) does not keep it wide for good.
+        f.windowing.startDrag();
+        QDragMoveEvent again(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f.panel->window(), &again);
+        f.windowing.buttonHeld = false;
+        f.scheduler.advance(VeskQuickPanel::dragPoll * (VeskQuickPanel::dropWaitPolls + 1));
+        QVERIFY(!f.panel->isDragWidened());
+    }
+
     void dragOverRule_data()
     {
         QTest::addColumn<QPoint>("at");

@@ -73,7 +73,7 @@ Window {
     title: "Bare Qt Quick"
     color: "black"
     property bool open: false
-    readonly property bool running: grow.running
+    readonly property bool running: both.running
     function play() { open = !open; grow.to = open ? width / 3 : 100; fade.to = open ? 1 : 0.2; both.restart() }
     Rectangle {
         id: box

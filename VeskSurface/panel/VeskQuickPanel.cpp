@@ -198,11 +198,8 @@ void VeskQuickPanel::startFade(double to, bool out)
         if (root)
             root->setOpacity(value.toDouble());
     });
-    connect(m_fade.get(), &QVariantAnimation::finished, this, [this, out] {
-        if (out)
-            finishFadeOut();
-        Q_EMIT fadeFinished();
-    });
+    if (out)
+        connect(m_fade.get(), &QVariantAnimation::finished, this, &VeskQuickPanel::finishFadeOut);
     m_fade->start();
 }
 

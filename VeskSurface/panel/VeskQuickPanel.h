@@ -85,8 +85,6 @@ public:
 Q_SIGNALS:
     //! A panel was set up in \a window (not yet shown).
     void windowMade(QQuickWindow *window);
-    //! A fade finished (in or out).
-    void fadeFinished();
 
 private:
     void applyWindowState();

@@ -211,7 +211,6 @@ private Q_SLOTS:
         const QPointF centre = content->mapToScene(QPointF(content->width() / 2, content->height() / 2));
         QVERIFY(f.panel->interactiveBounds().contains(centre));
         const QPoint at = onChrome ? centre.toPoint() : QPoint(20, 300);
-        qInfo() << "content" << centre << content->size() << f.panel->interactiveBounds();
         QTest::mouseClick(f.panel->window(), button, {}, at);
         QCOMPARE(f.chromeTaps, taps);
         QCOMPARE(content->property("presses").toInt(), contentPresses);

@@ -83,6 +83,16 @@ struct PanelFixture {
             timeout);
     }
 
+    //! A test client under the middle of the primary monitor's top half, printing its clicks.
+    xcb_window_t startWindowBeneath()
+    {
+        X11Fixture::TestClientOptions options;
+        options.position = QPoint(400, 0);
+        options.size = QSize(1100, 400);
+        options.printButtons = true;
+        return x11.startTestClient(options);
+    }
+
     [[nodiscard]] xcb_window_t panelWindow() const
     {
         return panel.window() ? xcb_window_t(panel.window()->winId()) : xcb_window_t(XCB_WINDOW_NONE);
@@ -165,11 +175,7 @@ private Q_SLOTS:
     void clicksOutsideTheChromeReachTheWindowBeneath()
     {
         PanelFixture f;
-        X11Fixture::TestClientOptions options;
-        options.position = QPoint(400, 0);
-        options.size = QSize(1100, 400);
-        options.printButtons = true;
-        const xcb_window_t beneath = f.x11.startTestClient(options);
+        const xcb_window_t beneath = f.startWindowBeneath();
         QVERIFY(beneath != XCB_WINDOW_NONE);
         QVERIFY(f.x11.turnTo(beneath));
         QVERIFY(f.showCompact());
@@ -291,11 +297,7 @@ private Q_SLOTS:
     void hiddenPanelLeftOpenPassesClicks()
     {
         PanelFixture f;
-        X11Fixture::TestClientOptions options;
-        options.position = QPoint(400, 0);
-        options.size = QSize(1100, 400);
-        options.printButtons = true;
-        const xcb_window_t beneath = f.x11.startTestClient(options);
+        const xcb_window_t beneath = f.startWindowBeneath();
         QVERIFY(beneath != XCB_WINDOW_NONE);
         QVERIFY(f.showCompact());
 

@@ -189,7 +189,11 @@ void VeskQuickPanel::startFade(double to, bool out)
         finishFadeOut();
     dropFade();
     m_fade = std::make_unique<QVariantAnimation>();
-    m_fade->setStartValue(m_root ? m_root->opacity() : (out ? 1.0 : 0.0));
+    // In from clear, always; out from wherever the content stands.
+    const double from = out && m_root ? m_root->opacity() : (out ? 1.0 : 0.0);
+    if (m_root)
+        m_root->setOpacity(from);
+    m_fade->setStartValue(from);
     m_fade->setEndValue(to);
     m_fade->setDuration(fadeMs);
     m_fade->setEasingCurve(out ? QEasingCurve::InCubic : QEasingCurve::OutCubic);

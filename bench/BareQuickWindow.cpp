@@ -1,14 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The peer of the startup and idle benchmarks: a bare Qt Quick window (a Window with a Text) of
-// the main window's default size, made from inline QML as any Qt Quick application would, on
-// Qt's default renderer.
+// The peer of the startup, idle and surface benchmarks: a bare Qt Quick window made from inline
+// QML as any Qt Quick application would, on Qt's default renderer.
+//
+// Without arguments: a Window with a Text, of the main window's default size.
+// With --animate WxH: a frameless window of that size at the top-left corner of the screen
+// holding one rectangle. For each line "run" read on standard input it plays one 0.55 s
+// animation (the rectangle grows and fades in, or back), timing every frame the window shows
+// (frameSwapped) from the animation's start to its end, and prints "intervals" followed by the
+// milliseconds between consecutive frames on one line.
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTextStream>
 
-int main(int argc, char *argv[])
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace
 {
-    QGuiApplication application(argc, argv);
-    QQmlApplicationEngine engine;
+int plain(QQmlApplicationEngine &engine)
+{
     engine.loadData(R"(
 import QtQuick
 Window {
@@ -21,7 +36,111 @@ Window {
         text: "Tavikly"
     }
 })");
+    return engine.rootObjects().isEmpty() ? 1 : 0;
+}
+
+//! Frame times of the window, taken on whichever thread renders it.
+struct FrameClock {
+    QElapsedTimer clock;
+    QMutex lock;
+    std::vector<double> frames;
+    bool recording = false;
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QQmlApplicationEngine engine;
+    const QStringList arguments = application.arguments();
+    const qsizetype animate = arguments.indexOf(QStringLiteral("--animate"));
+    if (animate < 0 || animate + 1 >= arguments.size()) {
+        if (plain(engine) != 0)
+            return 1;
+        return application.exec();
+    }
+
+    const QStringList size = arguments.at(animate + 1).split(u'x');
+    engine.loadData(QStringLiteral(R"(
+import QtQuick
+Window {
+    width: %1
+    height: %2
+    x: 0
+    y: 0
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    visible: true
+    title: "Bare Qt Quick"
+    color: "black"
+    property bool open: false
+    readonly property bool running: both.running
+    function play() { open = !open; grow.to = open ? width / 3 : 100; fade.to = open ? 1 : 0.2; both.restart() }
+    Rectangle {
+        id: box
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 100; height: width / 3; radius: 20; color: "#3a7bd5"; opacity: 0.2
+    }
+    ParallelAnimation {
+        id: both
+        NumberAnimation { id: grow; target: box; property: "width"; duration: 550; easing.type: Easing.OutCubic }
+        NumberAnimation { id: fade; target: box; property: "opacity"; duration: 550; easing.type: Easing.OutCubic }
+    }
+})")
+                        .arg(size.value(0).toInt())
+                        .arg(size.value(1).toInt())
+                        .toUtf8());
     if (engine.rootObjects().isEmpty())
         return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    FrameClock frames;
+    frames.clock.start();
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&frames] {
+            QMutexLocker locked(&frames.lock);
+            if (frames.recording)
+                frames.frames.push_back(double(frames.clock.nsecsElapsed()) / 1e6);
+        },
+        Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, &frames] {
+        // The animation's end: its last frame is shown once more rendering has followed it.
+        QMutexLocker locked(&frames.lock);
+        if (frames.recording && !window->property("running").toBool() && !window->property("finishing").toBool()) {
+            window->setProperty("finishing", true);
+            locked.unlock();
+            window->update();
+        }
+    });
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, &frames] {
+        QMutexLocker locked(&frames.lock);
+        if (!frames.recording || !window->property("finishing").toBool())
+            return;
+        frames.recording = false;
+        QString line = QStringLiteral("intervals");
+        for (size_t i = 1; i < frames.frames.size(); ++i)
+            line += QStringLiteral(" %1").arg(frames.frames[i] - frames.frames[i - 1], 0, 'f', 3);
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    });
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, window, [window, &frames, &input] {
+        char buffer[256];
+        const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (read <= 0) {
+            input.setEnabled(false);
+            QGuiApplication::quit();
+            return;
+        }
+        {
+            QMutexLocker locked(&frames.lock);
+            frames.frames.clear();
+            frames.recording = true;
+        }
+        window->setProperty("finishing", false);
+        QMetaObject::invokeMethod(window, "play");
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
     return application.exec();
 }

@@ -17,6 +17,8 @@ packages=(
     libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-xtest0-dev
     libxcb-composite0-dev libxcb-image0-dev libxcb-randr0-dev libxcb-xinput-dev
     libxcb-xfixes0-dev libxcb-res0-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+    # the shapes the tests read back (SHAPE GetRectangles)
+    libxcb-shape0-dev
     # crypto, keyring, journal
     libssl-dev libsecret-1-dev libsystemd-dev
     # the object store's statements (Qt's SQLite driver uses the same system library)
@@ -40,6 +42,8 @@ packages=(
     libecal2.0-dev evolution-data-server
     # media players on the session bus that the now-playing tests read and drive
     mpv mpv-mpris
+    # a compositing manager, for the surface panel's tests with and without one
+    xcompmgr
 )
 
 missing=()

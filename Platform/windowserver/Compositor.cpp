@@ -12,8 +12,18 @@ bool Compositor::isRunning()
     const std::shared_ptr<XcbConnection> display = XcbConnection::shared();
     if (display->hasError())
         return false;
-    xcb_connection_t *connection = display->get();
-    const std::string name = "_NET_WM_CM_S" + std::to_string(display->screenNumber());
+    return isRunning(display->get(), display->screenNumber());
+}
+
+xcb_atom_t Compositor::selection(xcb_connection_t *connection, int screenNumber)
+{
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
+    return Xcb::internAtom(connection, name.c_str());
+}
+
+bool Compositor::isRunning(xcb_connection_t *connection, int screenNumber)
+{
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
     const xcb_atom_t atom = Xcb::internAtom(connection, name.c_str(), true);
     if (atom == XCB_ATOM_NONE)
         return false;

@@ -60,13 +60,14 @@ xcb_window_t X11Fixture::startClient(const QString &program, const QStringList &
 
 xcb_window_t X11Fixture::launch(const QString &program, const QStringList &arguments,
                                 std::chrono::milliseconds timeout,
-                                const std::function<xcb_window_t(qint64 pid)> &find)
+                                const std::function<xcb_window_t(qint64 pid)> &find, bool keepOutput)
 {
     if (!isConnected())
         return XCB_WINDOW_NONE;
     auto &process = m_children.emplace_back(std::make_unique<QProcess>());
-    // The child's complaints belong in the test's output.
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // The child's complaints belong in the test's output; what a test client prints for the
+    // test is kept for printedLines().
+    process->setProcessChannelMode(keepOutput ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
     process->start(program, arguments);
     if (!process->waitForStarted(static_cast<int>(timeout.count()))) {
         qWarning("X11Fixture: %s did not start: %s", qPrintable(program),
@@ -146,6 +147,8 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
         arguments << QStringLiteral("--paste-to") << options.pasteTo;
     if (!options.pasteType.isEmpty())
         arguments << QStringLiteral("--paste-type") << options.pasteType;
+    if (options.printButtons)
+        arguments << QStringLiteral("--print-buttons");
     if (options.clipboardOwner == ClipboardOwner::nothingShown)
         return launchClipboardOwner(arguments, timeout);
     if (!options.setPid) {
@@ -156,7 +159,19 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
         return launch(QStringLiteral(TAVIK_TEST_CLIENT), arguments, timeout,
                       [this, title](qint64) { return findWindowByTitle(title); });
     }
-    return startClient(QStringLiteral(TAVIK_TEST_CLIENT), arguments, timeout);
+    return launch(QStringLiteral(TAVIK_TEST_CLIENT), arguments, timeout, [this](qint64 pid) { return findWindowByPid(pid); },
+                  options.printButtons);
+}
+
+xcb_window_t X11Fixture::startDragSource(const QList<QUrl> &urls, const QRect &geometry, std::chrono::milliseconds timeout)
+{
+    QStringList arguments;
+    for (const QUrl &url : urls)
+        arguments << QStringLiteral("--url") << url.toString();
+    arguments << QStringLiteral("--geometry")
+              << QStringLiteral("%1,%2,%3,%4").arg(geometry.x()).arg(geometry.y()).arg(geometry.width()).arg(geometry.height());
+    return launch(QStringLiteral(TAVIK_TEST_DRAG_SOURCE), arguments, timeout, [this](qint64 pid) { return findWindowByPid(pid); },
+                  true);
 }
 
 xcb_window_t X11Fixture::launchClipboardOwner(const QStringList &arguments, std::chrono::milliseconds timeout)

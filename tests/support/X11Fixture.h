@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <array>
 
@@ -85,7 +86,12 @@ public:
         //! Ctrl+V in the window converts CLIPBOARD to pasteType and writes the bytes to this file.
         QString pasteTo;
         QString pasteType;
+        //! The client prints each button press on its window ("button N X Y", window coordinates); read them with printedLines().
+        bool printButtons = false;
     };
+
+    //! Which of a window's shapes to read.
+    enum class ShapeKind { bounding, input };
 
     X11Fixture();
     ~X11Fixture();
@@ -110,6 +116,13 @@ public:
     xcb_window_t startXterm(const QStringList &arguments = {},
                             std::chrono::milliseconds timeout = defaultTimeout);
     xcb_window_t startTestClient(const TestClientOptions &options,
+                                 std::chrono::milliseconds timeout = defaultTimeout);
+    /*!
+     * \brief Starts tavik-test-dragsource at \a geometry (root coordinates): pressing the left
+     * button on it and moving drags \a urls with the copy action; it prints "dragging" when the
+     * drag starts and "dropped copy" or "dropped none" when it ends (printedLines()).
+     */
+    xcb_window_t startDragSource(const QList<QUrl> &urls, const QRect &geometry,
                                  std::chrono::milliseconds timeout = defaultTimeout);
     //! Terminates every client this fixture started (also done on destruction).
     void stopClients();
@@ -148,6 +161,23 @@ public:
     //! Sends a client message about \a window to the root, as a pager would.
     void sendToRoot(xcb_window_t window, const char *type, const std::array<uint32_t, 5> &data) const;
 
+    //! The atom names of \a window's _NET_WM_WINDOW_TYPE, in its order.
+    [[nodiscard]] QStringList windowTypes(xcb_window_t window) const;
+    //! The atom names of \a window's _NET_WM_STATE, in its order.
+    [[nodiscard]] QStringList windowStates(xcb_window_t window) const;
+    //! \a window's _NET_WM_DESKTOP (0xFFFFFFFF: every desktop); nothing when unset.
+    [[nodiscard]] std::optional<quint32> desktop(xcb_window_t window) const;
+    /*!
+     * \brief The rectangles of \a window's \a kind shape (X11FixtureShapes.cpp), in window
+     * coordinates, as the SHAPE extension reads them: an unshaped window answers its whole
+     * rectangle, one that takes no input (or shows nothing) none at all.
+     */
+    [[nodiscard]] QList<QRect> shape(xcb_window_t window, ShapeKind kind) const;
+    //! Whether \a window is an ARGB (depth 32) window.
+    [[nodiscard]] bool isTranslucent(xcb_window_t window) const;
+    //! The lines a client started by this fixture printed on its standard output so far.
+    [[nodiscard]] QStringList printedLines(xcb_window_t window) const;
+
     //! RandR monitors (RRGetMonitors), in the server's order.
     [[nodiscard]] QList<Monitor> monitors() const;
 
@@ -173,6 +203,10 @@ public:
     void destroyWindow(xcb_window_t window) const;
     //! Moves the pointer to \a position (root coordinates) and clicks the left button there.
     void clickAt(QPoint position) const;
+    //! Moves the pointer to \a position (root coordinates) and holds the left button down there.
+    void pressAt(QPoint position) const;
+    //! Lets the left button go where the pointer is.
+    void releaseButton() const;
     //! Moves the pointer to \a position (root coordinates), as the user's hand does.
     void movePointerTo(QPoint position) const;
     //! Moves the pointer to \a position and turns the wheel \a notches steps: down when positive, up when negative.
@@ -191,7 +225,7 @@ public:
 private:
     xcb_window_t launch(const QString &program, const QStringList &arguments,
                         std::chrono::milliseconds timeout,
-                        const std::function<xcb_window_t(qint64 pid)> &find);
+                        const std::function<xcb_window_t(qint64 pid)> &find, bool keepOutput = false);
     //! Starts the test client with \a arguments and answers the hidden window it takes CLIPBOARD with.
     xcb_window_t launchClipboardOwner(const QStringList &arguments, std::chrono::milliseconds timeout);
     [[nodiscard]] std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window,

@@ -43,6 +43,19 @@ void X11Fixture::clickAt(QPoint position) const
     sync();
 }
 
+void X11Fixture::pressAt(QPoint position) const
+{
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(position.x()), int16_t(position.y()), 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, leftButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11Fixture::releaseButton() const
+{
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, leftButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
 void X11Fixture::movePointerTo(QPoint position) const
 {
     xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(position.x()), int16_t(position.y()), 0);

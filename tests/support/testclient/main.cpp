@@ -63,6 +63,8 @@ struct Options {
     //! Where the bytes of a paste (Ctrl+V) go.
     std::string pasteTo;
     std::string pasteType = "UTF8_STRING";
+    //! Each button press on the window is printed on standard output.
+    bool printButtons = false;
 };
 
 [[noreturn]] void usage(const char *problem)
@@ -73,7 +75,7 @@ struct Options {
                  "         [--size WxH] [--position X,Y] [--min WxH] [--max WxH]\n"
                  "         [--increment WxH] [--base WxH]\n"
                  "         [--type normal|dialog|utility|dock|toolbar|menu|splash|desktop]\n"
-                 "         [--fill RRGGBB] [--no-pid]\n"
+                 "         [--fill RRGGBB] [--no-pid] [--print-buttons]\n"
                  "         [--offer TYPE:FILE]... [--owner window|hidden|alone]\n"
                  "         [--answer-after MS] [--incr-above BYTES] [--incr-every MS]\n"
                  "         [--paste-to FILE] [--paste-type TYPE]\n",
@@ -98,6 +100,10 @@ Options parse(int argc, char **argv)
         const std::string option = argv[i];
         if (option == "--no-pid") {
             options.pid = false;
+            continue;
+        }
+        if (option == "--print-buttons") {
+            options.printButtons = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -358,7 +364,8 @@ int main(int argc, char **argv)
     const xcb_window_t window = xcb_generate_id(connection);
     // On a true-colour screen of depth 24 a pixel is 0xRRGGBB itself.
     const uint32_t background = options.fill && screen->root_depth >= 24 ? *options.fill : screen->white_pixel;
-    const uint32_t values[] = {background, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_PROPERTY_CHANGE};
+    const uint32_t values[] = {background, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_PROPERTY_CHANGE
+                                               | (options.printButtons ? uint32_t(XCB_EVENT_MASK_BUTTON_PRESS) : 0u)};
     const int x = options.position ? options.position->first : 0;
     const int y = options.position ? options.position->second : 0;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, x, y,
@@ -435,6 +442,10 @@ int main(int argc, char **argv)
             const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
             if (notify->state == XCB_PROPERTY_DELETE)
                 clipboard.propertyDeleted(*notify);
+        } else if (kind == XCB_BUTTON_PRESS && options.printButtons) {
+            const auto *press = reinterpret_cast<xcb_button_press_event_t *>(event);
+            std::printf("button %d %d %d\n", press->detail, press->event_x, press->event_y);
+            std::fflush(stdout);
         } else if (kind == XCB_KEY_PRESS && !options.pasteTo.empty()) {
             const auto *press = reinterpret_cast<xcb_key_press_event_t *>(event);
             if ((press->state & XCB_MOD_MASK_CONTROL) && xcb_key_symbols_get_keysym(symbols, press->detail, 0) == 0x76 /* v */) {

@@ -2,13 +2,35 @@
 #include "VeskViewOutline.h"
 
 #include "Vesk.h"
+#include "VeskBackdropLayers.h"
+
+#include "windowserver/Compositor.h"
 
 #include <QPainter>
 
 VeskViewOutline::VeskViewOutline(QQuickItem *parent)
     : QQuickPaintedItem(parent)
+    , m_composited(Compositor::isRunning())
 {
     setAntialiasing(true);
+}
+
+void VeskViewOutline::setDark(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    Q_EMIT backdropChanged();
+    update();
+}
+
+void VeskViewOutline::setComposited(bool composited)
+{
+    if (m_composited == composited)
+        return;
+    m_composited = composited;
+    Q_EMIT backdropChanged();
+    update();
 }
 
 void VeskViewOutline::setShape(const VeskShape &shape)
@@ -70,9 +92,8 @@ const VeskBackdrop &VeskViewOutline::backdrop() const
 
 QColor VeskViewOutline::color() const
 {
-    if (const QColor *solid = backdrop().asSolid())
-        return *solid;
-    return *VeskBackdrop::defaultBackdrop().asSolid();
+    const QList<VeskBackdropLayer> layers = VeskBackdropLayers::of(backdrop(), m_dark, m_composited);
+    return layers.isEmpty() ? QColor(Qt::transparent) : layers.first().color;
 }
 
 bool VeskViewOutline::contains(const QPointF &point) const
@@ -82,8 +103,8 @@ bool VeskViewOutline::contains(const QPointF &point) const
 
 void VeskViewOutline::paint(QPainter *painter)
 {
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(m_shape.path(boundingRect()), color());
+    VeskBackdropLayers::paint(*painter, VeskBackdropLayers::of(backdrop(), m_dark, m_composited), m_shape.path(boundingRect()),
+                              boundingRect());
 }
 
 #include "moc_VeskViewOutline.cpp"

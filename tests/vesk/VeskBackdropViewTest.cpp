@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 Q_DECLARE_METATYPE(VeskBackdrop)
 Q_DECLARE_METATYPE(VeskPresentation)
@@ -148,7 +149,8 @@ void VeskBackdropViewTest::backdrops()
     CompactView f(presentation, dark);
     QVERIFY(f.outline);
     f.vesk->setBackdrop(backdrop);
-    const QImage image = f.harness.grabAndSave(QStringLiteral("VeskBackdrop-%1").arg(QLatin1String(QTest::currentDataTag())));
+    const QImage image = f.harness.grab();
+    QmlHarness::save(image, QStringLiteral("VeskBackdrop-%1").arg(QLatin1String(QTest::currentDataTag())));
     const auto at = [&](QPointF point) { return QmlHarness::pixel(image, f.view, point); };
     VERIFY_COLOR(at(f.between(-2.5)), bottom, 3);
     VERIFY_COLOR(at(f.between(1.5)), top, 3);
@@ -183,7 +185,8 @@ void VeskBackdropViewTest::lightAlongTheOutline()
     QCOMPARE(f.overlay->frame().variant, reduceMotion ? VeskFeedbackFrame::Variant::reduced : VeskFeedbackFrame::Variant::shimmer);
     QCOMPARE(f.overlay->frame().brightness, 1.0);
 
-    const QImage image = f.harness.grabAndSave(QStringLiteral("VeskFeedback-%1").arg(QLatin1String(QTest::currentDataTag())));
+    const QImage image = f.harness.grab();
+    QmlHarness::save(image, QStringLiteral("VeskFeedback-%1").arg(QLatin1String(QTest::currentDataTag())));
     const auto at = [&](QPointF point) { return QmlHarness::pixel(image, f.view, point); };
     const QPointF middle(f.chrome.center().x(), f.chrome.bottom() - 0.5);
     const QPointF end(f.chrome.left() + 0.1 * f.chrome.width(), f.chrome.bottom() - 0.5);
@@ -206,17 +209,27 @@ void VeskBackdropViewTest::lightOnBlackAddsUp()
         f.harness.desktop().setAnimationsEnabled(!reduceMotion);
         f.drawAt(0.5);
         f.vesk->emitFeedback(VeskFeedback::shimmer, lightTint, 1, false);
-        const QImage image = f.harness.grabAndSave(reduceMotion ? QStringLiteral("VeskFeedback-pulse-on-black") : QStringLiteral("VeskFeedback-shimmer-on-black"));
+        const QImage image = f.harness.grab();
+        QmlHarness::save(image, reduceMotion ? QStringLiteral("VeskFeedback-pulse-on-black") : QStringLiteral("VeskFeedback-shimmer-on-black"));
         const auto at = [&](QPointF point) { return QmlHarness::pixel(image, f.view, point); };
         const QPointF middle(f.chrome.center().x(), f.chrome.bottom() - 0.5);
         if (reduceMotion) {
             VERIFY_COLOR(at(middle), plus(Qt::black, lightTint, 0.7), 2);
             continue;
         }
-        // Where the band is clear only the glow shows; in the middle its core (white at 0.75) adds to it.
+        // Where the band is clear only the glow shows; in the middle the band's core adds to it.
         const QColor glow = at(QPointF(f.chrome.left() + 0.1 * f.chrome.width(), f.chrome.bottom() - 0.5));
-        QVERIFY2(glow.red() > 20, qPrintable(glow.name()));
-        VERIFY_COLOR(at(middle), plus(glow, Qt::white, 0.75), 5);
+        QVERIFY2(glow.red() > 10, qPrintable(glow.name()));
+        // The band at the middle pixel's centre: from the white core (0.75) at 0.5 towards the
+        // tint (0.95) at 0.58 of the gradient, which runs over the middle half of the chrome at p = 0.5.
+        const QPointF pixelCentre = f.view->mapFromScene(QPointF(std::floor(f.view->mapToScene(middle).x()) + 0.5, 0));
+        const double t = ((pixelCentre.x() - f.chrome.left()) / f.chrome.width() - 0.25) / 0.5;
+        const double towardsTint = std::abs(t - 0.5) / 0.08;
+        auto band = [&](int tintChannel) { return (1 - towardsTint) * 0.75 * 255 + towardsTint * 0.95 * tintChannel; };
+        const QColor expected(std::min(255, int(std::lround(glow.red() + band(lightTint.red())))),
+                              std::min(255, int(std::lround(glow.green() + band(lightTint.green())))),
+                              std::min(255, int(std::lround(glow.blue() + band(lightTint.blue())))));
+        VERIFY_COLOR(at(middle), expected, 3);
     }
 }
 

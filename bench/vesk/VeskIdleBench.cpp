@@ -25,6 +25,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
@@ -33,6 +34,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <sys/resource.h>
@@ -57,13 +59,12 @@ double ownCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-//! Runs the event loop for \a ms milliseconds.
+//! Runs the event loop for \a ms milliseconds; the bench's one timer wakes it once at the end.
 void runFor(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(ms - clock.elapsed()));
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 //! The timers registered for \a object and everything below it.
@@ -113,6 +114,7 @@ int main(int argc, char **argv)
 
     // The peer: an idle terminal, started before anything is measured.
     QProcess xterm;
+    xterm.setProcessChannelMode(QProcess::ForwardedChannels);
     xterm.start(QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("80x24+0+600")});
     if (!xterm.waitForStarted()) {
         std::fprintf(stderr, "tavik-vesk-idle-bench: cannot start xterm\n");
@@ -128,6 +130,7 @@ int main(int argc, char **argv)
     panel.containerOverride = QSizeF(geometry.width(), geometry.height() / 2.0);
     VeskHaptics haptics;
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     auto vesk = std::make_unique<Vesk>(VeskPlatform{scheduler, screens, panel, haptics}, VeskHoverBehavior{}, VeskStyle::standard,
                                        content(engine, "Rectangle { implicitWidth: 300; implicitHeight: 150; color: \"#3a7bd5\" }"),
                                        content(engine, "Rectangle { implicitWidth: 24; implicitHeight: 20; color: \"#e0584f\" }"),
@@ -143,6 +146,8 @@ int main(int argc, char **argv)
     auto *view = qobject_cast<QQuickItem *>(viewComponent.create());
     if (!view) {
         std::fprintf(stderr, "tavik-vesk-idle-bench: %s\n", qPrintable(viewComponent.errorString()));
+        xterm.kill();
+        xterm.waitForFinished(2000);
         return 1;
     }
     view->setParentItem(window.contentItem());
@@ -191,8 +196,11 @@ int main(int argc, char **argv)
     }
     std::printf("  idle CPU, %% of one core, over %.0f s stretches (%d samples):\n", idleMs / 1000.0, samples);
     std::printf("    surface  median %.3f  p95 %.3f   (target at most %.1f)\n", median(ours), percentile(ours, 0.95), targetIdleCpuPercent);
-    std::printf("    xterm    median %.3f  p95 %.3f   ratio surface/xterm %.2f\n", median(peer), percentile(peer, 0.95),
-                median(peer) > 0 ? median(ours) / median(peer) : 0.0);
+    if (median(peer) > 0)
+        std::printf("    xterm    median %.3f  p95 %.3f   ratio surface/xterm %.2f\n", median(peer), percentile(peer, 0.95),
+                    median(ours) / median(peer));
+    else
+        std::printf("    xterm    median %.3f  p95 %.3f   (no CPU tick of its own: no ratio)\n", median(peer), percentile(peer, 0.95));
     std::printf("    frames rendered  median %.0f  max %.0f   (target 0)\n", median(idleFrames), percentile(idleFrames, 1));
     std::printf("    timers held      median %.0f  max %.0f   (target 0)\n", median(idleTimers), percentile(idleTimers, 1));
 

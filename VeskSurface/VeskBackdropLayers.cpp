@@ -10,15 +10,10 @@
 
 #include <algorithm>
 
+using VeskBackdropLayers::withOpacity;
+
 namespace
 {
-//! \a color with its own alpha times \a opacity (held to 0…1).
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
-    return color;
-}
-
 QColor white(double opacity)
 {
     return withOpacity(QColor(Qt::white), opacity);
@@ -48,12 +43,29 @@ void addGlass(QList<VeskBackdropLayer> &layers, const VeskBackdrop::LiquidGlass 
 
 QLinearGradient gradientIn(const VeskBackdropLayer &layer, const QRectF &bounds)
 {
-    auto at = [&](QPointF unit) { return QPointF(bounds.x() + unit.x() * bounds.width(), bounds.y() + unit.y() * bounds.height()); };
-    QLinearGradient gradient(at(layer.start), at(layer.end));
+    QLinearGradient gradient(VeskBackdropLayers::pointIn(bounds, layer.start), VeskBackdropLayers::pointIn(bounds, layer.end));
     gradient.setStops(layer.stops);
     return gradient;
 }
 } // namespace
+
+QColor VeskBackdropLayers::withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+    return color;
+}
+
+QPointF VeskBackdropLayers::pointIn(const QRectF &bounds, QPointF unit)
+{
+    return {bounds.x() + unit.x() * bounds.width(), bounds.y() + unit.y() * bounds.height()};
+}
+
+QPen VeskBackdropLayers::outlinePen(const QBrush &brush, qreal width)
+{
+    QPen pen(brush, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    return pen;
+}
 
 QList<VeskBackdropLayer> VeskBackdropLayers::of(const VeskBackdrop &backdrop, bool dark, bool composited)
 {
@@ -85,9 +97,7 @@ void VeskBackdropLayers::paint(QPainter &painter, const QList<VeskBackdropLayer>
             break;
         case VeskBackdropLayer::Kind::rim: {
             // Centred on the outline, so its outer half falls to the clip.
-            QPen pen(QBrush(gradientIn(layer, bounds)), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-            pen.setMiterLimit(10);
-            painter.strokePath(outline, pen);
+            painter.strokePath(outline, outlinePen(QBrush(gradientIn(layer, bounds)), 1));
             break;
         }
         }

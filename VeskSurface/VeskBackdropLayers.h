@@ -8,7 +8,9 @@
 #include <QList>
 #include <QPointF>
 
+class QBrush;
 class QPainter;
+class QPen;
 class QPainterPath;
 class QRectF;
 
@@ -56,4 +58,11 @@ namespace VeskBackdropLayers
 [[nodiscard]] QList<VeskBackdropLayer> of(const VeskBackdrop &backdrop, bool dark, bool composited);
 //! Paints \a layers into \a bounds, clipped to \a outline (antialiased).
 void paint(QPainter &painter, const QList<VeskBackdropLayer> &layers, const QPainterPath &outline, const QRectF &bounds);
+
+//! \a color with its own alpha times \a opacity (held to 0…1).
+[[nodiscard]] QColor withOpacity(QColor color, double opacity);
+//! The point of \a bounds at the unit point \a unit.
+[[nodiscard]] QPointF pointIn(const QRectF &bounds, QPointF unit);
+//! A pen that strokes an outline \a width wide: butt caps, miter joins, miter limit 10.
+[[nodiscard]] QPen outlinePen(const QBrush &brush, qreal width);
 } // namespace VeskBackdropLayers

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "VeskFeedbackOverlay.h"
 
+#include "VeskBackdropLayers.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +13,9 @@
 #include <cmath>
 #include <vector>
 
+using VeskBackdropLayers::outlinePen;
+using VeskBackdropLayers::withOpacity;
+
 namespace
 {
 constexpr double framesPerSecond = 60;
@@ -20,19 +25,6 @@ constexpr double glowTintOpacity = 0.55;
 constexpr qreal glowBlurRadius = 3;
 constexpr qreal sweepLineWidth = 6;
 constexpr qreal pulseLineWidth = 4;
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
-    return color;
-}
-
-QPen outlinePen(const QBrush &brush, qreal width)
-{
-    QPen pen(brush, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    return pen;
-}
 
 // One horizontal or vertical pass of a box blur over premultiplied ARGB.
 void boxBlurPass(QImage &image, int radius, bool horizontal)
@@ -69,10 +61,9 @@ void boxBlurPass(QImage &image, int radius, bool horizontal)
 } // namespace
 
 VeskFeedbackOverlay::VeskFeedbackOverlay(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : VeskOutlineItem(parent)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
-    setAntialiasing(true);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
 }
@@ -94,37 +85,6 @@ void VeskFeedbackOverlay::setEvent(const std::optional<VeskFeedbackEvent> &event
     m_event = event;
     Q_EMIT eventChanged();
     evaluate();
-}
-
-void VeskFeedbackOverlay::setShape(const VeskShape &shape)
-{
-    if (m_shape == shape)
-        return;
-    m_shape = shape;
-    Q_EMIT shapeChanged();
-    if (m_frame.variant != VeskFeedbackFrame::Variant::none)
-        update();
-}
-
-void VeskFeedbackOverlay::setFloating(bool floating)
-{
-    VeskShape next = m_shape;
-    next.form = floating ? VeskChromeForm::floating : VeskChromeForm::notch;
-    setShape(next);
-}
-
-void VeskFeedbackOverlay::setTopCornerRadius(qreal radius)
-{
-    VeskShape next = m_shape;
-    next.topCornerRadius = radius;
-    setShape(next);
-}
-
-void VeskFeedbackOverlay::setBottomCornerRadius(qreal radius)
-{
-    VeskShape next = m_shape;
-    next.bottomCornerRadius = radius;
-    setShape(next);
 }
 
 void VeskFeedbackOverlay::setReduceMotion(bool reduce)
@@ -185,14 +145,14 @@ bool VeskFeedbackOverlay::contains(const QPointF &) const
 
 void VeskFeedbackOverlay::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    VeskOutlineItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size() && m_frame.variant != VeskFeedbackFrame::Variant::none)
         update();
 }
 
 const QImage &VeskFeedbackOverlay::glow(const QPainterPath &outline, qreal ratio)
 {
-    const GlowKey key{m_shape, size(), m_event->tint, ratio};
+    const GlowKey key{shape(), size(), m_event->tint, ratio};
     if (m_glowKey == key)
         return m_glow;
     m_glowKey = key;
@@ -220,7 +180,7 @@ void VeskFeedbackOverlay::paint(QPainter *painter)
     if (!m_event || m_frame.variant == VeskFeedbackFrame::Variant::none || width() <= 0 || height() <= 0)
         return;
     const QRectF bounds = boundingRect();
-    const QPainterPath outline = m_shape.path(bounds);
+    const QPainterPath outline = this->outline();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setClipPath(outline);
     // The layers add up, as light does; the sum is laid over the chrome.
@@ -236,8 +196,8 @@ void VeskFeedbackOverlay::paint(QPainter *painter)
     painter->drawImage(QPointF(0, 0), glow(outline, ratio));
 
     const double p = m_frame.progress;
-    auto at = [&](QPointF unit) { return QPointF(bounds.x() + unit.x() * bounds.width(), bounds.y() + unit.y() * bounds.height()); };
-    QLinearGradient sweep(at(VeskFeedbackFrame::sweepStart(p)), at(VeskFeedbackFrame::sweepEnd(p)));
+    QLinearGradient sweep(VeskBackdropLayers::pointIn(bounds, VeskFeedbackFrame::sweepStart(p)),
+                          VeskBackdropLayers::pointIn(bounds, VeskFeedbackFrame::sweepEnd(p)));
     sweep.setStops({{0, QColor(Qt::transparent)},
                     {0.42, withOpacity(tint, 0.95)},
                     {0.5, withOpacity(QColor(Qt::white), 0.75)},

@@ -3,11 +3,10 @@
 
 #include "VeskFeedbackEvent.h"
 #include "VeskFeedbackTiming.h"
-#include "VeskShape.h"
+#include "VeskOutlineItem.h"
 
 #include <QDateTime>
 #include <QImage>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -27,15 +26,12 @@
  * chrome that gives the light an additive blend would, elsewhere it is a little dimmer. The item
  * takes no input: clicks and hovering reach what lies beneath it.
  */
-class VeskFeedbackOverlay : public QQuickPaintedItem
+class VeskFeedbackOverlay : public VeskOutlineItem
 {
     Q_OBJECT
     QML_ELEMENT
     //! The event to draw (a VeskFeedbackEvent), or undefined.
     Q_PROPERTY(QVariant event READ eventValue WRITE setEventValue NOTIFY eventChanged)
-    Q_PROPERTY(bool floating READ isFloating WRITE setFloating NOTIFY shapeChanged)
-    Q_PROPERTY(qreal topCornerRadius READ topCornerRadius WRITE setTopCornerRadius NOTIFY shapeChanged)
-    Q_PROPERTY(qreal bottomCornerRadius READ bottomCornerRadius WRITE setBottomCornerRadius NOTIFY shapeChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     //! Whether frames still change: what drives advance() runs only while this holds.
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
@@ -49,12 +45,6 @@ public:
     void setEventValue(const QVariant &event);
     [[nodiscard]] const std::optional<VeskFeedbackEvent> &event() const { return m_event; }
     void setEvent(const std::optional<VeskFeedbackEvent> &event);
-    [[nodiscard]] bool isFloating() const { return m_shape.form == VeskChromeForm::floating; }
-    void setFloating(bool floating);
-    [[nodiscard]] qreal topCornerRadius() const { return m_shape.topCornerRadius; }
-    void setTopCornerRadius(qreal radius);
-    [[nodiscard]] qreal bottomCornerRadius() const { return m_shape.bottomCornerRadius; }
-    void setBottomCornerRadius(qreal radius);
     [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);
     [[nodiscard]] bool isRunning() const { return m_frame.running; }
@@ -75,7 +65,6 @@ public:
 
 Q_SIGNALS:
     void eventChanged();
-    void shapeChanged();
     void reduceMotionChanged();
     void runningChanged();
 
@@ -83,14 +72,12 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void setShape(const VeskShape &shape);
     //! Evaluates the frame at once, whatever the last evaluation's time.
     void evaluate();
     void show(const VeskFeedbackFrame &frame);
     [[nodiscard]] const QImage &glow(const QPainterPath &outline, qreal ratio);
 
     std::optional<VeskFeedbackEvent> m_event;
-    VeskShape m_shape;
     bool m_reduceMotion = false;
     VeskFeedbackFrame m_frame;
     Clock m_clock;

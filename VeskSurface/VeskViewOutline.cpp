@@ -9,10 +9,9 @@
 #include <QPainter>
 
 VeskViewOutline::VeskViewOutline(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : VeskOutlineItem(parent)
     , m_composited(Compositor::isRunning())
 {
-    setAntialiasing(true);
 }
 
 void VeskViewOutline::setDark(bool dark)
@@ -31,36 +30,6 @@ void VeskViewOutline::setComposited(bool composited)
     m_composited = composited;
     Q_EMIT backdropChanged();
     update();
-}
-
-void VeskViewOutline::setShape(const VeskShape &shape)
-{
-    if (m_shape == shape)
-        return;
-    m_shape = shape;
-    Q_EMIT shapeChanged();
-    update();
-}
-
-void VeskViewOutline::setFloating(bool floating)
-{
-    VeskShape next = m_shape;
-    next.form = floating ? VeskChromeForm::floating : VeskChromeForm::notch;
-    setShape(next);
-}
-
-void VeskViewOutline::setTopCornerRadius(qreal radius)
-{
-    VeskShape next = m_shape;
-    next.topCornerRadius = radius;
-    setShape(next);
-}
-
-void VeskViewOutline::setBottomCornerRadius(qreal radius)
-{
-    VeskShape next = m_shape;
-    next.bottomCornerRadius = radius;
-    setShape(next);
 }
 
 Vesk *VeskViewOutline::vesk() const
@@ -98,12 +67,12 @@ QColor VeskViewOutline::color() const
 
 bool VeskViewOutline::contains(const QPointF &point) const
 {
-    return m_shape.contains(boundingRect(), point);
+    return shape().contains(boundingRect(), point);
 }
 
 void VeskViewOutline::paint(QPainter *painter)
 {
-    VeskBackdropLayers::paint(*painter, VeskBackdropLayers::of(backdrop(), m_dark, m_composited), m_shape.path(boundingRect()),
+    VeskBackdropLayers::paint(*painter, VeskBackdropLayers::of(backdrop(), m_dark, m_composited), outline(),
                               boundingRect());
 }
 

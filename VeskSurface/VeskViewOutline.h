@@ -2,11 +2,10 @@
 #pragma once
 
 #include "VeskBackdrop.h"
-#include "VeskShape.h"
+#include "VeskOutlineItem.h"
 
 #include <QColor>
 #include <QPointer>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 class Vesk;
@@ -20,13 +19,10 @@ class Vesk;
  * compositor runs (`composited`, read from the display when the item is made). Antialiased; no
  * input of its own.
  */
-class VeskViewOutline : public QQuickPaintedItem
+class VeskViewOutline : public VeskOutlineItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool floating READ isFloating WRITE setFloating NOTIFY shapeChanged)
-    Q_PROPERTY(qreal topCornerRadius READ topCornerRadius WRITE setTopCornerRadius NOTIFY shapeChanged)
-    Q_PROPERTY(qreal bottomCornerRadius READ bottomCornerRadius WRITE setBottomCornerRadius NOTIFY shapeChanged)
     Q_PROPERTY(Vesk *vesk READ vesk WRITE setVesk NOTIFY veskChanged)
     //! The colour painted inside the outline: a solid backdrop's own, else the backmost layer's.
     Q_PROPERTY(QColor color READ color NOTIFY backdropChanged)
@@ -38,12 +34,6 @@ class VeskViewOutline : public QQuickPaintedItem
 public:
     explicit VeskViewOutline(QQuickItem *parent = nullptr);
 
-    [[nodiscard]] bool isFloating() const { return m_shape.form == VeskChromeForm::floating; }
-    void setFloating(bool floating);
-    [[nodiscard]] qreal topCornerRadius() const { return m_shape.topCornerRadius; }
-    void setTopCornerRadius(qreal radius);
-    [[nodiscard]] qreal bottomCornerRadius() const { return m_shape.bottomCornerRadius; }
-    void setBottomCornerRadius(qreal radius);
     [[nodiscard]] Vesk *vesk() const;
     void setVesk(Vesk *vesk);
     //! The state object's backdrop; the default one without a state object.
@@ -54,20 +44,15 @@ public:
     [[nodiscard]] bool isComposited() const { return m_composited; }
     void setComposited(bool composited);
 
-    [[nodiscard]] const VeskShape &shape() const { return m_shape; }
     //! Whether \a point (item coordinates) lies inside the outline.
     [[nodiscard]] bool contains(const QPointF &point) const override;
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
-    void shapeChanged();
     void veskChanged();
     void backdropChanged();
 
 private:
-    void setShape(const VeskShape &shape);
-
-    VeskShape m_shape;
     QPointer<Vesk> m_vesk;
     QMetaObject::Connection m_backdropConnection;
     bool m_dark = false;

@@ -85,6 +85,9 @@ void VeskFeedbackOverlay::setEvent(const std::optional<VeskFeedbackEvent> &event
     m_event = event;
     Q_EMIT eventChanged();
     evaluate();
+    // Another event may draw the same frame in another tint.
+    if (m_frame.variant != VeskFeedbackFrame::Variant::none)
+        update();
 }
 
 void VeskFeedbackOverlay::setReduceMotion(bool reduce)

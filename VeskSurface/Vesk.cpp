@@ -3,6 +3,8 @@
 
 #include "VeskPanelBackend.h"
 
+#include "appearance/DesktopAppearance.h"
+
 #include <QLoggingCategory>
 #include <QQmlComponent>
 
@@ -63,6 +65,16 @@ Vesk::Vesk(const VeskPlatform &platform, VeskHoverBehavior hoverBehavior, const 
     , m_hoverBehavior(hoverBehavior)
     , m_style(style)
 {
+    if (DesktopAppearance *appearance = m_platform.appearance) {
+        m_reduceMotion = !appearance->animationsEnabled();
+        connect(appearance, &DesktopAppearance::changed, this, [this, appearance] {
+            const bool reduce = !appearance->animationsEnabled();
+            if (reduce == m_reduceMotion)
+                return;
+            m_reduceMotion = reduce;
+            Q_EMIT reduceMotionChanged();
+        });
+    }
 }
 
 Vesk::Vesk(const VeskPlatform &platform, VeskHoverBehavior hoverBehavior, const VeskStyle &style, QQmlComponent *expanded,

@@ -29,16 +29,19 @@
 #include <memory>
 #include <optional>
 
+class DesktopAppearance;
 class QQmlComponent;
 class VeskHaptics;
 class VeskPanelBackend;
 
-//! What a surface stands on: the clock its waits run on, the screens, its panel and the haptics.
+//! What a surface stands on: the clock its waits run on, the screens, its panel and the haptics;
+//! and the desktop's appearance, for whether motion is reduced (none: never reduced).
 struct VeskPlatform {
     Scheduler &scheduler;
     Screens &screens;
     VeskPanelBackend &panel;
     VeskHaptics &haptics;
+    DesktopAppearance *appearance = nullptr;
 };
 
 /*!
@@ -75,6 +78,8 @@ class Vesk : public QObject
     Q_PROPERTY(bool isLayoutGraceActive READ isLayoutGraceActive NOTIFY isLayoutGraceActiveChanged)
     Q_PROPERTY(bool isDragInFlight READ isDragInFlight NOTIFY isDragInFlightChanged)
     Q_PROPERTY(VeskBackdrop backdrop READ backdrop NOTIFY backdropChanged)
+    //! Whether the desktop asks for reduced motion (animations off); the feedback light then pulses.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
     //! The event being drawn, or undefined.
     Q_PROPERTY(QVariant feedbackEvent READ feedbackEventValue NOTIFY feedbackEventChanged)
 
@@ -188,6 +193,7 @@ public:
     void setStaysExpandedOnHoverExit(bool stays);
     [[nodiscard]] bool isLayoutGraceActive() const { return m_isLayoutGraceActive; }
     [[nodiscard]] bool isDragInFlight() const { return m_isDragInFlight; }
+    [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
     [[nodiscard]] DragSession dragSession() const { return m_dragSession; }
     [[nodiscard]] const std::optional<VeskFeedbackEvent> &feedbackEvent() const { return m_feedbackEvent; }
     [[nodiscard]] QVariant feedbackEventValue() const;
@@ -270,6 +276,7 @@ Q_SIGNALS:
     void isLayoutGraceActiveChanged();
     void isDragInFlightChanged();
     void backdropChanged();
+    void reduceMotionChanged();
     void feedbackEventChanged();
     void transitionConfigurationChanged();
     void stateAnimationChanged();
@@ -339,6 +346,7 @@ private:
     QSizeF m_pinnedExpandedInteractiveSize{500, 190};
     bool m_isLayoutGraceActive = false;
     bool m_isDragInFlight = false;
+    bool m_reduceMotion = false;
     FileDropHandler m_onFileDrop;
     Callback m_onExpand;
     Callback m_onCompact;

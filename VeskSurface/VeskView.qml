@@ -9,7 +9,8 @@ import VeskSurface
 // it, moves it along the conversion spring, and tells the state object about hovering, the
 // chrome's frame and the expanded content's size.
 //
-// The backdrop (and the feedback light, in the overlay slot) is drawn inside the outline itself;
+// The backdrop (and the feedback light, in the overlay slot) is drawn inside the outline itself,
+// materials for the appearance the host binds to dark;
 // host content is clipped to the chrome's body and kept off the curved corners by the insets it
 // reads from VeskEnvironment.contentInsets. Contents give their size as implicitWidth and
 // implicitHeight; the expanded content is given the area's whole width.
@@ -17,6 +18,8 @@ Item {
     id: root
 
     property Vesk vesk: null
+    // Whether materials are drawn for the dark appearance; the host binds the resolved appearance.
+    property bool dark: false
 
     // View state: the sides' last widths, the last expanded size handed over, the ambient colour.
     readonly property real compactLeadingWidth: metrics.compactLeadingWidth
@@ -149,6 +152,7 @@ Item {
                 topCornerRadius: shown.topRadius
                 bottomCornerRadius: shown.bottomRadius
                 vesk: root.vesk
+                dark: root.dark
             }
 
             // The body, between the flares: host content never draws beyond it.
@@ -246,11 +250,28 @@ Item {
                 }
             }
 
-            // The feedback light is drawn here, over the content and inside the outline.
+            // The feedback light is drawn here, over the content and inside the outline. It is
+            // worked out again on each display frame only while it runs.
             Item {
                 id: overlaySlot
                 objectName: "veskOverlaySlot"
                 anchors.fill: parent
+
+                VeskFeedbackOverlay {
+                    id: feedback
+                    objectName: "veskFeedbackOverlay"
+                    anchors.fill: parent
+                    event: root.vesk ? root.vesk.feedbackEvent : undefined
+                    floating: metrics.floating
+                    topCornerRadius: shown.topRadius
+                    bottomCornerRadius: shown.bottomRadius
+                    reduceMotion: root.vesk ? root.vesk.reduceMotion : false
+
+                    FrameAnimation {
+                        running: feedback.running
+                        onTriggered: feedback.advance()
+                    }
+                }
             }
 
             HoverHandler {

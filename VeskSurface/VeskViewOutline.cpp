@@ -2,43 +2,34 @@
 #include "VeskViewOutline.h"
 
 #include "Vesk.h"
+#include "VeskBackdropLayers.h"
+
+#include "windowserver/Compositor.h"
 
 #include <QPainter>
 
 VeskViewOutline::VeskViewOutline(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : VeskOutlineItem(parent)
+    , m_composited(Compositor::isRunning())
 {
-    setAntialiasing(true);
 }
 
-void VeskViewOutline::setShape(const VeskShape &shape)
+void VeskViewOutline::setDark(bool dark)
 {
-    if (m_shape == shape)
+    if (m_dark == dark)
         return;
-    m_shape = shape;
-    Q_EMIT shapeChanged();
+    m_dark = dark;
+    Q_EMIT backdropChanged();
     update();
 }
 
-void VeskViewOutline::setFloating(bool floating)
+void VeskViewOutline::setComposited(bool composited)
 {
-    VeskShape next = m_shape;
-    next.form = floating ? VeskChromeForm::floating : VeskChromeForm::notch;
-    setShape(next);
-}
-
-void VeskViewOutline::setTopCornerRadius(qreal radius)
-{
-    VeskShape next = m_shape;
-    next.topCornerRadius = radius;
-    setShape(next);
-}
-
-void VeskViewOutline::setBottomCornerRadius(qreal radius)
-{
-    VeskShape next = m_shape;
-    next.bottomCornerRadius = radius;
-    setShape(next);
+    if (m_composited == composited)
+        return;
+    m_composited = composited;
+    Q_EMIT backdropChanged();
+    update();
 }
 
 Vesk *VeskViewOutline::vesk() const
@@ -70,20 +61,19 @@ const VeskBackdrop &VeskViewOutline::backdrop() const
 
 QColor VeskViewOutline::color() const
 {
-    if (const QColor *solid = backdrop().asSolid())
-        return *solid;
-    return *VeskBackdrop::defaultBackdrop().asSolid();
+    const QList<VeskBackdropLayer> layers = VeskBackdropLayers::of(backdrop(), m_dark, m_composited);
+    return layers.isEmpty() ? QColor(Qt::transparent) : layers.first().color;
 }
 
 bool VeskViewOutline::contains(const QPointF &point) const
 {
-    return m_shape.contains(boundingRect(), point);
+    return shape().contains(boundingRect(), point);
 }
 
 void VeskViewOutline::paint(QPainter *painter)
 {
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(m_shape.path(boundingRect()), color());
+    VeskBackdropLayers::paint(*painter, VeskBackdropLayers::of(backdrop(), m_dark, m_composited), outline(),
+                              boundingRect());
 }
 
 #include "moc_VeskViewOutline.cpp"

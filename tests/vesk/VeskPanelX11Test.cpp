@@ -299,7 +299,10 @@ private Q_SLOTS:
         PanelFixture f;
         const xcb_window_t beneath = f.startWindowBeneath();
         QVERIFY(beneath != XCB_WINDOW_NONE);
+        // In front and placed before the panel comes, so the point below is over it.
+        QVERIFY(f.x11.turnTo(beneath));
         QVERIFY(f.showCompact());
+        QVERIFY(X11Fixture::waitFor([&] { return f.x11.isStackedAbove(f.panelWindow(), beneath); }));
 
         // A hide superseded before it closes the panel leaves it open, hidden.
         f.vesk->hide();

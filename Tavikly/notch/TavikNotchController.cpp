@@ -746,7 +746,6 @@ void TavikNotchController::pointerEntered()
     refitHoverSizes();
     if (NotchSurfaceHosting *host = ensureSurfaceHost())
         host->apply(VeskPresentationState::hoverPreview);
-    m_hoverChromeSettleTask.cancel();
     setHoverChromeSettled(false);
     startTimer(m_hoverChromeSettleTask, hoverChromeSettleDelay, [](TavikNotchController &self) {
         self.m_hoverChromeSettleTask = {};

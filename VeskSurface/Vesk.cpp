@@ -111,7 +111,8 @@ QObject *Vesk::makeContent(QQmlComponent *component, const char *slot)
         qCWarning(lcVesk) << "No component for the" << slot << "content; the slot stays empty";
         return nullptr;
     }
-    QObject *content = component->create();
+    // A component declared in QML makes its object in its own context, so it sees what its document holds.
+    QObject *content = component->create(component->creationContext());
     if (!content) {
         qCWarning(lcVesk) << "The" << slot << "content could not be made; the slot stays empty:" << component->errorString();
         return nullptr;

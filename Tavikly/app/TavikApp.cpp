@@ -9,10 +9,12 @@
 #include "MainWindowPresenter.h"
 #include "MainWindowScene.h"
 #include "MenuBarExtraScene.h"
+#include "NotchPanelStage.h"
 #include "OpenWindowAction.h"
 #include "SettingsScene.h"
 #include "ShelfThumbnailProvider.h"
 #include "TavikAppDelegate.h"
+#include "TavikNotchController.h"
 
 #include "scheduler/Scheduler.h"
 #include "urlscheme/SingleInstance.h"
@@ -42,7 +44,12 @@ TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, 
     });
 }
 
-TavikApp::~TavikApp() = default;
+TavikApp::~TavikApp()
+{
+    // The notch's panel and views live in this engine: they go first.
+    if (m_notchStage)
+        m_delegate.environment().veskController().releaseSurfaceHost();
+}
 
 bool TavikApp::launch(const QList<QUrl> &links)
 {
@@ -56,6 +63,8 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
+    m_notchStage = std::make_unique<NotchPanelStage>(*m_engine, environment, &m_delegate.desktop(), &m_delegate.appearance());
+    environment.veskController().setSurfaceHostFactory(m_notchStage->hostFactory());
     if (!m_mainWindow->open())
         return false;
     m_menuBarExtra->install();

@@ -13,6 +13,7 @@
 class MainWindowScene;
 class MenuBarExtraScene;
 class OpenWindowAction;
+class NotchPanelStage;
 class QQmlEngine;
 class SettingsScene;
 class TavikAppDelegate;
@@ -66,4 +67,5 @@ private:
     std::unique_ptr<MainWindowScene> m_mainWindow;
     std::unique_ptr<MenuBarExtraScene> m_menuBarExtra;
     std::unique_ptr<SettingsScene> m_settings;
+    std::unique_ptr<NotchPanelStage> m_notchStage;
 };

@@ -36,6 +36,8 @@ public:
 
     [[nodiscard]] AppEnvironment &environment() const { return *m_environment; }
     [[nodiscard]] AppearanceController &appearance() const { return *m_appearance; }
+    //! The desktop's own appearance: its colour scheme and whether it animates.
+    [[nodiscard]] DesktopAppearance &desktop() const { return *m_desktop; }
 
     //! Applies the appearance setting; under "system" the application follows the desktop.
     void applicationWillFinishLaunching();

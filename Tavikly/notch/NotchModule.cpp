@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchModule.h"
 
+#include "AppServices.h"
+#include "AppSettings.h"
 #include "TToken.h"
+#include "TavikNotchController.h"
 
 const ModuleDescriptor &NotchModule::staticDescriptor()
 {
@@ -17,4 +20,18 @@ const ModuleDescriptor &NotchModule::staticDescriptor()
         [](const ModulePermissionContext &) { return QList<PermissionRequirement>(); },
     };
     return descriptor;
+}
+
+void NotchModule::start(AppServices &environment)
+{
+    TavikNotchController &notch = environment.service<TavikNotchController>();
+    if (environment.settings().didCompleteOnboarding() && environment.settings().veskPresentationMode() == VeskPresentationMode::persistent)
+        notch.startPersistentSurface();
+    else
+        notch.hide();
+}
+
+void NotchModule::stop(AppServices &environment)
+{
+    environment.service<TavikNotchController>().hide();
 }

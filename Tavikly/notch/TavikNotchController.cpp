@@ -128,6 +128,12 @@ MediaService *TavikNotchController::runningMediaService() const
     return env->packageServices().find<MediaService>();
 }
 
+void TavikNotchController::releaseSurfaceHost()
+{
+    m_surfaceHostFactory = {};
+    m_surfaceHost.reset();
+}
+
 NotchSurfaceHosting *TavikNotchController::ensureSurfaceHost()
 {
     if (!m_surfaceHost && m_surfaceHostFactory) {

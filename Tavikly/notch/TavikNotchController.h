@@ -112,6 +112,8 @@ public:
     void setSurfaceHostFactory(SurfaceHostFactory factory) { m_surfaceHostFactory = std::move(factory); }
     //! The panel, once made.
     [[nodiscard]] NotchSurfaceHosting *surfaceHost() const { return m_surfaceHost.get(); }
+    //! Drops the panel and its maker, for an application tearing down what the panel stands on.
+    void releaseSurfaceHost();
 
     [[nodiscard]] VeskPresentationState presentationState() const { return m_presentationState; }
     [[nodiscard]] QString presentationStateRawValue() const { return rawValue(m_presentationState); }

@@ -9,6 +9,12 @@
 #include "TavikNotchController.h"
 
 #include "AppSettings.h"
+#include "FakeMediaProvider.h"
+#include "MediaChangeEvent.h"
+#include "MediaService.h"
+#include "PackageServices.h"
+
+#include "accessibility/Accessibility.h"
 
 using namespace std::chrono_literals;
 
@@ -79,3 +85,55 @@ struct Notch {
         return kept;
     }
 };
+
+//! A track of the test player.
+inline MediaSessionSnapshot track(const QString &title, MediaPlaybackState state = MediaPlaybackState::playing, double progress = 0)
+{
+    MediaSessionSnapshot snapshot;
+    snapshot.sourceIdentifier = QStringLiteral("mpris.test");
+    snapshot.sourceName = QStringLiteral("Test Player");
+    snapshot.title = title;
+    snapshot.artist = QStringLiteral("Artist");
+    snapshot.playbackState = state;
+    snapshot.duration = 200;
+    snapshot.progress = progress;
+    return snapshot;
+}
+
+//! The media service's news of \a title starting.
+inline MediaChangeEvent newTrack(const QString &title, MediaPlaybackState state = MediaPlaybackState::playing)
+{
+    return MediaChangeEvent{std::nullopt, track(title, state)};
+}
+
+/*!
+ * Something in a media service of the test's own, published in place of the package's, so that
+ * the notch finds active media: \a state of one track from a source that records commands.
+ */
+struct TestMedia {
+    FakeMediaProvider *source = nullptr;
+    std::unique_ptr<MediaService> service;
+
+    TestMedia(Notch &n, MediaPlaybackState state)
+    {
+        auto provider = std::make_unique<FakeMediaProvider>(QStringLiteral("mpris.test"));
+        source = provider.get();
+        source->answer = track(QStringLiteral("Song"), state);
+        MediaService::Providers providers;
+        providers.push_back(std::move(provider));
+        service = std::make_unique<MediaService>(n.f.scheduler, std::move(providers), [] { return true; });
+        n.f.environment->packageServices().publish(*service);
+        service->refresh();
+        n.f.scheduler.runPending();
+    }
+};
+
+//! Another application, as the desktop announces it coming to the front.
+inline RunningApplication application(qint32 pid, const char *id = "org.example.Editor")
+{
+    RunningApplication app;
+    app.processIdentifier = pid;
+    app.bundleIdentifier = QString::fromLatin1(id);
+    app.isRegular = true;
+    return app;
+}

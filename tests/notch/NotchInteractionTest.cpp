@@ -29,24 +29,6 @@ QPointF glyphCentre(qreal top)
     return QPointF(contentLeft + 364 - 12 - 11, top + 11);
 }
 
-MediaSessionSnapshot track(const QString &title, MediaPlaybackState state = MediaPlaybackState::playing, double progress = 0)
-{
-    MediaSessionSnapshot snapshot;
-    snapshot.sourceIdentifier = QStringLiteral("mpris.test");
-    snapshot.sourceName = QStringLiteral("Test Player");
-    snapshot.title = title;
-    snapshot.artist = QStringLiteral("Artist");
-    snapshot.playbackState = state;
-    snapshot.duration = 200;
-    snapshot.progress = progress;
-    return snapshot;
-}
-
-MediaChangeEvent newTrack(const QString &title, MediaPlaybackState state = MediaPlaybackState::playing)
-{
-    return MediaChangeEvent{std::nullopt, track(title, state)};
-}
-
 //! A notch resting in persistent mode with its panel made and the logs cleared. The package's own
 //! media service, which finds nothing playing here, is detached: the test tells the notch what plays.
 void rest(Notch &n)
@@ -67,36 +49,6 @@ void popUp(Notch &n, const QString &title = QStringLiteral("First"))
     n.clearLogs();
 }
 
-/*!
- * Something in a media service of the test's own, published in place of the package's, so that
- * the notch finds active media: \a state of one track from a source that records commands.
- */
-struct TestMedia {
-    FakeMediaProvider *source = nullptr;
-    std::unique_ptr<MediaService> service;
-
-    TestMedia(Notch &n, MediaPlaybackState state)
-    {
-        auto provider = std::make_unique<FakeMediaProvider>(QStringLiteral("mpris.test"));
-        source = provider.get();
-        source->answer = track(QStringLiteral("Song"), state);
-        MediaService::Providers providers;
-        providers.push_back(std::move(provider));
-        service = std::make_unique<MediaService>(n.f.scheduler, std::move(providers), [] { return true; });
-        n.f.environment->packageServices().publish(*service);
-        service->refresh();
-        n.f.scheduler.runPending();
-    }
-};
-
-RunningApplication application(qint32 pid, const char *id = "org.example.Editor")
-{
-    RunningApplication app;
-    app.processIdentifier = pid;
-    app.bundleIdentifier = QString::fromLatin1(id);
-    app.isRegular = true;
-    return app;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(MediaPlaybackState)

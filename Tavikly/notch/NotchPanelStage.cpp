@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NotchPanelStage.h"
+
+#include "AppServices.h"
+#include "AppearanceController.h"
+#include "OpenVeskSurfaceHost.h"
+#include "VeskQuickPanel.h"
+
+#include "panel/X11PanelWindowing.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+NotchPanelStage::NotchPanelStage(QQmlEngine &engine, AppServices &environment, DesktopAppearance *desktop,
+                                 AppearanceController *appearance, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_desktop(desktop)
+    , m_appearance(appearance)
+    , m_windowing(std::make_unique<X11PanelWindowing>())
+    , m_panel(std::make_unique<VeskQuickPanel>(engine, environment.screens(), *m_windowing, environment.scheduler()))
+{
+    connect(m_panel.get(), &VeskQuickPanel::windowMade, this, &NotchPanelStage::applyDark);
+    if (appearance)
+        connect(appearance, &AppearanceController::darkChanged, this, &NotchPanelStage::applyDark);
+}
+
+NotchPanelStage::~NotchPanelStage() = default;
+
+TavikNotchController::SurfaceHostFactory NotchPanelStage::hostFactory()
+{
+    QPointer<NotchPanelStage> self(this);
+    return [self](TavikNotchController &controller, AppServices &environment) -> std::unique_ptr<NotchSurfaceHosting> {
+        if (!self)
+            return nullptr;
+        VeskQuickPanel *panel = self->m_panel.get();
+        const NotchSurfaceStage stage{self->m_engine, *panel, self->m_haptics, self->m_desktop, [panel] { return panel->window(); }, {}};
+        return std::make_unique<OpenVeskSurfaceHost>(controller, environment, stage);
+    };
+}
+
+void NotchPanelStage::applyDark()
+{
+    if (QQuickItem *view = m_panel->view())
+        view->setProperty("dark", m_appearance && m_appearance->isDark());
+}
+
+#include "moc_NotchPanelStage.cpp"

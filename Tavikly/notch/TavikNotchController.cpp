@@ -128,6 +128,15 @@ MediaService *TavikNotchController::runningMediaService() const
     return env->packageServices().find<MediaService>();
 }
 
+void TavikNotchController::setSurfaceHostFactory(SurfaceHostFactory factory)
+{
+    m_surfaceHostFactory = std::move(factory);
+    if (m_surfaceHost || m_presentationState != VeskPresentationState::resting || m_restingSurfaceHiddenByPlacement)
+        return;
+    if (NotchSurfaceHosting *host = ensureSurfaceHost())
+        host->showResting();
+}
+
 void TavikNotchController::releaseSurfaceHost()
 {
     m_surfaceHostFactory = {};

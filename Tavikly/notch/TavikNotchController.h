@@ -108,8 +108,11 @@ public:
     //! Seconds from the pointer leaving to the collapse.
     [[nodiscard]] double hoverExitDelay() const { return m_hoverExitDelay; }
 
-    //! The panel's maker; set before the first transition that needs a panel.
-    void setSurfaceHostFactory(SurfaceHostFactory factory) { m_surfaceHostFactory = std::move(factory); }
+    /*!
+     * The panel's maker. A notch that came to rest before there was one (the modules start
+     * before the application's views exist) is put on its new panel at once.
+     */
+    void setSurfaceHostFactory(SurfaceHostFactory factory);
     //! The panel, once made.
     [[nodiscard]] NotchSurfaceHosting *surfaceHost() const { return m_surfaceHost.get(); }
     //! Drops the panel and its maker, for an application tearing down what the panel stands on.

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppSettings.h"
+#include "DrivenApp.h"
+#include "PrivateXdgFolders.h"
+#include "XTestKeyboard.h"
+
+#include "defaults/JsonFileDefaults.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/keysym.h>
+
+namespace
+{
+const QString shellName = QStringLiteral("tavik-notch-shell");
+//! The primary monitor of the test session.
+const QRect primary(0, 0, 1920, 1080);
+} // namespace
+
+// The running application past setup with the notch on: the notch rests at the top centre of
+// the primary monitor, opens under the pointer, pins on a click and takes the keyboard, closes
+// on Escape, and lets clicks beside it through, as a user's pointer and keys meet it.
+class NotchEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    //! The notch's panel window among the application's accessible windows.
+    static AtspiDriver::Element shell(const DrivenApp &driven)
+    {
+        for (const AtspiDriver::Element &window : driven.atspi.children(driven.app)) {
+            if (driven.atspi.name(window) == shellName)
+                return window;
+        }
+        return {};
+    }
+
+    static bool showing(const DrivenApp &driven, const QString &name)
+    {
+        const AtspiDriver::Element window = shell(driven);
+        return window.isValid() && driven.atspi.find(window, QString(), name).isValid();
+    }
+
+    //! The one rectangle of \a window's input shape, or an empty one.
+    static QRect inputShape(const DrivenApp &driven, xcb_window_t window)
+    {
+        const QList<QRect> rects = driven.x11.shape(window, X11Fixture::ShapeKind::input);
+        return rects.size() == 1 ? rects.constFirst() : QRect();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("starts the application and real windows, so it runs only inside scripts/test-session");
+        QVERIFY(PrivateXdgFolders::use(m_home));
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        QVERIFY(defaults.path().startsWith(m_home.path()));
+        AppSettings settings(defaults);
+        settings.setEnabledModules({ModuleID(QStringLiteral("vesk"))});
+        settings.setVeskPresentationMode(VeskPresentationMode::persistent);
+        QVERIFY(defaults.synchronize());
+    }
+
+    void restsOpensPinsAndCloses()
+    {
+        DrivenApp driven;
+        // A window beneath the notch's panel, to see clicks beside the notch reach it.
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Beneath the notch");
+        options.position = QPoint(200, 60);
+        options.size = QSize(600, 300);
+        options.printButtons = true;
+        const xcb_window_t beneath = driven.x11.startTestClient(options);
+        QVERIFY(beneath != XCB_WINDOW_NONE);
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+
+        // At rest: the panel over the primary monitor's top half, taking the pointer only at the
+        // notch, centred on the top edge, and never the focus.
+        xcb_window_t panel = XCB_WINDOW_NONE;
+        QVERIFY2(X11Fixture::waitFor([&] { return (panel = driven.x11.findWindowByTitle(shellName)) != XCB_WINDOW_NONE; }),
+                 "no notch panel came");
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.clientGeometry(panel) == QRect(0, 0, 1920, 540); }));
+        QRect resting;
+        QVERIFY2(X11Fixture::waitFor([&] {
+                     resting = inputShape(driven, panel);
+                     return !resting.isEmpty() && 2 * resting.x() + resting.width() == primary.width() && resting.top() <= 0;
+                 }),
+                 qPrintable(QDebug::toString(driven.x11.shape(panel, X11Fixture::ShapeKind::input))));
+        QVERIFY(driven.x11.activeWindow() != panel);
+        QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("Open Tavikly Notch")); }));
+
+        // The pointer over it: the hover preview, 364 wide at the top centre; away: rest again.
+        driven.x11.movePointerTo(QPoint(960, 6));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-hover-preview")); }),
+                 "the pointer over the notch showed no preview");
+        QVERIFY(X11Fixture::waitFor([&] { return inputShape(driven, panel).width() >= 364; }));
+        QVERIFY(driven.x11.activeWindow() != panel);
+        driven.x11.movePointerTo(QPoint(960, 800));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return !showing(driven, QStringLiteral("tavik-notch-hover-preview")); }),
+                 "the preview stayed after the pointer left");
+        QVERIFY(X11Fixture::waitFor([&] { return inputShape(driven, panel) == resting; }));
+
+        // A click on it pins it, 500 × 160, and it takes the keyboard.
+        driven.x11.movePointerTo(QPoint(960, 6));
+        QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-hover-preview")); }));
+        driven.x11.clickAt(QPoint(960, 6));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-expanded")); }), "the click did not pin the notch");
+        const std::optional<QRect> expanded = driven.atspi.extents(driven.atspi.find(shell(driven), QString(), QStringLiteral("tavik-notch-expanded")));
+        QVERIFY(expanded);
+        QCOMPARE(expanded->size(), QSize(500, 160));
+        QCOMPARE(2 * expanded->x() + expanded->width(), primary.width());
+        QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == panel; }), "the pinned notch did not take the keyboard");
+
+        // Escape closes it.
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        keyboard.press(keyboard.keycode(XK_Escape));
+        keyboard.release(keyboard.keycode(XK_Escape));
+        keyboard.sync();
+        QVERIFY2(AtspiDriver::waitUntil([&] { return !showing(driven, QStringLiteral("tavik-notch-expanded")); }), "Escape left the notch open");
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.activeWindow() != panel; }));
+
+        // Beside the notch, inside the panel's frame: the window beneath takes the click.
+        driven.x11.movePointerTo(QPoint(960, 800));
+        QVERIFY(X11Fixture::waitFor([&] { return inputShape(driven, panel) == resting; }));
+        const QRect client = *driven.x11.clientGeometry(beneath);
+        driven.x11.clickAt(QPoint(400, 200));
+        QVERIFY(X11Fixture::waitFor([&] { return !driven.x11.printedLines(beneath).isEmpty(); }));
+        QCOMPARE(driven.x11.printedLines(beneath).constFirst(), QStringLiteral("button 1 %1 %2").arg(400 - client.x()).arg(200 - client.y()));
+
+        // Pressed over accessibility, as a screen reader presses it, the resting notch opens pinned.
+        const AtspiDriver::Element slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"));
+        QVERIFY(slot.isValid());
+        QVERIFY(driven.atspi.doAction(slot, QStringLiteral("Press")));
+        QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-expanded")); }));
+    }
+};
+
+QTEST_MAIN(NotchEndToEndTest)
+#include "NotchEndToEndTest.moc"

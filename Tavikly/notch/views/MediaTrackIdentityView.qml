@@ -16,8 +16,13 @@ Item {
     property var easing: NotchMotion.trackSwap.easing
     //! The content of the current track.
     property Item current: null
+    //! The identity the current content was made for.
+    property string currentIdentity
 
     function swap() {
+        if (root.current && root.currentIdentity === root.identity)
+            return
+        root.currentIdentity = root.identity
         const leaving = root.current
         root.current = holder.createObject(root, { entering: leaving !== null })
         if (leaving)

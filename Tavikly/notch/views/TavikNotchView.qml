@@ -24,7 +24,8 @@ Item {
     property var motionEasing: NotchMotion.surfaceOpen.easing
 
     readonly property bool dismissing: services !== null && services.isExpandedContentDismissing
-    readonly property size shownSize: shown === "hover" ? services.hoverSize
+    readonly property size shownSize: !services ? Qt.size(0, 0)
+                                    : shown === "hover" ? services.hoverSize
                                     : shown === "transient" ? services.transientSize
                                     : shown === "shell" ? services.expandedSize : Qt.size(0, 0)
 

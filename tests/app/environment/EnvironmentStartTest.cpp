@@ -89,7 +89,10 @@ private Q_SLOTS:
         QVERIFY(environment.modelContainer().configuration().isStoredInMemoryOnly);
         QVERIFY(!environment.snapQueue().inFlight);
         QVERIFY(!environment.snapQueue().pending);
-        QCOMPARE(environment.veskController().presentationStateRawValue(), QStringLiteral("hidden"));
+        // Past setup, the notch module started the persistent notch at rest; no panel is made
+        // until the application gives the notch one.
+        QCOMPARE(environment.veskController().presentationStateRawValue(), QStringLiteral("resting"));
+        QVERIFY(!environment.veskController().surfaceHost());
         QVERIFY(environment.surfaces().handlers().contains(AppSurface::vesk));
         QVERIFY(environment.surfaces().handlers().contains(AppSurface::shelf));
         QVERIFY(!environment.isOnboardingPresentationScheduled());

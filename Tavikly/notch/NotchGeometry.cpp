@@ -41,4 +41,28 @@ NotchHomeLayout::NotchHomeLayout(int utilityCount, bool includesClipboard, qreal
     mediaWidth = std::min(std::max(left, mediaMinimumWidth), mediaMaximumWidth);
 }
 
+qreal NotchHomeLayout::width(const QString &moduleID) const
+{
+    if (moduleID == QLatin1String("media"))
+        return mediaWidth;
+    if (moduleID == QLatin1String("calendar") || moduleID == QLatin1String("cameraMirror"))
+        return utilityWidth;
+    return 0;
+}
+
+NotchHomeRow::NotchHomeRow(const QString &main, const QStringList &others, bool includesClipboard, qreal width)
+{
+    const NotchHomeLayout layout(int(others.size()), includesClipboard, width);
+    const int n = layout.trailingCount;
+    const int gaps = includesClipboard ? n + 1 : n;
+    // Deducts the media card's width whatever the main tile is, as the row's widths are set.
+    slack = std::max<qreal>(0, width - (layout.gap * gaps + layout.utilityWidth * n + layout.mediaWidth + layout.clipboardWidth));
+    if (!main.isEmpty())
+        mainWidth = (includesClipboard ? 0 : slack) + layout.width(main);
+    if (includesClipboard)
+        clipboardWidth = layout.clipboardWidth + slack;
+    for (const QString &other : others)
+        otherWidths.append(layout.width(other));
+}
+
 #include "moc_NotchGeometry.cpp"

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
+#include <QStringList>
 
 #include <optional>
 
@@ -54,4 +55,32 @@ public:
     qreal mediaWidth = mediaMinimumWidth;
     int trailingCount = 0;
     bool includesClipboard = false;
+
+    //! The base width of \a moduleID's tile: the media card's, a launcher tile's, or 0.
+    [[nodiscard]] qreal width(const QString &moduleID) const;
+};
+
+/*!
+ * \brief The home row's tiles as laid out: each at its base width, and what is left over given
+ * to the clipboard card when it shows, else to the main tile.
+ */
+struct NotchHomeRow {
+    Q_GADGET
+    Q_PROPERTY(qreal mainWidth MEMBER mainWidth CONSTANT)
+    Q_PROPERTY(qreal clipboardWidth MEMBER clipboardWidth CONSTANT)
+    Q_PROPERTY(QList<qreal> otherWidths MEMBER otherWidths CONSTANT)
+    Q_PROPERTY(qreal slack MEMBER slack CONSTANT)
+
+public:
+    //! The row for a main module \a main (empty: none), \a others, with or without the clipboard card, in \a width.
+    NotchHomeRow(const QString &main, const QStringList &others, bool includesClipboard, qreal width);
+    NotchHomeRow() = default;
+
+    //! 0 without a main tile.
+    qreal mainWidth = 0;
+    //! 0 without the clipboard card.
+    qreal clipboardWidth = 0;
+    QList<qreal> otherWidths;
+    //! The width left after every tile's base width, never below 0.
+    qreal slack = 0;
 };

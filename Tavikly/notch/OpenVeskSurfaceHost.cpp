@@ -2,6 +2,7 @@
 #include "OpenVeskSurfaceHost.h"
 
 #include "AppServices.h"
+#include "AppSettings.h"
 #include "MediaService.h"
 #include "ModuleRegistry.h"
 #include "NotchViewServices.h"
@@ -60,8 +61,8 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
     , m_environment(environment)
     , m_stage(stage)
 {
-    m_viewServices = std::make_unique<NotchViewServices>(controller, environment.modules(),
-                                                         environment.packageServices().find<MediaService>());
+    m_viewServices = std::make_unique<NotchViewServices>(controller, environment.settings(), environment.modules(),
+                                                         environment.packageServices().find<MediaService>(), environment.scheduler());
 
     // The three contents are components of one small document, so each is made in a context
     // that already holds the view services.

@@ -4,21 +4,28 @@ import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Notch
 
-// The hover preview: what plays, or an empty, clear view that says nothing plays.
+// The hover preview: what plays or is paused, with the artist; or, with nothing, a clear area
+// that still says what it is.
 Item {
     id: root
 
     property NotchViewServices services
     readonly property var snapshot: services ? services.visibleMediaSnapshot : undefined
 
-    Accessible.role: Accessible.Button
-    Accessible.name: snapshot ? snapshot.title : "Open " + "Tavikly Notch"
-    Accessible.description: snapshot ? snapshot.artist : "Nothing playing"
-    Accessible.onPressAction: if (root.services) root.services.activate()
+    Accessible.role: Accessible.StaticText
+    Accessible.name: snapshot ? "" : "Open " + "Tavikly Notch"
+    Accessible.description: snapshot ? "" : "Nothing playing"
+    Accessible.ignored: !!snapshot
 
-    NotchMediaRow {
+    Loader {
         anchors.fill: parent
-        snapshot: root.snapshot
-        artworkSize: 38
+        active: !!root.snapshot
+        sourceComponent: NotchCompactMediaRow {
+            services: root.services
+            snapshot: root.snapshot
+            artworkSize: 38
+            showsSecondary: true
+            glyphTop: 13
+        }
     }
 }

@@ -4,19 +4,27 @@ import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Notch
 
-// The media pop-up: the track that opened it, else what plays; empty without either.
+// The media pop-up: the track that opened it, else what plays, without the artist; empty
+// without either.
 Item {
     id: root
 
     property NotchViewServices services
-    readonly property var snapshot: services ? (services.transientMediaSnapshot || services.visibleMediaSnapshot) : undefined
+    readonly property var snapshot: !services ? undefined
+                                  : services.transientMediaSnapshot !== undefined ? services.transientMediaSnapshot
+                                  : services.visibleMediaSnapshot
 
-    Accessible.role: Accessible.StaticText
-    Accessible.name: snapshot ? snapshot.title : ""
+    Accessible.ignored: true
 
-    NotchMediaRow {
+    Loader {
         anchors.fill: parent
-        snapshot: root.snapshot
-        artworkSize: 38
+        active: root.snapshot !== undefined
+        sourceComponent: NotchCompactMediaRow {
+            services: root.services
+            snapshot: root.snapshot
+            artworkSize: 36
+            showsSecondary: false
+            glyphTop: 12
+        }
     }
 }

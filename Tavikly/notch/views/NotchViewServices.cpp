@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchViewServices.h"
 
+#include "AppSettings.h"
 #include "MediaService.h"
 #include "ModuleRegistry.h"
+#include "NotchGeometry.h"
+#include "NotchMediaProgress.h"
 #include "TavikNotchController.h"
 
 namespace
@@ -11,13 +14,24 @@ QSizeF sizeOf(const Rect &rect)
 {
     return {rect.width(), rect.height()};
 }
+
+QString identityKey(const MediaSessionSnapshot &snapshot)
+{
+    const MediaSessionIdentity identity = snapshot.identity();
+    const QChar separator(0x1f);
+    return identity.sourceIdentifier + separator + identity.title + separator + identity.artist + separator
+        + (identity.durationSeconds ? QString::number(*identity.durationSeconds) : QString());
+}
 } // namespace
 
-NotchViewServices::NotchViewServices(TavikNotchController &controller, ModuleRegistry &modules, MediaService *media, QObject *parent)
+NotchViewServices::NotchViewServices(TavikNotchController &controller, AppSettings &settings, ModuleRegistry &modules,
+                                     MediaService *media, Scheduler &scheduler, QObject *parent)
     : QObject(parent)
     , m_controller(&controller)
+    , m_settings(settings)
     , m_modules(modules)
     , m_media(media)
+    , m_scheduler(scheduler)
 {
     connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::presentationStateChanged);
     connect(&controller, &TavikNotchController::isExpandedContentDismissingChanged, this,
@@ -28,9 +42,15 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, ModuleReg
     connect(&controller, &TavikNotchController::transitionAnimationChanged, this, &NotchViewServices::transitionAnimationChanged);
     connect(&controller, &TavikNotchController::currentPlacementChanged, this, &NotchViewServices::sizesChanged);
     connect(&controller, &TavikNotchController::transientMediaSnapshotChanged, this, &NotchViewServices::transientMediaSnapshotChanged);
+    connect(&controller, &TavikNotchController::hoverChromeSettledChanged, this, &NotchViewServices::hoverChromeSettledChanged);
+    connect(&controller, &TavikNotchController::contentRouteChanged, this, &NotchViewServices::contentRouteChanged);
+    connect(&settings, &AppSettings::notchContentsChanged, this, &NotchViewServices::homeContentsChanged);
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::updateVisibleMedia);
-    if (media)
+    connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::runningModulesChanged);
+    if (media) {
         connect(media, &MediaService::snapshotChanged, this, &NotchViewServices::updateVisibleMedia);
+        connect(media, &MediaService::snapshotChanged, this, &NotchViewServices::publishedMediaChanged);
+    }
     updateVisibleMedia();
 }
 
@@ -96,12 +116,12 @@ bool NotchViewServices::isVisibleMediaPlaying() const
 
 QString NotchViewServices::visibleMediaIdentity() const
 {
-    if (!m_visibleMedia)
-        return {};
-    const MediaSessionIdentity identity = m_visibleMedia->identity();
-    const QChar separator(0x1f);
-    return identity.sourceIdentifier + separator + identity.title + separator + identity.artist + separator
-        + (identity.durationSeconds ? QString::number(*identity.durationSeconds) : QString());
+    return m_visibleMedia ? identityKey(*m_visibleMedia) : QString();
+}
+
+QString NotchViewServices::identityOf(const QVariant &snapshot) const
+{
+    return snapshot.canConvert<MediaSessionSnapshot>() ? identityKey(snapshot.value<MediaSessionSnapshot>()) : QString();
 }
 
 QVariant NotchViewServices::transientMediaSnapshot() const
@@ -109,6 +129,71 @@ QVariant NotchViewServices::transientMediaSnapshot() const
     if (!m_controller || !m_controller->transientMediaSnapshot())
         return {};
     return QVariant::fromValue(*m_controller->transientMediaSnapshot());
+}
+
+QVariant NotchViewServices::publishedMediaSnapshot() const
+{
+    if (!m_media || !m_media->snapshot())
+        return {};
+    return QVariant::fromValue(*m_media->snapshot());
+}
+
+bool NotchViewServices::hoverChromeSettled() const
+{
+    return !m_controller || m_controller->isHoverChromeSettled();
+}
+
+QString NotchViewServices::contentRoute() const
+{
+    return m_controller ? m_controller->contentRouteRawValue() : rawValue(NotchContentRoute::home);
+}
+
+bool NotchViewServices::includesClipboard() const
+{
+    return m_modules.running().contains(ModuleID(QStringLiteral("clipboardHistory")));
+}
+
+QString NotchViewServices::homeMain() const
+{
+    QStringList modules;
+    for (const ModuleID &id : m_settings.notchContents()) {
+        // The calendar opens from the header instead.
+        if (id.rawValue != QLatin1String("calendar"))
+            modules << id.rawValue;
+    }
+    if (modules.contains(QStringLiteral("media")))
+        return QStringLiteral("media");
+    return modules.isEmpty() ? QString() : modules.constFirst();
+}
+
+QStringList NotchViewServices::homeOthers() const
+{
+    const QString main = homeMain();
+    QStringList others;
+    for (const ModuleID &id : m_settings.notchContents()) {
+        if (id.rawValue != QLatin1String("calendar") && id.rawValue != main)
+            others << id.rawValue;
+    }
+    return others;
+}
+
+QVariant NotchViewServices::progressNow(const QVariant &snapshot) const
+{
+    if (!snapshot.canConvert<MediaSessionSnapshot>())
+        return {};
+    const std::optional<NotchMediaProgress> row = NotchMediaProgress::at(snapshot.value<MediaSessionSnapshot>(), m_scheduler.now());
+    return row ? QVariant::fromValue(*row) : QVariant();
+}
+
+QVariant NotchViewServices::homeRow(const QString &main, const QStringList &others, qreal width) const
+{
+    return QVariant::fromValue(NotchHomeRow(main, others, includesClipboard(), width));
+}
+
+void NotchViewServices::selectRoute(const QString &route)
+{
+    if (const std::optional<NotchContentRoute> known = fromRawValue<NotchContentRoute>(route); known && m_controller)
+        m_controller->selectRoute(*known);
 }
 
 void NotchViewServices::collapse()

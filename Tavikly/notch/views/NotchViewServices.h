@@ -3,6 +3,8 @@
 
 #include "MediaSessionSnapshot.h"
 
+#include "scheduler/Scheduler.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -11,6 +13,7 @@
 
 #include <optional>
 
+class AppSettings;
 class MediaService;
 class ModuleRegistry;
 class TavikNotchController;
@@ -46,6 +49,16 @@ class NotchViewServices : public QObject
     Q_PROPERTY(bool isVisibleMediaPlaying READ isVisibleMediaPlaying NOTIFY visibleMediaChanged)
     //! Names the visible track: equal for the same track, another for the next; empty without media.
     Q_PROPERTY(QString visibleMediaIdentity READ visibleMediaIdentity NOTIFY visibleMediaChanged)
+    //! What the media service publishes (MediaSessionSnapshot), or undefined; whatever its state.
+    Q_PROPERTY(QVariant publishedMediaSnapshot READ publishedMediaSnapshot NOTIFY publishedMediaChanged)
+    //! The hover has lasted long enough for moving text and bars.
+    Q_PROPERTY(bool hoverChromeSettled READ hoverChromeSettled NOTIFY hoverChromeSettledChanged)
+    Q_PROPERTY(QString contentRoute READ contentRoute NOTIFY contentRouteChanged)
+    //! The clipboard module runs, so the home row has its clipboard card.
+    Q_PROPERTY(bool includesClipboard READ includesClipboard NOTIFY runningModulesChanged)
+    //! The home page's main tile ("media", "cameraMirror", …; empty: none) and its other tiles, in order.
+    Q_PROPERTY(QString homeMain READ homeMain NOTIFY homeContentsChanged)
+    Q_PROPERTY(QStringList homeOthers READ homeOthers NOTIFY homeContentsChanged)
     //! The track that opened the media pop-up (MediaSessionSnapshot), or undefined.
     Q_PROPERTY(QVariant transientMediaSnapshot READ transientMediaSnapshot NOTIFY transientMediaSnapshotChanged)
 
@@ -56,7 +69,8 @@ public:
      * Over \a controller, \a modules (whose running set says whether media shows) and \a media
      * (none when the media feature is absent).
      */
-    NotchViewServices(TavikNotchController &controller, ModuleRegistry &modules, MediaService *media, QObject *parent = nullptr);
+    NotchViewServices(TavikNotchController &controller, AppSettings &settings, ModuleRegistry &modules, MediaService *media,
+                      Scheduler &scheduler, QObject *parent = nullptr);
 
     [[nodiscard]] TavikNotchController *controller() const;
     [[nodiscard]] QString presentationState() const;
@@ -74,6 +88,21 @@ public:
     [[nodiscard]] bool isVisibleMediaPlaying() const;
     [[nodiscard]] QString visibleMediaIdentity() const;
     [[nodiscard]] QVariant transientMediaSnapshot() const;
+    [[nodiscard]] QVariant publishedMediaSnapshot() const;
+    [[nodiscard]] bool hoverChromeSettled() const;
+    [[nodiscard]] QString contentRoute() const;
+    [[nodiscard]] bool includesClipboard() const;
+    [[nodiscard]] QString homeMain() const;
+    [[nodiscard]] QStringList homeOthers() const;
+
+    //! Names \a snapshot's track (a MediaSessionSnapshot) as visibleMediaIdentity does; empty for anything else.
+    Q_INVOKABLE QString identityOf(const QVariant &snapshot) const;
+    //! The progress row of \a snapshot (a MediaSessionSnapshot) now (NotchMediaProgress), or undefined.
+    Q_INVOKABLE QVariant progressNow(const QVariant &snapshot) const;
+    //! The home row's widths (NotchHomeRow) for \a main (empty: none) and \a others in \a width.
+    Q_INVOKABLE QVariant homeRow(const QString &main, const QStringList &others, qreal width) const;
+    //! Shows the page named \a route ("media", "camera", …); an unknown name does nothing.
+    Q_INVOKABLE void selectRoute(const QString &route);
 
     //! Escape: the notch closes as the controller closes it.
     Q_INVOKABLE void collapse();
@@ -89,12 +118,19 @@ Q_SIGNALS:
     void sizesChanged();
     void visibleMediaChanged();
     void transientMediaSnapshotChanged();
+    void publishedMediaChanged();
+    void hoverChromeSettledChanged();
+    void contentRouteChanged();
+    void runningModulesChanged();
+    void homeContentsChanged();
 
 private:
     void updateVisibleMedia();
 
     QPointer<TavikNotchController> m_controller;
+    AppSettings &m_settings;
     ModuleRegistry &m_modules;
     QPointer<MediaService> m_media;
+    Scheduler &m_scheduler;
     std::optional<MediaSessionSnapshot> m_visibleMedia;
 };

@@ -169,10 +169,18 @@ Item {
                     height: parent.height - shell.topPadding - 4
                     spacing: 3
 
+                    // The header goes above the pages.
                     Item {
                         objectName: "tavik-notch-expanded-column"
                         width: parent.width
                         height: parent.height
+
+                        NotchHomePage {
+                            anchors.fill: parent
+                            services: root.services
+                            visible: root.services !== null && root.services.contentRoute === "home"
+                            Accessible.ignored: !visible
+                        }
                     }
                 }
             }

@@ -24,7 +24,7 @@ struct Views {
     QmlHarness harness;
     Notch n;
     TestMedia media{n, MediaPlaybackState::stopped};
-    NotchViewServices services{*n.notch, n.f.environment->modules(), media.service.get()};
+    NotchViewServices services{*n.notch, n.f.environment->settings(), n.f.environment->modules(), media.service.get(), n.f.scheduler};
 
     explicit Views(AppearancePreference preference = AppearancePreference::dark)
     {

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Notch
+
+// The pinned notch's first page: one row of tiles to the notch's width. The main tile (the
+// now-playing card or the camera launcher), the clipboard card while the clipboard module runs,
+// then a narrow launcher for every other module listed for the notch. What the tiles' base widths
+// leave goes to the clipboard card when it shows, else to the main tile.
+Item {
+    id: root
+
+    property NotchViewServices services
+    readonly property string main: services ? services.homeMain : ""
+    readonly property var others: services ? services.homeOthers : []
+    readonly property bool includesClipboard: services !== null && services.includesClipboard
+    readonly property var row: services ? services.homeRow(main, others, width) : undefined
+    readonly property var snapshot: services ? services.publishedMediaSnapshot : undefined
+
+    objectName: "tavik-notch-home"
+    Accessible.role: Accessible.Grouping
+    Accessible.name: objectName
+
+    // A tile: its content padded 8, on a faint rounded plate.
+    component Tile: Rectangle {
+        default property alias content: inner.data
+        height: root.height
+        radius: 14
+        color: Qt.rgba(1, 1, 1, 0.055)
+        Item {
+            id: inner
+            anchors.fill: parent
+            anchors.margins: 8
+        }
+    }
+
+    // The camera launcher: opens the camera page.
+    component CameraLauncher: Item {
+        objectName: "homeCameraTile"
+        width: 42
+        height: parent ? parent.height : 0
+        Accessible.role: Accessible.Button
+        Accessible.name: "Camera"
+        Accessible.onPressAction: root.services.selectRoute("camera")
+        UtilityTileLabel {
+            anchors.centerIn: parent
+            width: 42
+            systemImage: "camera.fill"
+            caption: "Camera"
+            contentColor: "#0a84ff"
+        }
+        TapHandler { onTapped: root.services.selectRoute("camera") }
+    }
+
+    Row {
+        spacing: 7
+        height: root.height
+
+        Tile {
+            objectName: "homeMainTile"
+            visible: root.main === "media" || root.main === "cameraMirror"
+            width: root.row ? root.row.mainWidth : 0
+
+            Loader {
+                anchors.fill: parent
+                active: root.main === "media"
+                sourceComponent: root.snapshot !== undefined ? card : empty
+            }
+            Loader {
+                height: parent.height
+                active: root.main === "cameraMirror"
+                sourceComponent: CameraLauncher {}
+            }
+        }
+
+        Tile {
+            objectName: "homeClipboardTile"
+            visible: root.includesClipboard
+            width: root.row ? root.row.clipboardWidth : 0
+            // The clipboard card comes here.
+        }
+
+        Repeater {
+            model: root.others
+            Item {
+                required property string modelData
+                required property int index
+                objectName: "homeLauncher-" + modelData
+                width: root.row ? root.row.otherWidths[index] : 0
+                height: root.height
+                visible: modelData === "cameraMirror"
+                Loader {
+                    height: parent.height
+                    active: parent.modelData === "cameraMirror"
+                    sourceComponent: CameraLauncher {}
+                }
+            }
+        }
+    }
+
+    Component {
+        id: card
+        MediaTrackIdentityView {
+            identity: root.services.identityOf(root.snapshot)
+            content: Component {
+                NotchHomeMediaCard { services: root.services; snapshot: root.snapshot }
+            }
+        }
+    }
+
+    Component {
+        id: empty
+        Item {
+            objectName: "homeMediaEmpty"
+            Column {
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 6
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 4
+                    SymbolImage { systemImage: "music.note"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: "Nothing playing"
+                        font: Qt.font({ family: SystemTextStyle.family, pixelSize: 12, weight: Font.DemiBold })
+                        color: "white"
+                    }
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    text: "Music, Spotify, and detected browser media appear here."
+                    font: SystemTextStyle.caption
+                    color: Qt.rgba(1, 1, 1, 0.46)
+                }
+            }
+        }
+    }
+}

@@ -37,6 +37,15 @@ MediaService::MediaService(Scheduler &scheduler, Providers providers, EnhancedDe
 {
     if (m_watcher)
         connect(m_watcher.get(), &MprisChangeWatcher::playerChanged, this, &MediaService::handlePlayerSignal);
+    // A source with more to show (a cover read after its track was published) is read anew
+    // through the usual path, so the same track publishes again with it. Like a player's signal,
+    // only while observing: stopped, nothing is read but on request.
+    for (const auto &provider : m_providers) {
+        provider->onChanged = [self = QPointer<MediaService>(this)] {
+            if (self && self->m_observationMode != MediaObservationMode::stopped)
+                self->scheduleDeferredRefresh();
+        };
+    }
 }
 
 MediaService::~MediaService()

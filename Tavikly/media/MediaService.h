@@ -33,7 +33,8 @@ class SystemWorkspace;
  * through one deferred refresh, so requests that meet cause one read.
  *
  * While observing, the service also follows the players' own change signals on the bus (given a
- * watcher), at most one refresh request per 0.25 s.
+ * watcher), at most one refresh request per 0.25 s. A source that has more to show than its last
+ * reading (a new track's cover, read after the track was published) asks for one deferred refresh.
  *
  * Every delay is a Scheduler task in its own slot. The scheduler's monotonic clock stops while
  * the computer is suspended, so after a resume a tick may come up to one interval late.

@@ -40,4 +40,10 @@ public:
     virtual void slowSnapshot(SnapshotHandler done) = 0;
     //! Performs \a command; true when the source took it.
     virtual bool send(MediaCommand command) = 0;
+
+    /*!
+     * \brief Set by the reader: called on the main thread when the source has more to show than
+     * its last reading gave (a cover read after the track was reported). The source is read anew.
+     */
+    std::function<void()> onChanged;
 };

@@ -37,6 +37,11 @@ SystemNowPlayingMediaProvider::SystemNowPlayingMediaProvider(NowPlayingBridge &b
 {
 }
 
+SystemNowPlayingMediaProvider::~SystemNowPlayingMediaProvider()
+{
+    m_artworkRead.cancel();
+}
+
 bool SystemNowPlayingMediaProvider::isAvailable() const
 {
     return m_bridge.locate().has_value();
@@ -76,11 +81,11 @@ std::optional<MediaSessionSnapshot> SystemNowPlayingMediaProvider::snapshot()
     const QString key = trackKey(payload);
     if (m_lastTrackKey != key) {
         m_lastTrackKey = key;
-        // Once per track: a failed cover read is not repeated while the key stays.
-        const NowPlayingBridge::FetchResult withArtwork = m_bridge.fetch(true);
-        m_cachedArtwork = withArtwork.payload && withArtwork.payload->artworkData
-            ? decodeArtwork(*withArtwork.payload->artworkData)
-            : std::nullopt;
+        // The new track is shown now; its cover, the slow read, follows on a later turn. Once per
+        // track: a failed cover read is not repeated while the key stays.
+        m_cachedArtwork.reset();
+        m_artworkRead.cancel();
+        m_artworkRead = m_scheduler.post([this] { readArtwork(); });
     }
 
     MediaSessionSnapshot snapshot;
@@ -98,6 +103,18 @@ std::optional<MediaSessionSnapshot> SystemNowPlayingMediaProvider::snapshot()
     snapshot.sourceApplicationBundleID = payloadBundle(payload);
     snapshot.sourceProcessIdentifier = processId(payload.processIdentifier);
     return snapshot;
+}
+
+void SystemNowPlayingMediaProvider::readArtwork()
+{
+    const NowPlayingBridge::FetchResult read = m_bridge.fetch(true);
+    // The player may have moved on since the track was reported: a cover counts only for the
+    // track it was read with, and a newer track's own read follows its report.
+    if (!read.payload || trackKey(*read.payload) != m_lastTrackKey)
+        return;
+    m_cachedArtwork = read.payload->artworkData ? decodeArtwork(*read.payload->artworkData) : std::nullopt;
+    if (m_cachedArtwork && onChanged)
+        onChanged();
 }
 
 void SystemNowPlayingMediaProvider::slowSnapshot(SnapshotHandler done)

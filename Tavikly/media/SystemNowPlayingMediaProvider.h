@@ -2,21 +2,22 @@
 #pragma once
 
 #include "MediaSessionProviding.h"
+#include "scheduler/Scheduler.h"
 
 #include <memory>
 
 class NowPlayingBridge;
-class Scheduler;
 class SystemWorkspace;
 struct NowPlayingPayload;
 
 /*!
  * \brief What any MPRIS player plays, read through the now-playing bridge.
  *
- * Each snapshot() runs the quick read without artwork; the slower read with the cover runs only
- * when the track (player, process, title, artist, album) changes, and its cover is kept for
- * that track. The bridge's last message is the status the settings show. The source's name is
- * the running application's, else its desktop entry's Name, else the desktop id.
+ * Each snapshot() runs the quick read without artwork. When the track (player, process, title,
+ * artist, album) changes, the new track is reported at once without a cover, and the slower read
+ * with the cover runs once for it on a later turn; a cover found is kept for that track and
+ * announced through onChanged. The bridge's last message is the status the settings show. The
+ * source's name is the running application's, else its desktop entry's Name, else the desktop id.
  */
 class SystemNowPlayingMediaProvider final : public MediaSessionProviding
 {
@@ -27,6 +28,7 @@ public:
 
     SystemNowPlayingMediaProvider(NowPlayingBridge &bridge, const SystemWorkspace &workspace, Scheduler &scheduler,
                                   QString status = initialStatus);
+    ~SystemNowPlayingMediaProvider() override;
 
     [[nodiscard]] QString identifier() const override { return MediaSessionSnapshot::systemSourceIdentifier; }
     [[nodiscard]] QString sourceName() const override { return QStringLiteral("Now Playing"); }
@@ -48,11 +50,15 @@ public:
     [[nodiscard]] static QString trackKey(const NowPlayingPayload &payload);
 
 private:
+    void readArtwork();
+
     NowPlayingBridge &m_bridge;
     const SystemWorkspace &m_workspace;
     Scheduler &m_scheduler;
     std::optional<QString> m_lastTrackKey;
     std::optional<QByteArray> m_cachedArtwork;
+    //! The cover read of the current track, until it has run.
+    Scheduler::Handle m_artworkRead;
     QString m_lastDiagnosticStatus;
     // Lets a posted read know the provider is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>();

@@ -7,13 +7,13 @@
 // 1. Latency. The bench has mpv load its file anew under a new title over mpv's own control
 //    socket, as a player moving to the next track; the clock starts as the command is written.
 //    Ours: until the service publishes a snapshot with the new title (the player's
-//    PropertiesChanged signal, the service's request, the bridge's read, for a new track also its
-//    cover read, the selection and the publication). Peer, timed from the same
-//    change in the same round: the bench's own D-Bus watcher (its own bus connection, answered on
-//    a thread of its own so the service's work on the main thread cannot delay it) receiving the
-//    same PropertiesChanged with the new title, plus one bridge run timed alone in the same round,
-//    before or after the change in turn (the least work that learns what plays: notice, then one
-//    read). Target:
+//    PropertiesChanged signal, the service's request, the bridge's quick read, the selection and
+//    the publication; the new track's cover is read and published after it). Peer, timed from
+//    the same change in the same round: the bench's own D-Bus watcher (its own bus connection,
+//    answered on a thread of its own so the service's work on the main thread cannot delay it)
+//    receiving the same PropertiesChanged with the new title, plus one bridge run timed alone in
+//    the same round, before or after the change in turn (the least work that learns what plays:
+//    notice, then one read). Target:
 //    median of ours at most 1.5 x (watcher median + bridge-run median). The same change seen by
 //    the observation ticks alone (no signals) is printed for reference.
 // 2. Idle cost. 60 s in ambient observation with mpv playing: this process's CPU time plus that
@@ -305,7 +305,7 @@ int main(int argc, char **argv)
         service->stopObserving();
     }
     std::printf("1. From a title change (mpv's control socket) to the published snapshot\n");
-    printFigure("ours: the media service (signal, read, cover, publication)", ours);
+    printFigure("ours: the media service (signal, read, publication)", ours);
     printFigure("peer: the bench's watcher receives PropertiesChanged", watcherFigures);
     printFigure("peer: one bridge run alone", bridgeRuns);
     const double latencyPeer = median(watcherFigures) + median(bridgeRuns);

@@ -10,7 +10,10 @@
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <atomic>
 
@@ -22,7 +25,7 @@ using namespace std::chrono_literals;
 
 namespace
 {
-//! The real runner, counting the bridge's runs.
+//! The real runner, counting the bridge's runs and, of them, the cover reads.
 class CountingRunner final : public ChildProcessRunner
 {
 public:
@@ -30,9 +33,12 @@ public:
                                      std::chrono::milliseconds timeout) override
     {
         ++runs;
+        if (arguments == QStringList{QStringLiteral("get"), QStringLiteral("--now")})
+            ++coverReads;
         return m_runner.run(executable, arguments, timeout);
     }
     std::atomic<int> runs = 0;
+    std::atomic<int> coverReads = 0;
 
 private:
     PosixChildProcessRunner m_runner;
@@ -85,6 +91,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void aTitleChangeIsPublishedWithoutATick();
+    void aNewTrackIsPublishedBeforeItsCover();
     void aBurstOfSignalsCostsAFewReads();
     void nothingIsReadWhileStopped();
 
@@ -130,13 +137,62 @@ void MediaServiceSessionTest::aTitleChangeIsPublishedWithoutATick()
     QTRY_COMPARE_WITH_TIMEOUT(s.title(), QStringLiteral("Other"), 10000);
 }
 
+void MediaServiceSessionTest::aNewTrackIsPublishedBeforeItsCover()
+{
+    QTemporaryDir dir;
+    const QString coverPath = dir.filePath(QStringLiteral("second.png"));
+    const QByteArray cover = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray("second cover");
+    QFile file(coverPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(cover);
+    file.close();
+
+    TicklessScheduler scheduler;
+    Service s(scheduler);
+    struct Publication {
+        QString title;
+        bool hasCover;
+        int coverReads;
+    };
+    QList<Publication> published;
+    s.service->onSnapshotUpdated = [&](const std::optional<MediaSessionSnapshot> &snapshot) {
+        if (snapshot)
+            published.append({snapshot->title, snapshot->artwork.has_value(), s.runner.coverReads});
+    };
+    QList<MediaChangeEvent> changes;
+    s.service->onPlayingItemChanged = [&changes](const MediaChangeEvent &event) { changes.append(event); };
+    s.service->setObservationMode(MediaObservationMode::ambient);
+    QTRY_COMPARE_WITH_TIMEOUT(s.title(), QStringLiteral("First"), 10000);
+    // The first track's cover read (it has none) is over before the change.
+    QTRY_COMPARE_WITH_TIMEOUT(s.runner.coverReads.load(), 1, 10000);
+
+    m_player->setArtUrl(QUrl::fromLocalFile(coverPath).toString());
+    m_player->setTrack(QStringLiteral("Second"), {QStringLiteral("Artist")}, QStringLiteral("Album"), 180'000'000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.service->snapshot() && s.service->snapshot()->artwork, 10000);
+    QCOMPARE(*s.service->snapshot()->artwork, cover);
+    QCOMPARE(s.title(), QStringLiteral("Second"));
+
+    // The new track was published before its cover was read, and once more with it.
+    const auto first = std::find_if(published.cbegin(), published.cend(),
+                                    [](const Publication &publication) { return publication.title == QLatin1String("Second"); });
+    QVERIFY(first != published.cend());
+    QVERIFY(!first->hasCover);
+    QCOMPARE(first->coverReads, 1);
+    QCOMPARE(s.runner.coverReads.load(), 2);
+    QVERIFY(published.constLast().hasCover);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.constFirst().snapshot.title, QStringLiteral("Second"));
+    QVERIFY(!changes.constFirst().snapshot.artwork);
+}
+
 void MediaServiceSessionTest::aBurstOfSignalsCostsAFewReads()
 {
     QtScheduler scheduler;
     Service s(scheduler);
     s.service->setObservationMode(MediaObservationMode::ambient);
     QTRY_COMPARE_WITH_TIMEOUT(s.title(), QStringLiteral("First"), 10000);
-    // Let the start's reads (the quick read and the cover) and the first signal's window pass.
+    // Let the start's reads (the quick read, the cover and the read it announces, if any) and the
+    // first signal's window pass.
     QTest::qWait(300);
 
     // 50 announcements of the same track within one second; each read is one run (the track is
@@ -162,6 +218,8 @@ void MediaServiceSessionTest::nothingIsReadWhileStopped()
     Service s(scheduler);
     s.service->setObservationMode(MediaObservationMode::visible);
     QTRY_COMPARE_WITH_TIMEOUT(s.title(), QStringLiteral("First"), 10000);
+    // The cover read the first reading asked for belongs to it.
+    QTRY_COMPARE_WITH_TIMEOUT(s.runner.coverReads.load(), 1, 10000);
     s.service->stopObserving();
     const int before = s.runner.runs;
     for (int change = 0; change < 10; ++change) {

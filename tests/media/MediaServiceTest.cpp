@@ -1,9 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeMediaProvider.h"
+#include "FakeProcessRunner.h"
+#include "FakeSystemWorkspace.h"
 #include "ManualScheduler.h"
 #include "MediaService.h"
+#include "NowPlayingBridge.h"
+#include "SystemNowPlayingMediaProvider.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -74,6 +83,7 @@ private Q_SLOTS:
     void staleSlowResultsGoAfterTheNextGate();
     void aSlowSourceThatNeverAnswersIsPassedOver();
     void playingItemChanges();
+    void aNewTrackIsPublishedBeforeItsCover();
     void theFirstTrackAfterNothingIsAChange_data();
     void theFirstTrackAfterNothingIsAChange();
     void playPauseShowsAtOnceUntilThePlayerAgrees();
@@ -288,6 +298,82 @@ void MediaServiceTest::playingItemChanges()
     b.answer = track(QStringLiteral("b"), QStringLiteral("Third"));
     rig.service->refresh();
     QCOMPARE(rig.order, QStringList({QStringLiteral("change"), QStringLiteral("update")}));
+}
+
+void MediaServiceTest::aNewTrackIsPublishedBeforeItsCover()
+{
+    // The system source as the application makes it, over a bridge whose runs the test answers.
+    QTemporaryDir folder;
+    QFile program(QDir(folder.path()).filePath(QLatin1String(NowPlayingBridge::executableName)));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    QVERIFY(program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray cover = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'c');
+    QString title = QStringLiteral("First");
+    FakeProcessRunner runner;
+    int coverReads = 0;
+    runner.answer = [&](const QStringList &arguments) {
+        QJsonObject payload{{"playing", true}, {"title", title}, {"artist", "Band"}, {"duration", 200}, {"elapsedTime", 1}};
+        if (!arguments.contains(QStringLiteral("--no-artwork"))) {
+            ++coverReads;
+            payload.insert(QStringLiteral("artworkData"), QString::fromLatin1(cover.toBase64()));
+        }
+        return FakeProcessRunner::printing(QString::fromUtf8(QJsonDocument(payload).toJson()));
+    };
+    NowPlayingBridge bridge(runner, folder.path());
+    FakeSystemWorkspace workspace;
+    ManualScheduler scheduler;
+    MediaService::Providers providers;
+    providers.push_back(std::make_unique<SystemNowPlayingMediaProvider>(bridge, workspace, scheduler));
+    MediaService service(scheduler, std::move(providers), [] { return true; });
+    // Each publication: its title, whether it has the cover, and how many cover reads came before it.
+    QList<std::tuple<QString, bool, int>> published;
+    service.onSnapshotUpdated = [&](const std::optional<MediaSessionSnapshot> &snapshot) {
+        published.append({snapshot->title, snapshot->artwork.has_value(), coverReads});
+    };
+    QList<MediaChangeEvent> changes;
+    service.onPlayingItemChanged = [&changes](const MediaChangeEvent &event) { changes.append(event); };
+    QSignalSpy snapshotChanged(&service, &MediaService::snapshotChanged);
+
+    service.setObservationMode(MediaObservationMode::ambient);
+    scheduler.runPending();
+    QCOMPARE(published, (QList<std::tuple<QString, bool, int>>{{"First", false, 0}, {"First", true, 1}}));
+    QVERIFY(changes.isEmpty());
+
+    // The next track: published with no bridge run but the quick one, then again with its cover,
+    // which is neither a new playing item nor a second one.
+    title = QStringLiteral("Second");
+    const qsizetype runsBefore = runner.runs.size();
+    service.refresh();
+    QCOMPARE(runner.runs.size(), runsBefore + 1);
+    QCOMPARE(published.constLast(), std::make_tuple(QStringLiteral("Second"), false, 1));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.constFirst().snapshot.title, QStringLiteral("Second"));
+    QCOMPARE(changes.constFirst().previousIdentity->title, QStringLiteral("first"));
+    scheduler.runPending();
+    QCOMPARE(published.constLast(), std::make_tuple(QStringLiteral("Second"), true, 2));
+    QCOMPARE(service.snapshot()->artwork, std::optional<QByteArray>(cover));
+    QCOMPARE(service.snapshot()->artworkSource, MediaArtworkSource::embedded);
+    QCOMPARE(service.status(), QStringLiteral("Second \u00B7 Now Playing"));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(snapshotChanged.size(), 4);
+
+    // Once there, the cover is neither read nor announced again for the track.
+    service.refresh();
+    scheduler.runPending();
+    QCOMPARE(coverReads, 2);
+    QCOMPARE(published.size(), 5);
+    QCOMPARE(snapshotChanged.size(), 4);
+
+    // Stopped, a cover that comes in is kept for the next reading but reads nothing by itself.
+    service.stopObserving();
+    title = QStringLiteral("Third");
+    service.refresh();
+    const qsizetype stoppedRuns = runner.runs.size();
+    scheduler.runPending();
+    QCOMPARE(runner.runs.size(), stoppedRuns + 1);
+    QCOMPARE(published.size(), 6);
+    service.refresh();
+    QCOMPARE(published.constLast(), std::make_tuple(QStringLiteral("Third"), true, 3));
 }
 
 void MediaServiceTest::theFirstTrackAfterNothingIsAChange_data()

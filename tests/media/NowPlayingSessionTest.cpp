@@ -312,10 +312,17 @@ void NowPlayingSessionTest::theSystemSourceShowsThePlayer()
     QCOMPARE(snapshot->title, QStringLiteral("Song"));
     QCOMPARE(snapshot->artist, QStringLiteral("Band"));
     QCOMPARE(snapshot->duration, std::optional<double>(60));
-    QCOMPARE(snapshot->artwork, std::optional<QByteArray>(pngMagic + "system"));
-    QCOMPARE(snapshot->artworkSource, MediaArtworkSource::embedded);
     QCOMPARE(snapshot->sourceName, QStringLiteral("org.example.FakePlayer.desktop"));
     QCOMPARE(snapshot->sourceProcessIdentifier, std::optional<qint32>(qint32(QCoreApplication::applicationPid())));
+    // The cover is read on a later turn, and announced.
+    QVERIFY(!snapshot->artwork);
+    int announced = 0;
+    provider.onChanged = [&announced] { ++announced; };
+    scheduler.runPending();
+    QCOMPARE(announced, 1);
+    const std::optional<MediaSessionSnapshot> withCover = provider.snapshot();
+    QCOMPARE(withCover->artwork, std::optional<QByteArray>(pngMagic + "system"));
+    QCOMPARE(withCover->artworkSource, MediaArtworkSource::embedded);
     QVERIFY(provider.send(MediaCommand::playPause));
     QCOMPARE(player.playPauseCount(), 1);
 }

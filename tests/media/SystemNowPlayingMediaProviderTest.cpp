@@ -35,6 +35,7 @@ private Q_SLOTS:
     void processIdentifiersOnlyWhenTheyAreOnes();
     void coversDecodeOnlyAsStrictBase64_data();
     void coversDecodeOnlyAsStrictBase64();
+    void aCoverCountsOnlyForTheTrackItWasReadWith();
     void nothingToShowKeepsTheReason();
     void theSourceIsNamedAfterThePlayer_data();
     void theSourceIsNamedAfterThePlayer();
@@ -104,17 +105,31 @@ void SystemNowPlayingMediaProviderTest::aPayloadBecomesASnapshot()
     QCOMPARE(snapshot->playbackState, MediaPlaybackState::playing);
     QCOMPARE(snapshot->duration, std::optional<double>(215.5));
     QCOMPARE(snapshot->progress, std::optional<double>(12.25));
-    QCOMPARE(snapshot->artwork, std::optional<QByteArray>(cover));
-    QCOMPARE(snapshot->artworkSource, MediaArtworkSource::embedded);
+    // A new track is reported before its cover is read.
+    QCOMPARE(snapshot->artwork, std::nullopt);
+    QCOMPARE(snapshot->artworkSource, MediaArtworkSource::system);
+    QCOMPARE(artworkReads(), 0);
     QVERIFY(snapshot->lastObservedAt == m_scheduler.now());
     QVERIFY(snapshot->isFromEnhancedProvider);
     QCOMPARE(snapshot->sourceApplicationBundleID, std::optional<QString>(QStringLiteral("org.example.Player.desktop")));
     QCOMPARE(snapshot->sourceProcessIdentifier, std::optional<qint32>(4242));
     QCOMPARE(provider.status(), NowPlayingBridge::receivingMessage);
 
+    int announced = 0;
+    provider.onChanged = [&announced] { ++announced; };
+    m_scheduler.runPending();
+    QCOMPARE(artworkReads(), 1);
+    QCOMPARE(announced, 1);
+    const std::optional<MediaSessionSnapshot> withCover = provider.snapshot();
+    QCOMPARE(withCover->artwork, std::optional<QByteArray>(cover));
+    QCOMPARE(withCover->artworkSource, MediaArtworkSource::embedded);
+
     // Paused is paused, never stopped.
     m_payload.insert(QStringLiteral("playing"), false);
     QCOMPARE(provider.snapshot()->playbackState, MediaPlaybackState::paused);
+    m_scheduler.runPending();
+    QCOMPARE(artworkReads(), 1);
+    QCOMPARE(announced, 1);
 }
 
 void SystemNowPlayingMediaProviderTest::theCoverIsReadOncePerTrack_data()
@@ -139,15 +154,23 @@ void SystemNowPlayingMediaProviderTest::theCoverIsReadOncePerTrack()
     QFETCH(int, reads);
     NowPlayingBridge bridge(m_runner, m_dir.path());
     SystemNowPlayingMediaProvider provider(bridge, m_workspace, m_scheduler);
+    int announced = 0;
+    provider.onChanged = [&announced] { ++announced; };
     QVERIFY(provider.snapshot());
+    m_scheduler.runPending();
     QVERIFY(provider.snapshot());
     m_payload.insert(key, value);
     const std::optional<MediaSessionSnapshot> snapshot = provider.snapshot();
     QVERIFY(snapshot);
+    // The same track keeps its cover; a new one is reported without, and its cover follows.
+    const bool newTrack = reads == 2;
+    QCOMPARE(snapshot->artwork, newTrack ? std::nullopt : std::optional<QByteArray>(cover));
+    m_scheduler.runPending();
     QCOMPARE(artworkReads(), reads);
-    QCOMPARE(snapshot->artwork, std::optional<QByteArray>(cover));
+    QCOMPARE(announced, reads);
+    QCOMPARE(provider.snapshot()->artwork, std::optional<QByteArray>(cover));
     // Every read but the cover's is the quick one.
-    QCOMPARE(m_runner.runs.size(), 3 + reads);
+    QCOMPARE(m_runner.runs.size(), 4 + reads);
 }
 
 void SystemNowPlayingMediaProviderTest::theArtistFallsBackToTheAlbum_data()
@@ -238,6 +261,12 @@ void SystemNowPlayingMediaProviderTest::coversDecodeOnlyAsStrictBase64()
     m_artworkData = data;
     NowPlayingBridge bridge(m_runner, m_dir.path());
     SystemNowPlayingMediaProvider provider(bridge, m_workspace, m_scheduler);
+    int announced = 0;
+    provider.onChanged = [&announced] { ++announced; };
+    QVERIFY(provider.snapshot());
+    m_scheduler.runPending();
+    // Only a cover that reads is announced: without one the track shows as it did.
+    QCOMPARE(announced, decodes ? 1 : 0);
     const std::optional<MediaSessionSnapshot> snapshot = provider.snapshot();
     QVERIFY(snapshot);
     QCOMPARE(snapshot->artwork.has_value(), decodes);
@@ -246,7 +275,50 @@ void SystemNowPlayingMediaProviderTest::coversDecodeOnlyAsStrictBase64()
     QCOMPARE(snapshot->artworkSource, decodes ? MediaArtworkSource::embedded : MediaArtworkSource::system);
     // A failed cover read is not repeated for the same track.
     QVERIFY(provider.snapshot());
+    m_scheduler.runPending();
     QCOMPARE(artworkReads(), 1);
+}
+
+void SystemNowPlayingMediaProviderTest::aCoverCountsOnlyForTheTrackItWasReadWith()
+{
+    NowPlayingBridge bridge(m_runner, m_dir.path());
+    std::optional<SystemNowPlayingMediaProvider> provider;
+    provider.emplace(bridge, m_workspace, m_scheduler);
+    int announced = 0;
+    provider->onChanged = [&announced] { ++announced; };
+
+    // Two tracks reported before the first cover read runs: one read, for the second.
+    QCOMPARE(provider->snapshot()->title, QStringLiteral("Song"));
+    m_payload.insert(QStringLiteral("title"), QStringLiteral("Second"));
+    QCOMPARE(provider->snapshot()->title, QStringLiteral("Second"));
+    m_scheduler.runPending();
+    QCOMPARE(artworkReads(), 1);
+    QCOMPARE(announced, 1);
+    QCOMPARE(provider->snapshot()->artwork, std::optional<QByteArray>(cover));
+
+    // The player moves on between the report and the cover read: the other track's cover is not
+    // taken for the reported one, and the next report reads its own.
+    m_payload.insert(QStringLiteral("title"), QStringLiteral("Third"));
+    QVERIFY(!provider->snapshot()->artwork);
+    m_payload.insert(QStringLiteral("title"), QStringLiteral("Fourth"));
+    m_scheduler.runPending();
+    QCOMPARE(artworkReads(), 2);
+    QCOMPARE(announced, 1);
+    const std::optional<MediaSessionSnapshot> fourth = provider->snapshot();
+    QCOMPARE(fourth->title, QStringLiteral("Fourth"));
+    QVERIFY(!fourth->artwork);
+    m_scheduler.runPending();
+    QCOMPARE(artworkReads(), 3);
+    QCOMPARE(announced, 2);
+    QCOMPARE(provider->snapshot()->artwork, std::optional<QByteArray>(cover));
+
+    // A provider gone before its cover read reads nothing more.
+    m_payload.insert(QStringLiteral("title"), QStringLiteral("Fifth"));
+    QVERIFY(provider->snapshot());
+    provider.reset();
+    m_scheduler.runPending();
+    QCOMPARE(artworkReads(), 3);
+    QCOMPARE(announced, 2);
 }
 
 void SystemNowPlayingMediaProviderTest::nothingToShowKeepsTheReason()

@@ -42,10 +42,11 @@ public:
         QSGTexture *texture = m_provider ? m_provider->texture() : nullptr;
         if (auto *dynamic = qobject_cast<QSGDynamicTexture *>(texture))
             dynamic->updateTexture();
-        if (texture != m_image->texture() && texture) {
+        if (texture && texture != m_image->texture())
             m_image->setTexture(texture);
+        // The same layer takes a new size with new text.
+        if (texture && m_image->sourceRect() != QRectF(QPointF(), texture->textureSize()))
             m_image->setSourceRect(QRectF(QPointF(), texture->textureSize()));
-        }
         const auto now = MarqueeScroller::Clock::now();
         const qreal x = -std::round(m_pass.offsetAt(now) * m_ratio) / m_ratio;
         const QRectF rect(x, 0, m_size.width(), m_size.height());

@@ -120,7 +120,12 @@ Item {
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 4
-                    SymbolImage { systemImage: "music.note"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    SymbolImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        systemImage: "music.note"
+                        size: 12
+                        color: "white"
+                    }
                     Text {
                         text: "Nothing playing"
                         font: Qt.font({ family: SystemTextStyle.family, pixelSize: 12, weight: Font.DemiBold })

@@ -76,9 +76,10 @@ Item {
         }
     }
 
+    // Measured as the marquee measures it, so a title that fits stands still.
     TextMetrics {
         id: titleMetrics
-        font: root.titleFont
+        font: Qt.font({ family: SystemTextStyle.family, pixelSize: 11, weight: Font.DemiBold })
         text: root.snapshot ? root.snapshot.title : ""
     }
 
@@ -88,7 +89,7 @@ Item {
             objectName: "plainTitle"
             height: 16
             verticalAlignment: Text.AlignVCenter
-            text: root.snapshot ? root.snapshot.title : ""
+            text: root.snapshot && root.snapshot.title !== undefined ? root.snapshot.title : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -101,7 +102,7 @@ Item {
         id: marquee
         MarqueeText {
             objectName: "marqueeTitle"
-            text: root.snapshot ? root.snapshot.title : ""
+            text: root.snapshot && root.snapshot.title !== undefined ? root.snapshot.title : ""
             font: root.titleFont
             foregroundStyle: Qt.rgba(1, 1, 1, 0.92)
             spacing: 32

@@ -20,7 +20,7 @@ Item {
 
     objectName: "tavik-notch-home"
     Accessible.role: Accessible.Grouping
-    Accessible.name: objectName
+    Accessible.name: "tavik-notch-home"
 
     // A tile: its content padded 8, on a faint rounded plate.
     component Tile: Rectangle {

@@ -112,6 +112,7 @@ Item {
         DismissFade {
             fading: root.dismissing
             NotchHoverPreview {
+                objectName: "hoverPreviewContent"
                 anchors.fill: parent
                 services: root.services
             }

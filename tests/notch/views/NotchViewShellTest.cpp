@@ -9,6 +9,7 @@
 #include "VeskEnvironment.h"
 
 #include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -57,13 +58,25 @@ struct Views {
                             QSize(620, 274));
     }
 
+    //! Only the home page, \a width wide and 140 tall, on black.
+    bool loadHomePage(int width)
+    {
+        return harness.load(QStringLiteral(R"(
+            Rectangle { color: "black"
+                NotchHomePage { objectName: "home"; x: 8; y: 8; width: %1; height: 140; services: testServices }
+            }
+        )").arg(width),
+                            QSize(width + 16, 156));
+    }
+
     [[nodiscard]] QQuickItem *find(const char *name) const { return harness.find(QString::fromLatin1(name)); }
     [[nodiscard]] QQuickItem *view() const { return find("view"); }
     //! The item of one of the view's three contents.
     [[nodiscard]] QQuickItem *content(const char *name) const { return findItem(view(), QString::fromLatin1(name)); }
-    void play(MediaPlaybackState state, const QString &title = QStringLiteral("Song"))
+    void play(MediaPlaybackState state, const QString &title = QStringLiteral("Song"), const QString &artist = QStringLiteral("Artist"))
     {
         media.source->answer = track(title, state);
+        media.source->answer->artist = artist;
         media.service->refresh();
         n.f.scheduler.runPending();
     }
@@ -246,6 +259,160 @@ private Q_SLOTS:
         QCOMPARE(v.n.notch->dragSession().kind(), NotchDragSession::Case::choosing);
         QCOMPARE(v.shown(), QStringLiteral("shell"));
         QCOMPARE(v.content("tavik-notch-expanded")->height(), 160.0);
+    }
+
+    void hoverPreview_data() { addAppearanceRows(); }
+    void hoverPreview()
+    {
+        QFETCH(AppearancePreference, preference);
+        Views v(preference);
+        QVERIFY(v.load());
+        v.n.notch->pointerEntered();
+        QQuickItem *hover = v.content("tavik-notch-hover-preview");
+        QTRY_COMPARE(hover->opacity(), 1.0);
+        QQuickItem *empty = findItem(hover, QStringLiteral("hoverPreviewContent"));
+        QVERIFY(empty);
+        QCOMPARE(accessibleName(empty), QStringLiteral("Open Tavikly Notch"));
+        QCOMPARE(QQmlProperty(empty, QStringLiteral("Accessible.description"), qmlContext(empty)).read().toString(),
+                 QStringLiteral("Nothing playing"));
+        v.harness.grabAndSave(QStringLiteral("NotchHoverNothing"));
+
+        // Paused, from a player that names no artist: its name instead, the play glyph, still bars.
+        v.play(MediaPlaybackState::paused, QStringLiteral("A title long enough that it cannot fit in the preview"), QString());
+        QCOMPARE(findItem(hover, QStringLiteral("compactSecondary"))->property("text").toString(), QStringLiteral("Test Player"));
+        QQuickItem *glyph = findItem(hover, QStringLiteral("tavik-notch-play-pause"));
+        QCOMPARE(glyph->property("systemImage").toString(), QStringLiteral("play.fill"));
+        QCOMPARE(accessibleName(glyph), QStringLiteral("Play"));
+        QVERIFY(!findItem(hover, QStringLiteral("compactIndicatorBars"))->property("isPlaying").toBool());
+        // Plain text until the hover settles, then the marquee.
+        QVERIFY(findItem(hover, QStringLiteral("plainTitle")));
+        QVERIFY(!findItem(hover, QStringLiteral("marqueeTitle")));
+        v.harness.grabAndSave(QStringLiteral("NotchHoverPausedSettling"));
+        v.n.advance(TavikNotchController::hoverChromeSettleDelay);
+        QVERIFY(findItem(hover, QStringLiteral("marqueeTitle")));
+        v.harness.grabAndSave(QStringLiteral("NotchHoverPausedSettled"));
+        QTest::qWait(200);
+        v.harness.grabAndSave(QStringLiteral("NotchHoverPausedSettledLater"));
+
+        // Playing: the bars move once settled, and stop while the open notch closes.
+        v.play(MediaPlaybackState::playing, QStringLiteral("Song"));
+        QCOMPARE(findItem(hover, QStringLiteral("tavik-notch-play-pause"))->property("systemImage").toString(), QStringLiteral("pause.fill"));
+        QVERIFY(findItem(hover, QStringLiteral("compactIndicatorBars"))->property("isPlaying").toBool());
+        v.harness.grabAndSave(QStringLiteral("NotchHoverPlaying"));
+        v.n.notch->pointerExited();
+        QVERIFY(v.n.notch->isExpandedContentDismissing());
+        QVERIFY(!findItem(hover, QStringLiteral("compactIndicatorBars"))->property("isPlaying").toBool());
+    }
+
+    // The glyph is drawn where the notch's click hit test looks for it: 22 square, 12 from the
+    // right edge, 13 down in the preview and 12 in the pop-up.
+    void theGlyphIsWhereClicksFindIt()
+    {
+        Views v;
+        QVERIFY(v.load());
+        v.play(MediaPlaybackState::playing);
+        v.n.notch->pointerEntered();
+        QQuickItem *hover = v.content("tavik-notch-hover-preview");
+        QQuickItem *glyph = findItem(hover, QStringLiteral("tavik-notch-play-pause"));
+        QCOMPARE(glyph->mapRectToItem(hover, QRectF(0, 0, glyph->width(), glyph->height())), QRectF(hover->width() - 12 - 22, 13, 22, 22));
+
+        v.n.notch->pointerExited();
+        v.n.advance(300ms);
+        v.n.notch->showResting(false);
+        v.n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        QQuickItem *popUp = v.content("tavik-notch-media-transient");
+        glyph = findItem(popUp, QStringLiteral("tavik-notch-play-pause"));
+        QCOMPARE(glyph->mapRectToItem(popUp, QRectF(0, 0, glyph->width(), glyph->height())), QRectF(popUp->width() - 12 - 22, 12, 22, 22));
+    }
+
+    void popUpShowsItsOwnTrack_data() { addAppearanceRows(); }
+    void popUpShowsItsOwnTrack()
+    {
+        QFETCH(AppearancePreference, preference);
+        Views v(preference);
+        QVERIFY(v.load());
+        v.play(MediaPlaybackState::playing, QStringLiteral("Playing now"));
+        v.n.notch->showResting(false);
+        v.n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        QQuickItem *popUp = v.content("tavik-notch-media-transient");
+        QTRY_COMPARE(popUp->scale(), 1.0);
+        // Nothing hovers, so the title moves at once when it does not fit.
+        QVERIFY(findItem(popUp, QStringLiteral("marqueeTitle")));
+        QCOMPARE(findItem(popUp, QStringLiteral("marqueeTitle"))->property("text").toString(), QStringLiteral("First"));
+        QVERIFY(!findItem(popUp, QStringLiteral("compactSecondary"))->isVisible());
+        v.harness.grabAndSave(QStringLiteral("NotchPopUpOwnTrack"));
+    }
+
+    void homePage_data()
+    {
+        QTest::addColumn<AppearancePreference>("preference");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("media");
+        QTest::addColumn<double>("clipboard");
+        QTest::newRow("600 light") << AppearancePreference::light << 600 << 245.0 << 299.0;
+        QTest::newRow("600 dark") << AppearancePreference::dark << 600 << 245.0 << 299.0;
+        QTest::newRow("400 dark") << AppearancePreference::dark << 400 << 190.0 << 165.0;
+    }
+    void homePage()
+    {
+        QFETCH(AppearancePreference, preference);
+        QFETCH(int, width);
+        QFETCH(double, media);
+        QFETCH(double, clipboard);
+        Views v(preference);
+        v.n.f.environment->settings().setNotchContents({ModuleID(QStringLiteral("media")), ModuleID(QStringLiteral("calendar")),
+                                                        ModuleID(QStringLiteral("cameraMirror"))});
+        v.media.source->answer.reset();
+        v.media.service->refresh();
+        v.n.f.scheduler.runPending();
+        QVERIFY(v.loadHomePage(width));
+        QQuickItem *home = v.find("home");
+        QCOMPARE(accessibleName(home), QStringLiteral("tavik-notch-home"));
+        QCOMPARE(findItem(home, QStringLiteral("homeMainTile"))->width(), media);
+        QCOMPARE(findItem(home, QStringLiteral("homeClipboardTile"))->width(), clipboard);
+        QCOMPARE(findItem(home, QStringLiteral("homeLauncher-cameraMirror"))->width(), 42.0);
+        // Nothing published: the empty state.
+        QVERIFY(findItem(home, QStringLiteral("homeMediaEmpty")));
+        v.harness.grabAndSave(QStringLiteral("NotchHomeEmpty%1").arg(width));
+
+        // A paused track still shows as a card; the camera launcher opens the camera page.
+        v.play(MediaPlaybackState::paused);
+        QVERIFY(!findItem(home, QStringLiteral("homeMediaEmpty")));
+        QVERIFY(findItem(home, QStringLiteral("homeMediaProgress"))->property("active").toBool());
+        v.harness.grabAndSave(QStringLiteral("NotchHome%1").arg(width));
+        QMetaObject::invokeMethod(v.find("home"), [&] { v.services.selectRoute(QStringLiteral("camera")); });
+        QCOMPARE(v.n.notch->contentRoute(), NotchContentRoute::camera);
+    }
+
+    void mediaCardProgress()
+    {
+        Views v;
+        QVERIFY(v.loadHomePage(600));
+        QQuickItem *home = v.find("home");
+
+        // No position and no length: no progress row.
+        v.media.source->answer = track(QStringLiteral("Stream"), MediaPlaybackState::playing);
+        v.media.source->answer->duration.reset();
+        v.media.source->answer->progress.reset();
+        v.media.service->refresh();
+        v.n.f.scheduler.runPending();
+        QVERIFY(!findItem(home, QStringLiteral("homeMediaProgress"))->property("active").toBool());
+        v.harness.grabAndSave(QStringLiteral("NotchHomeCardNoProgress"));
+
+        // Playing on the home page: the clock runs; off it, or paused, it stands.
+        v.play(MediaPlaybackState::playing);
+        QObject *timeline = home->findChild<QObject *>(QStringLiteral("homeProgressClock"));
+        QVERIFY(timeline);
+        QVERIFY(timeline->property("running").toBool());
+        v.n.notch->selectRoute(NotchContentRoute::tray);
+        QVERIFY(!timeline->property("running").toBool());
+        v.n.notch->selectRoute(NotchContentRoute::home);
+        QVERIFY(timeline->property("running").toBool());
+        v.play(MediaPlaybackState::paused);
+        timeline = home->findChild<QObject *>(QStringLiteral("homeProgressClock"));
+        QVERIFY(!timeline->property("running").toBool());
+        QCOMPARE(findItem(home, QStringLiteral("homeMediaElapsed"))->property("text").toString(), QStringLiteral("0:00"));
+        QCOMPARE(findItem(home, QStringLiteral("homeMediaLength"))->property("text").toString(), QStringLiteral("3:20"));
     }
 
     void escapeClosesThePinnedNotch()

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NotchGeometry.h"
+#include "NotchMediaProgress.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(MediaPlaybackState)
+
+// The values the home page is drawn from: the media card's progress row at a moment, and the
+// widths of the home row's tiles.
+class NotchHomeValuesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void progressRow_data()
+    {
+        QTest::addColumn<MediaPlaybackState>("state");
+        QTest::addColumn<std::optional<double>>("progress");
+        QTest::addColumn<std::optional<double>>("duration");
+        QTest::addColumn<bool>("hasRow");
+        QTest::addColumn<QString>("elapsed");
+        QTest::addColumn<QString>("middle");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("length");
+        const std::optional<double> none;
+        QTest::newRow("neither") << MediaPlaybackState::playing << none << none << false << "" << "" << 0.0 << "";
+        QTest::newRow("length only") << MediaPlaybackState::playing << none << std::optional(200.0) << true << "--:--" << "empty" << 0.0
+                                     << "3:20";
+        QTest::newRow("position only") << MediaPlaybackState::paused << std::optional(30.0) << none << true << "0:30" << "track" << 0.0
+                                       << "--:--";
+        // Observed 5 s before the redraw: 15, held at the length.
+        QTest::newRow("playing past the end") << MediaPlaybackState::playing << std::optional(10.0) << std::optional(12.0) << true
+                                              << "0:12" << "bar" << 1.0 << "0:12";
+        QTest::newRow("playing midway") << MediaPlaybackState::playing << std::optional(10.0) << std::optional(60.0) << true << "0:15"
+                                        << "bar" << 0.25 << "1:00";
+        QTest::newRow("paused below zero") << MediaPlaybackState::paused << std::optional(-3.0) << none << true << "0:00" << "track"
+                                           << 0.0 << "--:--";
+        QTest::newRow("length zero") << MediaPlaybackState::paused << std::optional(5.0) << std::optional(0.0) << true << "0:05"
+                                     << "track" << 0.0 << "0:00";
+    }
+    void progressRow()
+    {
+        QFETCH(MediaPlaybackState, state);
+        QFETCH(std::optional<double>, progress);
+        QFETCH(std::optional<double>, duration);
+        QFETCH(bool, hasRow);
+        QFETCH(QString, elapsed);
+        QFETCH(QString, middle);
+        QFETCH(double, fraction);
+        QFETCH(QString, length);
+        const Scheduler::TimePoint observed{std::chrono::hours(1)};
+        MediaSessionSnapshot snapshot;
+        snapshot.title = QStringLiteral("Song");
+        snapshot.playbackState = state;
+        snapshot.progress = progress;
+        snapshot.duration = duration;
+        snapshot.lastObservedAt = observed;
+        const std::optional<NotchMediaProgress> row = NotchMediaProgress::at(snapshot, observed + 5s);
+        QCOMPARE(row.has_value(), hasRow);
+        if (!row)
+            return;
+        QCOMPARE(row->elapsedText, elapsed);
+        QCOMPARE(row->middleName(), middle);
+        QCOMPARE(row->fraction, fraction);
+        QCOMPARE(row->durationText, length);
+    }
+
+    void homeRow_data()
+    {
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<bool>("clipboard");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("mainWidth");
+        QTest::addColumn<double>("clipboardWidth");
+        QTest::addColumn<QList<qreal>>("otherWidths");
+        QTest::addColumn<double>("slack");
+        const QStringList camera{QStringLiteral("cameraMirror")};
+        QTest::newRow("600, clipboard, camera beside") << "media" << camera << true << 600.0 << 245.0 << 299.0 << QList<qreal>{42} << 134.0;
+        QTest::newRow("600, media alone") << "media" << QStringList() << false << 600.0 << 600.0 << 0.0 << QList<qreal>() << 355.0;
+        QTest::newRow("400 overflows") << "media" << camera << true << 400.0 << 190.0 << 165.0 << QList<qreal>{42} << 0.0;
+        QTest::newRow("camera main") << "cameraMirror" << QStringList() << false << 600.0 << 397.0 << 0.0 << QList<qreal>() << 355.0;
+        QTest::newRow("no main") << "" << QStringList() << true << 600.0 << 0.0 << 600.0 - 7 - 245 << QList<qreal>() << 600.0 - 7 - 245 - 165;
+    }
+    void homeRow()
+    {
+        QFETCH(QString, main);
+        QFETCH(QStringList, others);
+        QFETCH(bool, clipboard);
+        QFETCH(double, width);
+        QFETCH(double, mainWidth);
+        QFETCH(double, clipboardWidth);
+        QFETCH(QList<qreal>, otherWidths);
+        QFETCH(double, slack);
+        const NotchHomeRow row(main, others, clipboard, width);
+        QCOMPARE(row.mainWidth, mainWidth);
+        QCOMPARE(row.clipboardWidth, clipboardWidth);
+        QCOMPARE(row.otherWidths, otherWidths);
+        QCOMPARE(row.slack, slack);
+    }
+
+    void tileBaseWidths()
+    {
+        const NotchHomeLayout layout(1, true, 600);
+        QCOMPARE(layout.width(QStringLiteral("media")), 245.0);
+        QCOMPARE(layout.width(QStringLiteral("calendar")), 42.0);
+        QCOMPARE(layout.width(QStringLiteral("cameraMirror")), 42.0);
+        QCOMPARE(layout.width(QStringLiteral("clipboardHistory")), 0.0);
+    }
+};
+
+QTEST_MAIN(NotchHomeValuesTest)
+#include "NotchHomeValuesTest.moc"

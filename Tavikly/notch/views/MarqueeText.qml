@@ -7,8 +7,9 @@ import Tavikly.Notch
 // One line of text. When it fits (within a point) it stands still in `font`; when it does not,
 // two copies `spacing` apart, in the system font of `measurementFontSize` and
 // `measurementWeight`, scroll right to left after `holdDelay` seconds, looping without a seam.
-// The scrolling runs on the render thread; it restarts only when the text, the width (to a
-// whole point), the text's width, the speed, the hold delay or the font size change. A new colour shows at once and leaves the scroll running.
+// The scrolling runs as an animator on the render thread; it restarts only when the text, the
+// width (to a whole point), the text's width, the speed, the hold delay or the font size
+// change. A new colour shows at once and leaves the scroll running.
 Item {
     id: root
 
@@ -65,17 +66,12 @@ Item {
         Accessible.ignored: true
     }
 
-    // The two copies are drawn once into a texture, which the scroller moves.
-    MarqueeScroller {
-        id: pass
+    Item {
         objectName: "marqueeScroller"
         visible: layout.scrolls
         width: root.width
         height: root.lineHeight
         clip: true
-        source: stripTexture
-        cycle: strip.cycle
-        duration: layout.cycleDuration
 
         Item {
             id: strip
@@ -104,18 +100,10 @@ Item {
                 }
             }
         }
-        ShaderEffectSource {
-            id: stripTexture
-            sourceItem: strip
-            hideSource: true
-            visible: false
-            width: strip.width
-            height: strip.height
-            textureMirroring: ShaderEffectSource.NoMirroring
-        }
     }
 
-    // The hold is a plain timer, the pass runs on the render thread on its own.
+    // The hold is a plain timer and the pass a lone animator: inside an animation group the
+    // animator would be driven from the main thread every frame.
     Timer {
         id: hold
         objectName: "marqueeHold"
@@ -139,5 +127,14 @@ Item {
             if (wasRunning)
                 stopped()
         }
+    }
+    XAnimator {
+        id: pass
+        objectName: "marqueePass"
+        target: strip
+        from: 0
+        to: -strip.cycle
+        duration: layout.cycleDuration
+        loops: Animation.Infinite
     }
 }

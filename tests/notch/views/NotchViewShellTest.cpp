@@ -291,8 +291,6 @@ private Q_SLOTS:
         v.n.advance(TavikNotchController::hoverChromeSettleDelay);
         QVERIFY(findItem(hover, QStringLiteral("marqueeTitle")));
         v.harness.grabAndSave(QStringLiteral("NotchHoverPausedSettled"));
-        QTest::qWait(200);
-        v.harness.grabAndSave(QStringLiteral("NotchHoverPausedSettledLater"));
 
         // Playing: the bars move once settled, and stop while the open notch closes.
         v.play(MediaPlaybackState::playing, QStringLiteral("Song"));

@@ -127,6 +127,12 @@ X11PanelWindowing::X11PanelWindowing(QObject *parent)
     , d(std::make_unique<Private>())
 {
     d->q = this;
+    // The windows it works on are Qt's: on another platform (offscreen) their ids name nothing on
+    // the display, and asking the display about them would only disturb its other windows.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        qCInfo(lcPanel, "Qt's windows are not X11 windows here; the surface panel is not shaped");
+        return;
+    }
     d->display = XcbConnection::open();
     d->connection = d->display->get();
     if (!d->display->isConnected()) {

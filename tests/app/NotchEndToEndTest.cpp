@@ -116,6 +116,8 @@ private Q_SLOTS:
         QCOMPARE(expanded->size(), QSize(500, 160));
         QCOMPARE(2 * expanded->x() + expanded->width(), primary.width());
         QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == panel; }), "the pinned notch did not take the keyboard");
+        // Its first page, the home page, with the empty now-playing card.
+        QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-home")); }), "the pinned notch showed no home page");
 
         // Escape closes it.
         XTestKeyboard keyboard;

@@ -43,10 +43,6 @@ VeskTransitionConfiguration notchTransitions()
     return configuration;
 }
 
-QSizeF sizeOf(const Rect &rect)
-{
-    return {rect.width(), rect.height()};
-}
 
 //! The states in which a left press on the panel is the controller's rather than the page's.
 bool takesPrimaryClicks(VeskPresentationState state)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QSizeF>
+
 #include "geometry/Rect.h"
 
 #include <QList>
@@ -33,6 +35,12 @@ struct VeskDisplayGeometry {
 };
 
 //! The notch's frames on one display, each anchored to its top edge, and the values its views need.
+//! A frame's size, as the panel takes sizes.
+inline QSizeF sizeOf(const Rect &rect)
+{
+    return {rect.width(), rect.height()};
+}
+
 struct VeskPlacement {
     quint32 displayID = 0;
     Rect restingFrame;

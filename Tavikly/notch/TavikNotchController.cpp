@@ -51,11 +51,6 @@ std::optional<ModuleID> requiredModule(NotchContentRoute route)
     return std::nullopt;
 }
 
-QSizeF sizeOf(const Rect &rect)
-{
-    return QSizeF(rect.width(), rect.height());
-}
-
 // The play/pause glyph of the hover preview and the pop-up, from the content's top-right corner.
 constexpr qreal glyphSize = 22;
 constexpr qreal glyphRightInset = 12;

@@ -15,6 +15,8 @@ Item {
 
     width: 48
     height: 58
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: root.clicked()
 
     Rectangle {
         anchors.fill: parent

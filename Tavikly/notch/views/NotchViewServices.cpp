@@ -10,10 +10,6 @@
 
 namespace
 {
-QSizeF sizeOf(const Rect &rect)
-{
-    return {rect.width(), rect.height()};
-}
 
 QString identityKey(const MediaSessionSnapshot &snapshot)
 {

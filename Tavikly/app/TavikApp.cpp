@@ -63,7 +63,8 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
-    m_notchStage = std::make_unique<NotchPanelStage>(*m_engine, environment, &m_delegate.desktop(), &m_delegate.appearance());
+    m_notchStage = std::make_unique<NotchPanelStage>(*m_engine, environment, &m_delegate.desktop(), &m_delegate.appearance(),
+                                                     m_openWindow->action(QStringLiteral("main")));
     environment.veskController().setSurfaceHostFactory(m_notchStage->hostFactory());
     if (!m_mainWindow->open())
         return false;

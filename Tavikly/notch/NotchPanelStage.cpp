@@ -12,13 +12,14 @@
 #include <QQuickWindow>
 
 NotchPanelStage::NotchPanelStage(QQmlEngine &engine, AppServices &environment, DesktopAppearance *desktop,
-                                 AppearanceController *appearance, QObject *parent)
+                                 AppearanceController *appearance, std::function<void()> openMainWindow, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
     , m_desktop(desktop)
     , m_appearance(appearance)
     , m_windowing(std::make_unique<X11PanelWindowing>())
     , m_panel(std::make_unique<VeskQuickPanel>(engine, environment.screens(), *m_windowing, environment.scheduler()))
+    , m_openMainWindow(std::move(openMainWindow))
 {
     connect(m_panel.get(), &VeskQuickPanel::windowMade, this, &NotchPanelStage::applyDark);
     if (appearance)
@@ -34,7 +35,8 @@ TavikNotchController::SurfaceHostFactory NotchPanelStage::hostFactory()
         if (!self)
             return nullptr;
         VeskQuickPanel *panel = self->m_panel.get();
-        const NotchSurfaceStage stage{self->m_engine, *panel, self->m_haptics, self->m_desktop, [panel] { return panel->window(); }, {}};
+        const NotchSurfaceStage stage{self->m_engine, *panel, self->m_haptics, self->m_desktop, [panel] { return panel->window(); }, {},
+                                       self->m_openMainWindow};
         return std::make_unique<OpenVeskSurfaceHost>(controller, environment, stage);
     };
 }

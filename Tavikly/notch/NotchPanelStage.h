@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class AppServices;
@@ -30,10 +31,11 @@ class NotchPanelStage final : public QObject
 public:
     /*!
      * Over \a engine (the views' engine), \a environment's scheduler and screens, the desktop's
-     * \a desktop appearance (reduced motion) and the resolved \a appearance (dark or light).
+     * \a desktop appearance (reduced motion) and the resolved \a appearance (dark or light);
+     * \a openMainWindow opens the main window for the notch's dashboard button when there is none.
      */
     NotchPanelStage(QQmlEngine &engine, AppServices &environment, DesktopAppearance *desktop, AppearanceController *appearance,
-                    QObject *parent = nullptr);
+                    std::function<void()> openMainWindow, QObject *parent = nullptr);
     ~NotchPanelStage() override;
 
     //! Makes the notch's host on this stage; give it to the controller.
@@ -50,4 +52,5 @@ private:
     std::unique_ptr<PanelWindowing> m_windowing;
     std::unique_ptr<VeskQuickPanel> m_panel;
     VeskHaptics m_haptics;
+    std::function<void()> m_openMainWindow;
 };

@@ -57,8 +57,8 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
     , m_environment(environment)
     , m_stage(stage)
 {
-    m_viewServices = std::make_unique<NotchViewServices>(controller, environment.settings(), environment.modules(),
-                                                         environment.packageServices().find<MediaService>(), environment.scheduler());
+    m_viewServices = std::make_unique<NotchViewServices>(controller, environment);
+    m_viewServices->setOpenMainWindow(m_stage.openMainWindow);
 
     // The three contents are components of one small document, so each is made in a context
     // that already holds the view services.

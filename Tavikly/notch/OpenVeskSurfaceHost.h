@@ -37,6 +37,8 @@ struct NotchSurfaceStage {
     std::function<QQuickWindow *()> panelWindow;
     //! Where the pointer is, in the desktop's coordinates (QCursor::pos() when not set).
     std::function<QPointF()> pointer;
+    //! Opens the application's main window when there is none (none: the dashboard button only fronts one).
+    std::function<void()> openMainWindow;
 };
 
 /*!

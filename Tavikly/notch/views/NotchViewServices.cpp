@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchViewServices.h"
 
+#include "AppServices.h"
 #include "AppSettings.h"
+#include "CalendarService.h"
+#include "MainWindowPresenter.h"
 #include "MediaService.h"
 #include "ModuleRegistry.h"
 #include "NotchGeometry.h"
 #include "NotchMediaProgress.h"
+#include "PackageServices.h"
+#include "ShelfManaging.h"
 #include "TavikNotchController.h"
+
+#include <QRegularExpression>
 
 namespace
 {
@@ -20,15 +27,16 @@ QString identityKey(const MediaSessionSnapshot &snapshot)
 }
 } // namespace
 
-NotchViewServices::NotchViewServices(TavikNotchController &controller, AppSettings &settings, ModuleRegistry &modules,
-                                     MediaService *media, Scheduler &scheduler, QObject *parent)
+NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent)
     : QObject(parent)
     , m_controller(&controller)
-    , m_settings(settings)
-    , m_modules(modules)
-    , m_media(media)
-    , m_scheduler(scheduler)
+    , m_environment(environment)
+    , m_media(environment.packageServices().find<MediaService>())
+    , m_calendar(environment.packageServices().find<CalendarService>())
 {
+    AppSettings &settings = environment.settings();
+    ModuleRegistry &modules = environment.modules();
+    MediaService *media = m_media;
     connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::presentationStateChanged);
     connect(&controller, &TavikNotchController::isExpandedContentDismissingChanged, this,
             &NotchViewServices::isExpandedContentDismissingChanged);
@@ -47,12 +55,21 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppSettin
         connect(media, &MediaService::snapshotChanged, this, &NotchViewServices::updateVisibleMedia);
         connect(media, &MediaService::snapshotChanged, this, &NotchViewServices::publishedMediaChanged);
     }
+    // Today is read again each time the notch opens or closes, so the launcher never shows yesterday.
+    connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::calendarChanged);
+    if (m_calendar)
+        connect(m_calendar, &CalendarService::nextEventTitleChanged, this, &NotchViewServices::calendarChanged);
     updateVisibleMedia();
 }
 
 TavikNotchController *NotchViewServices::controller() const
 {
     return m_controller;
+}
+
+Scheduler &NotchViewServices::scheduler() const
+{
+    return m_environment.scheduler();
 }
 
 QString NotchViewServices::presentationState() const
@@ -146,38 +163,44 @@ QString NotchViewServices::contentRoute() const
 
 bool NotchViewServices::includesClipboard() const
 {
-    return m_modules.running().contains(ModuleID(QStringLiteral("clipboardHistory")));
+    return m_environment.modules().running().contains(ModuleID(QStringLiteral("clipboardHistory")));
 }
 
-QString NotchViewServices::homeMain() const
+NotchViewServices::HomeModules NotchViewServices::homeModules(const QList<ModuleID> &notchContents)
 {
+    HomeModules home;
     QStringList modules;
-    for (const ModuleID &id : m_settings.notchContents()) {
+    for (const ModuleID &id : notchContents) {
         // The calendar opens from the header instead.
         if (id.rawValue != QLatin1String("calendar"))
             modules << id.rawValue;
     }
     if (modules.contains(QStringLiteral("media")))
-        return QStringLiteral("media");
-    return modules.isEmpty() ? QString() : modules.constFirst();
+        home.main = QStringLiteral("media");
+    else if (!modules.isEmpty())
+        home.main = modules.constFirst();
+    for (const QString &id : std::as_const(modules)) {
+        if (id != home.main)
+            home.others << id;
+    }
+    return home;
+}
+
+QString NotchViewServices::homeMain() const
+{
+    return homeModules(m_environment.settings().notchContents()).main;
 }
 
 QStringList NotchViewServices::homeOthers() const
 {
-    const QString main = homeMain();
-    QStringList others;
-    for (const ModuleID &id : m_settings.notchContents()) {
-        if (id.rawValue != QLatin1String("calendar") && id.rawValue != main)
-            others << id.rawValue;
-    }
-    return others;
+    return homeModules(m_environment.settings().notchContents()).others;
 }
 
 QVariant NotchViewServices::progressNow(const QVariant &snapshot) const
 {
     if (!snapshot.canConvert<MediaSessionSnapshot>())
         return {};
-    const std::optional<NotchMediaProgress> row = NotchMediaProgress::at(snapshot.value<MediaSessionSnapshot>(), m_scheduler.now());
+    const std::optional<NotchMediaProgress> row = NotchMediaProgress::at(snapshot.value<MediaSessionSnapshot>(), m_environment.scheduler().now());
     return row ? QVariant::fromValue(*row) : QVariant();
 }
 
@@ -198,6 +221,86 @@ void NotchViewServices::collapse()
         m_controller->collapse();
 }
 
+void NotchViewServices::openDashboard()
+{
+    m_environment.mainWindowPresenter().showMainWindow(m_openMainWindow);
+}
+
+void NotchViewServices::pruneMissingShelfItems()
+{
+    if (ShelfManaging *shelf = m_environment.packageServices().find<ShelfManaging>())
+        shelf->pruneMissingItems();
+}
+
+void NotchViewServices::refreshPermissionState(const QString &kind)
+{
+    if (const std::optional<PermissionKind> known = fromRawValue<PermissionKind>(kind); known && m_controller)
+        m_controller->refreshPermissionState(*known);
+}
+
+bool NotchViewServices::isRunning(const char *module) const
+{
+    return m_environment.modules().running().contains(ModuleID(QString::fromLatin1(module)));
+}
+
+bool NotchViewServices::shelfRunning() const
+{
+    return isRunning("shelf");
+}
+
+bool NotchViewServices::calendarRunning() const
+{
+    return isRunning("calendar");
+}
+
+qreal NotchViewServices::notchGapWidth() const
+{
+    const auto &placement = m_controller ? m_controller->currentPlacement() : std::nullopt;
+    return placement ? std::max(0.0, placement->hoverNotchExclusionWidth) : 0;
+}
+
+QString NotchViewServices::calendarWeekdayText() const
+{
+    const QLocale locale;
+    return locale.dayName(QDate::currentDate().dayOfWeek(), QLocale::ShortFormat).toUpper();
+}
+
+QString NotchViewServices::calendarDayText() const
+{
+    return QLocale().toString(QDate::currentDate().day());
+}
+
+bool NotchViewServices::hasNextCalendarEvent() const
+{
+    return m_calendar && m_calendar->nextEventTitle().has_value();
+}
+
+QString NotchViewServices::calendarLauncherAccessibilityLabel() const
+{
+    return calendarLauncherLabel(QDate::currentDate(), hasNextCalendarEvent(), QLocale());
+}
+
+QString NotchViewServices::calendarLauncherLabel(QDate today, bool hasNextEvent, const QLocale &locale)
+{
+    QString label = QStringLiteral("Open Calendar, ") + locale.toString(today, weekdayMonthDayFormat(locale));
+    if (hasNextEvent)
+        label += QStringLiteral(", upcoming event available");
+    return label;
+}
+
+QString NotchViewServices::weekdayMonthDayFormat(const QLocale &locale)
+{
+    // The year goes with what only it needs: at the end, the separator and any quoted word
+    // around it ("dddd, MMMM d, yyyy", "dddd, d 'de' MMMM 'de' yyyy", "dddd, d MMMM yyyy 'г'.");
+    // elsewhere, the text after it up to the next field ("yyyy年M月d日dddd").
+    static const QRegularExpression trailingYear(QStringLiteral(R"(([\s,]*'[^']*')?[\s,]*y+([^dMy']|'[^']*')*$)"));
+    static const QRegularExpression year(QStringLiteral(R"(\s*y+[^dMy']*)"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(trailingYear);
+    format.replace(year, QStringLiteral(" "));
+    return format.trimmed();
+}
+
 void NotchViewServices::activate()
 {
     if (m_controller)
@@ -207,7 +310,7 @@ void NotchViewServices::activate()
 void NotchViewServices::updateVisibleMedia()
 {
     std::optional<MediaSessionSnapshot> visible;
-    if (m_media && m_modules.running().contains(ModuleID(QStringLiteral("media")))) {
+    if (m_media && m_environment.modules().running().contains(ModuleID(QStringLiteral("media")))) {
         const std::optional<MediaSessionSnapshot> &snapshot = m_media->snapshot();
         if (snapshot && snapshot->playbackState != MediaPlaybackState::stopped)
             visible = snapshot;

@@ -2,25 +2,30 @@
 #pragma once
 
 #include "MediaSessionSnapshot.h"
+#include "ModuleID.h"
 
 #include "scheduler/Scheduler.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
-class AppSettings;
+class AppServices;
+class CalendarService;
 class MediaService;
-class ModuleRegistry;
 class TavikNotchController;
 
 /*!
- * \brief What the notch's views read: the controller's state, the open sizes of the current
- * placement and the media the notch may show, with a notification for each change.
+ * \brief What the notch's views read and do: the controller's state, the open sizes of the
+ * current placement, the media the notch may show and the header's modules and calendar, with a
+ * notification for each change; and the header's, the pages' and their route tasks' actions.
  *
  * The visible media is the media service's snapshot while the media module runs and something
  * plays or is paused; a stopped player counts as none. Sizes fall back to the stand-in sizes
@@ -61,18 +66,54 @@ class NotchViewServices : public QObject
     Q_PROPERTY(QStringList homeOthers READ homeOthers NOTIFY homeContentsChanged)
     //! The track that opened the media pop-up (MediaSessionSnapshot), or undefined.
     Q_PROPERTY(QVariant transientMediaSnapshot READ transientMediaSnapshot NOTIFY transientMediaSnapshotChanged)
+    //! The shelf module runs, so the header has its Tray tab.
+    Q_PROPERTY(bool shelfRunning READ shelfRunning NOTIFY runningModulesChanged)
+    //! The calendar module runs, so the header has its calendar launcher.
+    Q_PROPERTY(bool calendarRunning READ calendarRunning NOTIFY runningModulesChanged)
+    //! The header's gap over the notch: the placement's exclusion width, 0 without a placement.
+    Q_PROPERTY(qreal notchGapWidth READ notchGapWidth NOTIFY sizesChanged)
+    //! The calendar launcher's texts: today's short weekday in capitals and day of the month.
+    Q_PROPERTY(QString calendarWeekdayText READ calendarWeekdayText NOTIFY calendarChanged)
+    Q_PROPERTY(QString calendarDayText READ calendarDayText NOTIFY calendarChanged)
+    //! The calendar has an event coming.
+    Q_PROPERTY(bool hasNextCalendarEvent READ hasNextCalendarEvent NOTIFY calendarChanged)
+    Q_PROPERTY(QString calendarLauncherAccessibilityLabel READ calendarLauncherAccessibilityLabel NOTIFY calendarChanged)
 
 public:
     static constexpr QSizeF fallbackExpandedSize{500, 160};
 
+    using Action = std::function<void()>;
+
     /*!
-     * Over \a controller, \a modules (whose running set says whether media shows) and \a media
-     * (none when the media feature is absent).
+     * Over \a controller and \a environment: its settings, running modules, scheduler, main
+     * window and the media, calendar and shelf services its packages publish (each may be absent).
      */
-    NotchViewServices(TavikNotchController &controller, AppSettings &settings, ModuleRegistry &modules, MediaService *media,
-                      Scheduler &scheduler, QObject *parent = nullptr);
+    NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent = nullptr);
+
+    //! What opens the main window when there is none (the application's "main" scene).
+    void setOpenMainWindow(Action openMainWindow) { m_openMainWindow = std::move(openMainWindow); }
+
+    /*!
+     * "Open Calendar, " and \a today's weekday, month and day in \a locale, then
+     * ", upcoming event available" when \a hasNextEvent.
+     */
+    [[nodiscard]] static QString calendarLauncherLabel(QDate today, bool hasNextEvent, const QLocale &locale);
+    //! The home page's main tile (empty: none) and its other tiles, in their order.
+    struct HomeModules {
+        QString main;
+        QStringList others;
+    };
+    /*!
+     * The home page's tiles for \a notchContents: the calendar left out (it opens from the
+     * header); "media" the main tile whenever it is listed, else the first; the rest in order.
+     */
+    [[nodiscard]] static HomeModules homeModules(const QList<ModuleID> &notchContents);
+
+    //! \a locale's long date format without the year: weekday, month and day in its order.
+    [[nodiscard]] static QString weekdayMonthDayFormat(const QLocale &locale);
 
     [[nodiscard]] TavikNotchController *controller() const;
+    [[nodiscard]] Scheduler &scheduler() const;
     [[nodiscard]] QString presentationState() const;
     [[nodiscard]] bool isExpandedContentDismissing() const;
     [[nodiscard]] bool isMediaTransientDismissing() const;
@@ -94,6 +135,13 @@ public:
     [[nodiscard]] bool includesClipboard() const;
     [[nodiscard]] QString homeMain() const;
     [[nodiscard]] QStringList homeOthers() const;
+    [[nodiscard]] bool shelfRunning() const;
+    [[nodiscard]] bool calendarRunning() const;
+    [[nodiscard]] qreal notchGapWidth() const;
+    [[nodiscard]] QString calendarWeekdayText() const;
+    [[nodiscard]] QString calendarDayText() const;
+    [[nodiscard]] bool hasNextCalendarEvent() const;
+    [[nodiscard]] QString calendarLauncherAccessibilityLabel() const;
 
     //! Names \a snapshot's track (a MediaSessionSnapshot) as visibleMediaIdentity does; empty for anything else.
     Q_INVOKABLE QString identityOf(const QVariant &snapshot) const;
@@ -104,8 +152,14 @@ public:
     //! Shows the page named \a route ("media", "camera", …); an unknown name does nothing.
     Q_INVOKABLE void selectRoute(const QString &route);
 
-    //! Escape: the notch closes as the controller closes it.
+    //! Escape and the collapse button: the notch closes as the controller closes it.
     Q_INVOKABLE void collapse();
+    //! The dashboard button: the one main window to the front, opened when there is none.
+    Q_INVOKABLE void openDashboard();
+    //! The tray page's arrival: shelf items whose files are gone leave the shelf.
+    Q_INVOKABLE void pruneMissingShelfItems();
+    //! A page's arrival: the controller reads the \a kind ("calendar", "camera") permission afresh.
+    Q_INVOKABLE void refreshPermissionState(const QString &kind);
     //! A press on the resting notch from an assistive technology: as a click on it.
     Q_INVOKABLE void activate();
 
@@ -123,14 +177,17 @@ Q_SIGNALS:
     void contentRouteChanged();
     void runningModulesChanged();
     void homeContentsChanged();
+    void calendarChanged();
 
 private:
     void updateVisibleMedia();
 
+    [[nodiscard]] bool isRunning(const char *module) const;
+
     QPointer<TavikNotchController> m_controller;
-    AppSettings &m_settings;
-    ModuleRegistry &m_modules;
+    AppServices &m_environment;
     QPointer<MediaService> m_media;
-    Scheduler &m_scheduler;
+    QPointer<CalendarService> m_calendar;
+    Action m_openMainWindow;
     std::optional<MediaSessionSnapshot> m_visibleMedia;
 };

@@ -170,18 +170,12 @@ Item {
                     height: parent.height - shell.topPadding - 4
                     spacing: 3
 
-                    // The header goes above the pages.
-                    Item {
-                        objectName: "tavik-notch-expanded-column"
+                    NotchExpandedColumn {
                         width: parent.width
                         height: parent.height
-
-                        NotchHomePage {
-                            anchors.fill: parent
-                            services: root.services
-                            visible: root.services !== null && root.services.contentRoute === "home"
-                            Accessible.ignored: !visible
-                        }
+                        services: root.services
+                        viewState: root.viewState
+                        active: root.shown === "shell"
                     }
                 }
             }

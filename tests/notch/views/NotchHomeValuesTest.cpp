@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchGeometry.h"
 #include "NotchMediaProgress.h"
+#include "NotchViewServices.h"
 
 #include <QTest>
 
@@ -9,8 +10,8 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(MediaPlaybackState)
 
-// The values the home page is drawn from: the media card's progress row at a moment, and the
-// widths of the home row's tiles.
+// The values the pinned notch's pages and header are drawn from: the media card's progress row
+// at a moment, the home row's tiles and their widths, and the calendar launcher's spoken label.
 class NotchHomeValuesTest : public QObject
 {
     Q_OBJECT
@@ -101,6 +102,56 @@ private Q_SLOTS:
         QCOMPARE(row.clipboardWidth, clipboardWidth);
         QCOMPARE(row.otherWidths, otherWidths);
         QCOMPARE(row.slack, slack);
+    }
+
+    void homeModules_data()
+    {
+        QTest::addColumn<QStringList>("contents");
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QStringList>("others");
+        QTest::newRow("only the calendar") << QStringList{"calendar"} << QString() << QStringList{};
+        QTest::newRow("media is main wherever it stands")
+            << QStringList{"cameraMirror", "media"} << QStringLiteral("media") << QStringList{"cameraMirror"};
+        QTest::newRow("without media, the first") << QStringList{"cameraMirror", "calendar"} << QStringLiteral("cameraMirror")
+                                                  << QStringList{};
+        QTest::newRow("the calendar left out, order kept") << QStringList{"calendar", "shelf", "media", "cameraMirror"}
+                                                           << QStringLiteral("media") << QStringList{"shelf", "cameraMirror"};
+        QTest::newRow("nothing") << QStringList{} << QString() << QStringList{};
+    }
+    void homeModules()
+    {
+        QFETCH(QStringList, contents);
+        QFETCH(QString, main);
+        QFETCH(QStringList, others);
+        QList<ModuleID> ids;
+        for (const QString &id : contents)
+            ids << ModuleID(id);
+        const NotchViewServices::HomeModules home = NotchViewServices::homeModules(ids);
+        QCOMPARE(home.main, main);
+        QCOMPARE(home.others, others);
+    }
+
+    // Today as the locale writes a long date, without the year, whether the year ends the
+    // format, opens it or has words of its own.
+    void calendarLauncherLabel_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("hasNextEvent");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("en_US") << "en_US" << false << "Open Calendar, Monday, December 14";
+        QTest::newRow("en_US, an event coming") << "en_US" << true << "Open Calendar, Monday, December 14, upcoming event available";
+        QTest::newRow("de_DE") << "de_DE" << false << "Open Calendar, Montag, 14. Dezember";
+        QTest::newRow("pt_BR") << "pt_BR" << false << "Open Calendar, segunda-feira, 14 de dezembro";
+        QTest::newRow("ru_RU") << "ru_RU" << false << "Open Calendar, понедельник, 14 декабря";
+        QTest::newRow("ja_JP") << "ja_JP" << true << "Open Calendar, 12月14日月曜日, upcoming event available";
+        QTest::newRow("hu_HU") << "hu_HU" << false << "Open Calendar, december 14., hétfő";
+    }
+    void calendarLauncherLabel()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, hasNextEvent);
+        QFETCH(QString, label);
+        QCOMPARE(NotchViewServices::calendarLauncherLabel(QDate(2026, 12, 14), hasNextEvent, QLocale(locale)), label);
     }
 
     void tileBaseWidths()

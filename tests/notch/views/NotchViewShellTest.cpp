@@ -25,7 +25,7 @@ struct Views {
     QmlHarness harness;
     Notch n;
     TestMedia media{n, MediaPlaybackState::stopped};
-    NotchViewServices services{*n.notch, n.f.environment->settings(), n.f.environment->modules(), media.service.get(), n.f.scheduler};
+    NotchViewServices services{*n.notch, *n.f.environment};
 
     explicit Views(AppearancePreference preference = AppearancePreference::dark)
     {

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Controls
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Notch
+
+// The pinned notch's six pages, one over the other (home at the bottom, the camera on top), all
+// built for as long as the notch is open so each keeps its state. The page of the notch's route
+// shows and takes input; the others are clear, take no input and stay out of the accessibility
+// tree, so a change of route cross-fades two pages. The tray, calendar and camera pages have
+// work to do once the notch has settled on them.
+Item {
+    id: root
+
+    property NotchViewServices services
+    property NotchViewState viewState
+    //! The column shows: the pages' work runs only then.
+    property bool active: false
+    readonly property string route: services ? services.contentRoute : "home"
+
+    //! The pages but home; each is made with `services` and `viewState` when it declares them.
+    property Component trayPage: null
+    property Component clipboardList: null
+    property Component mediaPage: null
+    property Component calendarPage: null
+    property Component cameraPage: null
+
+    // One page: shown only on its route, fading with the route's motion.
+    component RoutePage: Item {
+        id: page
+        required property string pageRoute
+        readonly property bool current: root.route === pageRoute
+        anchors.fill: parent
+        opacity: current ? 1 : 0
+        visible: opacity > 0
+        enabled: current
+        Accessible.ignored: !current
+        Behavior on opacity {
+            NumberAnimation { duration: NotchMotion.route.duration; easing: NotchMotion.route.easing }
+        }
+    }
+
+    // A page's content, made from its component and handed the notch's services and page state.
+    component PageContent: Loader {
+        onLoaded: {
+            if (item.hasOwnProperty("services"))
+                item.services = Qt.binding(() => root.services)
+            if (item.hasOwnProperty("viewState"))
+                item.viewState = Qt.binding(() => root.viewState)
+        }
+    }
+
+    RoutePage {
+        pageRoute: "home"
+        NotchHomePage {
+            anchors.fill: parent
+            services: root.services
+        }
+    }
+
+    RoutePage {
+        objectName: "tavik-notch-tray"
+        pageRoute: "tray"
+        Accessible.role: Accessible.Grouping
+        Accessible.name: objectName
+        PageContent {
+            anchors.fill: parent
+            sourceComponent: root.trayPage
+        }
+        NotchRouteTask {
+            services: root.services
+            route: "tray"
+            active: root.active
+            onArrived: root.services.pruneMissingShelfItems()
+        }
+    }
+
+    RoutePage {
+        pageRoute: "clipboard"
+        ScrollView {
+            id: clipboardScroll
+            objectName: "tavik-notch-clipboard-detail"
+            anchors.fill: parent
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            Accessible.role: Accessible.Grouping
+            Accessible.name: objectName
+            PageContent {
+                width: clipboardScroll.availableWidth
+                sourceComponent: root.clipboardList
+            }
+        }
+    }
+
+    RoutePage {
+        objectName: "notchMediaRoute"
+        pageRoute: "media"
+        PageContent {
+            anchors.fill: parent
+            anchors.margins: 10
+            sourceComponent: root.mediaPage
+        }
+    }
+
+    RoutePage {
+        objectName: "notchCalendarRoute"
+        pageRoute: "calendar"
+        PageContent {
+            anchors.fill: parent
+            sourceComponent: root.calendarPage
+        }
+        NotchRouteTask {
+            services: root.services
+            route: "calendar"
+            active: root.active
+            onStarted: if (root.viewState) root.viewState.calendarDetailHasRefreshed = false
+            onArrived: {
+                root.services.refreshPermissionState("calendar")
+                if (root.viewState)
+                    root.viewState.calendarDetailHasRefreshed = true
+            }
+        }
+    }
+
+    RoutePage {
+        objectName: "notchCameraRoute"
+        pageRoute: "camera"
+        PageContent {
+            anchors.fill: parent
+            sourceComponent: root.cameraPage
+        }
+        NotchRouteTask {
+            services: root.services
+            route: "camera"
+            active: root.active
+            onArrived: root.services.refreshPermissionState("camera")
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "AppSettings.h"
 #include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
+#include "RunProgram.h"
 #include "XTestKeyboard.h"
 
 #include "defaults/JsonFileDefaults.h"
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <X11/keysym.h>
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -20,7 +23,8 @@ const QRect primary(0, 0, 1920, 1080);
 
 // The running application past setup with the notch on: the notch rests at the top centre of
 // the primary monitor, opens under the pointer, pins on a click and takes the keyboard, closes
-// on Escape, and lets clicks beside it through, as a user's pointer and keys meet it.
+// on Escape, and lets clicks beside it through, as a user's pointer and keys meet it; its
+// dashboard button brings the one main window forward.
 class NotchEndToEndTest : public QObject
 {
     Q_OBJECT
@@ -49,6 +53,31 @@ private:
     {
         const QList<QRect> rects = driven.x11.shape(window, X11Fixture::ShapeKind::input);
         return rects.size() == 1 ? rects.constFirst() : QRect();
+    }
+
+    //! The application's main windows the window manager lists.
+    static int mainWindows(const DrivenApp &driven)
+    {
+        int count = 0;
+        for (xcb_window_t window : driven.x11.clientList())
+            count += driven.x11.title(window) == QLatin1String("Tavikly") ? 1 : 0;
+        return count;
+    }
+
+    //! Pins the notch, pressing its resting slot unless it is pinned already, then presses \a name in it.
+    static bool pressInPinnedNotch(const DrivenApp &driven, const QString &name)
+    {
+        if (!showing(driven, QStringLiteral("tavik-notch-expanded"))) {
+            if (!AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("Open Tavikly Notch")); }))
+                return false;
+            const AtspiDriver::Element slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"));
+            if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
+                return false;
+        }
+        AtspiDriver::Element button;
+        if (!AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QString(), name)).isValid(); }))
+            return false;
+        return driven.atspi.doAction(button, QStringLiteral("Press"));
     }
 
 private Q_SLOTS:
@@ -141,6 +170,37 @@ private Q_SLOTS:
         QVERIFY(slot.isValid());
         QVERIFY(driven.atspi.doAction(slot, QStringLiteral("Press")));
         QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-expanded")); }));
+    }
+
+    // The dashboard button with the main window behind another: that window comes to the front
+    // and no second opens. With the main window closed: one opens.
+    void theDashboardButtonFrontsTheOneMainWindow()
+    {
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        QCOMPARE(mainWindows(driven), 1);
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("In front of the main window");
+        options.position = QPoint(100, 100);
+        options.size = QSize(1200, 800);
+        const xcb_window_t other = driven.x11.startTestClient(options);
+        QVERIFY(other != XCB_WINDOW_NONE);
+        QVERIFY(driven.x11.turnTo(other));
+        QVERIFY(driven.x11.isStackedAbove(other, driven.window));
+
+        QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Open Tavikly Dashboard")));
+        QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == driven.window; }), "the main window did not come forward");
+        QVERIFY(driven.x11.isStackedAbove(driven.window, other));
+        QVERIFY(!X11Fixture::waitFor([&] { return mainWindows(driven) != 1; }, 1s));
+
+        QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x%1").arg(driven.window, 0, 16)}), 0);
+        QVERIFY2(X11Fixture::waitFor([&] { return mainWindows(driven) == 0; }), "the main window did not close");
+        QVERIFY(driven.x11.turnTo(other));
+        QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Open Tavikly Dashboard")));
+        QVERIFY2(X11Fixture::waitFor([&] { return mainWindows(driven) == 1; }), "the button opened no main window");
+        const xcb_window_t reopened = driven.x11.findWindowByTitle(QStringLiteral("Tavikly"));
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == reopened; }));
+        QVERIFY(!X11Fixture::waitFor([&] { return mainWindows(driven) != 1; }, 1s));
     }
 };
 

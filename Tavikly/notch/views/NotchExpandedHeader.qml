@@ -86,7 +86,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
-        ModeTab { title: "Notch"; systemImage: "sparkles"; tabRoute: "home" }
+        ModeTab {
+            title: "Notch"
+            systemImage: "sparkles"
+            tabRoute: "home"
+        }
         ModeTab {
             visible: root.services !== null && root.services.shelfRunning
             title: "Tray"

@@ -20,11 +20,11 @@ Item {
     readonly property string route: services ? services.contentRoute : "home"
 
     //! The pages but home; each is made with `services` and `viewState` when it declares them.
-    property Component trayPage: null
-    property Component clipboardList: null
-    property Component mediaPage: null
-    property Component calendarPage: null
-    property Component cameraPage: null
+    property Component trayPage: Component { NotchFilesTrayPage {} }
+    property Component clipboardList: Component { NotchClipboardRouteList {} }
+    property Component mediaPage: Component { NotchMediaPage {} }
+    property Component calendarPage: Component { NotchCalendarPage {} }
+    property Component cameraPage: Component { NotchCameraPage {} }
 
     // One page: shown only on its route, fading with the route's motion.
     component RoutePage: Item {

@@ -114,6 +114,8 @@ public:
 
     [[nodiscard]] TavikNotchController *controller() const;
     [[nodiscard]] Scheduler &scheduler() const;
+    //! What the pages' own models reach of the application.
+    [[nodiscard]] AppServices &environment() const { return m_environment; }
     [[nodiscard]] QString presentationState() const;
     [[nodiscard]] bool isExpandedContentDismissing() const;
     [[nodiscard]] bool isMediaTransientDismissing() const;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the notch's moving widgets cost the main thread: a shown window with the playback bars
-// playing and a marquee scrolling a line too long for it (our MarqueeText: an animator after the
-// hold delay), against the same window, the same bars and the same line moved the naive way (a
-// QML Timer setting x every 16 ms), both at 36 points a second. Each sample makes its window,
-// shows it, lets it settle (past the hold delay, so the marquee is moving), then reads the main
-// thread's own CPU clock (CLOCK_THREAD_CPUTIME_ID) over a stretch of the event loop and divides
-// by the stretch's wall time: milliseconds of main-thread CPU per second. The render thread's
-// work (where the threaded render loop runs animators) is not the main thread's and is left
-// out; under the basic render loop everything is on the main thread and both sides pay it.
+// playing and a marquee scrolling a line too long for it (our PlaybackBars and MarqueeText, both
+// moved on the render thread, the marquee after the hold delay), against the same window, the
+// same bars and the same line moved the naive way (a QML Timer setting x every 16 ms), both at
+// 36 points a second. Each sample makes its window, shows it, lets it settle (past the hold
+// delay, so the marquee is moving), then reads the main thread's own CPU clock
+// (CLOCK_THREAD_CPUTIME_ID) over a stretch of the event loop and divides by the stretch's wall
+// time: milliseconds of main-thread CPU per second. The render thread's work (where the threaded
+// render loop draws every frame) is not the main thread's and is left out; under Xvfb, whose
+// OpenGL has no vsync, that thread draws as fast as it can while anything moves, on both sides.
+// Under the basic render loop everything is on the main thread and both sides pay it.
 // A warm-up round of both, then the samples with the order of the two alternating; prints the
 // median and 95th percentile of both, their ratio and the target beside it.
 // Target: ours at most a quarter of the naive marquee's (median).
@@ -144,12 +146,12 @@ int main(int argc, char *argv[])
     const QByteArray renderLoop = qEnvironmentVariableIsSet("QSG_RENDER_LOOP") ? qgetenv("QSG_RENDER_LOOP") : QByteArray("default");
     std::printf("Notch widgets: main-thread CPU per second, bars playing and a marquee scrolling (%d samples of %.1f s, platform %s, %s render loop)\n",
                 samples, seconds, platform.constData(), renderLoop.constData());
-    std::printf("  ours (animator)       median %7.2f ms/s  p95 %7.2f ms/s\n", median(figures.ours), percentile(figures.ours, 0.95));
+    std::printf("  ours (render thread)  median %7.2f ms/s  p95 %7.2f ms/s\n", median(figures.ours), percentile(figures.ours, 0.95));
     std::printf("  naive (16 ms timer)   median %7.2f ms/s  p95 %7.2f ms/s\n", median(figures.peer), percentile(figures.peer, 0.95));
     const double ratio = median(figures.ours) / median(figures.peer);
     std::printf("  ratio ours/naive      %.2f  (target at most %.2f: %s)\n", ratio, targetRatio, ratio <= targetRatio ? "met" : "NOT met");
     std::printf("Marquee alone (no bars), for the share of each part:\n");
-    std::printf("  ours (animator)       median %7.2f ms/s  p95 %7.2f ms/s\n", median(marqueeAlone.ours), percentile(marqueeAlone.ours, 0.95));
+    std::printf("  ours (render thread)  median %7.2f ms/s  p95 %7.2f ms/s\n", median(marqueeAlone.ours), percentile(marqueeAlone.ours, 0.95));
     std::printf("  naive (16 ms timer)   median %7.2f ms/s  p95 %7.2f ms/s\n", median(marqueeAlone.peer), percentile(marqueeAlone.peer, 0.95));
     std::printf("  ratio ours/naive      %.2f\n", median(marqueeAlone.ours) / median(marqueeAlone.peer));
     return 0;

@@ -7,9 +7,8 @@ import Tavikly.Notch
 // One line of text. When it fits (within a point) it stands still in `font`; when it does not,
 // two copies `spacing` apart, in the system font of `measurementFontSize` and
 // `measurementWeight`, scroll right to left after `holdDelay` seconds, looping without a seam.
-// The scrolling runs as an animator on the render thread; it restarts only when the text, the
-// width (to a whole point), the text's width, the speed, the hold delay or the font size
-// change. A new colour shows at once and leaves the scroll running.
+// The scrolling runs on the render thread; it restarts only when the text, the width (to a
+// whole point), the text's width, the speed, the hold delay or the font size change. A new colour shows at once and leaves the scroll running.
 Item {
     id: root
 
@@ -44,9 +43,8 @@ Item {
 
     function restartScroll() {
         scroll.stop()
-        // The copies stay where this pass put them until the next restart, as the animation does.
-        strip.cycle = layout.cycle
-        strip.x = 0
+        // The copies keep this pass's spacing until the next restart, so a pass never loses its seam.
+        pass.cycle = layout.cycle
         if (layout.moves)
             scroll.start()
     }
@@ -66,44 +64,24 @@ Item {
         Accessible.ignored: true
     }
 
-    Item {
+    // The two copies, drawn once into an image that the scroller moves.
+    MarqueeScroller {
+        id: pass
         objectName: "marqueeScroller"
         visible: layout.scrolls
         width: root.width
         height: root.lineHeight
         clip: true
-
-        Item {
-            id: strip
-            objectName: "marqueeStrip"
-            property real cycle: 0
-            width: layout.textWidth + cycle
-            height: root.lineHeight
-
-            Repeater {
-                model: 2
-                Text {
-                    required property int index
-                    objectName: "marqueeCopy" + index
-                    x: index * strip.cycle
-                    width: layout.textWidth
-                    height: root.lineHeight
-                    verticalAlignment: Text.AlignVCenter
-                    text: root.text
-                    font.family: TFont.family
-                    font.pixelSize: root.measurementFontSize
-                    font.weight: root.measurementWeight
-                    color: root.foregroundStyle
-                    textFormat: Text.PlainText
-                    wrapMode: Text.NoWrap
-                    Accessible.ignored: true
-                }
-            }
-        }
+        text: root.text
+        font.family: TFont.family
+        font.pixelSize: root.measurementFontSize
+        font.weight: root.measurementWeight
+        color: root.foregroundStyle
+        textWidth: layout.textWidth
+        duration: layout.cycleDuration
     }
 
-    // The hold is a plain timer and the pass a lone animator: inside an animation group the
-    // animator would be driven from the main thread every frame.
+    // The hold is a plain timer, the pass runs on the render thread on its own.
     Timer {
         id: hold
         objectName: "marqueeHold"
@@ -127,14 +105,5 @@ Item {
             if (wasRunning)
                 stopped()
         }
-    }
-    XAnimator {
-        id: pass
-        objectName: "marqueePass"
-        target: strip
-        from: 0
-        to: -strip.cycle
-        duration: layout.cycleDuration
-        loops: Animation.Infinite
     }
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceRows.h"
 #include "ManualScheduler.h"
+#include "MarqueeScroller.h"
 #include "NotchMotion.h"
+#include "PlaybackBarsBar.h"
 #include "PlaybackBarsModel.h"
 #include "QmlHarness.h"
 #include "QmlTesting.h"
@@ -25,11 +27,6 @@ QString notch(const QString &body)
 {
     return page(QStringLiteral("Rectangle { x: 8; y: 8; width: parent.width - 16; height: parent.height - 16; radius: 18; color: \"black\"\n%1\n}").arg(body));
 }
-
-QQmlProperty qmlProperty(QObject *object, const char *name)
-{
-    return QQmlProperty(object, QString::fromLatin1(name));
-}
 } // namespace
 
 // The notch's small widgets as they draw: the mode-tab and utility-tile labels, the playback
@@ -46,10 +43,15 @@ private Q_SLOTS:
     void bars();
     void barsCentredInAnyFrame_data();
     void barsCentredInAnyFrame();
+    void barEases_data();
+    void barEases();
     void marquee_data() { addAppearanceRows(); }
     void marquee();
     void marqueeKeepsItsScrollForAnEqualKey();
     void marqueeWithoutSpeedStands();
+    void marqueeMadeInAShownWindowDrawsItsText();
+    void marqueePassLoops_data();
+    void marqueePassLoops();
     void motionsReachQmlAnimations();
 };
 
@@ -208,6 +210,34 @@ void NotchWidgetsViewTest::barsCentredInAnyFrame()
     QCOMPARE(findItem(bars, QStringLiteral("playbackBar0"))->x(), (frame.width() + 10 - 15) / 2);
 }
 
+void NotchWidgetsViewTest::barEases_data()
+{
+    QTest::addColumn<bool>("eases");
+    QTest::addColumn<int>("after"); // milliseconds
+    QTest::addColumn<qreal>("height");
+    QTest::newRow("at the change") << true << 0 << 5.0;
+    QTest::newRow("a quarter: slow to start") << true << 60 << 5.0 + 13 * 0.125;
+    QTest::newRow("halfway") << true << 120 << 11.5;
+    QTest::newRow("three quarters: slowing") << true << 180 << 5.0 + 13 * 0.875;
+    QTest::newRow("a tick later") << true << 240 << 18.0;
+    QTest::newRow("long after") << true << 5000 << 18.0;
+    QTest::newRow("reduced motion: at once") << false << 0 << 18.0;
+}
+
+// What a bar draws while it eases from 5 to 18 pt: in-out quadratic over one 240 ms tick, or
+// the new height at once.
+void NotchWidgetsViewTest::barEases()
+{
+    QFETCH(bool, eases);
+    QFETCH(int, after);
+    QFETCH(qreal, height);
+    const auto start = PlaybackBarsBar::Clock::now();
+    const PlaybackBarsBar::Ease ease{5, 18, start, eases};
+    const auto now = start + std::chrono::milliseconds(after);
+    QVERIFY(std::abs(ease.heightAt(now) - height) < 1e-9);
+    QCOMPARE(ease.runsAt(now), eases && after < 240);
+}
+
 // A line too long for its width scrolls: the two copies a cycle apart, moving one cycle left per
 // pass at the speed given, after the hold delay; a short one stands in its own font.
 void NotchWidgetsViewTest::marquee()
@@ -238,14 +268,12 @@ void NotchWidgetsViewTest::marquee()
     QVERIFY(!findItem(scrolling, QStringLiteral("marqueeStatic"))->isVisible());
     QVERIFY(findItem(scrolling, QStringLiteral("marqueeScroller"))->clip());
     QObject *scroll = scrolling->findChild<QObject *>(QStringLiteral("marqueeScroll"));
-    QObject *pass = scrolling->findChild<QObject *>(QStringLiteral("marqueePass"));
+    QQuickItem *scroller = findItem(scrolling, QStringLiteral("marqueeScroller"));
     QVERIFY(scroll->property("running").toBool());
-    QCOMPARE(pass->property("from").toReal(), 0.0);
-    QCOMPARE(pass->property("to").toReal(), -(textWidth + 32));
-    QCOMPARE(pass->property("duration").toInt(), int(std::lround((textWidth + 32) / 36 * 1000)));
-    QCOMPARE(qmlProperty(pass, "loops").read().toInt(), -1);
-    QQuickItem *strip = findItem(scrolling, QStringLiteral("marqueeStrip"));
-    QCOMPARE(findItem(strip, QStringLiteral("marqueeCopy1"))->x(), textWidth + 32);
+    QCOMPARE(scroller->property("cycle").toReal(), textWidth + 32);
+    QCOMPARE(scroller->property("duration").toInt(), int(std::lround((textWidth + 32) / 36 * 1000)));
+    QCOMPARE(scroller->property("textWidth").toReal(), textWidth);
+    QCOMPARE(scroller->property("font").value<QFont>().pixelSize(), 11);
 
     QVERIFY(!findItem(standing, QStringLiteral("marqueeScroller"))->isVisible());
     QQuickItem *shortText = findItem(standing, QStringLiteral("marqueeStatic"));
@@ -283,19 +311,33 @@ void NotchWidgetsViewTest::marqueeKeepsItsScrollForAnEqualKey()
     QVERIFY(scroll->property("running").toBool());
     QCOMPARE(started.count(), 0);
     QCOMPARE(stopped.count(), 0);
-    QQuickItem *strip = findItem(line, QStringLiteral("marqueeStrip"));
-    for (const char *copy : {"marqueeCopy0", "marqueeCopy1"})
-        QCOMPARE(findItem(strip, QString::fromLatin1(copy))->property("color").value<QColor>(), QColor(Qt::red));
+    QQuickItem *scroller = findItem(line, QStringLiteral("marqueeScroller"));
+    QCOMPARE(scroller->property("color").value<QColor>(), QColor(Qt::red));
+    // Drawn so too, not only set: the scrolled copies are redrawn with their new colour.
+    const auto drawsRed = [&harness] {
+        const QImage image = harness.grab();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 180 && pixel.green() < 90 && pixel.blue() < 90)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QTRY_VERIFY(drawsRed());
 
     line->setProperty("text", QStringLiteral("Another rather long track title, by another artist"));
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(started.count(), 1);
     QVERIFY(scroll->property("running").toBool());
-    QCOMPARE(strip->x(), 0.0);
+    // Back at the start, at rest through the hold.
+    QVERIFY(!scroller->property("running").toBool());
+    QCOMPARE(scroller->property("offset").toReal(), 0.0);
     QCOMPARE(line->findChild<QObject *>(QStringLiteral("marqueeHold"))->property("interval").toInt(), 800);
     // The restarted pass takes the spacing given meanwhile.
     const qreal textWidth = line->findChild<QObject *>(QStringLiteral("marqueeModel"))->property("textWidth").toReal();
-    QCOMPARE(findItem(strip, QStringLiteral("marqueeCopy1"))->x(), textWidth + 40);
+    QCOMPARE(scroller->property("cycle").toReal(), textWidth + 40);
 }
 
 // With speed 0 a long line shows its first copy, clipped, and never moves.
@@ -311,7 +353,65 @@ void NotchWidgetsViewTest::marqueeWithoutSpeedStands()
     QQuickItem *line = harness.find(QStringLiteral("line"));
     QVERIFY(findItem(line, QStringLiteral("marqueeScroller"))->isVisible());
     QVERIFY(!line->findChild<QObject *>(QStringLiteral("marqueeScroll"))->property("running").toBool());
-    QCOMPARE(findItem(line, QStringLiteral("marqueeStrip"))->x(), 0.0);
+    QCOMPARE(findItem(line, QStringLiteral("marqueeScroller"))->property("offset").toReal(), 0.0);
+}
+
+// A marquee made while its window shows draws its text from its first frame: lit pixels where
+// the text stands, neither none nor a lit box.
+void NotchWidgetsViewTest::marqueeMadeInAShownWindowDrawsItsText()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(notch(QStringLiteral(R"(
+        Loader { objectName: "later"; x: 12; y: 12; width: 140; height: 16; active: false
+            sourceComponent: MarqueeText { width: 140
+                text: "A rather long track title - and its artist, both in one line"
+                font: SystemTextStyle.caption; foregroundStyle: "white"; spacing: 32; speed: 36
+                lineHeight: 16; measurementFontSize: 11; measurementWeight: Font.DemiBold; holdDelay: 0 }
+        }
+    )")), QSize(180, 50)));
+    QQuickItem *loader = harness.find(QStringLiteral("later"));
+    (void)harness.grab();
+    loader->setProperty("active", true);
+    const auto litShare = [&] {
+        const QImage image = harness.grab();
+        const QRectF area = loader->mapRectToScene(QRectF(0, 0, loader->width(), loader->height()));
+        const qreal ratio = image.devicePixelRatio();
+        int lit = 0;
+        int all = 0;
+        for (int y = int(area.top() * ratio); y < int(area.bottom() * ratio); ++y) {
+            for (int x = int(area.left() * ratio); x < int(area.right() * ratio); ++x) {
+                ++all;
+                lit += qGray(image.pixel(x, y)) > 160 ? 1 : 0;
+            }
+        }
+        return all > 0 ? qreal(lit) / all : 0.0;
+    };
+    QTRY_VERIFY(litShare() > 0.02);
+    QVERIFY2(litShare() < 0.5, qPrintable(QString::number(litShare())));
+}
+
+void NotchWidgetsViewTest::marqueePassLoops_data()
+{
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<int>("after"); // milliseconds
+    QTest::addColumn<qreal>("offset");
+    QTest::newRow("at the start") << true << 0 << 0.0;
+    QTest::newRow("a quarter") << true << 1000 << 50.0;
+    QTest::newRow("all but done") << true << 3990 << 199.5;
+    QTest::newRow("one pass: back at the start, without a seam") << true << 4000 << 0.0;
+    QTest::newRow("the third pass") << true << 9000 << 50.0;
+    QTest::newRow("stopped") << false << 1000 << 0.0;
+}
+
+// A pass of a 200-pt cycle in 4 s moves the copies steadily left and starts over each cycle.
+void NotchWidgetsViewTest::marqueePassLoops()
+{
+    QFETCH(bool, runs);
+    QFETCH(int, after);
+    QFETCH(qreal, offset);
+    const auto start = MarqueeScroller::Clock::now();
+    const MarqueeScroller::Pass pass{runs, 200, 4000ms, start};
+    QVERIFY(std::abs(pass.offsetAt(start + std::chrono::milliseconds(after)) - offset) < 1e-9);
 }
 
 // A view's animation takes a motion's duration and easing as they are, and none under reduced

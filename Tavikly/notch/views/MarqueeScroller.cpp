@@ -204,9 +204,11 @@ QSGNode *MarqueeScroller::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node = new ScrollNode(window());
         m_imageDirty = true;
     }
-    if (m_imageDirty) {
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    // On another screen the copies are drawn again at its resolution.
+    if (m_imageDirty || ratio != m_drawnRatio) {
         m_drawnCycle = m_pass.runs ? m_pass.cycle : m_cycle;
-        const qreal ratio = window()->effectiveDevicePixelRatio();
+        m_drawnRatio = ratio;
         const QImage image = drawCopies(m_text, m_font, m_color, m_textWidth, m_drawnCycle, height(), ratio);
         node->takeImage(image, image.isNull() ? QSizeF() : QSizeF(image.size()) / ratio);
         m_imageDirty = false;

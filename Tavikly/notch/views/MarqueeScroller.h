@@ -106,4 +106,5 @@ private:
     bool m_imageDirty = true;
     //! The cycle the image was drawn for: the pass's, or the property's while at rest.
     qreal m_drawnCycle = 0;
+    qreal m_drawnRatio = 0;
 };

@@ -64,20 +64,27 @@ private:
         return count;
     }
 
-    //! Pins the notch, pressing its resting slot unless it is pinned already, then presses \a name in it.
+    //! Pins the resting notch by pressing it, then presses \a name in it.
     static bool pressInPinnedNotch(const DrivenApp &driven, const QString &name)
     {
-        if (!showing(driven, QStringLiteral("tavik-notch-expanded"))) {
-            if (!AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("Open Tavikly Notch")); }))
-                return false;
-            const AtspiDriver::Element slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"));
-            if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
-                return false;
-        }
+        AtspiDriver::Element slot;
+        if (!AtspiDriver::waitUntil([&] {
+                return (slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"))).isValid();
+            }))
+            return false;
+        if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
+            return false;
         AtspiDriver::Element button;
         if (!AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QString(), name)).isValid(); }))
             return false;
         return driven.atspi.doAction(button, QStringLiteral("Press"));
+    }
+
+    //! Brings \a window to the front; the pinned notch, if any, closes as another application comes.
+    static bool turnAwayTo(const DrivenApp &driven, xcb_window_t window)
+    {
+        return driven.x11.turnTo(window)
+            && AtspiDriver::waitUntil([&] { return !showing(driven, QStringLiteral("tavik-notch-expanded")); });
     }
 
 private Q_SLOTS:
@@ -179,23 +186,26 @@ private Q_SLOTS:
         DrivenApp driven;
         QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
         QCOMPARE(mainWindows(driven), 1);
+        // The other window comes once the main window has settled in front, or the main window's
+        // own activation could land after it.
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == driven.window; }));
         X11Fixture::TestClientOptions options;
         options.title = QStringLiteral("In front of the main window");
         options.position = QPoint(100, 100);
         options.size = QSize(1200, 800);
         const xcb_window_t other = driven.x11.startTestClient(options);
         QVERIFY(other != XCB_WINDOW_NONE);
-        QVERIFY(driven.x11.turnTo(other));
-        QVERIFY(driven.x11.isStackedAbove(other, driven.window));
+        QVERIFY(turnAwayTo(driven, other));
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.isStackedAbove(other, driven.window); }));
 
         QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Open Tavikly Dashboard")));
         QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == driven.window; }), "the main window did not come forward");
-        QVERIFY(driven.x11.isStackedAbove(driven.window, other));
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.isStackedAbove(driven.window, other); }));
         QVERIFY(!X11Fixture::waitFor([&] { return mainWindows(driven) != 1; }, 1s));
 
         QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x%1").arg(driven.window, 0, 16)}), 0);
         QVERIFY2(X11Fixture::waitFor([&] { return mainWindows(driven) == 0; }), "the main window did not close");
-        QVERIFY(driven.x11.turnTo(other));
+        QVERIFY(turnAwayTo(driven, other));
         QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Open Tavikly Dashboard")));
         QVERIFY2(X11Fixture::waitFor([&] { return mainWindows(driven) == 1; }), "the button opened no main window");
         const xcb_window_t reopened = driven.x11.findWindowByTitle(QStringLiteral("Tavikly"));

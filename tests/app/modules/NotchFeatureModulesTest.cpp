@@ -10,6 +10,7 @@
 #include "ModuleRegistry.h"
 #include "ShelfService.h"
 #include "ShelfViewServices.h"
+#include "TavikModule.h"
 #include "TavikNotchController.h"
 
 #include "text/Uuid.h"

@@ -11,6 +11,7 @@
 #include "QmlHarness.h"
 #include "QmlTesting.h"
 #include "ShelfService.h"
+#include "TavikModule.h"
 #include "TavikNotchController.h"
 
 #include <QFile>
@@ -242,17 +243,25 @@ private Q_SLOTS:
         QVERIFY(f.load());
         QCOMPARE(tokens.size(), 0);
 
+        const QUuid tokenBefore = f.environment->state().permissionRefreshToken();
         f.click(QStringLiteral("notchPresentation-onDemand"));
         f.f.scheduler.runPending();
         QCOMPARE(f.environment->settings().veskPresentationMode(), VeskPresentationMode::onDemand);
-        QCOMPARE(tokens.size(), 1);
+        QVERIFY(f.environment->state().permissionRefreshToken() != tokenBefore);
         QCOMPARE(f.notchState(), QStringLiteral("hidden"));
         QVERIFY(f.checked(QStringLiteral("notchPresentation-onDemand")));
 
+        const QUuid tokenOnDemand = f.environment->state().permissionRefreshToken();
         f.click(QStringLiteral("notchPresentation-persistent"));
         f.f.scheduler.runPending();
-        QCOMPARE(tokens.size(), 2);
+        QVERIFY(f.environment->state().permissionRefreshToken() != tokenOnDemand);
         QCOMPARE(f.notchState(), QStringLiteral("resting"));
+
+        // The mode already set refreshes nothing.
+        const QUuid tokenPersistent = f.environment->state().permissionRefreshToken();
+        f.click(QStringLiteral("notchPresentation-persistent"));
+        f.f.scheduler.runPending();
+        QCOMPARE(f.environment->state().permissionRefreshToken(), tokenPersistent);
     }
 
     // The shelf's count follows the shelf; its button and the command centre's lead to its page,

@@ -272,7 +272,7 @@ public:
     void requestPermissionsForNewModules(const QSet<ModuleID> &ids);
     void completeOnboarding(const QSet<ModuleID> &modules, bool launchAtLogin) override;
     void showStaticSwitcherPanel() override;
-    void showVesk();
+    void showVesk() override;
 
     // Demonstration data.
     void seedMarketingScreenshots(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf);

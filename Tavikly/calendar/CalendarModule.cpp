@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarModule.h"
 
+#include "AppServices.h"
+#include "CalendarService.h"
 #include "TToken.h"
 
 const ModuleDescriptor &CalendarModule::staticDescriptor()
@@ -19,4 +21,14 @@ const ModuleDescriptor &CalendarModule::staticDescriptor()
     },
     };
     return descriptor;
+}
+
+std::optional<QUrl> CalendarModule::settingsView() const
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Calendar/views/CalendarSettingsSection.qml"));
+}
+
+QObject *CalendarModule::viewServices(AppServices &environment)
+{
+    return &environment.service<CalendarService>();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CameraMirrorModule.h"
 
+#include "AppServices.h"
+#include "CameraMirrorService.h"
 #include "TToken.h"
 
 const ModuleDescriptor &CameraMirrorModule::staticDescriptor()
@@ -19,4 +21,19 @@ const ModuleDescriptor &CameraMirrorModule::staticDescriptor()
     },
     };
     return descriptor;
+}
+
+void CameraMirrorModule::stop(AppServices &environment)
+{
+    environment.service<CameraMirrorService>().stop();
+}
+
+std::optional<QUrl> CameraMirrorModule::settingsView() const
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Camera/views/CameraSettingsSection.qml"));
+}
+
+QObject *CameraMirrorModule::viewServices(AppServices &environment)
+{
+    return &environment.service<CameraMirrorService>();
 }

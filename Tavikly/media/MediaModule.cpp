@@ -50,3 +50,13 @@ void MediaModule::observe(AppServices &environment, QObject *context, const std:
 {
     QObject::connect(&environment.service<MediaService>(), &MediaService::statusChanged, context, changed);
 }
+
+std::optional<QUrl> MediaModule::settingsView() const
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/MediaSettingsSection.qml"));
+}
+
+QObject *MediaModule::viewServices(AppServices &environment)
+{
+    return &environment.lifetime();
+}

@@ -5,7 +5,8 @@
 
 /*!
  * \brief The "Media Controls" feature module: while it runs, the media service observes what
- * plays (once setup is done), and its status is the service's status line.
+ * plays (once setup is done), and its status is the service's status line. Its settings
+ * section takes the environment itself as its `services` property.
  */
 class MediaModule final : public TavikModule
 {
@@ -18,4 +19,7 @@ public:
     void stop(AppServices &environment) override;
     [[nodiscard]] ModuleStatus status(AppServices &environment) override;
     void observe(AppServices &environment, QObject *context, const std::function<void()> &changed) override;
+    [[nodiscard]] std::optional<QUrl> settingsView() const override;
+    //! The environment's own object.
+    [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 };

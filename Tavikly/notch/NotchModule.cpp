@@ -6,6 +6,22 @@
 #include "TToken.h"
 #include "TavikNotchController.h"
 
+namespace
+{
+QUrl viewURL(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Notch/views/") + QLatin1String(file));
+}
+
+std::function<void()> showVesk(AppServices &environment)
+{
+    return [environment = WeakAppServices(environment)] {
+        if (environment)
+            environment->showVesk();
+    };
+}
+} // namespace
+
 const ModuleDescriptor &NotchModule::staticDescriptor()
 {
     static const ModuleDescriptor descriptor{
@@ -34,4 +50,42 @@ void NotchModule::start(AppServices &environment)
 void NotchModule::stop(AppServices &environment)
 {
     environment.service<TavikNotchController>().hide();
+}
+
+QList<ModuleHotKey> NotchModule::hotKeys(AppServices &environment)
+{
+    const QString identifier = QStringLiteral("vesk");
+    return {{identifier, {}, ModuleHotKey::singleBinding(identifier, showVesk(environment))}};
+}
+
+ModuleStatus NotchModule::status(AppServices &environment)
+{
+    if (environment.settings().veskPresentationMode() == VeskPresentationMode::persistent)
+        return {QStringLiteral("Persistent"), StatusPillTone::positive};
+    return {QStringLiteral("On demand"), StatusPillTone::positive};
+}
+
+void NotchModule::observe(AppServices &environment, QObject *context, const std::function<void()> &changed)
+{
+    QObject::connect(&environment.settings(), &AppSettings::veskPresentationModeChanged, context, changed);
+}
+
+std::optional<ModulePrimaryAction> NotchModule::primaryAction(AppServices &environment)
+{
+    return ModulePrimaryAction{QStringLiteral("Show Notch"), showVesk(environment)};
+}
+
+std::optional<QUrl> NotchModule::settingsView() const
+{
+    return viewURL("NotchSettingsSection.qml");
+}
+
+QList<ModuleMenuSection> NotchModule::menuSections(AppServices &, const MenuBarActions &)
+{
+    return {{QStringLiteral("notch.show"), 11, QStringLiteral("Surfaces"), true, std::nullopt, viewURL("NotchMenuSection.qml")}};
+}
+
+QObject *NotchModule::viewServices(AppServices &environment)
+{
+    return &environment.lifetime();
 }

@@ -3,8 +3,13 @@
 
 #include "TavikModule.h"
 
-//! The "Tavikly Notch" feature module: while it runs past setup and the notch is persistent,
-//! the notch rests at the top of its display.
+/*!
+ * \brief The "Tavikly Notch" feature module: while it runs past setup and the notch is persistent,
+ * the notch rests at the top of its display; its hot key, main button and command-centre button
+ * show the notch, and its settings section chooses how and where the notch is presented.
+ *
+ * Its views take the environment itself as their `services` property.
+ */
 class NotchModule final : public TavikModule
 {
 public:
@@ -14,4 +19,16 @@ public:
     //! The resting notch once setup is done and the notch is persistent, else none; safe to repeat.
     void start(AppServices &environment) override;
     void stop(AppServices &environment) override;
+    //! "vesk": shows the notch; holds the environment weakly and does nothing once it is gone.
+    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppServices &environment) override;
+    //! "Persistent" or "On demand", as the presentation mode is; positive.
+    [[nodiscard]] ModuleStatus status(AppServices &environment) override;
+    void observe(AppServices &environment, QObject *context, const std::function<void()> &changed) override;
+    //! "Show Notch".
+    [[nodiscard]] std::optional<ModulePrimaryAction> primaryAction(AppServices &environment) override;
+    [[nodiscard]] std::optional<QUrl> settingsView() const override;
+    //! The compact block "notch.show" with its "Show Notch" button.
+    [[nodiscard]] QList<ModuleMenuSection> menuSections(AppServices &environment, const MenuBarActions &actions) override;
+    //! The environment's own object.
+    [[nodiscard]] QObject *viewServices(AppServices &environment) override;
 };

@@ -24,6 +24,7 @@ void ShelfPackage::initialize(AppServices &app)
     app.packageServices().publish<ShelfManaging>(*m_service);
     app.packageServices().publish<ClipboardShelving>(*m_service);
     m_viewServices = std::make_unique<ShelfViewServices>(*m_service);
+    m_viewServices->setOpenShelf(ShelfModule::openShelf(app));
     app.packageServices().publish(*m_viewServices);
 }
 

@@ -10,6 +10,18 @@ ShelfViewServices::ShelfViewServices(ShelfManaging &shelf, FileChooser chooseFil
     , m_shelf(&shelf)
     , m_chooseFiles(std::move(chooseFiles))
 {
+    connect(&shelf, &ShelfManaging::itemsChanged, this, &ShelfViewServices::itemCountChanged);
+}
+
+int ShelfViewServices::itemCount() const
+{
+    return m_shelf ? int(m_shelf->items().size()) : 0;
+}
+
+void ShelfViewServices::openShelf() const
+{
+    if (m_openShelf)
+        m_openShelf();
 }
 
 void ShelfViewServices::chooseFiles(FilesChosen chosen) const

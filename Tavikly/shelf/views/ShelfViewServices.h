@@ -13,18 +13,22 @@
 
 
 /*!
- * \brief What the shelf page reads and calls, handed to it as one object: the shelf, and the
- * dialog that asks the user for files.
+ * \brief What the shelf's views read and call, handed to them as one object: the shelf, the
+ * dialog that asks the user for files, the number of items and the way to the shelf's page.
  *
- * The shelf package makes one; the page takes it as its `services` property. Main thread only.
+ * The shelf package makes one; the page and the settings section take it as their `services`
+ * property. Main thread only.
  */
 class ShelfViewServices : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the shelf package")
+    //! How many items the shelf holds; 0 once it has gone.
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemCountChanged)
 
 public:
+    using Action = std::function<void()>;
     using FilesChosen = std::function<void(const QList<QUrl> &)>;
     //! Asks the user for existing files; calls back with those chosen, in order, unless cancelled.
     using FileChooser = std::function<void(FilesChosen)>;
@@ -36,7 +40,17 @@ public:
     [[nodiscard]] ShelfManaging *shelf() const { return m_shelf; }
     void chooseFiles(FilesChosen chosen) const;
 
+    [[nodiscard]] int itemCount() const;
+    //! What "Open Shelf" does: the package installs selecting the shelf's section.
+    void setOpenShelf(Action openShelf) { m_openShelf = std::move(openShelf); }
+    //! Runs the installed action; nothing without one.
+    Q_INVOKABLE void openShelf() const;
+
+Q_SIGNALS:
+    void itemCountChanged();
+
 private:
     QPointer<ShelfManaging> m_shelf;
     FileChooser m_chooseFiles;
+    Action m_openShelf;
 };

@@ -85,7 +85,8 @@ private Q_SLOTS:
         m.settings().setEnabledModules(moduleIDs({"shelf"}));
         m.environment().refreshModules();
         QCOMPARE(m.environment().modules().running(), moduleIDs({"shelf"}));
-        QVERIFY(m.host.hotKeys.registered.isEmpty());
+        // The shelf's own hot key is all that stays.
+        QCOMPARE(m.host.hotKeys.registered.keys(), QStringList{QStringLiteral("shelf")});
         QVERIFY(m.host.hotKeys.calls.contains(QStringLiteral("unregister leftHalf")));
         QVERIFY(!m.listsCommand(QStringLiteral("window.leftHalf")));
         QVERIFY(m.listsCommand(QStringLiteral("navigate.shelf")));

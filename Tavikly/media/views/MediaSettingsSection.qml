@@ -73,7 +73,7 @@ ColumnLayout {
     Text {
         objectName: "mediaSettingsExplanation"
         Layout.fillWidth: true
-        text: "Enhanced detection uses the bundled system now playing bridge on macOS Tahoe, then falls back to Music, Spotify, and browser Apple Events when available. Music and Spotify require Automation permission."
+        text: "Enhanced detection uses the bundled system now playing bridge on the desktop, then falls back to Music, Spotify, and browser media sessions when available."
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: SystemTextStyle.caption

@@ -83,10 +83,10 @@ Item {
                 id: row
                 required property var modelData
                 required property int index
-                readonly property real top: y
+                readonly property real rowTop: y
                 readonly property bool near: !root.viewport
-                    || (top + height > root.viewport.contentY - root.viewport.height
-                        && top < root.viewport.contentY + 2 * root.viewport.height)
+                    || (rowTop + height > root.viewport.contentY - root.viewport.height
+                        && rowTop < root.viewport.contentY + 2 * root.viewport.height)
                 objectName: "clipboardPageRow" + index
                 width: content.width
                 height: root.rowHeight

@@ -32,7 +32,7 @@ Row {
         background: Item {}
         contentItem: Item {
             SymbolImage {
-                objectName: "symbol"
+                objectName: "glyph"
                 anchors.centerIn: parent
                 systemImage: button.systemImage
                 size: root.symbolSize

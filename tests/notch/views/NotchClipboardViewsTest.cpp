@@ -71,7 +71,7 @@ struct ClipboardViews {
         for (int i = 1; i <= count; ++i)
             clipboard.addText(QStringLiteral("entry %1\n\tsecond line").arg(i));
     }
-    [[nodiscard]] QQuickItem *find(const QString &name) const { return harness.find(name); }
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return findItem(harness.root(), name); }
     [[nodiscard]] QString text(const QString &name) const { return find(name)->property("text").toString(); }
     //! The rows named \a prefix plus an index that exist.
     [[nodiscard]] int rows(const QString &prefix) const
@@ -107,6 +107,7 @@ private Q_SLOTS:
         QVERIFY(v.loadColumn());
         v.services->selectRoute(QStringLiteral("clipboard"));
         v.n.f.scheduler.runPending();
+        QTRY_VERIFY(v.find(QStringLiteral("tavik-notch-clipboard-detail"))->isVisible());
         QCOMPARE(v.text(QStringLiteral("clipboardPageTitle")), QStringLiteral("Clipboard"));
         QCOMPARE(v.text(QStringLiteral("clipboardPageCount")), QStringLiteral("0"));
         QVERIFY(v.find(QStringLiteral("clipboardPageEmpty"))->isVisible());
@@ -135,6 +136,8 @@ private Q_SLOTS:
         v.services->selectRoute(QStringLiteral("clipboard"));
         v.n.f.scheduler.runPending();
         QTRY_VERIFY(v.find(QStringLiteral("tavik-notch-clipboard-detail"))->isVisible());
+        // The home page fades out as the clipboard page comes.
+        QTRY_VERIFY(!v.find(QStringLiteral("tavik-notch-home"))->isVisible());
         QCOMPARE(v.text(QStringLiteral("clipboardPageCount")), QStringLiteral("10"));
         QVERIFY(!v.find(QStringLiteral("clipboardPageEmpty"))->isVisible());
         QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 10);

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -72,11 +73,11 @@ struct MediaPage {
         n.f.scheduler.runPending();
     }
     [[nodiscard]] QString title() const { return media->snapshot() ? media->snapshot()->title : QString(); }
-    [[nodiscard]] QQuickItem *find(const char *name) const { return harness.find(QString::fromLatin1(name)); }
+    [[nodiscard]] QQuickItem *find(const char *name) const { return findItem(harness.root(), QString::fromLatin1(name)); }
     [[nodiscard]] QString text(const char *name) const { return find(name)->property("text").toString(); }
     [[nodiscard]] QString playPauseSymbol() const
     {
-        return findItem(find("mediaPlayPause"), QStringLiteral("symbol"))->property("systemImage").toString();
+        return findItem(find("mediaPlayPause"), QStringLiteral("glyph"))->property("systemImage").toString();
     }
     void press(const char *name) const { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
     //! The item named \a name inside the content the identity view \a view shows for its current track.
@@ -265,9 +266,9 @@ private Q_SLOTS:
         QQuickItem *transport = p.find("homeMediaTransport");
         QVERIFY(transport && transport->isVisible());
         QQuickItem *playPause = findItem(transport, QStringLiteral("mediaPlayPause"));
-        QCOMPARE(findItem(playPause, QStringLiteral("symbol"))->property("systemImage").toString(), QStringLiteral("pause.fill"));
+        QCOMPARE(findItem(playPause, QStringLiteral("glyph"))->property("systemImage").toString(), QStringLiteral("pause.fill"));
         QVERIFY(QMetaObject::invokeMethod(playPause, "clicked"));
-        QCOMPARE(findItem(playPause, QStringLiteral("symbol"))->property("systemImage").toString(), QStringLiteral("play.fill"));
+        QCOMPARE(findItem(playPause, QStringLiteral("glyph"))->property("systemImage").toString(), QStringLiteral("play.fill"));
         QTRY_COMPARE_WITH_TIMEOUT(m_player->playPauseCount(), 1, 10000);
 
         QQuickItem *cover = p.find("homeMediaArtwork");
@@ -276,9 +277,8 @@ private Q_SLOTS:
         p.n.f.scheduler.runPending();
         QCOMPARE(p.services->contentRoute(), QStringLiteral("media"));
         QTRY_VERIFY(p.find("notchMediaRoute")->isVisible());
-        QQuickItem *title = findItem(p.find("notchMediaRoute"), QStringLiteral("mediaTitle"));
-        QVERIFY(title);
-        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("First"));
+        QTRY_VERIFY(p.current("mediaTrackTexts", "mediaTitle"));
+        QCOMPARE(p.current("mediaTrackTexts", "mediaTitle")->property("text").toString(), QStringLiteral("First"));
     }
 };
 

@@ -39,7 +39,8 @@ Item {
 
     Column {
         id: content
-        width: root.width
+        // Clear of the scroll indicator at the trailing edge.
+        width: Math.max(0, root.width - 10)
         spacing: 4
 
         Item {

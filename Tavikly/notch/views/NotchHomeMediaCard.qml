@@ -124,13 +124,11 @@ Item {
 
                 Item { width: 1; height: Math.max(8, parent.height - titleColumn.height - transport.height - 4) }
 
-                // The transport controls come here; a row of their height keeps the place.
-                Row {
+                NotchMediaTransportControls {
                     id: transport
                     objectName: "homeMediaTransport"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    height: 24
-                    spacing: 10
+                    services: root.services
                 }
             }
         }

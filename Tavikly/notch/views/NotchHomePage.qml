@@ -78,7 +78,11 @@ Item {
             objectName: "homeClipboardTile"
             visible: root.includesClipboard
             width: root.row ? root.row.clipboardWidth : 0
-            // The clipboard card comes here.
+            Loader {
+                anchors.fill: parent
+                active: root.includesClipboard
+                sourceComponent: NotchClipboardHomeCard { services: root.services }
+            }
         }
 
         Repeater {

@@ -1,9 +1,186 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
+import Tavikly.Core
+import Tavikly.Design
 import Tavikly.Notch
 
-// The media page: what plays now, with its controls.
+// The media page: what plays now, as large as the notch allows. The cover on the left, then
+// the title, the artist (or the source's name) and the transport buttons; the placeholder tile,
+// "Nothing playing" and the media service's status when nothing plays. A new track swaps the
+// cover and the texts together with the track-swap motion; a change of state alone keeps them.
 Item {
+    id: root
+
     property NotchViewServices services
     property NotchViewState viewState
+
+    readonly property real artworkSide: 82
+    readonly property real gap: 14
+
+    NotchMediaModel {
+        id: media
+        services: root.services
+    }
+
+    // The artwork slot: the track's cover, or the placeholder tile without a track.
+    Item {
+        id: artworkSlot
+        objectName: "mediaArtworkSlot"
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.artworkSide
+        height: root.artworkSide
+
+        MediaTrackIdentityView {
+            objectName: "mediaArtworkTrack"
+            anchors.fill: parent
+            visible: media.hasSnapshot
+            identity: media.identity
+            content: Component {
+                NotchMediaArtwork {
+                    id: artwork
+                    objectName: "mediaArtwork"
+                    size: root.artworkSide
+                    radius: 13
+                    TrackFollower { onSnapshotChanged: artwork.snapshot = snapshot }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "mediaPlaceholderTile"
+            anchors.fill: parent
+            visible: !media.hasSnapshot
+            radius: 13
+            color: Qt.rgba(1, 1, 1, 0.07)
+            SymbolImage {
+                anchors.centerIn: parent
+                systemImage: "music.note"
+                size: 26
+                color: "#0a84ff"
+            }
+        }
+    }
+
+    Column {
+        id: details
+        objectName: "mediaDetails"
+        x: artworkSlot.width + root.gap
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, root.width - x)
+        spacing: 7
+
+        // The track's texts, made anew for each track.
+        MediaTrackIdentityView {
+            id: trackTexts
+            objectName: "mediaTrackTexts"
+            visible: media.hasSnapshot
+            width: details.width
+            height: media.hasSnapshot ? textBlock.implicitHeight : 0
+            identity: media.identity
+            content: Component {
+                TrackTexts {}
+            }
+        }
+
+        Column {
+            objectName: "mediaEmptyTexts"
+            visible: !media.hasSnapshot
+            width: details.width
+            spacing: 7
+            Text {
+                objectName: "mediaEmptyTitle"
+                width: parent.width
+                text: "Nothing playing"
+                textFormat: Text.PlainText
+                font: SystemTextStyle.headline
+                color: "white"
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "mediaStatus"
+                width: parent.width
+                text: media.status
+                textFormat: Text.PlainText
+                font: SystemTextStyle.caption
+                color: Qt.rgba(1, 1, 1, 0.54)
+                maximumLineCount: 1
+                elide: Text.ElideRight
+            }
+        }
+
+        // The transport row, across the column with its buttons in the middle.
+        Item {
+            width: details.width
+            height: transport.height
+            NotchMediaTransportControls {
+                id: transport
+                objectName: "mediaTransport"
+                anchors.horizontalCenter: parent.horizontalCenter
+                services: root.services
+            }
+        }
+    }
+
+    // Measures the texts of the track for the identity view, which sizes its content to itself;
+    // drawn clear (an invisible column would lay out nothing).
+    TrackTexts {
+        id: textBlock
+        live: true
+        opacity: 0
+        enabled: false
+        Accessible.ignored: true
+    }
+
+    // The snapshots of the track that was current when it was made: a leaving track's content
+    // keeps showing that track while the next one comes in.
+    component TrackFollower: QtObject {
+        id: follower
+        property var snapshot
+        property string madeFor
+        Component.onCompleted: {
+            madeFor = media.identity
+            snapshot = media.snapshot
+        }
+        readonly property Connections follow: Connections {
+            target: media
+            function onSnapshotChanged() {
+                if (media.identity === follower.madeFor)
+                    follower.snapshot = media.snapshot
+            }
+        }
+    }
+
+    // The title (two lines at most) over the artist or source (one line) of a track.
+    component TrackTexts: Column {
+        id: texts
+        //! Follows the media service rather than one track (the hidden measure).
+        property bool live: false
+        readonly property var snapshot: live ? media.snapshot : follower.snapshot
+        width: details.width
+        spacing: 7
+        TrackFollower { id: follower }
+        Text {
+            objectName: "mediaTitle"
+            width: parent.width
+            text: texts.snapshot ? texts.snapshot.title : ""
+            textFormat: Text.PlainText
+            font: SystemTextStyle.headline
+            color: "white"
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "mediaSubtitle"
+            width: parent.width
+            text: !texts.snapshot ? "" : texts.snapshot.artist !== "" ? texts.snapshot.artist : texts.snapshot.sourceName
+            textFormat: Text.PlainText
+            font: SystemTextStyle.caption
+            color: Qt.rgba(1, 1, 1, 0.54)
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+    }
 }

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Templates as T
+import Tavikly.Core
+import Tavikly.Design
+import Tavikly.Notch
+
+// The home page's clipboard card: "Recent" with the number of items, which opens the clipboard
+// page, over as many of the newest items as the card's height holds (one per 20 points, five at
+// most). A row puts its item back on the clipboard; if that fails, nothing is said.
+Item {
+    id: root
+
+    property NotchViewServices services
+
+    readonly property font caption2: SystemTextStyle.caption
+
+    NotchClipboardModel {
+        id: clipboard
+        services: root.services
+    }
+
+    Column {
+        anchors.fill: parent
+        spacing: 4
+
+        T.AbstractButton {
+            id: header
+            objectName: "tavik-notch-clipboard-open"
+            width: parent.width
+            implicitHeight: headerRow.implicitHeight
+            padding: 0
+            text: "Recent"
+            Accessible.role: Accessible.Button
+            Accessible.name: "Recent"
+            Accessible.description: "Shows full clipboard history"
+            Accessible.onPressAction: header.clicked()
+            background: Item {}
+            onClicked: root.services.selectRoute("clipboard")
+
+            contentItem: Item {
+                implicitHeight: headerRow.implicitHeight
+                Row {
+                    id: headerRow
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    SymbolImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        systemImage: "clipboard.fill"
+                        size: 11
+                        color: "white"
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Recent"
+                        textFormat: Text.PlainText
+                        font: Qt.font({ family: SystemTextStyle.family, pixelSize: 10, weight: Font.DemiBold })
+                        color: "white"
+                        Accessible.ignored: true
+                    }
+                }
+                Rectangle {
+                    objectName: "clipboardCountBadge"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: badgeText.implicitWidth + 12
+                    height: badgeText.implicitHeight + 2
+                    radius: height / 2
+                    color: Qt.rgba(1, 1, 1, 0.1)
+                    Accessible.ignored: true
+                    Text {
+                        id: badgeText
+                        objectName: "clipboardCount"
+                        anchors.centerIn: parent
+                        text: clipboard.count
+                        textFormat: Text.PlainText
+                        font: Qt.font({ family: SystemTextStyle.family, pixelSize: 10, weight: Font.DemiBold })
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                        Accessible.ignored: true
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: body
+            width: parent.width
+            height: Math.max(0, root.height - header.height - 4)
+
+            Text {
+                objectName: "clipboardCardEmpty"
+                visible: clipboard.count === 0
+                width: parent.width
+                height: Math.max(40, implicitHeight)
+                text: "Copied items appear here"
+                textFormat: Text.PlainText
+                font: root.caption2
+                color: Qt.rgba(1, 1, 1, 0.42)
+                verticalAlignment: Text.AlignTop
+                wrapMode: Text.Wrap
+            }
+
+            Column {
+                objectName: "clipboardCardRows"
+                visible: clipboard.count > 0
+                width: parent.width
+                spacing: 3
+
+                Repeater {
+                    model: clipboard.items.slice(0, clipboard.clipboardRowCount(body.height))
+
+                    T.AbstractButton {
+                        id: row
+                        required property var modelData
+                        required property int index
+                        readonly property string line: clipboard.singleLine(modelData.preview)
+                        objectName: "clipboardCardRow" + index
+                        width: parent.width
+                        height: 17
+                        padding: 0
+                        text: line
+                        Accessible.role: Accessible.Button
+                        Accessible.name: line
+                        Accessible.onPressAction: row.clicked()
+                        background: Item {}
+                        onClicked: clipboard.copyFromCard(modelData.id)
+
+                        contentItem: Row {
+                            spacing: 6
+                            Item {
+                                width: 14
+                                height: 17
+                                SymbolImage {
+                                    anchors.centerIn: parent
+                                    systemImage: row.modelData.systemImage
+                                    size: 10
+                                    color: "#0a84ff"
+                                }
+                            }
+                            Text {
+                                objectName: "clipboardCardRowText"
+                                width: row.width - 20
+                                height: 17
+                                verticalAlignment: Text.AlignVCenter
+                                text: row.line
+                                textFormat: Text.PlainText
+                                font: root.caption2
+                                color: "white"
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                Accessible.ignored: true
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class ClipboardService;
+class NotchViewServices;
+
+/*!
+ * \brief The clipboard history as the notch's home card and clipboard page show it, and the
+ * copy-back of an item from either.
+ *
+ * `items` are the clipboard service's items, newest first, each as the fields a clipboard row
+ * reads (ClipboardItemFields); it follows every change of the history. Neither place pastes: a
+ * copy only puts the item back on the clipboard. The card ignores a failed copy; the page tells
+ * the outcome with an application banner. Without a clipboard service the history is empty.
+ * Main thread only.
+ */
+class NotchClipboardModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(NotchViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+    //! Every item, pinned ones too.
+    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+
+public:
+    static constexpr int rowHeight = 20;
+    static constexpr int maximumRows = 5;
+    //! The page's banner after a copy.
+    static inline const QString copiedBanner = QStringLiteral("Copied");
+
+    explicit NotchClipboardModel(QObject *parent = nullptr);
+
+    //! The rows the home card shows in \a height: one per 20 points, rounded down, 1 to 5.
+    Q_INVOKABLE static int clipboardRowCount(qreal height);
+    //! \a preview on one line: whitespace runs become one space, none at either end.
+    Q_INVOKABLE static QString singleLine(const QString &preview);
+
+    [[nodiscard]] NotchViewServices *services() const;
+    void setServices(NotchViewServices *services);
+    [[nodiscard]] QVariantList items() const { return m_items; }
+    [[nodiscard]] int count() const { return int(m_items.size()); }
+
+    //! The home card's copy of the item \a id (UUID text); a failure changes nothing and says nothing.
+    Q_INVOKABLE void copyFromCard(const QString &id);
+    //! The page's copy of the item \a id: "Copied" as a success banner, or the error's text as an error banner.
+    Q_INVOKABLE void copyFromPage(const QString &id);
+
+Q_SIGNALS:
+    void servicesChanged();
+    void itemsChanged();
+
+private:
+    void reload();
+
+    QPointer<NotchViewServices> m_services;
+    QPointer<ClipboardService> m_clipboard;
+    QVariantList m_items;
+};

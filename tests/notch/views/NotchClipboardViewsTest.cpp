@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../NotchFixture.h"
+#include "../../clipboard/views/ClipboardPageFixture.h"
+
+#include "AppearanceRows.h"
+#include "AppState.h"
+#include "NotchClipboardModel.h"
+#include "NotchViewServices.h"
+#include "QmlHarness.h"
+#include "QmlTesting.h"
+#include "TavikError.h"
+
+#include <QAccessible>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QTest>
+
+namespace
+{
+const QString plainText = QStringLiteral("text/plain;charset=utf-8");
+
+/*!
+ * The notch's clipboard views over the real clipboard service on an in-memory store (with its
+ * key and an in-memory clipboard), published in a whole environment's notch, pinned on home.
+ */
+struct ClipboardViews {
+    QmlHarness harness;
+    Notch n;
+    ClipboardPageFixture clipboard;
+    std::unique_ptr<NotchViewServices> services;
+
+    explicit ClipboardViews(AppearancePreference preference = AppearancePreference::dark)
+    {
+        n.f.environment->packageServices().publish(clipboard.service);
+        services = std::make_unique<NotchViewServices>(*n.notch, *n.f.environment);
+        n.notch->showResting(false);
+        n.notch->expand(NotchContentRoute::home);
+        n.f.scheduler.runPending();
+        harness.setPreference(preference);
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), services.get());
+    }
+
+    //! The home card alone, in the clipboard tile's inner size (8 inset in a 150 × 150 tile).
+    bool loadCard(int height = 134)
+    {
+        return harness.load(QStringLiteral(R"(
+            Rectangle { color: "black"
+                Rectangle { x: 4; y: 4; width: 150; height: %1 + 16; radius: 14; color: Qt.rgba(1, 1, 1, 0.055)
+                    NotchClipboardHomeCard { objectName: "card"; x: 8; y: 8; width: 134; height: %1; services: testServices }
+                }
+            }
+        )")
+                                .arg(height),
+                            QSize(158, height + 24));
+    }
+    //! The pinned notch's whole column, as the user meets it.
+    bool loadColumn()
+    {
+        return harness.load(QStringLiteral(R"(
+            Rectangle { color: "black"
+                NotchExpandedColumn { x: 7; y: 6; width: 486; height: 150; services: testServices; active: true
+                    viewState: NotchViewState {}
+                }
+            }
+        )"),
+                            QSize(500, 160));
+    }
+    void addTexts(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            clipboard.addText(QStringLiteral("entry %1\n\tsecond line").arg(i));
+    }
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return findItem(harness.root(), name); }
+    [[nodiscard]] QString text(const QString &name) const { return find(name)->property("text").toString(); }
+    //! The rows named \a prefix plus an index that exist.
+    [[nodiscard]] int rows(const QString &prefix) const
+    {
+        int count = 0;
+        while (find(prefix + QString::number(count)))
+            ++count;
+        return count;
+    }
+    void press(const QString &name) const { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
+    [[nodiscard]] AppState &state() const { return n.f.environment->state(); }
+    [[nodiscard]] QString banner() const { return state().banner() ? state().banner()->message : QString(); }
+};
+} // namespace
+
+// The notch's clipboard card and page over the real clipboard service: their empty texts and
+// counts, how many rows each shows, the one-line previews, copy-back from each and what each
+// says about it, the card's header as one button, and the way from the home page to the page.
+class NotchClipboardViewsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nothingCopied()
+    {
+        ClipboardViews v;
+        QVERIFY(v.loadCard());
+        QVERIFY(v.find(QStringLiteral("clipboardCardEmpty"))->isVisible());
+        QCOMPARE(v.text(QStringLiteral("clipboardCardEmpty")), QStringLiteral("Copied items appear here"));
+        QCOMPARE(v.text(QStringLiteral("clipboardCount")), QStringLiteral("0"));
+        QCOMPARE(v.rows(QStringLiteral("clipboardCardRow")), 0);
+
+        QVERIFY(v.loadColumn());
+        v.services->selectRoute(QStringLiteral("clipboard"));
+        v.n.f.scheduler.runPending();
+        QTRY_VERIFY(v.find(QStringLiteral("tavik-notch-clipboard-detail"))->isVisible());
+        QCOMPARE(v.text(QStringLiteral("clipboardPageTitle")), QStringLiteral("Clipboard"));
+        QCOMPARE(v.text(QStringLiteral("clipboardPageCount")), QStringLiteral("0"));
+        QVERIFY(v.find(QStringLiteral("clipboardPageEmpty"))->isVisible());
+        QCOMPARE(v.text(QStringLiteral("clipboardPageEmpty")), QStringLiteral("Nothing copied yet"));
+    }
+
+    void tenItems_data() { addAppearanceRows(); }
+    void tenItems()
+    {
+        QFETCH(AppearancePreference, preference);
+        ClipboardViews v(preference);
+        v.addTexts(10);
+        QVERIFY(v.loadCard());
+        QCOMPARE(v.text(QStringLiteral("clipboardCount")), QStringLiteral("10"));
+        QVERIFY(!v.find(QStringLiteral("clipboardCardEmpty"))->isVisible());
+        QCOMPARE(v.rows(QStringLiteral("clipboardCardRow")), 5);
+        // The newest first, each on one line.
+        const QList<ClipboardItem> &items = v.clipboard.service.items();
+        QCOMPARE(accessibleName(v.find(QStringLiteral("clipboardCardRow0"))), NotchClipboardModel::singleLine(items.at(0).preview));
+        QCOMPARE(accessibleName(v.find(QStringLiteral("clipboardCardRow4"))), NotchClipboardModel::singleLine(items.at(4).preview));
+        QVERIFY(accessibleName(v.find(QStringLiteral("clipboardCardRow0"))).startsWith(QStringLiteral("entry 10")));
+        QVERIFY(!accessibleName(v.find(QStringLiteral("clipboardCardRow0"))).contains(QLatin1Char('\n')));
+        v.harness.grabAndSave(QStringLiteral("NotchClipboardCard"));
+
+        QVERIFY(v.loadColumn());
+        v.services->selectRoute(QStringLiteral("clipboard"));
+        v.n.f.scheduler.runPending();
+        QTRY_VERIFY(v.find(QStringLiteral("tavik-notch-clipboard-detail"))->isVisible());
+        // The home page fades out as the clipboard page comes.
+        QTRY_VERIFY(!v.find(QStringLiteral("tavik-notch-home"))->isVisible());
+        QCOMPARE(v.text(QStringLiteral("clipboardPageCount")), QStringLiteral("10"));
+        QVERIFY(!v.find(QStringLiteral("clipboardPageEmpty"))->isVisible());
+        QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 10);
+        QCOMPARE(accessibleName(v.find(QStringLiteral("clipboardPageRow9"))), v.clipboard.service.items().constLast().preview);
+        QVERIFY(accessibleName(v.find(QStringLiteral("clipboardPageRow9"))).startsWith(QStringLiteral("entry 1")));
+        v.harness.grabAndSave(QStringLiteral("NotchClipboardPage"));
+    }
+
+    // The card holds one row per 20 points of its body, at least one, five at most.
+    void cardRowsFollowItsHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("rows");
+        // The header takes some 11 to 16 points and 4 of spacing; the body has the rest.
+        QTest::newRow("body under 40: one") << 45 << 1;
+        QTest::newRow("body 60 to 80: three") << 88 << 3;
+        QTest::newRow("tall: still five") << 200 << 5;
+        QTest::newRow("no room: still one") << 20 << 1;
+    }
+    void cardRowsFollowItsHeight()
+    {
+        QFETCH(int, height);
+        QFETCH(int, rows);
+        ClipboardViews v;
+        v.addTexts(8);
+        QVERIFY(v.loadCard(height));
+        QCOMPARE(v.rows(QStringLiteral("clipboardCardRow")), rows);
+    }
+
+    void thePageCopiesAndSaysSo()
+    {
+        ClipboardViews v;
+        v.addTexts(2);
+        v.clipboard.addUnreadable();
+        QVERIFY(v.loadColumn());
+        v.services->selectRoute(QStringLiteral("clipboard"));
+        v.n.f.scheduler.runPending();
+        QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 3);
+
+        // Row 1 is "entry 2", under the unreadable newest one.
+        v.press(QStringLiteral("clipboardPageRow1"));
+        QCOMPARE(v.clipboard.pasteboard.data(plainText), std::optional(QByteArrayLiteral("entry 2\n\tsecond line")));
+        QCOMPARE(v.banner(), QStringLiteral("Copied"));
+        QCOMPARE(v.state().banner()->style, AppBanner::Style::success);
+
+        v.press(QStringLiteral("clipboardPageRow0"));
+        QCOMPARE(v.banner(), TavikError::corruptedClipboardItem().message());
+        QCOMPARE(v.state().banner()->style, AppBanner::Style::error);
+        QCOMPARE(v.clipboard.pasteboard.data(plainText), std::optional(QByteArrayLiteral("entry 2\n\tsecond line")));
+        QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 3);
+    }
+
+    void theCardCopiesQuietly()
+    {
+        ClipboardViews v;
+        v.addTexts(2);
+        v.clipboard.addUnreadable();
+        QVERIFY(v.loadCard());
+        v.press(QStringLiteral("clipboardCardRow2"));
+        QCOMPARE(v.clipboard.pasteboard.data(plainText), std::optional(QByteArrayLiteral("entry 1\n\tsecond line")));
+        QVERIFY(!v.state().banner());
+        // A failing copy changes nothing and says nothing.
+        v.press(QStringLiteral("clipboardCardRow0"));
+        QVERIFY(!v.state().banner());
+        QCOMPARE(v.clipboard.pasteboard.data(plainText), std::optional(QByteArrayLiteral("entry 1\n\tsecond line")));
+        QCOMPARE(v.text(QStringLiteral("clipboardCount")), QStringLiteral("3"));
+    }
+
+    // The user's way: the home page's card header, one button to assistive technology, opens the page.
+    void theHeaderOpensThePage()
+    {
+        ClipboardViews v;
+        v.addTexts(3);
+        QVERIFY(v.loadColumn());
+        QQuickItem *header = v.find(QStringLiteral("tavik-notch-clipboard-open"));
+        QVERIFY(header && header->isVisible());
+        QCOMPARE(accessibleName(header), QStringLiteral("Recent"));
+        QCOMPARE(QQmlProperty(header, QStringLiteral("Accessible.description"), qmlContext(header)).read().toString(),
+                 QStringLiteral("Shows full clipboard history"));
+        QCOMPARE(QQmlProperty(header, QStringLiteral("Accessible.role"), qmlContext(header)).read().toInt(), int(QAccessible::Button));
+        QVERIFY(QMetaObject::invokeMethod(header, "clicked"));
+        v.n.f.scheduler.runPending();
+        QCOMPARE(v.services->contentRoute(), QStringLiteral("clipboard"));
+        QTRY_VERIFY(v.find(QStringLiteral("tavik-notch-clipboard-detail"))->isVisible());
+        QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 3);
+    }
+};
+
+QTEST_MAIN(NotchClipboardViewsTest)
+#include "NotchClipboardViewsTest.moc"

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NotchArtworkImage.h"
+#include "NotchClipboardModel.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace
+{
+QByteArray png(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+MediaSessionSnapshot snapshotOf(const std::optional<QByteArray> &artwork, const std::optional<QString> &application,
+                                const QString &source = QStringLiteral("system.nowPlaying"))
+{
+    MediaSessionSnapshot snapshot;
+    snapshot.sourceIdentifier = source;
+    snapshot.sourceName = QStringLiteral("Player");
+    snapshot.title = QStringLiteral("Song");
+    snapshot.playbackState = MediaPlaybackState::playing;
+    snapshot.artwork = artwork;
+    snapshot.sourceApplicationBundleID = application;
+    return snapshot;
+}
+} // namespace
+
+// The notch pages' own rules: how many clipboard rows the home card holds, a preview on one
+// line, and which picture a track's cover shows, with what comes from other processes checked.
+class NotchPageValuesTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_iconPath;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        // One installed player whose entry names a red icon by path, in private XDG folders.
+        const QString applications = m_root.filePath(QStringLiteral("data/applications"));
+        QVERIFY(QDir().mkpath(applications));
+        m_iconPath = m_root.filePath(QStringLiteral("player.png"));
+        QImage icon(64, 64, QImage::Format_ARGB32);
+        icon.fill(0xffff0000);
+        QVERIFY(icon.save(m_iconPath));
+        QFile entry(QDir(applications).filePath(QStringLiteral("org.example.Player.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Player\nExec=true\nIcon=" + m_iconPath.toUtf8() + "\n");
+        entry.close();
+        qputenv("XDG_DATA_HOME", m_root.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_DIRS", m_root.filePath(QStringLiteral("none")).toUtf8());
+        // An entry outside the application folders, which an id with a path must not reach.
+        QFile outside(m_root.filePath(QStringLiteral("data/evil.desktop")));
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write("[Desktop Entry]\nType=Application\nName=Evil\nExec=true\nIcon=" + m_iconPath.toUtf8() + "\n");
+    }
+
+    void clipboardRowCount_data()
+    {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("39 rounds down to one") << 39.0 << 1;
+        QTest::newRow("100 holds five") << 100.0 << 5;
+        QTest::newRow("150 still five") << 150.0 << 5;
+        QTest::newRow("59.9 two") << 59.9 << 2;
+        QTest::newRow("nothing still one") << 0.0 << 1;
+        QTest::newRow("negative still one") << -40.0 << 1;
+        QTest::newRow("not a number one") << qreal(std::nan("")) << 1;
+    }
+    void clipboardRowCount()
+    {
+        QFETCH(qreal, height);
+        QFETCH(int, rows);
+        QCOMPARE(NotchClipboardModel::clipboardRowCount(height), rows);
+    }
+
+    void singleLine_data()
+    {
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("spaces, blank line, tab") << QStringLiteral("  a \n\n\tb  ") << QStringLiteral("a b");
+        QTest::newRow("already one line") << QStringLiteral("one two") << QStringLiteral("one two");
+        QTest::newRow("carriage returns") << QStringLiteral("first\r\nsecond") << QStringLiteral("first second");
+        QTest::newRow("only whitespace") << QStringLiteral(" \n\t ") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void singleLine()
+    {
+        QFETCH(QString, preview);
+        QFETCH(QString, line);
+        QCOMPARE(NotchClipboardModel::singleLine(preview), line);
+    }
+
+    void desktopId_data()
+    {
+        QTest::addColumn<std::optional<QString>>("application");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<std::optional<QString>>("id");
+        const auto none = std::optional<QString>();
+        const QString system = QStringLiteral("system.nowPlaying");
+        QTest::newRow("entry name kept") << std::optional(QStringLiteral("org.example.Player.desktop")) << system
+                                         << std::optional(QStringLiteral("org.example.Player.desktop"));
+        QTest::newRow("bare id gets its extension") << std::optional(QStringLiteral("org.example.Player")) << system
+                                                    << std::optional(QStringLiteral("org.example.Player.desktop"));
+        QTest::newRow("source id without an application") << none << QStringLiteral("com.spotify.client") << std::optional(QStringLiteral("com.spotify.client.desktop"));
+        QTest::newRow("slash") << std::optional(QStringLiteral("../evil")) << system << none;
+        QTest::newRow("absolute path") << std::optional(QStringLiteral("/usr/share/applications/evil.desktop")) << system << none;
+        QTest::newRow("dot dot inside") << std::optional(QStringLiteral("org..evil.desktop")) << system << none;
+        QTest::newRow("leading dot") << std::optional(QStringLiteral(".hidden")) << system << none;
+        QTest::newRow("empty application falls to nothing") << std::optional(QString()) << system << none;
+    }
+    void desktopId()
+    {
+        QFETCH(std::optional<QString>, application);
+        QFETCH(QString, source);
+        QFETCH(std::optional<QString>, id);
+        QCOMPARE(NotchArtworkImage::desktopIdOf(snapshotOf(std::nullopt, application, source)), id);
+    }
+
+    void artworkChoice_data()
+    {
+        QTest::addColumn<bool>("hasSnapshot");
+        QTest::addColumn<std::optional<QByteArray>>("artwork");
+        QTest::addColumn<std::optional<QString>>("application");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRgb>("centre");
+        const auto player = std::optional(QStringLiteral("org.example.Player.desktop"));
+        const auto none = std::optional<QString>();
+        const QByteArray blue = png({300, 300}, QColor(0, 0, 255));
+        // A header claiming 60000 × 60000 pixels (over 13 GB decoded) and a few rows.
+        const QByteArray huge = QByteArrayLiteral("P6\n60000 60000\n255\n") + QByteArray(60000 * 3 * 4, '\x7f');
+        QTest::newRow("decodable artwork wins") << true << std::optional(blue) << player << "artwork" << QRgb(0xff0000ff);
+        QTest::newRow("undecodable artwork, resolvable id") << true << std::optional(QByteArray("not a picture")) << player << "icon"
+                                                           << QRgb(0xffff0000);
+        QTest::newRow("no artwork, resolvable id") << true << std::optional<QByteArray>() << player << "icon" << QRgb(0xffff0000);
+        QTest::newRow("id with a slash refused") << true << std::optional<QByteArray>() << std::optional(QStringLiteral("../evil.desktop"))
+                                                 << "placeholder" << QRgb(0);
+        QTest::newRow("id with dot dot refused") << true << std::optional<QByteArray>() << std::optional(QStringLiteral("..evil.desktop"))
+                                                 << "placeholder" << QRgb(0);
+        QTest::newRow("id of nothing installed") << true << std::optional<QByteArray>() << std::optional(QStringLiteral("org.example.Gone"))
+                                                 << "placeholder" << QRgb(0);
+        QTest::newRow("oversized artwork refused, icon instead") << true << std::optional(huge) << player << "icon" << QRgb(0xffff0000);
+        QTest::newRow("oversized artwork refused, nothing else") << true << std::optional(huge) << none << "placeholder" << QRgb(0);
+        QTest::newRow("no snapshot") << false << std::optional<QByteArray>() << player << "placeholder" << QRgb(0);
+    }
+    void artworkChoice()
+    {
+        QFETCH(bool, hasSnapshot);
+        QFETCH(std::optional<QByteArray>, artwork);
+        QFETCH(std::optional<QString>, application);
+        QFETCH(QString, kind);
+        QFETCH(QRgb, centre);
+        const std::optional<MediaSessionSnapshot> snapshot = hasSnapshot ? std::optional(snapshotOf(artwork, application)) : std::nullopt;
+        const NotchArtworkImage::Choice choice = NotchArtworkImage::choose(snapshot, 82);
+        QCOMPARE(NotchArtworkImage::kindName(choice.kind), kind);
+        QCOMPARE(choice.image.isNull(), kind == QLatin1String("placeholder"));
+        if (choice.image.isNull())
+            return;
+        // Decoded at about the tile's size, not at the picture's own.
+        QVERIFY(choice.image.width() <= 100);
+        QCOMPARE(choice.image.pixel(choice.image.width() / 2, choice.image.height() / 2), centre);
+    }
+};
+
+QTEST_MAIN(NotchPageValuesTest)
+#include "NotchPageValuesTest.moc"

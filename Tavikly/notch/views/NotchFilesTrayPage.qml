@@ -14,8 +14,6 @@ Item {
     property NotchViewServices services
     property NotchViewState viewState
 
-    readonly property TrayPageModel model: trayModel
-
     TrayPageModel {
         id: trayModel
         services: root.services
@@ -189,7 +187,7 @@ Item {
                 }
                 // What the header offers sits at the trailing end.
                 Item {
-                    width: Math.max(0, contentColumn.width - x - headerActions.width)
+                    width: Math.max(0, contentColumn.width - x - parent.spacing - headerActions.width)
                     height: 1
                 }
                 Row {
@@ -200,7 +198,7 @@ Item {
                         objectName: "trayClear"
                         visible: !trayModel.isSelecting
                         text: "Clear"
-                        ToolTip.text: trayModel.clearToolTip
+                        ToolTip.text: "Remove every unpinned file from the tray. The files themselves are not deleted."
                         ToolTip.visible: hovered
                         ToolTip.delay: 800
                         onClicked: trayModel.clear()
@@ -263,16 +261,18 @@ Item {
 
                 Row {
                     id: tiles
+                    // Room for a tile's remove button, which stands out above it.
+                    topPadding: 2
                     spacing: 8
                     Repeater {
                         model: trayModel
                         delegate: NotchShelfTile {
-                            required property string itemId
-                            required property string kind
-                            required property string title
-                            required property string value
-                            required property string url
-                            required property string thumbnailSource
+                            required itemId
+                            required kind
+                            required title
+                            required value
+                            required url
+                            required thumbnailSource
                             required property bool selected
                             objectName: "trayTile-" + title
                             pageModel: trayModel

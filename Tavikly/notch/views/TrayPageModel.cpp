@@ -90,7 +90,8 @@ QString TrayPageModel::highlightedDropTarget() const
 TrayPageModel::Row TrayPageModel::makeRow(const ShelfItem &item) const
 {
     const std::optional<QUrl> url = m_shelf ? m_shelf->resolvedURL(item) : std::nullopt;
-    return {item, url ? url->toString() : QString(), url ? ShelfThumbnailProvider::imageSource(*url) : QString()};
+    // Encoded, as a dragged URI list carries it.
+    return {item, url ? url->toString(QUrl::FullyEncoded) : QString(), url ? ShelfThumbnailProvider::imageSource(*url) : QString()};
 }
 
 // The rows follow the shelf by removals, moves and insertions, so a tile whose item stays keeps

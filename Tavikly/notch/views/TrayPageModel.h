@@ -64,8 +64,6 @@ public:
 
     static constexpr std::chrono::seconds noticeLifetime{4};
     static inline const QString nearbyUnavailableNotice = QStringLiteral("Nearby sharing is not available on this desktop.");
-    static inline const QString clearToolTip =
-        QStringLiteral("Remove every unpinned file from the tray. The files themselves are not deleted.");
 
     explicit TrayPageModel(QObject *parent = nullptr);
 

@@ -174,7 +174,8 @@ void NotchFilesTrayViewTest::tilesArePickedByATap()
     for (const char *button : {"traySendNearby", "trayRemoveSelected", "trayDone"})
         QVERIFY2(p.shows(QString::fromLatin1(button)), button);
     QVERIFY(QQmlProperty(tile, QStringLiteral("Accessible.selected"), qmlContext(tile)).read().toBool());
-    QTRY_COMPARE(findItem(tile, QStringLiteral("shelfTileRing"))->property("border.color").value<QColor>(), QColor(0x0a, 0x84, 0xff));
+    QQuickItem *ring = findItem(tile, QStringLiteral("shelfTileRing"));
+    QTRY_COMPARE(QQmlProperty(ring, QStringLiteral("border.color")).read().value<QColor>(), QColor(0x0a, 0x84, 0xff));
     p.harness.grabAndSave(QStringLiteral("NotchTrayWithSelection"));
 
     // "Done" ends the pick; two taps pick and let go again.
@@ -268,7 +269,7 @@ void NotchFilesTrayViewTest::aTileDragsOutItsFile()
     QVERIFY(tile);
     const QVariantMap mime = QQmlProperty(tile, QStringLiteral("Drag.mimeData"), qmlContext(tile)).read().toMap();
     QCOMPARE(mime.keys(), QStringList{QStringLiteral("text/uri-list")});
-    QCOMPARE(mime.value(QStringLiteral("text/uri-list")).toString(), QUrl::fromLocalFile(p.folder.filePath(QStringLiteral("b.txt"))).toString());
+    QCOMPARE(mime.value(QStringLiteral("text/uri-list")).toString(), QUrl::fromLocalFile(p.folder.filePath(QStringLiteral("b.txt"))).toString(QUrl::FullyEncoded));
     QVERIFY(tile->findChild<QObject *>(QStringLiteral("shelfTileDrag"))->property("enabled").toBool());
 
     // A tile whose file is gone cannot be dragged.

@@ -78,9 +78,15 @@ Item {
             color: Qt.rgba(1, 1, 1, 0.92)
         }
         Text {
+            id: compactTitle
             anchors.verticalCenter: parent.verticalCenter
+            // A long title shrinks a little to stay on the narrow card, then is cut.
+            width: Math.min(implicitWidth, Math.max(0, root.width - 12 - 13 - 6))
             text: root.title
             textFormat: Text.PlainText
+            elide: Text.ElideRight
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
             font.family: SystemTextStyle.family
             font.pixelSize: 11
             font.weight: Font.DemiBold

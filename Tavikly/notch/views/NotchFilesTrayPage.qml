@@ -329,7 +329,7 @@ Item {
             text: "Share"
             visible: tileMenu.has("share")
             height: visible ? implicitHeight : 0
-            onTriggered: trayModel.share(tileMenu.itemId)
+            onTriggered: trayModel.share(tileMenu.itemId, root)
         }
         TMenuItem {
             objectName: "trayMenuNearby"

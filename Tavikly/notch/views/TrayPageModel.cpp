@@ -344,10 +344,10 @@ void TrayPageModel::copyPath(const QString &id)
         m_shelf->copyPath(*item);
 }
 
-void TrayPageModel::share(const QString &id)
+void TrayPageModel::share(const QString &id, QQuickItem *anchor)
 {
     if (const std::optional<ShelfItem> item = itemWithId(id); item && m_shelf)
-        m_shelf->share({*item});
+        m_shelf->share({*item}, anchor);
 }
 
 void TrayPageModel::sendNearby(const QString &id)

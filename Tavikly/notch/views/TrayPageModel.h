@@ -17,6 +17,7 @@
 #include <vector>
 
 class NotchViewServices;
+class QQuickItem;
 class ShelfManaging;
 
 /*!
@@ -112,8 +113,11 @@ public:
     Q_INVOKABLE void togglePin(const QString &id);
     Q_INVOKABLE void reveal(const QString &id);
     Q_INVOKABLE void copyPath(const QString &id);
-    //! Offers the item's file to other applications in a menu on the key window.
-    Q_INVOKABLE void share(const QString &id);
+    /*!
+     * \brief Offers the item's file to other applications in a menu below \a anchor; the notch
+     * rarely holds the keyboard, so the page passes itself rather than the key window's content.
+     */
+    Q_INVOKABLE void share(const QString &id, QQuickItem *anchor = nullptr);
     //! The item's file, found again now, sent to a nearby device.
     Q_INVOKABLE void sendNearby(const QString &id);
     /*!

@@ -2,6 +2,7 @@
 #include "../NotchFixture.h"
 
 #include "AppearanceRows.h"
+#include "ClipboardItem.h"
 #include "NotchViewServices.h"
 #include "QmlHarness.h"
 #include "QmlTesting.h"
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void aHoveredTileOffersRemove();
     void theChosenCardLightsDuringADrag_data() { addAppearanceRows(); }
     void theChosenCardLightsDuringADrag();
+    void theMenuActsOnItsItem();
     void aTileDragsOutItsFile();
     void aTileKeepsTheSizeReadWhenShown();
     void theTrayTabShowsThePage();
@@ -257,6 +259,47 @@ void NotchFilesTrayViewTest::theChosenCardLightsDuringADrag()
     QVERIFY(!nearby->property("highlighted").toBool());
 }
 
+void NotchFilesTrayViewTest::theMenuActsOnItsItem()
+{
+    TrayPage p;
+    p.add(QStringLiteral("a.txt"));
+    ClipboardItem entry;
+    entry.id = QUuid::createUuid();
+    entry.preview = QStringLiteral("copied");
+    p.shelf().add(entry);
+    QVERIFY(p.load());
+    QObject *menu = p.harness.root()->findChild<QObject *>(QStringLiteral("trayTileMenu"));
+    QVERIFY(menu);
+    const auto open = [&](const QString &title) {
+        QTest::mouseClick(p.harness.window(), Qt::RightButton, {}, p.centreOf(p.tile(title)));
+        return QTest::qWaitFor([&] { return menu->property("opened").toBool(); });
+    };
+    const auto entryNamed = [&](const char *name) { return menu->findChild<QQuickItem *>(QString::fromLatin1(name)); };
+
+    // A clipboard entry: pin and remove only.
+    QVERIFY(open(QStringLiteral("copied")));
+    QVERIFY(entryNamed("trayMenuPin")->isVisible());
+    for (const char *name : {"trayMenuReveal", "trayMenuCopyPath", "trayMenuShare", "trayMenuNearby"})
+        QVERIFY2(!entryNamed(name)->isVisible(), name);
+    QVERIFY(entryNamed("trayMenuRemove")->isVisible());
+    QMetaObject::invokeMethod(menu, "close");
+    QTRY_VERIFY(!menu->property("opened").toBool());
+
+    // A file: its entries reach the shelf with that file.
+    QVERIFY(open(QStringLiteral("a.txt")));
+    QQuickItem *reveal = entryNamed("trayMenuReveal");
+    QVERIFY(reveal->isVisible());
+    QCOMPARE(accessibleName(reveal), QStringLiteral("Reveal in File Manager"));
+    p.click(reveal);
+    const QUrl file = QUrl::fromLocalFile(p.folder.filePath(QStringLiteral("a.txt")));
+    QCOMPARE(p.n.sharing.shownInFileManager, QList<QList<QUrl>>{{file}});
+
+    QVERIFY(open(QStringLiteral("a.txt")));
+    p.click(entryNamed("trayMenuRemove"));
+    QCOMPARE(p.shelf().items().size(), 1);
+    QCOMPARE(p.shelf().items().constFirst().title, QStringLiteral("copied"));
+}
+
 void NotchFilesTrayViewTest::aTileDragsOutItsFile()
 {
     TrayPage p;
@@ -316,6 +359,7 @@ void NotchFilesTrayViewTest::theTrayTabShowsThePage()
     n.notch->showResting(false);
     n.notch->expand(NotchContentRoute::home);
     n.f.scheduler.runPending();
+    harness.engine().addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
     harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
     QVERIFY(harness.load(QStringLiteral(R"(
         Rectangle { color: "black"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Controls
-import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Notch
 
@@ -267,6 +266,7 @@ Item {
                     Repeater {
                         model: trayModel
                         delegate: NotchShelfTile {
+                            id: tile
                             required itemId
                             required kind
                             required title
@@ -279,80 +279,12 @@ Item {
                             isSelected: selected
                             onToggleSelection: trayModel.toggleSelection(itemId)
                             onRemove: trayModel.remove(itemId)
-                            onMenuRequested: (position) => {
-                                const at = mapToItem(root, position)
-                                tileMenu.openFor(itemId, at.x, at.y)
-                            }
+                            // A window of its own: the notch is too small to hold the menu.
+                            onMenuRequested: (position) => trayModel.openMenu(itemId, tile, position)
                         }
                     }
                 }
             }
-        }
-    }
-
-    // One tile's menu, its entries read as it opens.
-    Menu {
-        id: tileMenu
-        objectName: "trayTileMenu"
-
-        property string itemId
-        property var entries: []
-
-        function openFor(id, x, y) {
-            itemId = id
-            entries = trayModel.menuEntries(id)
-            popup(root, x, y)
-        }
-        function has(entry) { return entries.indexOf(entry) >= 0 }
-
-        TMenuItem {
-            objectName: "trayMenuPin"
-            text: tileMenu.has("unpin") ? "Unpin" : "Pin"
-            onTriggered: trayModel.togglePin(tileMenu.itemId)
-        }
-        TMenuItem {
-            objectName: "trayMenuReveal"
-            text: "Reveal in File Manager"
-            visible: tileMenu.has("reveal")
-            height: visible ? implicitHeight : 0
-            onTriggered: trayModel.reveal(tileMenu.itemId)
-        }
-        TMenuItem {
-            objectName: "trayMenuCopyPath"
-            text: "Copy Path"
-            visible: tileMenu.has("copyPath")
-            height: visible ? implicitHeight : 0
-            onTriggered: trayModel.copyPath(tileMenu.itemId)
-        }
-        TMenuItem {
-            objectName: "trayMenuShare"
-            text: "Share"
-            visible: tileMenu.has("share")
-            height: visible ? implicitHeight : 0
-            onTriggered: trayModel.share(tileMenu.itemId, root)
-        }
-        TMenuItem {
-            objectName: "trayMenuNearby"
-            text: "Nearby Sharing"
-            visible: tileMenu.has("nearby")
-            height: visible ? implicitHeight : 0
-            onTriggered: trayModel.sendNearby(tileMenu.itemId)
-        }
-        MenuSeparator {
-        }
-        TMenuItem {
-            id: removeEntry
-            objectName: "trayMenuRemove"
-            text: "Remove"
-            // The destructive entry, in the critical colour.
-            contentItem: Text {
-                text: removeEntry.text
-                font: removeEntry.font
-                color: TToken.critical
-                textFormat: Text.PlainText
-                verticalAlignment: Text.AlignVCenter
-            }
-            onTriggered: trayModel.remove(tileMenu.itemId)
         }
     }
 }

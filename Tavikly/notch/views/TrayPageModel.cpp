@@ -10,9 +10,12 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
+#include <QQuickWindow>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -373,4 +376,39 @@ QStringList TrayPageModel::menuEntries(const QString &id) const
     }
     entries << QStringLiteral("divider") << QStringLiteral("remove");
     return entries;
+}
+
+void TrayPageModel::openMenu(const QString &id, QQuickItem *anchor, QPointF position)
+{
+    const QStringList entries = menuEntries(id);
+    if (entries.isEmpty() || !anchor || !anchor->window())
+        return;
+    auto *menu = new QMenu;
+    menu->setObjectName(menuName);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<TrayPageModel> self(this);
+    const QPointer<QQuickItem> page(anchor);
+    const auto add = [&](const QString &title, auto action) {
+        connect(menu->addAction(title), &QAction::triggered, this, [self, id, action] {
+            if (self)
+                action(*self, id);
+        });
+    };
+    for (const QString &entry : entries) {
+        if (entry == QLatin1String("pin") || entry == QLatin1String("unpin"))
+            add(entry == QLatin1String("pin") ? QStringLiteral("Pin") : QStringLiteral("Unpin"), std::mem_fn(&TrayPageModel::togglePin));
+        else if (entry == QLatin1String("reveal"))
+            add(QStringLiteral("Reveal in File Manager"), std::mem_fn(&TrayPageModel::reveal));
+        else if (entry == QLatin1String("copyPath"))
+            add(QStringLiteral("Copy Path"), std::mem_fn(&TrayPageModel::copyPath));
+        else if (entry == QLatin1String("share"))
+            add(QStringLiteral("Share"), [page](TrayPageModel &model, const QString &item) { model.share(item, page.data()); });
+        else if (entry == QLatin1String("nearby"))
+            add(QStringLiteral("Nearby Sharing"), std::mem_fn(&TrayPageModel::sendNearby));
+        else if (entry == QLatin1String("divider"))
+            menu->addSeparator();
+        else if (entry == QLatin1String("remove"))
+            add(QStringLiteral("Remove"), std::mem_fn(&TrayPageModel::remove));
+    }
+    menu->popup(anchor->mapToGlobal(position).toPoint());
 }

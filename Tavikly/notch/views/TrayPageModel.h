@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "NotchViewServices.h"
 #include "ShelfItem.h"
+#include "ShelfManaging.h"
 
 #include "scheduler/Scheduler.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
+#include <QQuickItem>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -16,9 +19,6 @@
 #include <optional>
 #include <vector>
 
-class NotchViewServices;
-class QQuickItem;
-class ShelfManaging;
 
 /*!
  * \brief The notch's files tray page over the shelf: one row per shelf item in shelf order, the
@@ -126,6 +126,14 @@ public:
      * then "divider" and "remove". Empty for an unknown id.
      */
     [[nodiscard]] Q_INVOKABLE QStringList menuEntries(const QString &id) const;
+    /*!
+     * \brief Shows the item's menu at \a position of \a anchor, as a window of its own so that
+     * the small notch does not cut it; its entries are menuEntries() when it opens.
+     */
+    Q_INVOKABLE void openMenu(const QString &id, QQuickItem *anchor, QPointF position);
+
+    //! The object name of the menu openMenu() shows.
+    static inline const QString menuName = QStringLiteral("trayTileMenu");
 
 Q_SIGNALS:
     void servicesChanged();

@@ -8,8 +8,11 @@
 #include "QmlTesting.h"
 #include "ShelfManaging.h"
 #include "ShelfThumbnailProvider.h"
+#include "TrayPageModel.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QJSValue>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -70,7 +73,8 @@ struct TrayPage {
         const QList<ShelfItem> added = shelf().add({QUrl::fromLocalFile(file.fileName())});
         return added.isEmpty() ? QString() : idText(added.constFirst().id);
     }
-    [[nodiscard]] QQuickItem *find(const QString &name) const { return harness.find(name); }
+    //! Through the visual tree, where the strip's tiles are.
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return findItem(harness.root(), name); }
     [[nodiscard]] QQuickItem *tile(const QString &title) const { return find(QStringLiteral("trayTile-") + title); }
     [[nodiscard]] bool shows(const QString &name) const
     {
@@ -129,8 +133,9 @@ void NotchFilesTrayViewTest::anEmptyTrayShowsTheLargeCards()
     QVERIFY(!p.shows(QStringLiteral("trayListState")));
     QVERIFY(!p.shows(QStringLiteral("trayHeader")));
 
-    QQuickItem *tray = p.find(QStringLiteral("tavik-notch-drop-target-tray"));
-    QQuickItem *nearby = p.find(QStringLiteral("tavik-notch-drop-target-airDrop"));
+    QQuickItem *large = p.find(QStringLiteral("trayEmptyState"));
+    QQuickItem *tray = findItem(large, QStringLiteral("tavik-notch-drop-target-tray"));
+    QQuickItem *nearby = findItem(large, QStringLiteral("tavik-notch-drop-target-airDrop"));
     QVERIFY(tray && nearby);
     QCOMPARE(accessibleName(tray), QStringLiteral("Files Tray drop area"));
     QCOMPARE(accessibleName(nearby), QStringLiteral("Nearby sharing drop area"));
@@ -220,8 +225,9 @@ void NotchFilesTrayViewTest::theChosenCardLightsDuringADrag()
     TrayPage p(preference);
     p.add(QStringLiteral("a.txt"));
     QVERIFY(p.load());
-    QQuickItem *tray = p.find(QStringLiteral("tavik-notch-drop-target-tray"));
-    QQuickItem *nearby = p.find(QStringLiteral("tavik-notch-drop-target-airDrop"));
+    QQuickItem *small = p.find(QStringLiteral("trayListState"));
+    QQuickItem *tray = findItem(small, QStringLiteral("tavik-notch-drop-target-tray"));
+    QQuickItem *nearby = findItem(small, QStringLiteral("tavik-notch-drop-target-airDrop"));
     QQuickItem *tile = p.tile(QStringLiteral("a.txt"));
     QVERIFY(tray && nearby && tile);
     QVERIFY(tray->property("compact").toBool());
@@ -268,34 +274,58 @@ void NotchFilesTrayViewTest::theMenuActsOnItsItem()
     entry.preview = QStringLiteral("copied");
     p.shelf().add(entry);
     QVERIFY(p.load());
-    QObject *menu = p.harness.root()->findChild<QObject *>(QStringLiteral("trayTileMenu"));
-    QVERIFY(menu);
-    const auto open = [&](const QString &title) {
+    // The menu a right click on the tile named \a title opens, or null.
+    const auto open = [&](const QString &title) -> QMenu * {
+        if (!p.tile(title))
+            return nullptr;
         QTest::mouseClick(p.harness.window(), Qt::RightButton, {}, p.centreOf(p.tile(title)));
-        return QTest::qWaitFor([&] { return menu->property("opened").toBool(); });
+        QMenu *shown = nullptr;
+        const bool opened = QTest::qWaitFor([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == TrayPageModel::menuName && widget->isVisible())
+                    shown = qobject_cast<QMenu *>(widget);
+            }
+            return shown != nullptr;
+        });
+        return opened ? shown : nullptr;
     };
-    const auto entryNamed = [&](const char *name) { return menu->findChild<QQuickItem *>(QString::fromLatin1(name)); };
+    const auto titles = [](QMenu *menu) {
+        QStringList found;
+        for (QAction *action : menu->actions())
+            found << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return found;
+    };
+    const auto trigger = [](QMenu *menu, const QString &title) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == title) {
+                action->trigger();
+                menu->close();
+                return true;
+            }
+        }
+        return false;
+    };
 
     // A clipboard entry: pin and remove only.
-    QVERIFY(open(QStringLiteral("copied")));
-    QVERIFY(entryNamed("trayMenuPin")->isVisible());
-    for (const char *name : {"trayMenuReveal", "trayMenuCopyPath", "trayMenuShare", "trayMenuNearby"})
-        QVERIFY2(!entryNamed(name)->isVisible(), name);
-    QVERIFY(entryNamed("trayMenuRemove")->isVisible());
-    QMetaObject::invokeMethod(menu, "close");
-    QTRY_VERIFY(!menu->property("opened").toBool());
+    QMenu *menu = open(QStringLiteral("copied"));
+    QVERIFY(menu);
+    QCOMPARE(titles(menu), (QStringList{QStringLiteral("Pin"), QStringLiteral("-"), QStringLiteral("Remove")}));
+    menu->close();
+    QTRY_VERIFY(!menu->isVisible());
 
     // A file: its entries reach the shelf with that file.
-    QVERIFY(open(QStringLiteral("a.txt")));
-    QQuickItem *reveal = entryNamed("trayMenuReveal");
-    QVERIFY(reveal->isVisible());
-    QCOMPARE(accessibleName(reveal), QStringLiteral("Reveal in File Manager"));
-    p.click(reveal);
+    menu = open(QStringLiteral("a.txt"));
+    QVERIFY(menu);
+    QCOMPARE(titles(menu), (QStringList{QStringLiteral("Pin"), QStringLiteral("Reveal in File Manager"), QStringLiteral("Copy Path"),
+                                        QStringLiteral("Share"), QStringLiteral("Nearby Sharing"), QStringLiteral("-"),
+                                        QStringLiteral("Remove")}));
+    QVERIFY(trigger(menu, QStringLiteral("Reveal in File Manager")));
     const QUrl file = QUrl::fromLocalFile(p.folder.filePath(QStringLiteral("a.txt")));
     QCOMPARE(p.n.sharing.shownInFileManager, QList<QList<QUrl>>{{file}});
 
-    QVERIFY(open(QStringLiteral("a.txt")));
-    p.click(entryNamed("trayMenuRemove"));
+    menu = open(QStringLiteral("a.txt"));
+    QVERIFY(menu);
+    QVERIFY(trigger(menu, QStringLiteral("Remove")));
     QCOMPARE(p.shelf().items().size(), 1);
     QCOMPARE(p.shelf().items().constFirst().title, QStringLiteral("copied"));
 }
@@ -370,14 +400,14 @@ void NotchFilesTrayViewTest::theTrayTabShowsThePage()
         }
     )"),
                          QSize(500, 160)));
-    QQuickItem *tab = harness.find(QStringLiteral("tavik-notch-mode-tray"));
+    QQuickItem *tab = findItem(harness.root(), QStringLiteral("tavik-notch-mode-tray"));
     QVERIFY(tab);
     const QPointF onTab = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2));
     QTest::mouseClick(harness.window(), Qt::LeftButton, {}, onTab.toPoint());
     QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
-    QQuickItem *tile = harness.find(QStringLiteral("trayTile-seen.txt"));
+    QQuickItem *tile = findItem(harness.root(), QStringLiteral("trayTile-seen.txt"));
     QVERIFY(tile);
-    QTRY_VERIFY(tile->isVisible() && tile->opacity() > 0 && harness.find(QStringLiteral("tavik-notch-tray"))->opacity() == 1);
+    QTRY_VERIFY(tile->isVisible() && tile->opacity() > 0 && findItem(harness.root(), QStringLiteral("tavik-notch-tray"))->opacity() == 1);
 }
 
 QTEST_MAIN(NotchFilesTrayViewTest)

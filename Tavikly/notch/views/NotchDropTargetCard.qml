@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Shapes
+import Tavikly.Design
+import Tavikly.Notch
+
+// One place a file dragged onto the notch can go: the tray or a nearby device. It has no action
+// of its own; the controller routes the drop, and the card lights up while the drag in progress
+// is headed for it. The pointer resting over it only brightens its fill.
+Item {
+    id: root
+
+    //! "tray" or "airDrop"
+    property string target: "tray"
+    property string icon
+    property string title
+    property string subtitle
+    property bool prominent: false
+    property bool compact: false
+    //! The target the controller has chosen while a drag is placed or shared; empty otherwise.
+    property string highlightedTarget
+    readonly property bool highlighted: highlightedTarget !== "" && highlightedTarget === target
+    readonly property bool hovering: hover.hovered
+
+    readonly property color systemBlue: "#0a84ff"
+    readonly property color fillColor: highlighted ? Qt.rgba(0.04, 0.52, 1, 0.22)
+                                     : prominent ? Qt.rgba(1, 1, 1, hovering ? 0.12 : 0.08)
+                                     : Qt.rgba(1, 1, 1, hovering ? 0.10 : 0.055)
+
+    objectName: "tavik-notch-drop-target-" + target
+    Accessible.role: Accessible.Grouping
+    Accessible.name: target === "airDrop" ? "Nearby sharing drop area" : "Files Tray drop area"
+
+    HoverHandler { id: hover }
+
+    Shape {
+        id: outline
+        objectName: "dropTargetOutline"
+        anchors.fill: parent
+        antialiasing: true
+
+        // Both change with the notch's hover motion.
+        property color fill: root.fillColor
+        property color stroke: root.highlighted ? root.systemBlue : Qt.rgba(1, 1, 1, 0.12)
+        Behavior on fill { ColorAnimation { duration: NotchMotion.hover.duration; easing: NotchMotion.hover.easing } }
+        Behavior on stroke { ColorAnimation { duration: NotchMotion.hover.duration; easing: NotchMotion.hover.easing } }
+
+        ShapePath {
+            fillColor: outline.fill
+            strokeColor: outline.stroke
+            strokeWidth: root.highlighted ? 1.5 : 1
+            strokeStyle: root.highlighted ? ShapePath.DashLine : ShapePath.SolidLine
+            // In stroke widths: 5 on, 4 off at 1.5.
+            dashPattern: [5 / 1.5, 4 / 1.5]
+            capStyle: ShapePath.FlatCap
+            joinStyle: ShapePath.MiterJoin
+            miterLimit: 10
+            PathSvg {
+                path: {
+                    const w = outline.width, h = outline.height, r = Math.max(0, Math.min(14, w / 2, h / 2))
+                    return `M ${r} 0 L ${w - r} 0 A ${r} ${r} 0 0 1 ${w} ${r} L ${w} ${h - r} A ${r} ${r} 0 0 1 ${w - r} ${h}`
+                         + ` L ${r} ${h} A ${r} ${r} 0 0 1 0 ${h - r} L 0 ${r} A ${r} ${r} 0 0 1 ${r} 0 Z`
+                }
+            }
+        }
+    }
+
+    Row {
+        objectName: "dropTargetCompactContent"
+        anchors.centerIn: parent
+        visible: root.compact
+        spacing: 6
+
+        SymbolImage {
+            anchors.verticalCenter: parent.verticalCenter
+            systemImage: root.icon
+            size: 13
+            color: Qt.rgba(1, 1, 1, 0.92)
+        }
+        Text {
+            id: compactTitle
+            anchors.verticalCenter: parent.verticalCenter
+            // A long title shrinks a little to stay on the narrow card, then is cut.
+            width: Math.min(implicitWidth, Math.max(0, root.width - 12 - 13 - 6))
+            text: root.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            font.family: SystemTextStyle.family
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            color: Qt.rgba(1, 1, 1, 0.92)
+        }
+    }
+
+    Column {
+        objectName: "dropTargetFullContent"
+        anchors.centerIn: parent
+        visible: !root.compact
+        spacing: 5
+        topPadding: 8
+        bottomPadding: 8
+
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 20
+            height: 20
+            SymbolImage {
+                anchors.centerIn: parent
+                systemImage: root.icon
+                size: 16
+                color: Qt.rgba(1, 1, 1, 0.92)
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.title
+            textFormat: Text.PlainText
+            font.family: SystemTextStyle.family
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: "white"
+        }
+        // Always present, so both cards keep one height.
+        Text {
+            objectName: "dropTargetSubtitle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.subtitle
+            textFormat: Text.PlainText
+            font.family: SystemTextStyle.family
+            font.pixelSize: 11
+            color: Qt.rgba(1, 1, 1, 0.74)
+        }
+    }
+}

@@ -1,0 +1,414 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../NotchFixture.h"
+
+#include "AppearanceRows.h"
+#include "ClipboardItem.h"
+#include "NotchViewServices.h"
+#include "QmlHarness.h"
+#include "QmlTesting.h"
+#include "ShelfManaging.h"
+#include "ShelfThumbnailProvider.h"
+#include "TrayPageModel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QJSValue>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+/*!
+ * The tray page as the pinned notch's route stack holds it (486 × 120, on black), over a whole
+ * environment's notch and its real shelf, with files made in a folder of the test's own.
+ */
+struct TrayPage {
+    QmlHarness harness;
+    Notch n;
+    NotchViewServices services{*n.notch, *n.f.environment};
+    QTemporaryDir folder;
+
+    explicit TrayPage(AppearancePreference preference = AppearancePreference::dark)
+    {
+        n.notch->showResting(false);
+        n.notch->expand(NotchContentRoute::tray);
+        n.f.scheduler.runPending();
+        harness.setPreference(preference);
+        harness.engine().addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
+    }
+
+    bool load()
+    {
+        return harness.load(QStringLiteral(R"(
+            Rectangle { color: "black"
+                NotchFilesTrayPage { objectName: "page"; x: 7; y: 6; width: 486; height: 120
+                    services: testServices
+                    viewState: NotchViewState { objectName: "viewState" }
+                }
+            }
+        )"),
+                            QSize(500, 132));
+    }
+
+    [[nodiscard]] ShelfManaging &shelf() const { return n.f.environment->shelf(); }
+    //! Puts a new file of \a size bytes named \a name on the shelf and answers its id.
+    QString add(const QString &name, qint64 size = 3)
+    {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(QByteArray(size, 'x'));
+        file.close();
+        const QList<ShelfItem> added = shelf().add({QUrl::fromLocalFile(file.fileName())});
+        return added.isEmpty() ? QString() : idText(added.constFirst().id);
+    }
+    //! Through the visual tree, where the strip's tiles are.
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return findItem(harness.root(), name); }
+    [[nodiscard]] QQuickItem *tile(const QString &title) const { return find(QStringLiteral("trayTile-") + title); }
+    [[nodiscard]] bool shows(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
+    [[nodiscard]] QPoint centreOf(QQuickItem *item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void click(QQuickItem *item) const { QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centreOf(item)); }
+    void hover(QQuickItem *item) const { QTest::mouseMove(harness.window(), centreOf(item)); }
+    [[nodiscard]] QObject *viewState() const
+    {
+        return find(QStringLiteral("page"))->property("viewState").value<QObject *>();
+    }
+};
+
+QStringList selectedIn(QObject *viewState)
+{
+    const QVariant value = viewState->property("selectedShelfItems");
+    return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant().toStringList() : value.toStringList();
+}
+
+QColor cardFill(QQuickItem *card)
+{
+    return card->property("fillColor").value<QColor>();
+}
+} // namespace
+
+class NotchFilesTrayViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anEmptyTrayShowsTheLargeCards_data() { addAppearanceRows(); }
+    void anEmptyTrayShowsTheLargeCards();
+    void tilesArePickedByATap_data() { addAppearanceRows(); }
+    void tilesArePickedByATap();
+    void aHoveredTileOffersRemove_data() { addAppearanceRows(); }
+    void aHoveredTileOffersRemove();
+    void theChosenCardLightsDuringADrag_data() { addAppearanceRows(); }
+    void theChosenCardLightsDuringADrag();
+    void theMenuActsOnItsItem();
+    void aTileDragsOutItsFile();
+    void aTileKeepsTheSizeReadWhenShown();
+    void theTrayTabShowsThePage();
+};
+
+void NotchFilesTrayViewTest::anEmptyTrayShowsTheLargeCards()
+{
+    QFETCH(AppearancePreference, preference);
+    TrayPage p(preference);
+    QVERIFY(p.load());
+    QVERIFY(p.shows(QStringLiteral("trayEmptyState")));
+    QVERIFY(!p.shows(QStringLiteral("trayListState")));
+    QVERIFY(!p.shows(QStringLiteral("trayHeader")));
+
+    QQuickItem *large = p.find(QStringLiteral("trayEmptyState"));
+    QQuickItem *tray = findItem(large, QStringLiteral("tavik-notch-drop-target-tray"));
+    QQuickItem *nearby = findItem(large, QStringLiteral("tavik-notch-drop-target-airDrop"));
+    QVERIFY(tray && nearby);
+    QCOMPARE(accessibleName(tray), QStringLiteral("Files Tray drop area"));
+    QCOMPARE(accessibleName(nearby), QStringLiteral("Nearby sharing drop area"));
+    QVERIFY(tray->isVisible() && nearby->isVisible());
+    QVERIFY(!tray->property("compact").toBool());
+    QCOMPARE(tray->property("subtitle").toString(), QStringLiteral("Drop files here"));
+    // Side by side, the same size.
+    QCOMPARE(tray->y(), nearby->y());
+    QCOMPARE(tray->width(), nearby->width());
+    QVERIFY(nearby->x() > tray->x() + tray->width());
+    p.harness.grabAndSave(QStringLiteral("NotchTrayEmpty"));
+
+    // The first item switches to the list with its header and the small cards.
+    p.add(QStringLiteral("a.txt"));
+    QVERIFY(p.shows(QStringLiteral("trayListState")));
+    QVERIFY(!p.shows(QStringLiteral("trayEmptyState")));
+    QVERIFY(p.shows(QStringLiteral("trayClear")));
+    QCOMPARE(accessibleName(p.find(QStringLiteral("trayCountBadge"))), QStringLiteral("1 files"));
+}
+
+void NotchFilesTrayViewTest::tilesArePickedByATap()
+{
+    QFETCH(AppearancePreference, preference);
+    TrayPage p(preference);
+    p.add(QStringLiteral("report.pdf"), 1600);
+    const QString notes = p.add(QStringLiteral("notes.txt"), 12);
+    p.add(QStringLiteral("README"), 5);
+    QVERIFY(p.load());
+    QObject *viewState = p.viewState();
+    QVERIFY(viewState);
+
+    QQuickItem *tile = p.tile(QStringLiteral("notes.txt"));
+    QVERIFY(tile);
+    QCOMPARE(findItem(tile, QStringLiteral("shelfTileDetail"))->property("text").toString(), QStringLiteral("TXT \u00B7 12 bytes"));
+    QCOMPARE(findItem(p.tile(QStringLiteral("README")), QStringLiteral("shelfTileDetail"))->property("text").toString(),
+             QStringLiteral("File \u00B7 5 bytes"));
+
+    p.click(tile);
+    QCOMPARE(selectedIn(viewState), QStringList{notes});
+    QVERIFY(!p.shows(QStringLiteral("trayClear")));
+    QVERIFY(p.shows(QStringLiteral("traySelectedCount")));
+    QCOMPARE(p.find(QStringLiteral("traySelectedCount"))->property("text").toString(), QStringLiteral("1 selected"));
+    for (const char *button : {"traySendNearby", "trayRemoveSelected", "trayDone"})
+        QVERIFY2(p.shows(QString::fromLatin1(button)), button);
+    QVERIFY(QQmlProperty(tile, QStringLiteral("Accessible.selected"), qmlContext(tile)).read().toBool());
+    QQuickItem *ring = findItem(tile, QStringLiteral("shelfTileRing"));
+    QTRY_COMPARE(QQmlProperty(ring, QStringLiteral("border.color")).read().value<QColor>(), QColor(0x0a, 0x84, 0xff));
+    p.harness.grabAndSave(QStringLiteral("NotchTrayWithSelection"));
+
+    // "Done" ends the pick; two taps pick and let go again.
+    p.click(p.find(QStringLiteral("trayDone")));
+    QVERIFY(selectedIn(viewState).isEmpty());
+    QVERIFY(p.shows(QStringLiteral("trayClear")));
+
+    p.click(tile);
+    p.click(tile);
+    QVERIFY(selectedIn(viewState).isEmpty());
+    QVERIFY(p.shows(QStringLiteral("trayClear")));
+}
+
+void NotchFilesTrayViewTest::aHoveredTileOffersRemove()
+{
+    QFETCH(AppearancePreference, preference);
+    TrayPage p(preference);
+    p.add(QStringLiteral("keep.txt"));
+    p.add(QStringLiteral("drop.txt"));
+    QVERIFY(p.load());
+    QQuickItem *tile = p.tile(QStringLiteral("drop.txt"));
+    QQuickItem *remove = findItem(tile, QStringLiteral("shelfTileRemove"));
+    QVERIFY(remove);
+    QVERIFY(!remove->isVisible());
+
+    p.hover(tile);
+    QTRY_VERIFY(remove->isVisible());
+    QCOMPARE(accessibleName(remove), QStringLiteral("Remove drop.txt"));
+    p.harness.grabAndSave(QStringLiteral("NotchTrayTileHovered"));
+
+    p.click(remove);
+    QCOMPARE(p.shelf().items().size(), 1);
+    QCOMPARE(p.shelf().items().constFirst().title, QStringLiteral("keep.txt"));
+    QVERIFY(QFile::exists(p.folder.filePath(QStringLiteral("drop.txt"))));
+}
+
+void NotchFilesTrayViewTest::theChosenCardLightsDuringADrag()
+{
+    QFETCH(AppearancePreference, preference);
+    TrayPage p(preference);
+    p.add(QStringLiteral("a.txt"));
+    QVERIFY(p.load());
+    QQuickItem *small = p.find(QStringLiteral("trayListState"));
+    QQuickItem *tray = findItem(small, QStringLiteral("tavik-notch-drop-target-tray"));
+    QQuickItem *nearby = findItem(small, QStringLiteral("tavik-notch-drop-target-airDrop"));
+    QQuickItem *tile = p.tile(QStringLiteral("a.txt"));
+    QVERIFY(tray && nearby && tile);
+    QVERIFY(tray->property("compact").toBool());
+    QCOMPARE(tray->property("title").toString(), QStringLiteral("Add"));
+    const auto near = [](double actual, double expected) { return qAbs(actual - expected) < 0.005; };
+    QObject *trayOutline = findItem(tray, QStringLiteral("dropTargetOutline"));
+
+    // Idle: nothing lights, whatever the target; hovering only brightens the fill.
+    p.n.notch->setSelectedDropTarget(NotchDropTarget::airDrop);
+    QVERIFY(!tray->property("highlighted").toBool() && !nearby->property("highlighted").toBool());
+    QVERIFY(near(cardFill(tray).alphaF(), 0.08));
+    QVERIFY(near(cardFill(nearby).alphaF(), 0.055));
+    const QColor restingStroke = trayOutline->property("stroke").value<QColor>();
+    p.hover(tray);
+    QTRY_VERIFY(near(cardFill(tray).alphaF(), 0.12));
+    p.hover(nearby);
+    QTRY_VERIFY(near(cardFill(nearby).alphaF(), 0.10));
+    QTRY_VERIFY(near(cardFill(tray).alphaF(), 0.08));
+    QCOMPARE(trayOutline->property("stroke").value<QColor>(), restingStroke);
+    p.hover(tile);
+
+    // A drag over the notch lights the tray first, then the side the pointer is on.
+    p.n.notch->setDragTargeted(true);
+    QVERIFY(tray->property("highlighted").toBool());
+    QVERIFY(!nearby->property("highlighted").toBool());
+    p.n.notch->setSelectedDropTarget(NotchDropTarget::airDrop);
+    QVERIFY(!tray->property("highlighted").toBool());
+    QVERIFY(nearby->property("highlighted").toBool());
+    QTRY_COMPARE(findItem(nearby, QStringLiteral("dropTargetOutline"))->property("stroke").value<QColor>(), QColor(0x0a, 0x84, 0xff));
+    QVERIFY(near(cardFill(nearby).alphaF(), 0.22));
+    p.harness.grabAndSave(QStringLiteral("NotchTrayCardHighlighted"));
+
+    p.n.notch->setDragTargeted(false);
+    p.n.f.scheduler.runPending();
+    QVERIFY(!nearby->property("highlighted").toBool());
+}
+
+void NotchFilesTrayViewTest::theMenuActsOnItsItem()
+{
+    TrayPage p;
+    p.add(QStringLiteral("a.txt"));
+    ClipboardItem entry;
+    entry.id = QUuid::createUuid();
+    entry.preview = QStringLiteral("copied");
+    p.shelf().add(entry);
+    QVERIFY(p.load());
+    // The menu a right click on the tile named \a title opens, or null.
+    const auto open = [&](const QString &title) -> QMenu * {
+        if (!p.tile(title))
+            return nullptr;
+        QTest::mouseClick(p.harness.window(), Qt::RightButton, {}, p.centreOf(p.tile(title)));
+        QMenu *shown = nullptr;
+        const bool opened = QTest::qWaitFor([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == TrayPageModel::menuName && widget->isVisible())
+                    shown = qobject_cast<QMenu *>(widget);
+            }
+            return shown != nullptr;
+        });
+        return opened ? shown : nullptr;
+    };
+    const auto titles = [](QMenu *menu) {
+        QStringList found;
+        for (QAction *action : menu->actions())
+            found << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return found;
+    };
+    const auto trigger = [](QMenu *menu, const QString &title) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == title) {
+                action->trigger();
+                menu->close();
+                return true;
+            }
+        }
+        return false;
+    };
+
+    // A clipboard entry: pin and remove only.
+    QMenu *menu = open(QStringLiteral("copied"));
+    QVERIFY(menu);
+    QCOMPARE(titles(menu), (QStringList{QStringLiteral("Pin"), QStringLiteral("-"), QStringLiteral("Remove")}));
+    menu->close();
+    QTRY_VERIFY(!menu->isVisible());
+
+    // A file: its entries reach the shelf with that file.
+    menu = open(QStringLiteral("a.txt"));
+    QVERIFY(menu);
+    QCOMPARE(titles(menu), (QStringList{QStringLiteral("Pin"), QStringLiteral("Reveal in File Manager"), QStringLiteral("Copy Path"),
+                                        QStringLiteral("Share"), QStringLiteral("Nearby Sharing"), QStringLiteral("-"),
+                                        QStringLiteral("Remove")}));
+    QVERIFY(trigger(menu, QStringLiteral("Reveal in File Manager")));
+    const QUrl file = QUrl::fromLocalFile(p.folder.filePath(QStringLiteral("a.txt")));
+    QCOMPARE(p.n.sharing.shownInFileManager, QList<QList<QUrl>>{{file}});
+
+    menu = open(QStringLiteral("a.txt"));
+    QVERIFY(menu);
+    QVERIFY(trigger(menu, QStringLiteral("Remove")));
+    QCOMPARE(p.shelf().items().size(), 1);
+    QCOMPARE(p.shelf().items().constFirst().title, QStringLiteral("copied"));
+}
+
+void NotchFilesTrayViewTest::aTileDragsOutItsFile()
+{
+    TrayPage p;
+    p.add(QStringLiteral("a.txt"));
+    p.add(QStringLiteral("b.txt"));
+    QVERIFY(QFile::remove(p.folder.filePath(QStringLiteral("a.txt"))));
+    QVERIFY(p.load());
+
+    QQuickItem *tile = p.tile(QStringLiteral("b.txt"));
+    QVERIFY(tile);
+    const QVariantMap mime = QQmlProperty(tile, QStringLiteral("Drag.mimeData"), qmlContext(tile)).read().toMap();
+    QCOMPARE(mime.keys(), QStringList{QStringLiteral("text/uri-list")});
+    QCOMPARE(mime.value(QStringLiteral("text/uri-list")).toString(), QUrl::fromLocalFile(p.folder.filePath(QStringLiteral("b.txt"))).toString(QUrl::FullyEncoded));
+    QVERIFY(tile->findChild<QObject *>(QStringLiteral("shelfTileDrag"))->property("enabled").toBool());
+
+    // A tile whose file is gone cannot be dragged.
+    QQuickItem *gone = p.tile(QStringLiteral("a.txt"));
+    QVERIFY(gone);
+    QVERIFY(!gone->findChild<QObject *>(QStringLiteral("shelfTileDrag"))->property("enabled").toBool());
+    QVERIFY(QQmlProperty(gone, QStringLiteral("Drag.mimeData"), qmlContext(gone)).read().toMap().isEmpty());
+}
+
+void NotchFilesTrayViewTest::aTileKeepsTheSizeReadWhenShown()
+{
+    TrayPage p;
+    p.add(QStringLiteral("log.txt"), 5);
+    const QString other = p.add(QStringLiteral("other.txt"));
+    QVERIFY(p.load());
+    QQuickItem *detail = findItem(p.tile(QStringLiteral("log.txt")), QStringLiteral("shelfTileDetail"));
+    QCOMPARE(detail->property("text").toString(), QStringLiteral("TXT \u00B7 5 bytes"));
+
+    // The file grows and the shelf changes around it: the tile keeps what it read.
+    QFile file(p.folder.filePath(QStringLiteral("log.txt")));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray(2000, 'y'));
+    file.close();
+    p.shelf().togglePin(QUuid::fromString(other));
+    QCOMPARE(detail->property("text").toString(), QStringLiteral("TXT \u00B7 5 bytes"));
+
+    // Shown again, it reads the file afresh.
+    QVERIFY(p.load());
+    QCOMPARE(findItem(p.tile(QStringLiteral("log.txt")), QStringLiteral("shelfTileDetail"))->property("text").toString(),
+             QStringLiteral("TXT \u00B7 2 kB"));
+}
+
+void NotchFilesTrayViewTest::theTrayTabShowsThePage()
+{
+    // The pinned notch, its Tray tab pressed: the page shows with the shelf's items.
+    QmlHarness harness;
+    Notch n;
+    NotchViewServices services{*n.notch, *n.f.environment};
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("seen.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    n.f.environment->shelf().add({QUrl::fromLocalFile(file.fileName())});
+    n.notch->showResting(false);
+    n.notch->expand(NotchContentRoute::home);
+    n.f.scheduler.runPending();
+    harness.engine().addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
+    harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Rectangle { color: "black"
+            NotchExpandedColumn { x: 7; y: 6; width: 486; height: 150
+                services: testServices; active: true
+                viewState: NotchViewState {}
+            }
+        }
+    )"),
+                         QSize(500, 160)));
+    QQuickItem *tab = findItem(harness.root(), QStringLiteral("tavik-notch-mode-tray"));
+    QVERIFY(tab);
+    const QPointF onTab = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2));
+    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, onTab.toPoint());
+    QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
+    QQuickItem *tile = findItem(harness.root(), QStringLiteral("trayTile-seen.txt"));
+    QVERIFY(tile);
+    QTRY_VERIFY(tile->isVisible() && tile->opacity() > 0 && findItem(harness.root(), QStringLiteral("tavik-notch-tray"))->opacity() == 1);
+}
+
+QTEST_MAIN(NotchFilesTrayViewTest)
+#include "NotchFilesTrayViewTest.moc"

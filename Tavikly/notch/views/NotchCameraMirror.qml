@@ -13,7 +13,7 @@ Item {
     id: root
 
     //! The capture to show (the camera page model's session).
-    property QObject session
+    property QtObject session
     //! The page's background, drawn over the picture outside the frame's rounded corners.
     property color backgroundColor: "black"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../NotchFixture.h"
 
+#include "AppState.h"
 #include "AppearanceRows.h"
 #include "CalendarPageModel.h"
 #include "CalendarService.h"
@@ -71,7 +72,7 @@ struct Pages {
     }
 
     [[nodiscard]] CalendarPageModel *calendarModel() const { return harness.root()->findChild<CalendarPageModel *>(); }
-    [[nodiscard]] QQuickItem *find(const char *name) const { return harness.find(QString::fromLatin1(name)); }
+    [[nodiscard]] QQuickItem *find(const char *name) const { return findItem(harness.root(), QString::fromLatin1(name)); }
     [[nodiscard]] bool shows(const char *name) const
     {
         QQuickItem *item = find(name);
@@ -83,6 +84,8 @@ struct Pages {
         n.notch->selectRoute(route);
         n.f.scheduler.runPending();
     }
+    //! The permission centre, where a permission's settings open on this desktop, shows.
+    [[nodiscard]] bool showsPermissionHelp() const { return n.f.environment->state().selectedSection() == AppSection::permissions; }
     //! Presses \a name as an assistive technology does.
     void press(const char *name) const { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
     //! Calendar events starting \a hours from now, one an hour, titled "Event 1", "Event 2", …
@@ -167,8 +170,9 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(p.find("calendarSettings")), QStringLiteral("Calendar Settings"));
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageEmpty"));
 
+        QVERIFY(!p.showsPermissionHelp());
         p.press("calendarSettings");
-        QCOMPARE(p.n.f.permissionSystem.openedURLs.last(), PermissionService::systemSettingsURL(PermissionKind::calendar));
+        QVERIFY(p.showsPermissionHelp());
 
         p.addEvents(1);
         p.n.f.environment->packageServices().find<CalendarService>()->refresh();
@@ -190,15 +194,21 @@ private Q_SLOTS:
         QCOMPARE(p.text("accessProgressMessage"), QStringLiteral("Waiting for calendar access…"));
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageWaiting"));
 
+        p.n.advance(250ms); // the prompt comes up
+        QVERIFY(p.n.f.permissionSystem.log.contains(QStringLiteral("calendarRequest")));
+        p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarDenied;
         p.n.f.permissionSystem.answerCalendar(false);
-        p.n.f.scheduler.runPending();
+        // A refusal is confirmed by reading the state again a little later.
+        p.n.advance(10s);
         QVERIFY(!p.n.notch->permissionsBeingRequested().contains(PermissionKind::calendar));
         QVERIFY(p.shows("calendarAccessCard"));
         QCOMPARE(p.text("accessStatusHeading"), QStringLiteral("Calendar access denied"));
         QVERIFY(p.shows("accessStatusSettings"));
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageDenied"));
+        // The refused request itself showed the help; back on the dashboard, the button shows it again.
+        p.n.f.environment->state().setSelectedSection(AppSection::dashboard);
         p.press("accessStatusSettings");
-        QCOMPARE(p.n.f.permissionSystem.openedURLs.last(), PermissionService::systemSettingsURL(PermissionKind::calendar));
+        QVERIFY(p.showsPermissionHelp());
     }
 
     // Leaving within the settling time: the page reads nothing and never says it refreshed.
@@ -255,8 +265,13 @@ private Q_SLOTS:
         p.press("cameraTryAgain");
         QCOMPARE(p.text("cameraStatus"), CameraMirrorService::accessRequiredStatus);
         QVERIFY(p.shows("cameraUnavailableState"));
+        // The camera's help: its state is read afresh when the help has shown a while.
+        QVERIFY(!p.showsPermissionHelp());
+        QVERIFY(!p.n.notch->permissionStates().contains(PermissionKind::camera));
         p.press("cameraSettings");
-        QCOMPARE(p.n.f.permissionSystem.openedURLs.last(), PermissionService::systemSettingsURL(PermissionKind::camera));
+        QVERIFY(p.showsPermissionHelp());
+        p.n.advance(900ms);
+        QVERIFY(p.n.notch->permissionStates().contains(PermissionKind::camera));
     }
 
     // The camera running: the mirror with its badge 10 in from the frame's corner; consent
@@ -298,6 +313,8 @@ private Q_SLOTS:
     void reachedFromTheHeaderAndHome()
     {
         Pages p;
+        p.n.f.environment->settings().setNotchContents({ModuleID(QStringLiteral("media")), ModuleID(QStringLiteral("calendar")),
+                                                        ModuleID(QStringLiteral("cameraMirror"))});
         QVERIFY(p.harness.load(QStringLiteral(R"(
             Rectangle { color: "black"
                 NotchExpandedColumn { x: 7; y: 6; width: 486; height: 150

@@ -8,6 +8,8 @@
 #include "CalendarService.h"
 #include "PackageServices.h"
 
+#include <QRegularExpression>
+
 CalendarPageModel::CalendarPageModel(QObject *parent)
     : NotchPermissionPageModel(PermissionKind::calendar, parent)
 {
@@ -33,7 +35,11 @@ QString CalendarPageModel::timeText(const CalendarEventSummary &event, const QLo
 {
     if (event.isAllDay)
         return QStringLiteral("All day");
-    return locale.toString(event.startDate.toLocalTime().time(), QLocale::ShortFormat);
+    // Hour and minute only: some locales' short form has the seconds too.
+    static const QRegularExpression seconds(QStringLiteral(R"([:.]\s*s+)"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(event.startDate.toLocalTime().time(), format);
 }
 
 QString CalendarPageModel::dateTitle(QDate day, const QLocale &locale)

@@ -144,6 +144,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("evening");
         QTest::newRow("en_US") << "en_US" << "Monday, December 14" << "MON" << "9:05 AM" << "9:30 PM";
         QTest::newRow("de_DE") << "de_DE" << "Montag, 14. Dezember" << "MO." << "09:05" << "21:30";
+        // Its short form has seconds; the page leaves them out.
+        QTest::newRow("C") << "C" << "Monday, 14 December" << "MON" << "09:05" << "21:30";
     }
     void calendarTexts()
     {

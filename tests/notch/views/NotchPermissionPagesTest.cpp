@@ -84,6 +84,8 @@ struct Pages {
         n.notch->selectRoute(route);
         n.f.scheduler.runPending();
     }
+    //! Waits for the home page's fade to end, so a picture shows the page alone.
+    void settle() const { QTRY_VERIFY(!shows("tavik-notch-home")); }
     //! The permission centre, where a permission's settings open on this desktop, shows.
     [[nodiscard]] bool showsPermissionHelp() const { return n.f.environment->state().selectedSection() == AppSection::permissions; }
     //! Presses \a name as an assistive technology does.
@@ -146,6 +148,7 @@ private Q_SLOTS:
                  CalendarPageModel::timeText(first, QLocale()));
         QCOMPARE(findItem(rows[1], QStringLiteral("calendarEventTime"))->width(), 48.0);
         QCOMPARE(p.text("calendarToday"), CalendarPageModel::dateTitle(fixedNoon.date(), QLocale()));
+        p.settle();
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageList"));
     }
 
@@ -168,6 +171,7 @@ private Q_SLOTS:
         QCOMPARE(findItem(badge, QStringLiteral("badgeDay"))->property("text").toString(), QStringLiteral("14"));
         QCOMPARE(findItem(badge, QStringLiteral("badgeEventDot"))->property("color").value<QColor>().alpha(), 0);
         QCOMPARE(accessibleName(p.find("calendarSettings")), QStringLiteral("Calendar Settings"));
+        p.settle();
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageEmpty"));
 
         QVERIFY(!p.showsPermissionHelp());
@@ -192,6 +196,7 @@ private Q_SLOTS:
         QVERIFY(p.n.notch->permissionsBeingRequested().contains(PermissionKind::calendar));
         QTRY_VERIFY(p.shows("calendarProgress"));
         QCOMPARE(p.text("accessProgressMessage"), QStringLiteral("Waiting for calendar access…"));
+        p.settle();
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageWaiting"));
 
         p.n.advance(250ms); // the prompt comes up
@@ -204,6 +209,7 @@ private Q_SLOTS:
         QVERIFY(p.shows("calendarAccessCard"));
         QCOMPARE(p.text("accessStatusHeading"), QStringLiteral("Calendar access denied"));
         QVERIFY(p.shows("accessStatusSettings"));
+        p.settle();
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageDenied"));
         // The refused request itself showed the help; back on the dashboard, the button shows it again.
         p.n.f.environment->state().setSelectedSection(AppSection::dashboard);

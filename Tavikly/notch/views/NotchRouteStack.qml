@@ -113,12 +113,19 @@ Item {
         }
         NotchRouteTask {
             services: root.services
+            // Counts the task's starts, so a run that a newer one superseded writes nothing.
+            property int run: 0
             route: "calendar"
             active: root.active
-            onStarted: if (root.viewState) root.viewState.calendarDetailHasRefreshed = false
-            onArrived: {
-                root.services.refreshPermissionState("calendar")
+            onStarted: {
+                ++run
                 if (root.viewState)
+                    root.viewState.calendarDetailHasRefreshed = false
+            }
+            onArrived: {
+                const thisRun = run
+                root.services.refreshPermissionState("calendar")
+                if (root.viewState && run === thisRun && root.route === "calendar")
                     root.viewState.calendarDetailHasRefreshed = true
             }
         }

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CalendarPageModel.h"
+
+#include "NotchViewServices.h"
+
+#include "AppServices.h"
+#include "CalendarEventSummary.h"
+#include "CalendarService.h"
+#include "PackageServices.h"
+
+#include <QRegularExpression>
+
+CalendarPageModel::CalendarPageModel(QObject *parent)
+    : NotchPermissionPageModel(PermissionKind::calendar, parent)
+{
+}
+
+CalendarPageModel::Content CalendarPageModel::choose(bool beingRequested, std::optional<PermissionState> recorded,
+                                                     bool hasRefreshed, bool hasEvents)
+{
+    switch (gate(beingRequested, recorded)) {
+    case Gate::waiting:
+        return Content::waiting;
+    case Gate::accessStatus:
+        return Content::accessStatus;
+    case Gate::open:
+        break;
+    }
+    if (!hasRefreshed)
+        return Content::loading;
+    return hasEvents ? Content::events : Content::empty;
+}
+
+QString CalendarPageModel::timeText(const CalendarEventSummary &event, const QLocale &locale)
+{
+    if (event.isAllDay)
+        return QStringLiteral("All day");
+    // Hour and minute only: some locales' short form has the seconds too.
+    static const QRegularExpression seconds(QStringLiteral(R"([:.]\s*s+)"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(event.startDate.toLocalTime().time(), format);
+}
+
+QString CalendarPageModel::dateTitle(QDate day, const QLocale &locale)
+{
+    return locale.toString(day, NotchViewServices::weekdayMonthDayFormat(locale));
+}
+
+QString CalendarPageModel::weekdayText(QDate day, const QLocale &locale)
+{
+    return locale.dayName(day.dayOfWeek(), QLocale::ShortFormat).toUpper();
+}
+
+void CalendarPageModel::setWallClock(WallClock clock)
+{
+    m_wallClock = std::move(clock);
+    Q_EMIT todayChanged();
+}
+
+void CalendarPageModel::setLocale(const QLocale &locale)
+{
+    m_locale = locale;
+    Q_EMIT todayChanged();
+    Q_EMIT eventsChanged();
+}
+
+void CalendarPageModel::setDetailHasRefreshed(bool refreshed)
+{
+    if (m_detailHasRefreshed == refreshed)
+        return;
+    m_detailHasRefreshed = refreshed;
+    Q_EMIT contentChanged();
+}
+
+QVariantList CalendarPageModel::events() const
+{
+    QVariantList rows;
+    if (!m_calendar)
+        return rows;
+    const QList<CalendarEventSummary> events = m_calendar->events();
+    for (const CalendarEventSummary &event : events.mid(0, listedEvents)) {
+        rows << QVariantMap{{QStringLiteral("id"), event.id},
+                            {QStringLiteral("title"), event.title},
+                            {QStringLiteral("timeText"), timeText(event, m_locale)}};
+    }
+    return rows;
+}
+
+QString CalendarPageModel::status() const
+{
+    return m_calendar ? m_calendar->status() : QString();
+}
+
+bool CalendarPageModel::hasNextEvent() const
+{
+    return m_calendar && m_calendar->nextEventTitle().has_value();
+}
+
+QString CalendarPageModel::openContent() const
+{
+    switch (choose(false, std::nullopt, m_detailHasRefreshed, hasEvents())) {
+    case Content::events:
+        return QStringLiteral("events");
+    case Content::empty:
+        return QStringLiteral("empty");
+    default:
+        return QStringLiteral("loading");
+    }
+}
+
+void CalendarPageModel::attach(NotchViewServices &services)
+{
+    if (m_calendar)
+        disconnect(m_calendar, nullptr, this, nullptr);
+    m_calendar = services.environment().packageServices().find<CalendarService>();
+    if (m_calendar) {
+        connect(m_calendar, &CalendarService::eventsChanged, this, &CalendarPageModel::eventsChanged);
+        connect(m_calendar, &CalendarService::eventsChanged, this, &CalendarPageModel::contentChanged);
+        connect(m_calendar, &CalendarService::statusChanged, this, &CalendarPageModel::statusChanged);
+        connect(m_calendar, &CalendarService::nextEventTitleChanged, this, &CalendarPageModel::hasNextEventChanged);
+    }
+    // Today is read again whenever the notch opens, closes or changes page.
+    connect(&services, &NotchViewServices::presentationStateChanged, this, &CalendarPageModel::todayChanged);
+    connect(&services, &NotchViewServices::contentRouteChanged, this, &CalendarPageModel::todayChanged);
+    Q_EMIT eventsChanged();
+    Q_EMIT statusChanged();
+    Q_EMIT hasNextEventChanged();
+    Q_EMIT todayChanged();
+}
+
+QDate CalendarPageModel::today() const
+{
+    return (m_wallClock ? m_wallClock() : QDateTime::currentDateTime()).toLocalTime().date();
+}
+
+bool CalendarPageModel::hasEvents() const
+{
+    return m_calendar && !m_calendar->events().isEmpty();
+}
+
+#include "moc_CalendarPageModel.cpp"

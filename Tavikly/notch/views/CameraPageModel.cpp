@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CameraPageModel.h"
+
+#include "NotchViewServices.h"
+
+#include "AppServices.h"
+#include "CameraMirrorService.h"
+#include "PackageServices.h"
+
+#include "camera/CameraBackend.h"
+
+CameraPageModel::CameraPageModel(QObject *parent)
+    : NotchPermissionPageModel(PermissionKind::camera, parent)
+{
+}
+
+CameraPageModel::Content CameraPageModel::choose(bool beingRequested, std::optional<PermissionState> recorded, bool isRunning)
+{
+    switch (gate(beingRequested, recorded)) {
+    case Gate::waiting:
+        return Content::waiting;
+    case Gate::accessStatus:
+        return Content::accessStatus;
+    case Gate::open:
+        break;
+    }
+    return isRunning ? Content::live : Content::unavailable;
+}
+
+bool CameraPageModel::isRunning() const
+{
+    return m_camera && m_camera->isRunning();
+}
+
+QString CameraPageModel::status() const
+{
+    return m_camera ? m_camera->status() : QString();
+}
+
+QObject *CameraPageModel::session() const
+{
+    return m_camera ? &m_camera->session() : nullptr;
+}
+
+void CameraPageModel::start()
+{
+    if (m_camera)
+        m_camera->start();
+}
+
+QString CameraPageModel::openContent() const
+{
+    return isRunning() ? QStringLiteral("live") : QStringLiteral("unavailable");
+}
+
+void CameraPageModel::attach(NotchViewServices &services)
+{
+    if (m_camera)
+        disconnect(m_camera, nullptr, this, nullptr);
+    m_camera = services.environment().packageServices().find<CameraMirrorService>();
+    if (m_camera) {
+        connect(m_camera, &CameraMirrorService::isRunningChanged, this, &CameraPageModel::contentChanged);
+        connect(m_camera, &CameraMirrorService::statusChanged, this, &CameraPageModel::statusChanged);
+    }
+    Q_EMIT statusChanged();
+}
+
+#include "moc_CameraPageModel.cpp"

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NotchAccessCard.h"
+
+#include "PermissionRequirement.h"
+
+namespace
+{
+QString stateWord(PermissionState state)
+{
+    switch (state) {
+    case PermissionState::granted:
+        return QStringLiteral("granted");
+    case PermissionState::denied:
+        return QStringLiteral("denied");
+    case PermissionState::notRequested:
+        return QStringLiteral("not requested");
+    case PermissionState::restricted:
+        return QStringLiteral("restricted");
+    case PermissionState::requiresRelaunch:
+        return QStringLiteral("requires relaunch");
+    case PermissionState::unavailable:
+        return QStringLiteral("unavailable");
+    case PermissionState::needsReview:
+        return QStringLiteral("needs review");
+    }
+    return QString();
+}
+} // namespace
+
+QString NotchAccessCard::accessStatusMessage(PermissionKind kind, PermissionState state)
+{
+    const QString title = permissionTitle(kind);
+    switch (state) {
+    case PermissionState::granted:
+        return QStringLiteral("Access is ready.");
+    case PermissionState::denied:
+        return QStringLiteral("The desktop will not show the permission prompt again. Allow ") + QStringLiteral("Tavikly")
+            + QStringLiteral(" in Desktop Settings.");
+    case PermissionState::notRequested:
+        return QStringLiteral("Click the ") + title + QStringLiteral(" control again to request access.");
+    case PermissionState::restricted:
+        return QStringLiteral("This computer currently restricts ") + title.toLower() + QStringLiteral(" access.");
+    case PermissionState::requiresRelaunch:
+        return QStringLiteral("Quit and reopen Tavikly to finish applying access.");
+    case PermissionState::unavailable:
+        return title + QStringLiteral(" access is unavailable on this computer.");
+    case PermissionState::needsReview:
+        return QStringLiteral("Review this permission in Desktop Settings and try again.");
+    }
+    return QString();
+}
+
+QString NotchAccessCard::heading(PermissionKind kind, PermissionState state)
+{
+    return permissionTitle(kind) + QStringLiteral(" access ") + stateWord(state);
+}
+
+NotchAccessStatus NotchAccessCard::status(PermissionKind kind, PermissionState state)
+{
+    NotchAccessStatus status;
+    status.symbolName = kind == PermissionKind::camera ? QStringLiteral("camera.fill") : QStringLiteral("calendar");
+    status.heading = heading(kind, state);
+    status.message = accessStatusMessage(kind, state);
+    status.offersSettings = state == PermissionState::denied || state == PermissionState::restricted;
+    return status;
+}
+
+QVariant NotchAccessCard::statusOf(const QString &kind, const QString &state)
+{
+    const std::optional<PermissionKind> knownKind = fromRawValue<PermissionKind>(kind);
+    const std::optional<PermissionState> knownState = fromRawValue<PermissionState>(state);
+    if (!knownKind || !knownState)
+        return {};
+    return QVariant::fromValue(status(*knownKind, *knownState));
+}
+
+#include "moc_NotchAccessCard.cpp"

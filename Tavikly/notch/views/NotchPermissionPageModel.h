@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "PermissionKind.h"
+#include "PermissionState.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AppServices;
+class NotchViewServices;
+
+/*!
+ * \brief What a notch page behind a permission (calendar, camera) shares: whether the notch
+ * controller is asking for the permission or has recorded a state other than granted, the
+ * access card for that state, and the action that opens the permission's settings.
+ *
+ * A page shows, first that applies: a waiting card while the controller checks or requests the
+ * permission; the access card while a state other than granted is recorded; then its own
+ * content. No recorded state counts as granted. Main thread only.
+ */
+class NotchPermissionPageModel : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+    Q_PROPERTY(NotchViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    //! What the page shows: "waiting", "accessStatus" or the page's own (see the page's model).
+    Q_PROPERTY(QString content READ content NOTIFY contentChanged)
+    //! The access card (NotchAccessStatus) while content is "accessStatus", else undefined.
+    Q_PROPERTY(QVariant accessStatus READ accessStatus NOTIFY contentChanged)
+
+public:
+    //! What the permission leaves of the page: the waiting card, the access card, or the page.
+    enum class Gate { waiting, accessStatus, open };
+
+    [[nodiscard]] static Gate gate(bool beingRequested, std::optional<PermissionState> recorded);
+
+    [[nodiscard]] NotchViewServices *services() const;
+    void setServices(NotchViewServices *services);
+    [[nodiscard]] QString content() const;
+    [[nodiscard]] QVariant accessStatus() const;
+    [[nodiscard]] PermissionKind kind() const { return m_kind; }
+
+    //! Opens the permission's settings (the page's settings button and the access card's).
+    Q_INVOKABLE void openPermissionSettings();
+
+Q_SIGNALS:
+    void servicesChanged();
+    void contentChanged();
+
+protected:
+    NotchPermissionPageModel(PermissionKind kind, QObject *parent);
+
+    [[nodiscard]] Gate currentGate() const;
+    //! The page's own content once the permission lets it show.
+    [[nodiscard]] virtual QString openContent() const = 0;
+    //! Connects to what the page reads besides the controller; \a services is never null.
+    virtual void attach(NotchViewServices &services) = 0;
+    [[nodiscard]] AppServices *environment() const;
+
+private:
+    PermissionKind m_kind;
+    QPointer<NotchViewServices> m_services;
+};

@@ -80,10 +80,13 @@ private:
         return driven.atspi.doAction(button, QStringLiteral("Press"));
     }
 
-    //! Brings \a window to the front; the pinned notch, if any, closes as another application comes.
+    //! Brings \a window to the front as a pager asks; the pinned notch, if any, closes as another application comes.
     static bool turnAwayTo(const DrivenApp &driven, xcb_window_t window)
     {
-        return driven.x11.turnTo(window)
+        // A click could land on the main window where it covers the other one.
+        if (runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), QStringLiteral("0x%1").arg(window, 0, 16)}) != 0)
+            return false;
+        return X11Fixture::waitFor([&] { return driven.x11.activeWindow() == window; })
             && AtspiDriver::waitUntil([&] { return !showing(driven, QStringLiteral("tavik-notch-expanded")); });
     }
 

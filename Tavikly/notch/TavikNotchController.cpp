@@ -925,6 +925,12 @@ void TavikNotchController::handleSnapshotUpdated(const std::optional<MediaSessio
         if (m_transientMediaSnapshot && snapshot->identity() != m_transientMediaSnapshot->identity()) {
             setTransitionAnimation(NotchTransitionAnimation::trackSwap);
             setTransientMediaSnapshot(*snapshot);
+        } else if (m_transientMediaSnapshot && snapshot->artwork && snapshot->artwork != m_transientMediaSnapshot->artwork) {
+            // A new track's cover is read after the track itself: the pop-up takes it when it comes.
+            MediaSessionSnapshot withCover = *m_transientMediaSnapshot;
+            withCover.artwork = snapshot->artwork;
+            withCover.artworkSource = snapshot->artworkSource;
+            setTransientMediaSnapshot(std::move(withCover));
         }
         return;
     }

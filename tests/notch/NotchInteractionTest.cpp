@@ -487,10 +487,22 @@ private Q_SLOTS:
         n.notch->handleSnapshotUpdated(track(QStringLiteral("First"), MediaPlaybackState::playing, 42));
         QCOMPARE(swaps.count(), 0);
         QCOMPARE(n.notch->transientMediaSnapshot()->progress, std::optional<double>(0));
+        // Its cover, read after the track: the pop-up takes the cover, and only the cover.
+        MediaSessionSnapshot withCover = track(QStringLiteral("First"), MediaPlaybackState::playing, 43);
+        withCover.artwork = QByteArray("cover");
+        withCover.artworkSource = MediaArtworkSource::embedded;
+        n.notch->handleSnapshotUpdated(withCover);
+        QCOMPARE(swaps.count(), 1);
+        QCOMPARE(n.notch->transientMediaSnapshot()->artwork, std::optional(QByteArray("cover")));
+        QCOMPARE(n.notch->transientMediaSnapshot()->artworkSource, MediaArtworkSource::embedded);
+        QCOMPARE(n.notch->transientMediaSnapshot()->progress, std::optional<double>(0));
+        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientIn);
+        n.notch->handleSnapshotUpdated(withCover);
+        QCOMPARE(swaps.count(), 1);
         // Another track swaps in place; the 3 s are not restarted.
         n.advance(1s);
         n.notch->handleSnapshotUpdated(track(QStringLiteral("Other")));
-        QCOMPARE(swaps.count(), 1);
+        QCOMPARE(swaps.count(), 2);
         QCOMPARE(n.notch->transientMediaSnapshot()->title, QStringLiteral("Other"));
         n.advance(2s);
         QVERIFY(n.notch->isMediaTransientDismissing());

@@ -3,10 +3,13 @@
 #include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
 #include "RunProgram.h"
+#include "ShelfItem.h"
+#include "ShelfService.h"
 #include "XTestKeyboard.h"
 
 #include "defaults/JsonFileDefaults.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +27,8 @@ const QRect primary(0, 0, 1920, 1080);
 // The running application past setup with the notch on: the notch rests at the top centre of
 // the primary monitor, opens under the pointer, pins on a click and takes the keyboard, closes
 // on Escape, and lets clicks beside it through, as a user's pointer and keys meet it; its
-// dashboard button brings the one main window forward.
+// dashboard button brings the one main window forward; a shelf tile's menu opens without the
+// pointer.
 class NotchEndToEndTest : public QObject
 {
     Q_OBJECT
@@ -214,6 +218,76 @@ private Q_SLOTS:
         const xcb_window_t reopened = driven.x11.findWindowByTitle(QStringLiteral("Tavikly"));
         QVERIFY(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == reopened; }));
         QVERIFY(!X11Fixture::waitFor([&] { return mainWindows(driven) != 1; }, 1s));
+    }
+
+    // A file on the shelf, in the pinned notch's tray, worked over accessibility only: its tile
+    // opens the menu a right-click opens, and what is pressed there reaches the shelf.
+    void aShelfTilesMenuOpensOverAccessibility()
+    {
+        QTemporaryDir files;
+        QFile file(files.filePath(QStringLiteral("report.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ShelfItem item;
+        item.id = QUuid::createUuid();
+        item.kind = ShelfItemKind::file;
+        item.title = QStringLiteral("report.txt");
+        item.value = file.fileName();
+        item.createdAt = QDateTime::currentDateTimeUtc();
+        {
+            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+            AppSettings settings(defaults);
+            settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("shelf"))});
+            defaults.setData(ShelfService::storageKey, ShelfItem::encodeList({item}).value());
+            QVERIFY(defaults.synchronize());
+        }
+        {
+            DrivenApp driven;
+            QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+            AtspiDriver &atspi = driven.atspi;
+            QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Tray")));
+            const AtspiDriver::Element tile = atspi.waitFor(shell(driven), QStringLiteral("push button"), QStringLiteral("report.txt"));
+            QVERIFY(tile.isValid());
+            QCOMPARE(atspi.actionNames(tile), (QStringList{QStringLiteral("Press"), QStringLiteral("ShowMenu")}));
+
+            // As a screen reader meets the menu: its first entry takes the focus, and the menu
+            // holding it lists the rest.
+            QVERIFY2(atspi.followFocus(), "the registry took no focus listener");
+            const auto openMenu = [&]() -> AtspiDriver::Element {
+                const AtspiDriver::Element before = atspi.focused();
+                if (!atspi.doAction(tile, QStringLiteral("ShowMenu")))
+                    return {};
+                AtspiDriver::Element first;
+                AtspiDriver::waitUntil([&] {
+                    first = atspi.focused();
+                    return first.isValid() && first != before && atspi.roleName(first) == QLatin1String("menu item");
+                });
+                return first == before ? AtspiDriver::Element() : first;
+            };
+            const AtspiDriver::Element pin = openMenu();
+            QVERIFY2(pin.isValid(), "no menu entry took the focus");
+            QCOMPARE(atspi.name(pin), QStringLiteral("Pin"));
+            QVERIFY(atspi.doAction(pin, QStringLiteral("Press")));
+            QVERIFY2(AtspiDriver::waitUntil([&] { return !atspi.isShowing(pin); }), "the menu stayed open");
+
+            const AtspiDriver::Element unpin = openMenu();
+            QVERIFY(unpin.isValid());
+            QCOMPARE(atspi.name(unpin), QStringLiteral("Unpin"));
+            const AtspiDriver::Element menu = atspi.parent(unpin);
+            QStringList entries;
+            for (const AtspiDriver::Element &child : atspi.children(menu))
+                entries << atspi.name(child);
+            QCOMPARE(entries, (QStringList{QStringLiteral("Unpin"), QStringLiteral("Reveal in File Manager"), QStringLiteral("Copy Path"),
+                                           QStringLiteral("Share"), QStringLiteral("Nearby Sharing"), QString(), QStringLiteral("Remove")}));
+            QVERIFY(atspi.doAction(atspi.find(menu, QStringLiteral("menu item"), QStringLiteral("Remove")), QStringLiteral("Press")));
+            QVERIFY2(AtspiDriver::waitUntil([&] {
+                         return !atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("report.txt")).isValid();
+                     }),
+                     "the tile stayed");
+        }
+        // What the shelf kept for the next start.
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        QCOMPARE(defaults.data(ShelfService::storageKey).value_or(QByteArray()), QByteArray("[]"));
     }
 };
 

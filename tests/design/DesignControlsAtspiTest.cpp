@@ -62,6 +62,18 @@ Item {
         }
         ManagerActionTile { width: 240; title: "Action Tile"; action: () => host.last = "Action Tile" }
         TButton { text: "Open Menu"; onClicked: entries.open() }
+        Rectangle {
+            width: 64
+            height: 64
+            ContextMenuAccessible {
+                objectName: "menuTarget"
+                anchors.fill: parent
+                Accessible.role: Accessible.Button
+                Accessible.name: "Menu Target"
+                Accessible.onPressAction: host.last = "Menu Target"
+                onShowMenuAction: host.last = "Menu Target menu"
+            }
+        }
     }
 
     Menu {
@@ -138,6 +150,8 @@ private Q_SLOTS:
         QTest::newRow("MenuBarNavButton") << "push button" << "Icon Button" << "Press" << "Icon Button";
         QTest::newRow("MenuBarPanelChrome back") << "push button" << "Back" << "Press" << "Panel Back";
         QTest::newRow("ManagerActionTile") << "push button" << "Action Tile" << "Press" << "Action Tile";
+        QTest::newRow("ContextMenuAccessible press") << "push button" << "Menu Target" << "Press" << "Menu Target";
+        QTest::newRow("ContextMenuAccessible menu") << "push button" << "Menu Target" << "ShowMenu" << "Menu Target menu";
     }
 
     void controlsActOnTheirAccessibleAction()
@@ -171,6 +185,23 @@ private Q_SLOTS:
         QVERIFY2(atspi.doAction(entry, QStringLiteral("Press")), qPrintable(atspi.actionNames(entry).join(u',')));
         QVERIFY(atspi.waitFor(m_host, {}, QStringLiteral("last: Menu Entry")).isValid());
         QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(m_host, QStringLiteral("menu item"), QStringLiteral("Menu Entry")).isValid(); }));
+    }
+
+    // The element laid over a control stands where the control shows, and is read as showing.
+    void menuTargetStandsOverItsControl()
+    {
+        AtspiDriver &atspi = *m_atspi;
+        const AtspiDriver::Element target = atspi.waitFor(m_host, QStringLiteral("push button"), QStringLiteral("Menu Target"));
+        QVERIFY(target.isValid());
+        QVERIFY(atspi.isShowing(target));
+        const std::optional<QRect> extents = atspi.extents(target);
+        QVERIFY(extents);
+        QCOMPARE(extents->size(), QSize(64, 64));
+        QCOMPARE(atspi.children(target).size(), 0);
+        // Read upwards too, as a screen reader tells where it is: the parent lists it.
+        const AtspiDriver::Element parent = atspi.parent(target);
+        QVERIFY(parent.isValid());
+        QVERIFY(atspi.children(parent).contains(target));
     }
 
     void disabledButtonDoesNothing()

@@ -60,6 +60,23 @@ constexpr unsigned int coordinatesOnScreen = 0;
 constexpr std::chrono::milliseconds pollInterval{20};
 } // namespace
 
+// Keeps the last element whose "focused" state went on, from the bridges' StateChanged signals.
+class AtspiFocusFollower : public QObject
+{
+    Q_OBJECT
+
+public:
+    AtspiDriver::Element last;
+
+public Q_SLOTS:
+    void stateChanged(const QDBusMessage &message)
+    {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() >= 2 && arguments.at(0).toString() == QLatin1String("focused") && arguments.at(1).toInt() == 1)
+            last = {message.service(), message.path()};
+    }
+};
+
 AtspiDriver::AtspiDriver()
 {
     qDBusRegisterMetaType<Reference>();
@@ -95,6 +112,7 @@ AtspiDriver::AtspiDriver()
 
 AtspiDriver::~AtspiDriver()
 {
+    m_focus.reset();
     if (!m_connectionName.isEmpty())
         QDBusConnection::disconnectFromBus(m_connectionName);
     if (m_display)
@@ -157,6 +175,29 @@ AtspiDriver::Element AtspiDriver::applicationOf(qint64 pid, std::chrono::millise
     return found;
 }
 
+bool AtspiDriver::followFocus()
+{
+    if (m_focus)
+        return true;
+    auto follower = std::make_unique<AtspiFocusFollower>();
+    if (!m_bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"), follower.get(),
+                       SLOT(stateChanged(QDBusMessage))))
+        return false;
+    // Bridges send focus events only while someone listens for them.
+    QDBusMessage call = QDBusMessage::createMethodCall(registryService, QStringLiteral("/org/a11y/atspi/registry"),
+                                                       QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+    call << QStringLiteral("object:state-changed:focused");
+    if (m_bus.call(call).type() == QDBusMessage::ErrorMessage)
+        return false;
+    m_focus = std::move(follower);
+    return true;
+}
+
+AtspiDriver::Element AtspiDriver::focused() const
+{
+    return m_focus ? m_focus->last : Element();
+}
+
 QList<AtspiDriver::Element> AtspiDriver::children(const Element &element) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, accessibleInterface, QStringLiteral("GetChildren"));
@@ -170,6 +211,21 @@ QList<AtspiDriver::Element> AtspiDriver::children(const Element &element) const
             result.append({reference.service, reference.path.path()});
     }
     return result;
+}
+
+AtspiDriver::Element AtspiDriver::parent(const Element &element) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << accessibleInterface << QStringLiteral("Parent");
+    const QDBusReply<QDBusVariant> reply = m_bus.call(call);
+    if (!reply.isValid())
+        return {};
+    Reference reference;
+    reply.value().variant().value<QDBusArgument>() >> reference;
+    if (reference.path.path() == QLatin1String("/org/a11y/atspi/null"))
+        return {};
+    return {reference.service, reference.path.path()};
 }
 
 QString AtspiDriver::name(const Element &element) const
@@ -225,6 +281,9 @@ bool AtspiDriver::isFocused(const Element &element) const
 
 AtspiDriver::Element AtspiDriver::find(const Element &root, const QString &role, const QString &name) const
 {
+    // A window not there yet: nothing to ask the bus.
+    if (!root.isValid())
+        return {};
     if (name == this->name(root) && (role.isEmpty() || role == roleName(root)) && isShowing(root))
         return root;
     for (const Element &child : children(root)) {
@@ -313,3 +372,5 @@ bool AtspiDriver::doAction(const Element &element, const QString &action) const
     const QDBusReply<bool> reply = m_bus.call(call);
     return reply.isValid() && reply.value();
 }
+
+#include "AtspiDriver.moc"

@@ -9,9 +9,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct xcb_connection_t;
+class AtspiFocusFollower;
 
 /*!
  * \brief Drives another process's interface as an assistive technology would: finds its
@@ -70,6 +72,8 @@ public:
     [[nodiscard]] QString name(const Element &element) const;
     [[nodiscard]] QString roleName(const Element &element) const;
     [[nodiscard]] QList<Element> children(const Element &element) const;
+    //! The element \a element names as its parent; an invalid one at the top.
+    [[nodiscard]] Element parent(const Element &element) const;
     //! The element's frame on the screen, or none when it has no component.
     [[nodiscard]] std::optional<QRect> extents(const Element &element) const;
     [[nodiscard]] bool isShowing(const Element &element) const;
@@ -98,6 +102,14 @@ public:
     //! Polls \a condition until it holds or \a timeout passes, keeping Qt's events flowing.
     static bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = defaultTimeout);
 
+    /*!
+     * \brief Follows the elements that take the focus from now on, as a screen reader does: asks
+     * the registry for focus events and keeps the last. False when the registry refused.
+     */
+    bool followFocus();
+    //! The element that last took the focus since followFocus(); an invalid one before any.
+    [[nodiscard]] Element focused() const;
+
 private:
     [[nodiscard]] bool hasState(const Element &element, int state) const;
     bool clicks(const Element &element, int count) const;
@@ -107,4 +119,5 @@ private:
     xcb_connection_t *m_display = nullptr;
     unsigned int m_root = 0;
     QString m_error;
+    std::unique_ptr<AtspiFocusFollower> m_focus;
 };

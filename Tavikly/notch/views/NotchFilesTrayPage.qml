@@ -280,7 +280,7 @@ Item {
                             onToggleSelection: trayModel.toggleSelection(itemId)
                             onRemove: trayModel.remove(itemId)
                             // A window of its own: the notch is too small to hold the menu.
-                            onMenuRequested: (position) => trayModel.openMenu(itemId, tile, position)
+                            onMenuRequested: (position, focusFirstEntry) => trayModel.openMenu(itemId, tile, position, focusFirstEntry)
                         }
                     }
                 }

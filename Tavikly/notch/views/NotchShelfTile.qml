@@ -28,7 +28,8 @@ Item {
 
     signal toggleSelection()
     signal remove()
-    signal menuRequested(point position)
+    //! \a focusFirstEntry: asked for without the pointer, so the menu starts on its first entry.
+    signal menuRequested(point position, bool focusFirstEntry)
 
     readonly property string detailText: pageModel ? pageModel.detailText(url, kind, sizeText) : ""
 
@@ -40,14 +41,21 @@ Item {
     implicitHeight: content.implicitHeight + 4
 
     objectName: "notchShelfTile"
-    Accessible.role: Accessible.Button
-    Accessible.name: title
-    Accessible.selectable: true
-    Accessible.selected: isSelected
-    Accessible.onPressAction: root.toggleSelection()
     ToolTip.text: title
     ToolTip.visible: hovering && title !== ""
     ToolTip.delay: 800
+
+    // What assistive technologies press: the pick, and the same menu a right-click opens.
+    ContextMenuAccessible {
+        objectName: "shelfTileAccessible"
+        anchors.fill: parent
+        Accessible.role: Accessible.Button
+        Accessible.name: root.title
+        Accessible.selectable: true
+        Accessible.selected: root.isSelected
+        Accessible.onPressAction: root.toggleSelection()
+        onShowMenuAction: root.menuRequested(Qt.point(width / 2, height / 2), true)
+    }
 
     HoverHandler { id: hover }
     TapHandler {
@@ -55,7 +63,7 @@ Item {
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: (eventPoint) => root.menuRequested(eventPoint.position)
+        onTapped: (eventPoint) => root.menuRequested(eventPoint.position, false)
     }
     DragHandler {
         id: dragOut

@@ -378,7 +378,7 @@ QStringList TrayPageModel::menuEntries(const QString &id) const
     return entries;
 }
 
-void TrayPageModel::openMenu(const QString &id, QQuickItem *anchor, QPointF position)
+void TrayPageModel::openMenu(const QString &id, QQuickItem *anchor, QPointF position, bool focusFirstEntry)
 {
     const QStringList entries = menuEntries(id);
     if (entries.isEmpty() || !anchor || !anchor->window())
@@ -389,9 +389,12 @@ void TrayPageModel::openMenu(const QString &id, QQuickItem *anchor, QPointF posi
     const QPointer<TrayPageModel> self(this);
     const QPointer<QQuickItem> page(anchor);
     const auto add = [&](const QString &title, auto action) {
-        connect(menu->addAction(title), &QAction::triggered, this, [self, id, action] {
+        connect(menu->addAction(title), &QAction::triggered, this, [self, id, action, shown = QPointer<QMenu>(menu)] {
             if (self)
                 action(*self, id);
+            // An entry pressed over accessibility leaves the menu open; a clicked one has closed it.
+            if (shown)
+                shown->close();
         });
     };
     for (const QString &entry : entries) {
@@ -411,4 +414,6 @@ void TrayPageModel::openMenu(const QString &id, QQuickItem *anchor, QPointF posi
             add(QStringLiteral("Remove"), std::mem_fn(&TrayPageModel::remove));
     }
     menu->popup(anchor->mapToGlobal(position).toPoint());
+    if (focusFirstEntry)
+        menu->setActiveAction(menu->actions().constFirst());
 }

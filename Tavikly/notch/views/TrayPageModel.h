@@ -128,9 +128,11 @@ public:
     [[nodiscard]] Q_INVOKABLE QStringList menuEntries(const QString &id) const;
     /*!
      * \brief Shows the item's menu at \a position of \a anchor, as a window of its own so that
-     * the small notch does not cut it; its entries are menuEntries() when it opens.
+     * the small notch does not cut it; its entries are menuEntries() when it opens. With
+     * \a focusFirstEntry its first entry is current, so that a screen reader announces it and
+     * the arrow keys move on from there.
      */
-    Q_INVOKABLE void openMenu(const QString &id, QQuickItem *anchor, QPointF position);
+    Q_INVOKABLE void openMenu(const QString &id, QQuickItem *anchor, QPointF position, bool focusFirstEntry = false);
 
     //! The object name of the menu openMenu() shows.
     static inline const QString menuName = QStringLiteral("trayTileMenu");

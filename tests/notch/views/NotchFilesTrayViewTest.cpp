@@ -180,7 +180,8 @@ void NotchFilesTrayViewTest::tilesArePickedByATap()
     QCOMPARE(p.find(QStringLiteral("traySelectedCount"))->property("text").toString(), QStringLiteral("1 selected"));
     for (const char *button : {"traySendNearby", "trayRemoveSelected", "trayDone"})
         QVERIFY2(p.shows(QString::fromLatin1(button)), button);
-    QVERIFY(QQmlProperty(tile, QStringLiteral("Accessible.selected"), qmlContext(tile)).read().toBool());
+    QQuickItem *accessible = findItem(tile, QStringLiteral("shelfTileAccessible"));
+    QVERIFY(QQmlProperty(accessible, QStringLiteral("Accessible.selected"), qmlContext(accessible)).read().toBool());
     QQuickItem *ring = findItem(tile, QStringLiteral("shelfTileRing"));
     QTRY_COMPARE(QQmlProperty(ring, QStringLiteral("border.color")).read().value<QColor>(), QColor(0x0a, 0x84, 0xff));
     p.harness.grabAndSave(QStringLiteral("NotchTrayWithSelection"));

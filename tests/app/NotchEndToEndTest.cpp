@@ -5,6 +5,7 @@
 #include "RunProgram.h"
 #include "ShelfItem.h"
 #include "ShelfService.h"
+#include "StoredShelfItem.h"
 #include "XTestKeyboard.h"
 
 #include "defaults/JsonFileDefaults.h"
@@ -228,17 +229,11 @@ private Q_SLOTS:
         QFile file(files.filePath(QStringLiteral("report.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        ShelfItem item;
-        item.id = QUuid::createUuid();
-        item.kind = ShelfItemKind::file;
-        item.title = QStringLiteral("report.txt");
-        item.value = file.fileName();
-        item.createdAt = QDateTime::currentDateTimeUtc();
         {
             JsonFileDefaults defaults(JsonFileDefaults::standardPath());
             AppSettings settings(defaults);
             settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("shelf"))});
-            defaults.setData(ShelfService::storageKey, ShelfItem::encodeList({item}).value());
+            defaults.setData(ShelfService::storageKey, ShelfItem::encodeList({storedShelfFile(file.fileName())}).value());
             QVERIFY(defaults.synchronize());
         }
         {

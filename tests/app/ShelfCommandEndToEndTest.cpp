@@ -3,6 +3,7 @@
 #include "PrivateXdgFolders.h"
 #include "ShelfItem.h"
 #include "ShelfService.h"
+#include "StoredShelfItem.h"
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
@@ -92,12 +93,7 @@ private Q_SLOTS:
         settings.setEnabledModules({ModuleID(QStringLiteral("shelf"))});
         settings.setAllowExternalURLCommands(true);
         // On the shelf as the shelf stores it.
-        ShelfItem item;
-        item.id = QUuid::createUuid();
-        item.kind = ShelfItemKind::file;
-        item.title = QFileInfo(m_file).fileName();
-        item.value = m_file;
-        item.createdAt = QDateTime::currentDateTimeUtc();
+        const ShelfItem item = storedShelfFile(m_file);
         m_itemID = item.id;
         const std::optional<QByteArray> stored = ShelfItem::encodeList({item});
         QVERIFY(stored);

@@ -5,6 +5,7 @@
 #include "PrivateXdgFolders.h"
 #include "ShelfItem.h"
 #include "ShelfService.h"
+#include "StoredShelfItem.h"
 
 #include "defaults/JsonFileDefaults.h"
 
@@ -32,15 +33,9 @@ private Q_SLOTS:
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         QFile file(m_files.filePath(QStringLiteral("report.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        ShelfItem item;
-        item.id = QUuid::createUuid();
-        item.kind = ShelfItemKind::file;
-        item.title = QStringLiteral("report.txt");
-        item.value = file.fileName();
-        item.createdAt = QDateTime::currentDateTimeUtc();
         JsonFileDefaults defaults;
         defaults.setStringArray(SettingsKeys::enabledModules, {QStringLiteral("shelf")});
-        defaults.setData(ShelfService::storageKey, ShelfItem::encodeList({item}).value());
+        defaults.setData(ShelfService::storageKey, ShelfItem::encodeList({storedShelfFile(file.fileName())}).value());
         QVERIFY(defaults.synchronize());
     }
 

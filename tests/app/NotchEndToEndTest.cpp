@@ -176,6 +176,7 @@ private Q_SLOTS:
         driven.x11.movePointerTo(QPoint(960, 800));
         QVERIFY(X11Fixture::waitFor([&] { return inputShape(driven, panel) == resting; }));
         const QRect client = *driven.x11.clientGeometry(beneath);
+        QVERIFY(driven.x11.movePointerOnto(QPoint(400, 200), beneath));
         driven.x11.clickAt(QPoint(400, 200));
         QVERIFY(X11Fixture::waitFor([&] { return !driven.x11.printedLines(beneath).isEmpty(); }));
         QCOMPARE(driven.x11.printedLines(beneath).constFirst(), QStringLiteral("button 1 %1 %2").arg(400 - client.x()).arg(200 - client.y()));

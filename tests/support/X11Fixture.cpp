@@ -338,6 +338,25 @@ std::optional<QRect> X11Fixture::frame(xcb_window_t window) const
     return client->marginsAdded(*extents);
 }
 
+xcb_window_t X11Fixture::windowUnderPointer() const
+{
+    xcb_window_t window = m_root;
+    for (;;) {
+        const auto reply = adopt(xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), nullptr));
+        if (!reply)
+            return XCB_WINDOW_NONE;
+        if (reply->child == XCB_WINDOW_NONE)
+            return window;
+        window = reply->child;
+    }
+}
+
+bool X11Fixture::movePointerOnto(QPoint position, xcb_window_t window) const
+{
+    movePointerTo(position);
+    return waitFor([&] { return windowUnderPointer() == window; });
+}
+
 std::optional<X11Fixture::NormalHints> X11Fixture::normalHints(xcb_window_t window) const
 {
     xcb_size_hints_t hints{};

@@ -154,6 +154,17 @@ public:
     [[nodiscard]] std::optional<QMargins> frameExtents(xcb_window_t window) const;
     //! The outer frame in root coordinates: the client area grown by its frame extents.
     [[nodiscard]] std::optional<QRect> frame(xcb_window_t window) const;
+    /*!
+     * \brief The innermost window under the pointer, as the server picks where a click goes
+     * (input shapes included); none when the query fails.
+     */
+    [[nodiscard]] xcb_window_t windowUnderPointer() const;
+    /*!
+     * \brief Moves the pointer to \a position and waits until \a window is under it, so that a
+     * click there reaches it: a window manager's frame takes up a new input shape of its client
+     * a moment after the client. False when it did not within the wait.
+     */
+    bool movePointerOnto(QPoint position, xcb_window_t window) const;
     [[nodiscard]] std::optional<NormalHints> normalHints(xcb_window_t window) const;
 
     //! \a name interned on the fixture's connection.

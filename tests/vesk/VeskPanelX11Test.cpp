@@ -183,6 +183,7 @@ private Q_SLOTS:
         const QRect client = *f.x11.clientGeometry(beneath);
 
         // Beside the chrome, inside the panel's frame: the window beneath takes it.
+        QVERIFY(f.x11.movePointerOnto(QPoint(600, 200), beneath));
         f.x11.clickAt(QPoint(600, 200));
         QVERIFY(X11Fixture::waitFor([&] { return !f.x11.printedLines(beneath).isEmpty(); }));
         QCOMPARE(f.x11.printedLines(beneath).constFirst(),
@@ -316,6 +317,7 @@ private Q_SLOTS:
         // Where the panel took clicks before it hid, over the window beneath.
         const QPoint point(960, f.x11.clientGeometry(beneath)->top() + 4);
         QVERIFY(f.panel.interactiveBounds().contains(point));
+        QVERIFY(f.x11.movePointerOnto(point, beneath));
         f.x11.clickAt(point);
         QVERIFY(X11Fixture::waitFor([&] { return !f.x11.printedLines(beneath).isEmpty(); }));
         QCOMPARE(f.chromeTaps, 0);

@@ -72,17 +72,21 @@ private:
     //! Pins the resting notch by pressing it, then presses \a name in it.
     static bool pressInPinnedNotch(const DrivenApp &driven, const QString &name)
     {
-        AtspiDriver::Element slot;
-        if (!AtspiDriver::waitUntil([&] {
-                return (slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"))).isValid();
-            }))
-            return false;
-        if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
-            return false;
-        AtspiDriver::Element button;
-        if (!AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QString(), name)).isValid(); }))
-            return false;
-        return driven.atspi.doAction(button, QStringLiteral("Press"));
+        // Another window's activation that the application learns of only after the press closes
+        // the notch it pinned: a user presses again, and so does this.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            AtspiDriver::Element slot;
+            if (!AtspiDriver::waitUntil([&] {
+                    return (slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"))).isValid();
+                }))
+                return false;
+            if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
+                return false;
+            AtspiDriver::Element button;
+            if (AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QString(), name)).isValid(); }, 3s))
+                return driven.atspi.doAction(button, QStringLiteral("Press"));
+        }
+        return false;
     }
 
     //! Brings \a window to the front as a pager asks; the pinned notch, if any, closes as another application comes.
@@ -204,8 +208,11 @@ private Q_SLOTS:
         options.size = QSize(1200, 800);
         const xcb_window_t other = driven.x11.startTestClient(options);
         QVERIFY(other != XCB_WINDOW_NONE);
-        QVERIFY(turnAwayTo(driven, other));
-        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.isStackedAbove(other, driven.window); }));
+        // The application's start can bring its window forward once more after its first
+        // activation: turn away until the other window stays in front.
+        QVERIFY(X11Fixture::waitFor([&] {
+            return turnAwayTo(driven, other) && X11Fixture::waitFor([&] { return driven.x11.isStackedAbove(other, driven.window); }, 1s);
+        }));
 
         QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Open Tavikly Dashboard")));
         QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == driven.window; }), "the main window did not come forward");

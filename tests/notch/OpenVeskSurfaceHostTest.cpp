@@ -39,7 +39,7 @@ struct Hosted {
         window.setGeometry(0, 0, 1920, 540);
         n.notch->setSurfaceHostFactory([this](TavikNotchController &controller, AppServices &environment) {
             const NotchSurfaceStage stage{harness.engine(), panel, haptics, nullptr, [this] { return &window; },
-                                          [this] { return pointer; }};
+                                          [this] { return pointer; }, {}};
             auto made = std::make_unique<OpenVeskSurfaceHost>(controller, environment, stage);
             host = made.get();
             return std::unique_ptr<NotchSurfaceHosting>(std::move(made));

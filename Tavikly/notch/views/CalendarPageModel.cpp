@@ -47,9 +47,9 @@ QString CalendarPageModel::dateTitle(QDate day, const QLocale &locale)
     return locale.toString(day, NotchViewServices::weekdayMonthDayFormat(locale));
 }
 
-QString CalendarPageModel::weekdayText(QDate day, const QLocale &locale)
+QString CalendarPageModel::weekdayText() const
 {
-    return locale.dayName(day.dayOfWeek(), QLocale::ShortFormat).toUpper();
+    return NotchViewServices::weekdayShortText(today(), m_locale);
 }
 
 void CalendarPageModel::setWallClock(WallClock clock)

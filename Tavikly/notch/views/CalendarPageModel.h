@@ -55,7 +55,6 @@ public:
     //! "All day", or the start's hour and minute in \a locale's short form, in local time.
     [[nodiscard]] static QString timeText(const CalendarEventSummary &event, const QLocale &locale);
     [[nodiscard]] static QString dateTitle(QDate day, const QLocale &locale);
-    [[nodiscard]] static QString weekdayText(QDate day, const QLocale &locale);
 
     //! Today comes from \a clock (the system's when empty).
     void setWallClock(WallClock clock);
@@ -66,7 +65,7 @@ public:
     [[nodiscard]] QVariantList events() const;
     [[nodiscard]] QString status() const;
     [[nodiscard]] QString todayTitle() const { return dateTitle(today(), m_locale); }
-    [[nodiscard]] QString weekdayText() const { return weekdayText(today(), m_locale); }
+    [[nodiscard]] QString weekdayText() const;
     [[nodiscard]] QString dayText() const { return m_locale.toString(today().day()); }
     [[nodiscard]] bool hasNextEvent() const;
 

@@ -3,7 +3,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QSGImageNode>
 

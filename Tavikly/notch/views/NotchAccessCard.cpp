@@ -2,6 +2,7 @@
 #include "NotchAccessCard.h"
 
 #include "PermissionRequirement.h"
+#include "PermissionService.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ QString NotchAccessCard::accessStatusMessage(PermissionKind kind, PermissionStat
     case PermissionState::granted:
         return QStringLiteral("Access is ready.");
     case PermissionState::denied:
-        return QStringLiteral("The desktop will not show the permission prompt again. Allow ") + QStringLiteral("Tavikly")
+        return QStringLiteral("The desktop will not show the permission prompt again. Allow ") + PermissionService::productName
             + QStringLiteral(" in Desktop Settings.");
     case PermissionState::notRequested:
         return QStringLiteral("Click the ") + title + QStringLiteral(" control again to request access.");

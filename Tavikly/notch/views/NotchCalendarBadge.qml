@@ -5,18 +5,16 @@ import Tavikly.Design
 import Tavikly.Notch
 
 // The calendar page's small badge: its content (the day) in a 48 × 58 rounded card with a faint
-// outline, all of which takes clicks.
+// outline. The empty calendar page only shows it, so it is a picture, not a button.
 Item {
     id: root
 
     //! The badge's content, centred in a column.
     default property alias content: column.data
-    signal clicked()
 
     width: 48
     height: 58
-    Accessible.role: Accessible.Button
-    Accessible.onPressAction: root.clicked()
+    Accessible.role: Accessible.Graphic
 
     Rectangle {
         anchors.fill: parent
@@ -37,5 +35,4 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.14)
     }
-    TapHandler { onTapped: root.clicked() }
 }

@@ -261,8 +261,12 @@ qreal NotchViewServices::notchGapWidth() const
 
 QString NotchViewServices::calendarWeekdayText() const
 {
-    const QLocale locale;
-    return locale.dayName(QDate::currentDate().dayOfWeek(), QLocale::ShortFormat).toUpper();
+    return weekdayShortText(QDate::currentDate(), QLocale());
+}
+
+QString NotchViewServices::weekdayShortText(QDate day, const QLocale &locale)
+{
+    return locale.dayName(day.dayOfWeek(), QLocale::ShortFormat).toUpper();
 }
 
 QString NotchViewServices::calendarDayText() const

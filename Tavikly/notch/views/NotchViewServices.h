@@ -111,6 +111,8 @@ public:
 
     //! \a locale's long date format without the year: weekday, month and day in its order.
     [[nodiscard]] static QString weekdayMonthDayFormat(const QLocale &locale);
+    //! The calendar glyphs' weekday: \a day's short weekday name in \a locale, in capitals.
+    [[nodiscard]] static QString weekdayShortText(QDate day, const QLocale &locale);
 
     [[nodiscard]] TavikNotchController *controller() const;
     [[nodiscard]] Scheduler &scheduler() const;

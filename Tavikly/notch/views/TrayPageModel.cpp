@@ -131,8 +131,9 @@ void TrayPageModel::update(bool firstReading)
             m_rows.insert(m_rows.begin() + i, std::move(moved));
             endMoveRows();
         } else {
+            // Its file is looked up with every other row's below.
             beginInsertRows({}, i, i);
-            m_rows.insert(m_rows.begin() + i, makeRow(item));
+            m_rows.insert(m_rows.begin() + i, Row{item, {}, {}});
             endInsertRows();
         }
     }
@@ -369,11 +370,8 @@ QStringList TrayPageModel::menuEntries(const QString &id) const
         return {};
     QStringList entries{item->isPinned ? QStringLiteral("unpin") : QStringLiteral("pin")};
     const bool hasFile = item->kind == ShelfItemKind::file || item->kind == ShelfItemKind::folder;
-    if (hasFile && m_shelf && m_shelf->resolvedURL(*item)) {
-        entries << QStringLiteral("reveal") << QStringLiteral("copyPath") << QStringLiteral("share");
-        if (m_shelf->resolvedURL(*item))
-            entries << QStringLiteral("nearby");
-    }
+    if (hasFile && m_shelf && m_shelf->resolvedURL(*item))
+        entries << QStringLiteral("reveal") << QStringLiteral("copyPath") << QStringLiteral("share") << QStringLiteral("nearby");
     entries << QStringLiteral("divider") << QStringLiteral("remove");
     return entries;
 }

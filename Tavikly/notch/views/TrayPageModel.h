@@ -122,8 +122,8 @@ public:
     Q_INVOKABLE void sendNearby(const QString &id);
     /*!
      * \brief The item's menu as it is opened, as entry names in order: "pin" or "unpin"; for a file
-     * or folder that resolves, "reveal", "copyPath", "share" and, when it resolves again, "nearby";
-     * then "divider" and "remove". Empty for an unknown id.
+     * or folder that resolves, "reveal", "copyPath", "share" and "nearby"; then "divider" and
+     * "remove". Empty for an unknown id.
      */
     [[nodiscard]] Q_INVOKABLE QStringList menuEntries(const QString &id) const;
     /*!

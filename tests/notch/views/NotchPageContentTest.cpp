@@ -3,6 +3,7 @@
 #include "CameraMirrorPreview.h"
 #include "CameraPageModel.h"
 #include "NotchAccessCard.h"
+#include "NotchViewServices.h"
 
 #include "CalendarEventSummary.h"
 #include "FakeCameraBackend.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
         const QLocale in(locale);
         const QDate day(2026, 12, 14);
         QCOMPARE(CalendarPageModel::dateTitle(day, in), title);
-        QCOMPARE(CalendarPageModel::weekdayText(day, in), weekday);
+        QCOMPARE(NotchViewServices::weekdayShortText(day, in), weekday);
         // Events come in UTC; the page writes the local time.
         CalendarEventSummary event{QStringLiteral("e"), QStringLiteral("Stand-up"),
                                    QDateTime(day, QTime(9, 5)).toUTC(), QDateTime(day, QTime(9, 30)).toUTC(), false};

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(p.text("calendarStatus"), CalendarService::noEventsStatus);
         QQuickItem *badge = p.find("calendarEmptyBadge");
         QCOMPARE(findItem(badge, QStringLiteral("badgeWeekday"))->property("text").toString(),
-                 CalendarPageModel::weekdayText(fixedNoon.date(), QLocale()));
+                 NotchViewServices::weekdayShortText(fixedNoon.date(), QLocale()));
         QCOMPARE(findItem(badge, QStringLiteral("badgeDay"))->property("text").toString(), QStringLiteral("14"));
         QCOMPARE(findItem(badge, QStringLiteral("badgeEventDot"))->property("color").value<QColor>().alpha(), 0);
         QCOMPARE(accessibleName(p.find("calendarSettings")), QStringLiteral("Calendar Settings"));

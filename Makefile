@@ -2,11 +2,12 @@
 # make run   build and start Tavikly (in a private X session when there is no DISPLAY)
 # make test  build and run every test inside a private desktop session
 # make bench build and run the benchmarks (they print timings; they are not tests)
+# make build-cost  what the last build cost: job-seconds by kind, the costliest targets
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench build-cost clean
 
 all: build
 
@@ -30,6 +31,9 @@ test: build
 bench: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 	scripts/test-session cmake --build $(BUILD_DIR) --target run-benchmarks
+
+build-cost:
+	@scripts/build-cost $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

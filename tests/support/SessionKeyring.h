@@ -14,6 +14,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace SessionKeyring
 {
 inline const QString service = QStringLiteral("com.zelmor.Tavik.clipboard");
@@ -191,6 +194,8 @@ class PromptDismisser
 public:
     PromptDismisser()
     {
+        // A group of its own, so that ending it also ends an xdotool it has started.
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_process.start(QStringLiteral("sh"),
                         {QStringLiteral("-c"),
                          QStringLiteral("while :; do "
@@ -201,7 +206,10 @@ public:
     }
     ~PromptDismisser()
     {
-        m_process.kill();
+        // Killing the shell alone would leave an xdotool it started running, which could then
+        // press Escape on the next prompt, one a test waits to see.
+        if (m_process.processId() > 0)
+            ::kill(-pid_t(m_process.processId()), SIGKILL);
         m_process.waitForFinished();
     }
 

@@ -48,6 +48,9 @@ class FakeMprisPlayerAdaptor final : public QDBusAbstractAdaptor
     Q_PROPERTY(bool CanControl READ yes)
     Q_PROPERTY(bool CanPlay READ yes)
     Q_PROPERTY(bool CanPause READ yes)
+    Q_PROPERTY(bool CanGoNext READ yes)
+    Q_PROPERTY(bool CanGoPrevious READ yes)
+    Q_PROPERTY(double Rate READ rate)
 
 public:
     FakeMprisPlayerAdaptor(QObject *parent, std::shared_ptr<FakeMprisPlayer::State> state)
@@ -69,6 +72,11 @@ public:
     {
         QMutexLocker lock(&m_state->mutex);
         return m_state->position;
+    }
+    [[nodiscard]] double rate() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->rate;
     }
     [[nodiscard]] bool yes() const { return true; }
 
@@ -183,6 +191,31 @@ void FakeMprisPlayer::announce(const QVariantMap &changed)
     QDBusMessage signal = QDBusMessage::createSignal(playerPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    QDBusConnection(m_connectionName).send(signal);
+}
+
+void FakeMprisPlayer::setRawMetadata(const QVariantMap &metadata)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->metadata = metadata;
+}
+
+void FakeMprisPlayer::announceRaw(const QString &interfaceName, const QVariantMap &changed, const QStringList &invalidated)
+{
+    if (!m_started)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(playerPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << interfaceName << changed << invalidated;
+    QDBusConnection(m_connectionName).send(signal);
+}
+
+void FakeMprisPlayer::announceSeeked(qint64 position)
+{
+    if (!m_started)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(playerPath, QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
+    signal << qlonglong(position);
     QDBusConnection(m_connectionName).send(signal);
 }
 

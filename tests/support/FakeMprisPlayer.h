@@ -41,6 +41,16 @@ public:
     void setArtUrl(const QString &url);
 
     /*!
+     * \brief Replaces the metadata with \a metadata as it stands, whatever its types, without
+     * announcing it: what GetAll answers from now on.
+     */
+    void setRawMetadata(const QVariantMap &metadata);
+    //! Sends PropertiesChanged of \a interfaceName with \a changed as it stands, and \a invalidated.
+    void announceRaw(const QString &interfaceName, const QVariantMap &changed, const QStringList &invalidated = {});
+    //! Sends Seeked with \a position.
+    void announceSeeked(qint64 position);
+
+    /*!
      * \brief While true the player's thread is stuck and answers nothing, as a player that hangs;
      * its questions are answered once it is false again.
      */
@@ -57,6 +67,7 @@ public:
         QString status = QStringLiteral("Stopped");
         QVariantMap metadata;
         qint64 position = 0;
+        double rate = 1.0;
         QString desktopEntry;
         int playPause = 0;
         int next = 0;

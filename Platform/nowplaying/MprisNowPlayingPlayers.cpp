@@ -1,0 +1,397 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MprisNowPlayingPlayers.h"
+
+#include "nowplaying/MprisProperties_p.h"
+#include "nowplaying/NowPlayingArtwork.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QLoggingCategory>
+#include <QRunnable>
+
+Q_LOGGING_CATEGORY(lcNowPlaying, "tavikly.platform.nowplaying", QtInfoMsg)
+
+namespace
+{
+const QString playerPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString playerNamePrefix = QStringLiteral("org.mpris.MediaPlayer2.");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString busService = QStringLiteral("org.freedesktop.DBus");
+const QString busPath = QStringLiteral("/org/freedesktop/DBus");
+// Bounds what one hostile name costs in the set of players logged about.
+constexpr qsizetype maxLoggedPlayers = 256;
+
+bool isPlayerName(const QString &name)
+{
+    return name.size() > playerNamePrefix.size() && name.size() <= 255 && name.startsWith(playerNamePrefix);
+}
+
+QString commandName(NowPlayingPlayers::Command command)
+{
+    switch (command) {
+    case NowPlayingPlayers::Command::playPause:
+        return QStringLiteral("PlayPause");
+    case NowPlayingPlayers::Command::next:
+        return QStringLiteral("Next");
+    case NowPlayingPlayers::Command::previous:
+        return QStringLiteral("Previous");
+    }
+    return {};
+}
+} // namespace
+
+MprisNowPlayingPlayers::MprisNowPlayingPlayers(const Scheduler &clock, QDBusConnection bus, QObject *parent)
+    : NowPlayingPlayers(parent)
+    , m_clock(clock)
+    , m_bus(std::move(bus))
+{
+    // One cover at a time, on a thread of our own: a slow disk or a large picture holds up nobody else's work.
+    m_artworkPool.setMaxThreadCount(1);
+    if (!m_bus.isConnected()) {
+        qCInfo(lcNowPlaying) << "no session bus: no media players";
+        return;
+    }
+    // Followed before the names are listed, so a player appearing in between is not missed.
+    m_bus.connect(busService, busPath, busService, QStringLiteral("NameOwnerChanged"), this,
+                  SLOT(handleNameOwnerChanged(QDBusMessage)));
+    m_bus.connect(QString(), playerPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                  SLOT(handlePropertiesChanged(QDBusMessage)));
+    m_bus.connect(QString(), playerPath, MprisProperties::playerInterface, QStringLiteral("Seeked"), this,
+                  SLOT(handleSeeked(QDBusMessage)));
+    listPresentPlayers();
+}
+
+MprisNowPlayingPlayers::~MprisNowPlayingPlayers()
+{
+    m_artworkPool.clear();
+    m_artworkPool.waitForDone();
+}
+
+QList<NowPlayingPlayer> MprisNowPlayingPlayers::players() const
+{
+    QList<NowPlayingPlayer> result;
+    result.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        result.append(entry.player);
+    return result;
+}
+
+bool MprisNowPlayingPlayers::send(const QString &busName, Command command)
+{
+    const auto found = m_entries.constFind(busName);
+    if (found == m_entries.cend())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(busName, playerPath, MprisProperties::playerInterface, commandName(command));
+    call.setAutoStartService(false);
+    watch(m_bus.asyncCall(call, callTimeoutMs), busName, found->generation, {}, {});
+    return true;
+}
+
+void MprisNowPlayingPlayers::listPresentPlayers()
+{
+    const QDBusMessage list = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("ListNames"));
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(list, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        const QDBusMessage reply = call->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            qCInfo(lcNowPlaying) << "cannot list the bus's names:" << reply.errorMessage();
+            return;
+        }
+        const QStringList names = reply.arguments().constFirst().toStringList();
+        for (const QString &name : names) {
+            if (!isPlayerName(name) || m_entries.contains(name))
+                continue;
+            QDBusMessage owner = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
+            owner << name;
+            auto *ownerWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(owner, callTimeoutMs), this);
+            connect(ownerWatcher, &QDBusPendingCallWatcher::finished, this, [this, name](QDBusPendingCallWatcher *ownerCall) {
+                ownerCall->deleteLater();
+                const QDBusMessage answer = ownerCall->reply();
+                // NameOwnerChanged may have told of it meanwhile, and is newer.
+                if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() && !m_entries.contains(name))
+                    appear(name, answer.arguments().constFirst().toString());
+            });
+        }
+    });
+}
+
+void MprisNowPlayingPlayers::handleNameOwnerChanged(const QDBusMessage &message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3)
+        return;
+    const QString name = arguments.at(0).toString();
+    if (!isPlayerName(name))
+        return;
+    if (!arguments.at(1).toString().isEmpty())
+        vanish(name);
+    if (const QString owner = arguments.at(2).toString(); !owner.isEmpty())
+        appear(name, owner);
+}
+
+void MprisNowPlayingPlayers::appear(const QString &busName, const QString &owner)
+{
+    if (owner.isEmpty() || m_entries.contains(busName))
+        return;
+    if (m_entries.size() >= maxPlayers) {
+        logOnce(busName, QStringLiteral("too many media players on the bus; this one is ignored"));
+        return;
+    }
+    Entry entry;
+    entry.player.busName = busName;
+    entry.player.touchedOrder = m_nextOrder++;
+    entry.owner = owner;
+    entry.generation = m_nextGeneration++;
+    m_entries.insert(busName, entry);
+    m_namesByOwner.insert(owner, busName);
+    readAll(busName, MprisProperties::rootInterface);
+    readAll(busName, MprisProperties::playerInterface);
+}
+
+void MprisNowPlayingPlayers::vanish(const QString &busName)
+{
+    const auto found = m_entries.find(busName);
+    if (found == m_entries.end())
+        return;
+    m_namesByOwner.remove(found->owner, busName);
+    const bool wasRead = found->player.isRead;
+    m_entries.erase(found);
+    if (wasRead)
+        markChanged();
+}
+
+void MprisNowPlayingPlayers::watch(const QDBusPendingCall &call, const QString &busName, quint64 generation,
+                                   std::function<void(Entry &, const QDBusMessage &)> answered, std::function<void(Entry &)> ended)
+{
+    auto *watcher = new QDBusPendingCallWatcher(call, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, busName, generation, answered = std::move(answered), ended = std::move(ended)](QDBusPendingCallWatcher *done) {
+                done->deleteLater();
+                // An answer of an earlier appearance, or of a player gone since, changes nothing.
+                Entry *current = entry(busName, generation);
+                if (!current)
+                    return;
+                const QDBusMessage reply = done->reply();
+                if (reply.type() == QDBusMessage::ReplyMessage) {
+                    if (answered)
+                        answered(*current, reply);
+                } else {
+                    logOnce(busName, QStringLiteral("it does not answer: %1").arg(NowPlaying::cleanText(reply.errorMessage())));
+                }
+                if (ended && (current = entry(busName, generation)))
+                    ended(*current);
+            });
+}
+
+void MprisNowPlayingPlayers::readAll(const QString &busName, const QString &interfaceName)
+{
+    const auto found = m_entries.find(busName);
+    if (found == m_entries.end())
+        return;
+    const bool root = interfaceName == MprisProperties::rootInterface;
+    Reading &reading = root ? found->root : found->playerProperties;
+    // One reading at a time: what is asked meanwhile is asked once more after it.
+    if (reading.inFlight) {
+        reading.again = true;
+        return;
+    }
+    reading.inFlight = true;
+    QDBusMessage call = QDBusMessage::createMethodCall(found->owner, playerPath, propertiesInterface, QStringLiteral("GetAll"));
+    call << interfaceName;
+    call.setAutoStartService(false);
+    watch(
+        m_bus.asyncCall(call, callTimeoutMs), busName, found->generation,
+        [this, interfaceName, root](Entry &entry, const QDBusMessage &reply) {
+            const QVariant properties = MprisProperties::unwrapped(reply.arguments().value(0));
+            if (properties.typeId() != QMetaType::QVariantMap) {
+                logOnce(entry.player.busName, QStringLiteral("its properties are not a dictionary"));
+                return;
+            }
+            apply(entry, interfaceName, properties.toMap());
+            if (!root && !entry.player.isRead) {
+                entry.player.isRead = true;
+                markChanged();
+            }
+        },
+        [this, busName, root](Entry &entry) {
+            Reading &done = root ? entry.root : entry.playerProperties;
+            done.inFlight = false;
+            if (done.again) {
+                done.again = false;
+                readAll(busName, root ? MprisProperties::rootInterface : MprisProperties::playerInterface);
+            }
+        });
+}
+
+void MprisNowPlayingPlayers::readPosition(const QString &busName)
+{
+    const auto found = m_entries.find(busName);
+    if (found == m_entries.end())
+        return;
+    if (found->position.inFlight) {
+        found->position.again = true;
+        return;
+    }
+    found->position.inFlight = true;
+    QDBusMessage call = QDBusMessage::createMethodCall(found->owner, playerPath, propertiesInterface, QStringLiteral("Get"));
+    call << MprisProperties::playerInterface << QStringLiteral("Position");
+    call.setAutoStartService(false);
+    watch(
+        m_bus.asyncCall(call, callTimeoutMs), busName, found->generation,
+        [this](Entry &entry, const QDBusMessage &reply) {
+            apply(entry, MprisProperties::playerInterface, {{QStringLiteral("Position"), reply.arguments().value(0)}});
+        },
+        [this, busName](Entry &entry) {
+            entry.position.inFlight = false;
+            if (entry.position.again) {
+                entry.position.again = false;
+                readPosition(busName);
+            }
+        });
+}
+
+void MprisNowPlayingPlayers::handlePropertiesChanged(const QDBusMessage &message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2)
+        return;
+    const QString interfaceName = arguments.at(0).toString();
+    if (interfaceName != MprisProperties::rootInterface && interfaceName != MprisProperties::playerInterface)
+        return;
+    const QVariant changed = MprisProperties::unwrapped(arguments.at(1));
+    const QVariant invalidated = arguments.size() > 2 ? MprisProperties::unwrapped(arguments.at(2)) : QVariant();
+    const QStringList names = m_namesByOwner.values(message.service());
+    for (const QString &busName : names) {
+        const auto found = m_entries.find(busName);
+        if (found == m_entries.end())
+            continue;
+        if (changed.typeId() != QMetaType::QVariantMap) {
+            logOnce(busName, QStringLiteral("it announces changes that are not a dictionary"));
+            continue;
+        }
+        apply(*found, interfaceName, changed.toMap());
+        // A property announced without its value, or a player not read yet, is read once more.
+        const bool stale = invalidated.typeId() == QMetaType::QStringList && !invalidated.toStringList().isEmpty();
+        if (stale || (interfaceName == MprisProperties::playerInterface && !found->player.isRead))
+            readAll(busName, interfaceName);
+    }
+}
+
+void MprisNowPlayingPlayers::handleSeeked(const QDBusMessage &message)
+{
+    const QVariant position = message.arguments().value(0);
+    const QStringList names = m_namesByOwner.values(message.service());
+    for (const QString &busName : names) {
+        const auto found = m_entries.find(busName);
+        if (found != m_entries.end())
+            apply(*found, MprisProperties::playerInterface, {{QStringLiteral("Position"), position}});
+    }
+}
+
+void MprisNowPlayingPlayers::apply(Entry &entry, const QString &interfaceName, const QVariantMap &properties)
+{
+    NowPlayingPlayer &player = entry.player;
+    const Scheduler::TimePoint now = m_clock.now();
+    // Rebased first, so a change of status or rate counts from now and never rewrites the past.
+    if (const std::optional<qint64> position = player.estimatedPositionMicroseconds(now)) {
+        player.positionMicroseconds = position;
+        player.positionReadAt = now;
+    }
+    const bool wasPlaying = player.isPlaying();
+    MprisProperties::Outcome outcome;
+    MprisProperties::apply(player, interfaceName, properties, now, outcome);
+    if (!outcome.problems.isEmpty())
+        logOnce(player.busName, outcome.problems.join(QStringLiteral("; ")));
+    if (outcome.statusChanged && player.isPlaying() != wasPlaying) {
+        player.touchedOrder = m_nextOrder++;
+        if (player.isPlaying())
+            player.startedOrder = player.touchedOrder;
+    }
+    if (outcome.trackChanged && !properties.contains(QStringLiteral("Position"))) {
+        // A new track starts over; the player says where exactly.
+        player.positionMicroseconds = 0;
+        player.positionReadAt = now;
+        if (player.isRead)
+            readPosition(player.busName);
+    }
+    if (player.artUrl != player.artworkReadFrom)
+        readArtwork(entry);
+    if (outcome.changed && (player.isRead || interfaceName == MprisProperties::rootInterface))
+        markChanged();
+}
+
+void MprisNowPlayingPlayers::readArtwork(Entry &entry)
+{
+    NowPlayingPlayer &player = entry.player;
+    if (entry.artworkInFlight)
+        return; // Read again once the running read ends, if the address still differs.
+    if (player.artUrl.isEmpty() || !NowPlayingArtwork::localPath(player.artUrl)) {
+        // Nothing to read: no address, or one we do not fetch (http and the like).
+        player.artwork.reset();
+        player.artworkReadFrom = player.artUrl;
+        return;
+    }
+    entry.artworkInFlight = true;
+    const QString busName = player.busName;
+    const quint64 generation = entry.generation;
+    const QString url = player.artUrl;
+    m_artworkPool.start(QRunnable::create([this, busName, generation, url] {
+        const NowPlayingArtwork::Result result = NowPlayingArtwork::read(url);
+        // Queued to the main thread; the destructor waits for this runnable, so `this` is alive.
+        QMetaObject::invokeMethod(
+            this, [this, busName, generation, url, result] { artworkRead(busName, generation, url, result.png, result.reason); },
+            Qt::QueuedConnection);
+    }));
+}
+
+void MprisNowPlayingPlayers::artworkRead(const QString &busName, quint64 generation, const QString &url,
+                                         const std::optional<QByteArray> &png, const QString &reason)
+{
+    Entry *current = entry(busName, generation);
+    if (!current)
+        return;
+    current->artworkInFlight = false;
+    NowPlayingPlayer &player = current->player;
+    if (player.artUrl != url) {
+        readArtwork(*current);
+        return;
+    }
+    if (!png && !reason.isEmpty())
+        logOnce(busName, QStringLiteral("its cover is skipped: %1").arg(reason));
+    player.artwork = png;
+    player.artworkReadFrom = url;
+    if (player.isRead)
+        markChanged();
+}
+
+MprisNowPlayingPlayers::Entry *MprisNowPlayingPlayers::entry(const QString &busName, quint64 generation)
+{
+    const auto found = m_entries.find(busName);
+    return found != m_entries.end() && found->generation == generation ? &*found : nullptr;
+}
+
+void MprisNowPlayingPlayers::logOnce(const QString &busName, const QString &what)
+{
+    if (m_logged.contains(busName) || m_logged.size() >= maxLoggedPlayers)
+        return;
+    m_logged.insert(busName);
+    qCWarning(lcNowPlaying).noquote() << "media player" << busName << "misbehaves, logged once:" << what;
+}
+
+void MprisNowPlayingPlayers::markChanged()
+{
+    // However many signals one turn of the event loop brings, they make one notification.
+    if (m_changePending)
+        return;
+    m_changePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changePending = false;
+            Q_EMIT playersChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+#include "moc_MprisNowPlayingPlayers.cpp"

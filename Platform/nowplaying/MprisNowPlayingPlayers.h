@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "nowplaying/NowPlayingPlayers.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QMultiHash>
+#include <QSet>
+#include <QThreadPool>
+
+#include <functional>
+
+class QDBusMessage;
+class QDBusPendingCall;
+
+/*!
+ * \brief The MPRIS players of a session bus, followed in process from their own signals.
+ *
+ * Each org.mpris.MediaPlayer2.* name is read once with GetAll (both interfaces) when it appears,
+ * or at start for names already present; after that NameOwnerChanged, PropertiesChanged (its
+ * values used as they come; invalidated ones read again with one GetAll) and Seeked keep it
+ * current. A signal is matched to its player by the sender's unique name. Nothing is polled and
+ * every call is asynchronous, so a player that hangs, floods or lies costs the main thread
+ * nothing but bounded work: texts are cut, at most maxPlayers players are kept, and each player's
+ * first problem is logged once (category "tavikly.platform.nowplaying").
+ *
+ * Covers are read on a worker thread of the layer's own (NowPlayingArtwork) and handed back
+ * queued. Positions are timed on \a clock, which must outlive the layer. Main thread only.
+ */
+class MprisNowPlayingPlayers final : public NowPlayingPlayers
+{
+    Q_OBJECT
+
+public:
+    //! More players than this on one bus is an attack, not a desktop; the rest are ignored.
+    static constexpr int maxPlayers = 64;
+    //! How long a player may take to answer a reading before it counts as not answering.
+    static constexpr int callTimeoutMs = 5000;
+
+    explicit MprisNowPlayingPlayers(const Scheduler &clock, QDBusConnection bus = QDBusConnection::sessionBus(),
+                                    QObject *parent = nullptr);
+    //! Waits for a cover being read, which is bounded in size and allocation.
+    ~MprisNowPlayingPlayers() override;
+
+    [[nodiscard]] QList<NowPlayingPlayer> players() const override;
+    [[nodiscard]] Scheduler::TimePoint now() const override { return m_clock.now(); }
+    bool send(const QString &busName, Command command) override;
+
+private Q_SLOTS:
+    void handleNameOwnerChanged(const QDBusMessage &message);
+    void handlePropertiesChanged(const QDBusMessage &message);
+    void handleSeeked(const QDBusMessage &message);
+
+private:
+    struct Reading {
+        bool inFlight = false;
+        bool again = false;
+    };
+    struct Entry {
+        NowPlayingPlayer player;
+        QString owner;
+        //! Tells this appearance's answers from those of an earlier one under the same name.
+        quint64 generation = 0;
+        Reading root;
+        Reading playerProperties;
+        Reading position;
+        bool artworkInFlight = false;
+    };
+
+    void listPresentPlayers();
+    void appear(const QString &busName, const QString &owner);
+    void vanish(const QString &busName);
+    void readAll(const QString &busName, const QString &interfaceName);
+    void readPosition(const QString &busName);
+    void watch(const QDBusPendingCall &call, const QString &busName, quint64 generation,
+               std::function<void(Entry &, const QDBusMessage &)> answered, std::function<void(Entry &)> ended);
+    void apply(Entry &entry, const QString &interfaceName, const QVariantMap &properties);
+    void readArtwork(Entry &entry);
+    void artworkRead(const QString &busName, quint64 generation, const QString &url, const std::optional<QByteArray> &png,
+                     const QString &reason);
+    [[nodiscard]] Entry *entry(const QString &busName, quint64 generation);
+    void logOnce(const QString &busName, const QString &what);
+    void markChanged();
+
+    const Scheduler &m_clock;
+    QDBusConnection m_bus;
+    QHash<QString, Entry> m_entries;
+    QMultiHash<QString, QString> m_namesByOwner;
+    quint64 m_nextGeneration = 1;
+    quint64 m_nextOrder = 1;
+    QSet<QString> m_logged;
+    bool m_changePending = false;
+    QThreadPool m_artworkPool;
+};

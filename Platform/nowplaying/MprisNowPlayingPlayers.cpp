@@ -177,7 +177,7 @@ void MprisNowPlayingPlayers::watch(const QDBusPendingCall &call, const QString &
                     if (answered)
                         answered(*current, reply);
                 } else {
-                    logOnce(busName, QStringLiteral("it does not answer: %1").arg(NowPlaying::cleanText(reply.errorMessage())));
+                    logOnce(busName, QStringLiteral("a call to it failed: %1").arg(NowPlaying::cleanText(reply.errorMessage())));
                 }
                 if (ended && (current = entry(busName, generation)))
                     ended(*current);

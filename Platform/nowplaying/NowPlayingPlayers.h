@@ -24,7 +24,7 @@ public:
 
     using QObject::QObject;
 
-    //! Every player known now, in no particular order.
+    //! Every player known now, in no particular order; one that has not answered yet is there, not read (isRead).
     [[nodiscard]] virtual QList<NowPlayingPlayer> players() const = 0;
     //! The player to show: NowPlayingPlayer::shown() of players().
     [[nodiscard]] std::optional<NowPlayingPlayer> shownPlayer() const { return NowPlayingPlayer::shown(players()); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeMprisPlayer.h"
+#include "FakeNowPlayingPlayers.h"
 #include "HostileFiles.h"
+#include "MpvSilence.h"
 #include "ManualScheduler.h"
 #include "nowplaying/MprisNowPlayingPlayers.h"
 #include "nowplaying/NowPlayingArtwork.h"
@@ -159,6 +161,7 @@ private Q_SLOTS:
     void positionIsEstimatedFromRateAndClock();
     void thePlayerTouchedLastIsShownAndDriven();
     void aVanishedPlayerIsForgotten();
+    void mpvIsFollowedAndDriven();
     void hostileValuesAreBounded_data();
     void hostileValuesAreBounded();
     void floodsAndSilentPlayersStallNothing();
@@ -326,6 +329,10 @@ void NowPlayingPlayersTest::thePlayerTouchedLastIsShownAndDriven()
         {&music, "Paused", &music},      // paused last, whatever the name order
         {&browser, "Stopped", &music},
     };
+    // The double keeps the same rule: the same steps show the same player there.
+    FakeNowPlayingPlayers fakeLayer(m_clock);
+    for (const NowPlayingPlayer &read : layer.players())
+        fakeLayer.setPlayer(read);
     const auto statusOf = [&](FakeMprisPlayer *fake) { return find(layer, fake->busName())->status; };
     for (const Step &step : steps) {
         const QString status = QLatin1String(step.status);
@@ -335,6 +342,8 @@ void NowPlayingPlayersTest::thePlayerTouchedLastIsShownAndDriven()
                                                                                      : NowPlayingPlayer::Status::stopped;
         QTRY_COMPARE(statusOf(step.player), expected);
         QCOMPARE(shownName(layer), step.shown->busName());
+        fakeLayer.setStatus(step.player->busName(), expected);
+        QCOMPARE(shownName(fakeLayer), step.shown->busName());
     }
 
     music.setStatus(QStringLiteral("Stopped"));
@@ -382,6 +391,33 @@ void NowPlayingPlayersTest::aVanishedPlayerIsForgotten()
     fake.setTrack(QStringLiteral("Back again"), {});
     QVERIFY(fake.start());
     QTRY_COMPARE(titleOf(layer, fake.busName()), QStringLiteral("Back again"));
+}
+
+void NowPlayingPlayersTest::mpvIsFollowedAndDriven()
+{
+    if (!MpvSilence::isInstalled())
+        QSKIP("mpv with mpv-mpris is not installed (scripts/install-deps.sh)");
+    MprisNowPlayingPlayers layer(m_clock);
+    MpvSilence mpv;
+    QVERIFY(mpv.start(m_dir.path(), QStringLiteral("Tavikly silence")));
+    const auto shownTitle = [&layer] {
+        const std::optional<NowPlayingPlayer> shown = layer.shownPlayer();
+        return shown ? shown->title : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shownTitle(), QStringLiteral("Tavikly silence"), 20000);
+    const NowPlayingPlayer playing = *layer.shownPlayer();
+    QCOMPARE(playing.desktopEntry, QStringLiteral("mpv"));
+    QVERIFY(playing.isPlaying());
+
+    // Its own signals tell the layer that it paused and played again.
+    const auto status = [&layer, &playing] {
+        const std::optional<NowPlayingPlayer> found = find(layer, playing.busName);
+        return found ? found->status : NowPlayingPlayer::Status::stopped;
+    };
+    QVERIFY(layer.send(playing.busName, NowPlayingPlayers::Command::playPause));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), NowPlayingPlayer::Status::paused, 10000);
+    QVERIFY(layer.send(playing.busName, NowPlayingPlayers::Command::playPause));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), NowPlayingPlayer::Status::playing, 10000);
 }
 
 void NowPlayingPlayersTest::hostileValuesAreBounded_data()

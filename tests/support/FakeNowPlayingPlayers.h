@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
+
 /*!
  * \brief Players a test sets by hand, on a manual clock, recording the commands sent to them.
  *
@@ -39,6 +41,8 @@ public:
         player.isRead = true;
         if (!m_players.contains(player.busName) && player.touchedOrder == 0)
             player.touchedOrder = m_nextOrder++;
+        // Orders handed in stay older than any change made here later.
+        m_nextOrder = std::max({m_nextOrder, player.touchedOrder + 1, player.startedOrder + 1});
         m_players.insert(player.busName, player);
         Q_EMIT playersChanged();
     }

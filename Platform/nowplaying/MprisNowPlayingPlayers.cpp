@@ -315,7 +315,9 @@ void MprisNowPlayingPlayers::apply(Entry &entry, const QString &interfaceName, c
         if (player.isRead)
             readPosition(player.busName);
     }
-    if (player.artUrl != player.artworkReadFrom)
+    if (outcome.trackChanged && !player.artworkReadFrom.isEmpty())
+        entry.artworkStale = true;
+    if (player.artUrl != player.artworkReadFrom || entry.artworkStale)
         readArtwork(entry);
     if (outcome.changed && (player.isRead || interfaceName == MprisProperties::rootInterface))
         markChanged();
@@ -325,7 +327,8 @@ void MprisNowPlayingPlayers::readArtwork(Entry &entry)
 {
     NowPlayingPlayer &player = entry.player;
     if (entry.artworkInFlight)
-        return; // Read again once the running read ends, if the address still differs.
+        return; // Read again once the running read ends, if the address still differs or went stale.
+    entry.artworkStale = false;
     if (player.artUrl.isEmpty() || !NowPlayingArtwork::localPath(player.artUrl)) {
         // Nothing to read: no address, or one we do not fetch (http and the like).
         player.artwork.reset();
@@ -353,7 +356,7 @@ void MprisNowPlayingPlayers::artworkRead(const QString &busName, quint64 generat
         return;
     current->artworkInFlight = false;
     NowPlayingPlayer &player = current->player;
-    if (player.artUrl != url) {
+    if (player.artUrl != url || current->artworkStale) {
         readArtwork(*current);
         return;
     }

@@ -66,6 +66,8 @@ private:
         Reading playerProperties;
         Reading position;
         bool artworkInFlight = false;
+        //! A new track came: its cover is read again even from the same address, which some players reuse.
+        bool artworkStale = false;
     };
 
     void listPresentPlayers();

@@ -167,6 +167,7 @@ private Q_SLOTS:
     void floodsAndSilentPlayersStallNothing();
     void coverFilesAreReadOnlyWhenRegular_data();
     void coverFilesAreReadOnlyWhenRegular();
+    void aCoverRewrittenForANewTrackIsReadAgain();
     void coverBytesAreDecodedWithinBounds_data();
     void coverBytesAreDecodedWithinBounds();
     void browsersAreKnownByTheirDesktopEntry_data();
@@ -613,6 +614,31 @@ void NowPlayingPlayersTest::coverFilesAreReadOnlyWhenRegular()
         QCOMPARE(cover.size(), QSize(NowPlayingArtwork::coverSide, NowPlayingArtwork::coverSide * 600 / 800));
     }
     QCOMPARE(HostileFiles::snapshot(path), before);
+}
+
+void NowPlayingPlayersTest::aCoverRewrittenForANewTrackIsReadAgain()
+{
+    const QString path = m_dir.filePath(QStringLiteral("reused-cover.png"));
+    const auto write = [&path](QSize size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(pngOf(size)) > 0;
+    };
+    QVERIFY(write({100, 40}));
+    FakeMprisPlayer fake(QStringLiteral("tavik_reused_cover"));
+    fake.setArtUrl(QUrl::fromLocalFile(path).toString());
+    fake.setTrack(QStringLiteral("First"), {});
+    QVERIFY(fake.start());
+    MprisNowPlayingPlayers layer(m_clock);
+    const auto coverSize = [&] {
+        const std::optional<NowPlayingPlayer> found = find(layer, fake.busName());
+        return found && found->artwork ? QImage::fromData(*found->artwork, "PNG").size() : QSize();
+    };
+    QTRY_COMPARE(coverSize(), QSize(100, 40));
+
+    // Same address, new picture: the player writes each track's cover to one file.
+    QVERIFY(write({60, 60}));
+    fake.setTrack(QStringLiteral("Second"), {});
+    QTRY_COMPARE(coverSize(), QSize(60, 60));
 }
 
 void NowPlayingPlayersTest::coverBytesAreDecodedWithinBounds_data()

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What Tavikly costs at rest, against an idle clipboard manager (CopyQ's server) and a bare Qt
 // Quick window, each started the same way in the same session with private folders: memory
-// (RSS and PSS from /proc/PID/smaps_rollup) a while after start, and CPU (utime + stime from
-// /proc/PID/stat) over an idle stretch. Tavikly runs as a user who finished onboarding would
-// start it (the launcher, default modules): its main window is closed as soon as it shows and
+// (RSS and PSS from /proc/PID/smaps_rollup) a while after start, and CPU over an idle stretch,
+// counted the same way for every subject: its own utime + stime, its reaped children's cutime +
+// cstime and its live descendants' (from /proc/PID/stat), so work handed to short helper
+// processes is not missed; the processes it spawns during the stretch are counted too, seen by
+// looking at its process tree every 20 ms (and, when none was seen but its reaped children's CPU
+// rose, at least one that came and went between two looks). Tavikly runs as a user who finished
+// onboarding would start it (the launcher, the modules onboarding preselects, the notch and media
+// among them, written to its settings as finishing setup does): its main window is closed as soon as it shows and
 // its memory read at the settle time; then the window is opened again and read open once it has
 // settled; then it is used (the Clipboard page opened by a link, the window closed, Alt-Tab three
 // times among two terminals) and its memory read again at the settle time, against what it held
@@ -12,20 +17,22 @@
 // The subjects take turns in an order that rotates each round, after one warm-up start each.
 // Prints medians and 95th percentiles and the ratios against the targets. With --compare, a second
 // Tavikly launcher (another build) is one more subject, started and read as Tavikly is.
+// A run that reads nothing (a subject that ended, no sample) fails with a non-zero exit.
 // Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS] [--compare LAUNCHER]  (inside scripts/test-session)
 #include "../BenchStatistics.h"
 #include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
+#include "ProcessTree.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
 
 #include "AppSettings.h"
+#include "ModuleCatalog.h"
 #include "defaults/JsonFileDefaults.h"
 #include "PrivateXdgFolders.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -36,6 +43,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -46,7 +54,10 @@ namespace
 {
 constexpr double targetClosedRssRatio = 1.5; // of CopyQ's server
 constexpr double targetOpenRssOverBareMiB = 25;
-constexpr double targetIdleCpuPercent = 0.2;
+constexpr double targetIdleCpuPercent = 0.2; // of one core, children counted
+constexpr int targetSpawned = 0;
+constexpr std::chrono::seconds targetSpawnedStretch{60};
+constexpr std::chrono::milliseconds spawnLookInterval{20};
 constexpr double targetKeptAfterUseMiB = 5;
 constexpr std::chrono::seconds windowDeadline{30};
 
@@ -88,18 +99,33 @@ const char *nameOf(Subject subject)
     return "";
 }
 
+//! The modules onboarding preselects, as their ids sorted.
+QString onboardingModules()
+{
+    QStringList names;
+    for (const ModuleID &id : ModuleCatalog::onboardingSelection())
+        names.append(id.rawValue);
+    names.sort();
+    return names.join(QStringLiteral(", "));
+}
+
 /*!
- * One started subject in folders of its own (XDG folders, CopyQ's settings), stopped with its
- * helper processes when it goes.
+ * Tavikly's settings in \a environment's folders as a new user leaves setup with its preselected
+ * modules (without a stored choice every module would run), and links allowed without asking, as
+ * the bench opens pages by them.
  */
-//! Tavikly's settings in \a environment's folders allow links without asking, as the bench opens pages by them.
-void allowLinks(const QProcessEnvironment &environment)
+void settleAsNewUser(const QProcessEnvironment &environment)
 {
     const QByteArray before = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toUtf8());
     {
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         AppSettings settings(defaults);
+        // As finishing onboarding stores them.
+        const QSet<ModuleID> modules = ModuleCatalog::onboardingSelection();
+        settings.setEnabledModules(modules);
+        settings.setClipboardMonitoringEnabled(modules.contains(ModuleID("clipboardHistory")));
+        settings.setDidCompleteOnboarding(true);
         settings.setAllowExternalURLCommands(true);
         if (!defaults.synchronize())
             std::fprintf(stderr, "tavik-idle-bench: cannot write Tavikly's settings\n");
@@ -107,6 +133,10 @@ void allowLinks(const QProcessEnvironment &environment)
     qputenv("XDG_CONFIG_HOME", before);
 }
 
+/*!
+ * One started subject in folders of its own (XDG folders, CopyQ's settings), stopped with its
+ * helper processes when it goes.
+ */
 class Run
 {
 public:
@@ -121,16 +151,16 @@ public:
         QStringList arguments;
         switch (subject) {
         case Subject::tavikly:
-            // Past onboarding, every setting at its default, as a user who finished setup, but
-            // for the links the bench opens pages by.
+            // Past onboarding with the modules it preselects, every other setting at its default,
+            // as a user who finished setup, but for the links the bench opens pages by.
             program = QStringLiteral(TAVIKLY_LAUNCHER);
             arguments = {QStringLiteral("--skip-onboarding")};
-            allowLinks(environment);
+            settleAsNewUser(environment);
             break;
         case Subject::comparedTavikly:
             program = comparedLauncher;
             arguments = {QStringLiteral("--skip-onboarding")};
-            allowLinks(environment);
+            settleAsNewUser(environment);
             break;
         case Subject::copyq:
             // Its own settings and session name, so it never touches a real CopyQ.
@@ -252,14 +282,33 @@ private:
 struct Series {
     std::vector<double> rss;
     std::vector<double> pss;
-    std::vector<double> cpu;
+    std::vector<double> cpu; //!< children counted
+    std::vector<double> ownCpu;
+    std::vector<double> childrenCpu;
+    std::vector<double> spawned; //!< at least one when children's CPU shows one that was not seen
+    bool spawnedUnseen = false;
 
-    void add(const Memory &memory, std::optional<double> cpuPercent)
+    void add(const Memory &memory, const std::optional<IdleReading> &idle)
     {
         rss.push_back(memory.rssMiB);
         pss.push_back(memory.pssMiB);
-        if (cpuPercent)
-            cpu.push_back(*cpuPercent);
+        if (idle) {
+            cpu.push_back(idle->percent());
+            ownCpu.push_back(idle->ownPercent);
+            childrenCpu.push_back(idle->childrenPercent);
+            spawned.push_back(std::max(idle->spawned, idle->spawnedUnseen ? 1 : 0));
+            spawnedUnseen = spawnedUnseen || idle->spawnedUnseen;
+        }
+    }
+
+    //! Why this series cannot be printed, or nothing; \a withCpu when it must hold idle readings.
+    [[nodiscard]] std::optional<QString> missing(bool withCpu) const
+    {
+        if (rss.empty())
+            return QStringLiteral("no memory sample");
+        if (withCpu && cpu.empty())
+            return QStringLiteral("no idle CPU sample");
+        return std::nullopt;
     }
 
     void print(const char *name) const
@@ -267,7 +316,8 @@ struct Series {
         std::printf("  %-46s RSS %6.1f / %6.1f MiB   PSS %6.1f / %6.1f MiB", name, median(rss), percentile(rss, 0.95), median(pss),
                     percentile(pss, 0.95));
         if (!cpu.empty())
-            std::printf("   CPU %6.3f / %6.3f %%", median(cpu), percentile(cpu, 0.95));
+            std::printf("   CPU %6.3f / %6.3f %% (own %.3f, children %.3f)   spawned %s%g / %g", median(cpu), percentile(cpu, 0.95),
+                        median(ownCpu), median(childrenCpu), spawnedUnseen ? ">=" : "", median(spawned), percentile(spawned, 0.95));
         std::printf("\n");
     }
 };
@@ -275,13 +325,6 @@ struct Series {
 void pause(std::chrono::seconds duration)
 {
     std::this_thread::sleep_for(duration);
-}
-
-//! The share of one core \a pid used from \a before over \a seconds, in per cent.
-std::optional<double> cpuPercentSince(qint64 pid, double before, double seconds)
-{
-    const std::optional<double> after = cpuSecondsOf(pid);
-    return after ? std::optional((*after - before) / seconds * 100) : std::nullopt;
 }
 
 struct Results {
@@ -340,18 +383,14 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
             return false;
     }
     const QList<qint64> helpers = childrenOf(run.pid());
-    std::vector<double> helpersBefore;
-    for (qint64 helper : helpers)
-        helpersBefore.push_back(cpuSecondsOf(helper).value_or(0));
-    const std::optional<double> before = cpuSecondsOf(run.pid());
-    QElapsedTimer timer;
-    timer.start();
-    pause(idle);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const std::optional<double> cpu = before ? cpuPercentSince(run.pid(), *before, seconds) : std::nullopt;
+    const std::optional<IdleReading> reading = readIdle(run.pid(), idle, spawnLookInterval);
     x11.stopClients();
-    if (!cpu || !run.isStarted()) {
-        std::fprintf(stderr, "tavik-idle-bench: %s ended while idle\n", nameOf(subject));
+    if (!reading || !run.isStarted()) {
+        std::fprintf(stderr, "tavik-idle-bench: %s ended while idle, or its processes could not be read\n", nameOf(subject));
+        return false;
+    }
+    if (reading->looks == 0) {
+        std::fprintf(stderr, "tavik-idle-bench: %s: no look at its processes over the idle stretch\n", nameOf(subject));
         return false;
     }
 
@@ -362,28 +401,27 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         (compared ? results.comparedOpen : results.taviklyOpen).add(*open, std::nullopt);
         (compared ? results.comparedClosed : results.taviklyClosed).add(*closed, std::nullopt);
         // Its CPU is read at rest after use, the window closed.
-        (compared ? results.comparedUsed : results.taviklyUsed).add(*used, *cpu);
+        (compared ? results.comparedUsed : results.taviklyUsed).add(*used, reading);
         break;
     }
     case Subject::copyq: {
-        results.copyq.add(*open, *cpu);
-        // For the record: the server with the helper processes it runs (its clipboard monitor).
+        // Its CPU counts its helper processes (its clipboard monitor) as Tavikly's counts its children.
+        results.copyq.add(*open, reading);
+        // For the record: the server's memory with its helpers'.
         Memory total = *open;
-        double totalCpu = *cpu;
-        for (qsizetype i = 0; i < helpers.size(); ++i) {
-            const Memory helper = memoryOf(helpers[i]).value_or(Memory{});
-            total.rssMiB += helper.rssMiB;
-            total.pssMiB += helper.pssMiB;
-            totalCpu += cpuPercentSince(helpers[i], helpersBefore[size_t(i)], seconds).value_or(0);
+        for (qint64 helper : helpers) {
+            const Memory memory = memoryOf(helper).value_or(Memory{});
+            total.rssMiB += memory.rssMiB;
+            total.pssMiB += memory.pssMiB;
         }
-        results.copyqWithHelpers.add(total, totalCpu);
+        results.copyqWithHelpers.add(total, std::nullopt);
         break;
     }
     case Subject::bareWindow:
-        results.bareWindow.add(*open, *cpu);
+        results.bareWindow.add(*open, reading);
         break;
     case Subject::bareSoftwareWindow:
-        results.bareSoftwareWindow.add(*open, *cpu);
+        results.bareSoftwareWindow.add(*open, reading);
         break;
     }
     return true;
@@ -406,8 +444,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption settleOption(QStringLiteral("settle"), QStringLiteral("Seconds from start to the first reading (default 30)."),
                                           QStringLiteral("SECONDS"), QStringLiteral("30"));
     const QCommandLineOption idleOption(QStringLiteral("idle"),
-                                        QStringLiteral("Seconds of rest, after the last memory reading, over which the idle CPU is read (default 30)."),
-                                        QStringLiteral("SECONDS"), QStringLiteral("30"));
+                                        QStringLiteral("Seconds of rest, after the last memory reading, over which the idle CPU and the "
+                                                       "processes spawned are read (default 60, the spawn target's stretch)."),
+                                        QStringLiteral("SECONDS"), QStringLiteral("60"));
     const QCommandLineOption compareOption(QStringLiteral("compare"),
                                            QStringLiteral("Another build's Tavikly launcher, read as Tavikly is in the same rounds."),
                                            QStringLiteral("LAUNCHER"));
@@ -444,9 +483,38 @@ int main(int argc, char *argv[])
         }
     }
 
+    // Nothing read is no figure: a subject that gave no sample fails the run.
+    const struct {
+        const char *name;
+        const Series &series;
+        bool withCpu;
+    } expected[] = {{"tavikly, main window closed", results.taviklyClosed, false},
+                    {"tavikly, main window open", results.taviklyOpen, false},
+                    {"tavikly, after use", results.taviklyUsed, true},
+                    {"CopyQ server", results.copyq, true},
+                    {"CopyQ server with its helper processes", results.copyqWithHelpers, false},
+                    {"bare Qt Quick window", results.bareWindow, true},
+                    {"bare Qt Quick window, software renderer", results.bareSoftwareWindow, true},
+                    {"compared tavikly, main window closed", results.comparedClosed, false},
+                    {"compared tavikly, main window open", results.comparedOpen, false},
+                    {"compared tavikly, after use", results.comparedUsed, true}};
+    for (const auto &[name, series, withCpu] : expected) {
+        if (comparedLauncher.isEmpty() && QByteArray(name).startsWith("compared"))
+            continue;
+        if (const std::optional<QString> why = series.missing(withCpu)) {
+            std::fprintf(stderr, "tavik-idle-bench: %s: %s; no figures\n", name, qPrintable(*why));
+            return 1;
+        }
+    }
+
     std::printf("at rest, %d samples of each, alternating order: memory %lld s after start (Tavikly: its main window closed at once; "
-                "open: %lld s after opening it again), after use %lld s after it, then CPU over %lld s at rest (median / p95)\n",
-                samples, qint64(settle.count()), qint64(settle.count()), qint64(settle.count()), qint64(idle.count()));
+                "open: %lld s after opening it again), after use %lld s after it, then CPU over %lld s at rest (median / p95; "
+                "children counted: own utime + stime, reaped children's cutime + cstime, live descendants'), "
+                "processes spawned over the same %lld s (median / p95, looked for every %lld ms)\n",
+                samples, qint64(settle.count()), qint64(settle.count()), qint64(settle.count()), qint64(idle.count()),
+                qint64(idle.count()), qint64(spawnLookInterval.count()));
+    std::printf("  tavikly past onboarding with the modules it preselects (%s: the notch and media on), written to its settings\n",
+                qPrintable(onboardingModules()));
     results.taviklyClosed.print("tavikly, main window closed");
     results.taviklyOpen.print("tavikly, main window open");
     results.taviklyUsed.print("tavikly, after use, main window closed");
@@ -460,6 +528,8 @@ int main(int argc, char *argv[])
     const double openOverBare = median(results.taviklyOpen.rss) - median(results.bareWindow.rss);
     const double openOverBareSoftware = median(results.taviklyOpen.rss) - median(results.bareSoftwareWindow.rss);
     const double cpu = median(results.taviklyUsed.cpu);
+    const double copyqCpu = median(results.copyq.cpu);
+    const double spawnedMost = *std::max_element(results.taviklyUsed.spawned.cbegin(), results.taviklyUsed.spawned.cend());
     std::printf("  closed RSS / CopyQ server RSS: median %.2f  p95 %.2f  (target: at most %.1f) %s; PSS %.2f\n", closedRatio,
                 percentile(results.taviklyClosed.rss, 0.95) / percentile(results.copyq.rss, 0.95), targetClosedRssRatio,
                 verdict(closedRatio <= targetClosedRssRatio), median(results.taviklyClosed.pss) / median(results.copyq.pss));
@@ -469,8 +539,22 @@ int main(int argc, char *argv[])
     std::printf("  open RSS - bare window RSS: median %+.1f MiB  (target: at most +%.0f MiB) %s; "
                 "against the bare window on the software renderer %+.1f MiB\n",
                 openOverBare, targetOpenRssOverBareMiB, verdict(openOverBare <= targetOpenRssOverBareMiB), openOverBareSoftware);
-    std::printf("  tavikly idle CPU (after use, window closed): median %.3f %%  p95 %.3f %%  (target: at most %.1f %%) %s\n", cpu,
-                percentile(results.taviklyUsed.cpu, 0.95), targetIdleCpuPercent, verdict(cpu <= targetIdleCpuPercent));
+    std::printf("  tavikly idle CPU, children counted (after use, window closed): median %.3f %%  p95 %.3f %%  (own %.3f %%, children "
+                "%.3f %%)  (target: at most %.1f %% of a core, children counted) %s; CopyQ server, counted the same way: median %.3f %%  "
+                "p95 %.3f %%  (own %.3f %%, children %.3f %%); tavikly / CopyQ %s\n",
+                cpu, percentile(results.taviklyUsed.cpu, 0.95), median(results.taviklyUsed.ownCpu), median(results.taviklyUsed.childrenCpu),
+                targetIdleCpuPercent, verdict(cpu <= targetIdleCpuPercent), copyqCpu, percentile(results.copyq.cpu, 0.95),
+                median(results.copyq.ownCpu), median(results.copyq.childrenCpu),
+                copyqCpu > 0 ? qPrintable(QString::number(cpu / copyqCpu, 'f', 1)) : "(CopyQ used none)");
+    const bool shortStretch = idle < targetSpawnedStretch;
+    std::printf("  tavikly spawned %s%g processes in %lld s at rest (median; p95 %g; most %g)  (target: %d in %lld s, every sample) %s%s; "
+                "CopyQ server spawned %s%g processes in %lld s (median; p95 %g)\n",
+                results.taviklyUsed.spawnedUnseen ? ">=" : "", median(results.taviklyUsed.spawned), qint64(idle.count()),
+                percentile(results.taviklyUsed.spawned, 0.95), spawnedMost, targetSpawned, qint64(targetSpawnedStretch.count()),
+                verdict(spawnedMost <= targetSpawned),
+                shortStretch && spawnedMost <= targetSpawned ? " (over a shorter stretch than the target's: run with --idle 60)" : "",
+                results.copyq.spawnedUnseen ? ">=" : "", median(results.copyq.spawned), qint64(idle.count()),
+                percentile(results.copyq.spawned, 0.95));
     if (!comparedLauncher.isEmpty()) {
         std::printf("  compared: %s\n", qPrintable(comparedLauncher));
         results.comparedClosed.print("compared tavikly, main window closed");
@@ -482,13 +566,14 @@ int main(int argc, char *argv[])
         std::printf("  compared after use - closed before use: RSS median %+.1f MiB\n",
                     median(results.comparedUsed.rss) - median(results.comparedClosed.rss));
         std::printf("  tavikly / compared: open RSS %.2f (%+.1f MiB), closed RSS %.2f (%+.1f MiB), after use RSS %.2f (%+.1f MiB), "
-                    "idle CPU %.3f %% against %.3f %%\n",
+                    "idle CPU (children counted) %.3f %% against %.3f %%, spawned %g against %g (medians)\n",
                     median(results.taviklyOpen.rss) / median(results.comparedOpen.rss),
                     median(results.taviklyOpen.rss) - median(results.comparedOpen.rss),
                     median(results.taviklyClosed.rss) / median(results.comparedClosed.rss),
                     median(results.taviklyClosed.rss) - median(results.comparedClosed.rss),
                     median(results.taviklyUsed.rss) / median(results.comparedUsed.rss),
-                    median(results.taviklyUsed.rss) - median(results.comparedUsed.rss), cpu, median(results.comparedUsed.cpu));
+                    median(results.taviklyUsed.rss) - median(results.comparedUsed.rss), cpu, median(results.comparedUsed.cpu),
+                    median(results.taviklyUsed.spawned), median(results.comparedUsed.spawned));
     }
     return 0;
 }

@@ -7,13 +7,14 @@
 // processes is not missed; the processes it spawns during the stretch are counted too, seen by
 // looking at its process tree every 20 ms (and, when none was seen but its reaped children's CPU
 // rose, at least one that came and went between two looks). Tavikly runs as a user who finished
-// onboarding would start it (the launcher, the modules onboarding preselects, the notch and media
-// among them, written to its settings as finishing setup does): its main window is closed as soon as it shows and
-// its memory read at the settle time; then the window is opened again and read open once it has
-// settled; then it is used (the Clipboard page opened by a link, the window closed, Alt-Tab three
-// times among two terminals) and its memory read again at the settle time, against what it held
-// before use; then the CPU is read over the idle stretch that follows, at rest. The others are
-// read at the settle time and their CPU over the idle stretch after it.
+// onboarding would start it (the launcher; the modules onboarding preselects, the notch and media
+// among them, stored as finishing setup stores them): its main window is closed as soon as it
+// shows and its memory read at the settle time; then the window is opened again and read open
+// once it has settled; then it is used (the Clipboard page opened by a link, the window closed,
+// Alt-Tab three times among two terminals) and its memory read again at the settle time, against
+// what it held before use; then the CPU and the spawned processes are read over the idle stretch
+// that follows, at rest. The others are read at the settle time and their CPU and spawned
+// processes over the idle stretch after it.
 // The subjects take turns in an order that rotates each round, after one warm-up start each.
 // Prints medians and 95th percentiles and the ratios against the targets. With --compare, a second
 // Tavikly launcher (another build) is one more subject, started and read as Tavikly is.
@@ -114,7 +115,7 @@ QString onboardingModules()
  * modules (without a stored choice every module would run), and links allowed without asking, as
  * the bench opens pages by them.
  */
-void settleAsNewUser(const QProcessEnvironment &environment)
+void setUpAsNewUser(const QProcessEnvironment &environment)
 {
     const QByteArray before = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toUtf8());
@@ -155,12 +156,12 @@ public:
             // as a user who finished setup, but for the links the bench opens pages by.
             program = QStringLiteral(TAVIKLY_LAUNCHER);
             arguments = {QStringLiteral("--skip-onboarding")};
-            settleAsNewUser(environment);
+            setUpAsNewUser(environment);
             break;
         case Subject::comparedTavikly:
             program = comparedLauncher;
             arguments = {QStringLiteral("--skip-onboarding")};
-            settleAsNewUser(environment);
+            setUpAsNewUser(environment);
             break;
         case Subject::copyq:
             // Its own settings and session name, so it never touches a real CopyQ.

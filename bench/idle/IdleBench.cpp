@@ -5,7 +5,7 @@
 // counted the same way for every subject: its own utime + stime, its reaped children's cutime +
 // cstime and its live descendants' (from /proc/PID/stat), so work handed to short helper
 // processes is not missed; the processes it spawns during the stretch are counted too, seen by
-// looking at its process tree every 20 ms (and, when none was seen but its reaped children's CPU
+// looking at its process tree every 2 ms (and, when none was seen but its reaped children's CPU
 // rose, at least one that came and went between two looks). Tavikly runs as a user who finished
 // onboarding would start it (the launcher; the modules onboarding preselects, the notch and media
 // among them, stored as finishing setup stores them): its main window is closed as soon as it
@@ -58,7 +58,7 @@ constexpr double targetOpenRssOverBareMiB = 25;
 constexpr double targetIdleCpuPercent = 0.2; // of one core, children counted
 constexpr int targetSpawned = 0;
 constexpr std::chrono::seconds targetSpawnedStretch{60};
-constexpr std::chrono::milliseconds spawnLookInterval{20};
+constexpr std::chrono::milliseconds spawnLookInterval{2};
 constexpr double targetKeptAfterUseMiB = 5;
 constexpr std::chrono::seconds windowDeadline{30};
 

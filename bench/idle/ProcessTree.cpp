@@ -100,6 +100,7 @@ std::optional<ProcessKey> keyOf(qint64 pid)
 SpawnWatch::SpawnWatch(qint64 pid)
     : m_pid(pid)
     , m_first(descendantsOf(pid))
+    , m_lastPidFile(QStringLiteral("/proc/sys/kernel/ns_last_pid"))
 {
 }
 
@@ -129,39 +130,66 @@ std::optional<QList<qint64>> SpawnWatch::childrenOf(qint64 pid) const
     return children;
 }
 
+std::optional<qint64> SpawnWatch::lastPid()
+{
+    if (!m_lastPidFile.isOpen() && !m_lastPidFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    char text[32] = {};
+    if (!m_lastPidFile.seek(0))
+        return std::nullopt;
+    const qint64 size = m_lastPidFile.read(text, sizeof text - 1);
+    bool number = false;
+    const qint64 pid = QByteArray(text, int(std::max<qint64>(size, 0))).trimmed().toLongLong(&number);
+    return number ? std::optional(pid) : std::nullopt;
+}
+
 bool SpawnWatch::look()
 {
-    if (!keyOf(m_pid))
-        return false;
+    // No id handed out anywhere since the last look: nothing new under the watched process either,
+    // and one read answers that, so looks can come every few milliseconds.
+    const std::optional<qint64> last = lastPid();
+    const bool quiet = last && m_lastPid && *last == *m_lastPid;
+    m_lastPid = last;
+    if (!quiet) {
+        const std::optional<QSet<ProcessKey>> now = descendantsNow();
+        if (!now)
+            return false;
+        for (const ProcessKey &key : *now) {
+            if (!m_first.contains(key))
+                m_spawned.insert(key);
+        }
+    }
     ++m_looks;
+    return true;
+}
+
+std::optional<QSet<ProcessKey>> SpawnWatch::descendantsNow()
+{
+    if (!keyOf(m_pid))
+        return std::nullopt;
+    if (!m_childFiles)
+        return descendantsOf(m_pid);
     QSet<ProcessKey> now;
-    if (m_childFiles) {
-        QList<qint64> queue{m_pid};
-        for (qsizetype i = 0; i < queue.size(); ++i) {
-            const std::optional<QList<qint64>> children = childrenOf(queue[i]);
-            if (!children) {
-                // A kernel without the children files: every look scans the whole of /proc.
-                if (i == 0 && QFile::exists(QStringLiteral("/proc/%1").arg(m_pid))) {
-                    m_childFiles = false;
-                    return look();
-                }
+    QList<qint64> queue{m_pid};
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        const std::optional<QList<qint64>> children = childrenOf(queue[i]);
+        if (!children) {
+            if (i > 0)
                 continue; // it ended while looked at
-            }
-            for (qint64 child : *children) {
-                if (const std::optional<ProcessKey> key = keyOf(child)) {
-                    now.insert(*key);
-                    queue.append(child);
-                }
+            if (!keyOf(m_pid))
+                return std::nullopt;
+            // A kernel without the children files: every walk scans the whole of /proc.
+            m_childFiles = false;
+            return descendantsOf(m_pid);
+        }
+        for (qint64 child : *children) {
+            if (const std::optional<ProcessKey> key = keyOf(child)) {
+                now.insert(*key);
+                queue.append(child);
             }
         }
-    } else {
-        now = descendantsOf(m_pid);
     }
-    for (const ProcessKey &key : std::as_const(now)) {
-        if (!m_first.contains(key))
-            m_spawned.insert(key);
-    }
-    return true;
+    return now;
 }
 
 bool SpawnWatch::anyFirstEnded() const

@@ -5,6 +5,7 @@
 // processes it spawns over a stretch. A helper that runs a few milliseconds per start never shows
 // in the process's own utime and stime; it shows here.
 
+#include <QFile>
 #include <QList>
 #include <QSet>
 
@@ -48,9 +49,10 @@ struct TreeCpu {
 
 /*!
  * Watches the processes \a pid spawns: the descendants present at start are known, and every
- * look() adds those it sees now through /proc/PID/task/\*\/children (walked down the tree), which
- * costs a few reads, so looks can come every few tens of milliseconds. A process that starts and
- * ends between two looks is not seen; spawned() is a lower bound, made exact by looking often.
+ * look() adds those it sees now through /proc/PID/task/\*\/children (walked down the tree). A look
+ * walks only when the last process id handed out (/proc/sys/kernel/ns_last_pid) has moved, so it
+ * mostly costs one read and looks can come every few milliseconds. A process that starts and ends
+ * between two looks is not seen; spawned() is a lower bound, made exact by looking often.
  */
 class SpawnWatch
 {
@@ -68,10 +70,15 @@ public:
 
 private:
     [[nodiscard]] std::optional<QList<qint64>> childrenOf(qint64 pid) const;
+    [[nodiscard]] std::optional<qint64> lastPid();
+    //! Every descendant of the watched process now; nothing when it is gone.
+    [[nodiscard]] std::optional<QSet<ProcessKey>> descendantsNow();
 
     qint64 m_pid;
     QSet<ProcessKey> m_first;
     QSet<ProcessKey> m_spawned;
+    QFile m_lastPidFile;
+    std::optional<qint64> m_lastPid;
     int m_looks = 0;
     bool m_childFiles = true;
 };

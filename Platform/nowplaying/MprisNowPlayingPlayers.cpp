@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QLoggingCategory>
 #include <QRunnable>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcNowPlaying, "tavikly.platform.nowplaying", QtInfoMsg)
 
@@ -49,6 +50,7 @@ MprisNowPlayingPlayers::MprisNowPlayingPlayers(const Scheduler &clock, QDBusConn
     m_artworkPool.setMaxThreadCount(1);
     if (!m_bus.isConnected()) {
         qCInfo(lcNowPlaying) << "no session bus: no media players";
+        m_settled = true;
         return;
     }
     // Followed before the names are listed, so a player appearing in between is not missed.
@@ -58,6 +60,8 @@ MprisNowPlayingPlayers::MprisNowPlayingPlayers(const Scheduler &clock, QDBusConn
                   SLOT(handlePropertiesChanged(QDBusMessage)));
     m_bus.connect(QString(), playerPath, MprisProperties::playerInterface, QStringLiteral("Seeked"), this,
                   SLOT(handleSeeked(QDBusMessage)));
+    // A player that never answers must not hold the first reading for long.
+    QTimer::singleShot(settleLimitMs, this, &MprisNowPlayingPlayers::settle);
     listPresentPlayers();
 }
 
@@ -91,11 +95,13 @@ void MprisNowPlayingPlayers::listPresentPlayers()
 {
     const QDBusMessage list = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("ListNames"));
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(list, callTimeoutMs), this);
+    m_startLookups = 1;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusMessage reply = call->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             qCInfo(lcNowPlaying) << "cannot list the bus's names:" << reply.errorMessage();
+            startReadingEnded();
             return;
         }
         const QStringList names = reply.arguments().constFirst().toStringList();
@@ -105,15 +111,38 @@ void MprisNowPlayingPlayers::listPresentPlayers()
             QDBusMessage owner = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
             owner << name;
             auto *ownerWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(owner, callTimeoutMs), this);
+            ++m_startLookups;
             connect(ownerWatcher, &QDBusPendingCallWatcher::finished, this, [this, name](QDBusPendingCallWatcher *ownerCall) {
                 ownerCall->deleteLater();
                 const QDBusMessage answer = ownerCall->reply();
                 // NameOwnerChanged may have told of it meanwhile, and is newer.
-                if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() && !m_entries.contains(name))
+                if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() && !m_entries.contains(name)) {
                     appear(name, answer.arguments().constFirst().toString());
+                    if (!m_settled && m_entries.contains(name))
+                        m_startPlayers.insert(name);
+                }
+                startReadingEnded();
             });
         }
+        startReadingEnded();
     });
+}
+
+void MprisNowPlayingPlayers::startReadingEnded()
+{
+    if (m_startLookups > 0)
+        --m_startLookups;
+    if (m_startLookups == 0 && m_startPlayers.isEmpty())
+        settle();
+}
+
+void MprisNowPlayingPlayers::settle()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    m_startPlayers.clear();
+    markChanged();
 }
 
 void MprisNowPlayingPlayers::handleNameOwnerChanged(const QDBusMessage &message)
@@ -157,6 +186,8 @@ void MprisNowPlayingPlayers::vanish(const QString &busName)
     m_namesByOwner.remove(found->owner, busName);
     const bool wasRead = found->player.isRead;
     m_entries.erase(found);
+    if (m_startPlayers.remove(busName))
+        startReadingEnded();
     if (wasRead)
         markChanged();
 }
@@ -217,6 +248,8 @@ void MprisNowPlayingPlayers::readAll(const QString &busName, const QString &inte
         [this, busName, root](Entry &entry) {
             Reading &done = root ? entry.root : entry.playerProperties;
             done.inFlight = false;
+            if (!root && m_startPlayers.remove(busName))
+                startReadingEnded();
             if (done.again) {
                 done.again = false;
                 readAll(busName, root ? MprisProperties::rootInterface : MprisProperties::playerInterface);
@@ -315,8 +348,11 @@ void MprisNowPlayingPlayers::apply(Entry &entry, const QString &interfaceName, c
         if (player.isRead)
             readPosition(player.busName);
     }
-    if (outcome.trackChanged && !player.artworkReadFrom.isEmpty())
+    if (outcome.trackChanged && !player.artworkReadFrom.isEmpty()) {
+        // The last track's cover is not this one's: none until this one's is read.
+        player.artwork.reset();
         entry.artworkStale = true;
+    }
     if (player.artUrl != player.artworkReadFrom || entry.artworkStale)
         readArtwork(entry);
     if (outcome.changed && (player.isRead || interfaceName == MprisProperties::rootInterface))

@@ -37,6 +37,8 @@ public:
     static constexpr int maxPlayers = 64;
     //! How long a player may take to answer a reading before it counts as not answering.
     static constexpr int callTimeoutMs = 5000;
+    //! The longest the players present at start may take to be heard from before the layer settles without them.
+    static constexpr int settleLimitMs = 500;
 
     explicit MprisNowPlayingPlayers(const Scheduler &clock, QDBusConnection bus = QDBusConnection::sessionBus(),
                                     QObject *parent = nullptr);
@@ -44,6 +46,7 @@ public:
     ~MprisNowPlayingPlayers() override;
 
     [[nodiscard]] QList<NowPlayingPlayer> players() const override;
+    [[nodiscard]] bool hasSettled() const override { return m_settled; }
     [[nodiscard]] Scheduler::TimePoint now() const override { return m_clock.now(); }
     bool send(const QString &busName, Command command) override;
 
@@ -84,6 +87,9 @@ private:
     [[nodiscard]] Entry *entry(const QString &busName, quint64 generation);
     void logOnce(const QString &busName, const QString &what);
     void markChanged();
+    //! One of the start's readings ended; settles once none is left.
+    void startReadingEnded();
+    void settle();
 
     const Scheduler &m_clock;
     QDBusConnection m_bus;
@@ -93,5 +99,10 @@ private:
     quint64 m_nextOrder = 1;
     QSet<QString> m_logged;
     bool m_changePending = false;
+    bool m_settled = false;
+    //! The start's listing and owner lookups still out.
+    int m_startLookups = 0;
+    //! Players present at start whose first reading is still out.
+    QSet<QString> m_startPlayers;
     QThreadPool m_artworkPool;
 };

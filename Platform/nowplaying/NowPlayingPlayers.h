@@ -28,6 +28,11 @@ public:
     [[nodiscard]] virtual QList<NowPlayingPlayer> players() const = 0;
     //! The player to show: NowPlayingPlayer::shown() of players().
     [[nodiscard]] std::optional<NowPlayingPlayer> shownPlayer() const { return NowPlayingPlayer::shown(players()); }
+    /*!
+     * \brief Whether the players present when the layer started have been heard from (or given
+     * up on): until then, no player may only mean none has answered yet.
+     */
+    [[nodiscard]] virtual bool hasSettled() const { return true; }
     //! The monotonic clock the players' positions were read on, for their estimates.
     [[nodiscard]] virtual Scheduler::TimePoint now() const = 0;
 
@@ -38,6 +43,6 @@ public:
     virtual bool send(const QString &busName, Command command) = 0;
 
 Q_SIGNALS:
-    //! Some player appeared, changed or vanished.
+    //! Some player appeared, changed or vanished, or the layer settled.
     void playersChanged();
 };

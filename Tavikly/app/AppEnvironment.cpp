@@ -59,6 +59,7 @@
 #include "sharing/PortalSharingServices.h"
 #include "calendar/SystemCalendarSource.h"
 #include "camera/QtCameraBackend.h"
+#include "nowplaying/MprisNowPlayingPlayers.h"
 #include "windows/QtWindowRegistry.h"
 #include "windowserver/XTestKeystrokePoster.h"
 #include "workspace/X11SystemWorkspace.h"
@@ -112,6 +113,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_pasteboard = givenOr(m_system.pasteboard, m_ownedPasteboard, [] { return std::make_unique<X11Pasteboard>(); });
     m_sharing = givenOr(m_system.sharing, m_ownedSharing, [] { return std::make_unique<PortalSharingServices>(); });
     m_camera = givenOr(m_system.camera, m_ownedCamera, []() -> std::unique_ptr<CameraBackend> { return std::make_unique<QtCameraBackend>(); });
+    m_nowPlayingPlayers = givenOr(m_system.nowPlayingPlayers, m_ownedNowPlayingPlayers,
+                                  [this]() -> std::unique_ptr<NowPlayingPlayers> { return std::make_unique<MprisNowPlayingPlayers>(*m_scheduler); });
     m_keystrokes = givenOr(m_system.keystrokes, m_ownedKeystrokes, [] { return std::make_unique<XTestKeystrokePoster>(); });
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
 

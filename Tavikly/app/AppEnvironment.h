@@ -28,6 +28,7 @@ class AppState;
 class CalendarService;
 class CalendarSource;
 class CameraBackend;
+class NowPlayingPlayers;
 class CameraMirrorService;
 class ClipboardCryptoService;
 class ClipboardService;
@@ -95,6 +96,7 @@ struct EnvironmentSystem {
     Pasteboard *pasteboard = nullptr;
     SharingServices *sharing = nullptr;
     CameraBackend *camera = nullptr;
+    NowPlayingPlayers *nowPlayingPlayers = nullptr;
     //! Makes each look at the calendars; the Evolution Data Server's when empty.
     std::function<std::unique_ptr<CalendarSource>()> makeCalendarSource;
     KeystrokePoster *keystrokes = nullptr;
@@ -205,6 +207,7 @@ public:
     [[nodiscard]] Pasteboard &pasteboard() const override { return *m_pasteboard; }
     [[nodiscard]] SharingServices &sharing() const override { return *m_sharing; }
     [[nodiscard]] CameraBackend &camera() const override { return *m_camera; }
+    [[nodiscard]] NowPlayingPlayers &nowPlayingPlayers() const override { return *m_nowPlayingPlayers; }
     [[nodiscard]] std::unique_ptr<CalendarSource> makeCalendarSource() const override;
     [[nodiscard]] KeystrokePoster &keystrokes() const override { return *m_keystrokes; }
     [[nodiscard]] UserDefaults &defaults() const override { return m_defaults; }
@@ -334,6 +337,7 @@ private:
     std::unique_ptr<Pasteboard> m_ownedPasteboard;
     std::unique_ptr<SharingServices> m_ownedSharing;
     std::unique_ptr<CameraBackend> m_ownedCamera;
+    std::unique_ptr<NowPlayingPlayers> m_ownedNowPlayingPlayers;
     std::unique_ptr<KeystrokePoster> m_ownedKeystrokes;
     std::unique_ptr<HotKeyRegistering> m_ownedHotKeys;
 
@@ -347,6 +351,7 @@ private:
     Pasteboard *m_pasteboard = nullptr;
     SharingServices *m_sharing = nullptr;
     CameraBackend *m_camera = nullptr;
+    NowPlayingPlayers *m_nowPlayingPlayers = nullptr;
     KeystrokePoster *m_keystrokes = nullptr;
     const InstallIdentity *m_identity = nullptr;
 

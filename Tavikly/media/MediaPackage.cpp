@@ -5,10 +5,7 @@
 #include "AppSettings.h"
 #include "MediaModule.h"
 #include "MediaService.h"
-#include "MprisChangeWatcher.h"
-#include "MprisScriptRunner.h"
-#include "NowPlayingBridge.h"
-#include "process/PosixChildProcessRunner.h"
+#include "NowPlayingScriptRunner.h"
 
 MediaPackage::MediaPackage() = default;
 MediaPackage::~MediaPackage() = default;
@@ -20,14 +17,13 @@ QList<const ModuleDescriptor *> MediaPackage::moduleDescriptors() const
 
 void MediaPackage::initialize(AppServices &app)
 {
-    m_processRunner = std::make_unique<PosixChildProcessRunner>();
-    m_bridge = std::make_unique<NowPlayingBridge>(*m_processRunner, NowPlayingBridge::executableFolder());
-    m_scripts = std::make_unique<MprisScriptRunner>();
+    NowPlayingPlayers &players = app.nowPlayingPlayers();
+    m_scripts = std::make_unique<NowPlayingScriptRunner>(players);
     AppSettings *settings = &app.settings();
     m_service = std::make_unique<MediaService>(
         app.scheduler(),
-        MediaService::defaultProviders({*m_bridge, app.systemWorkspace(), *m_scripts, app.scheduler()}),
-        [settings] { return settings->enhancedMediaDetectionEnabled(); }, std::make_unique<MprisChangeWatcher>());
+        MediaService::defaultProviders({players, app.systemWorkspace(), *m_scripts, app.scheduler()}),
+        [settings] { return settings->enhancedMediaDetectionEnabled(); }, &players);
     app.packageServices().publish(*m_service);
 }
 

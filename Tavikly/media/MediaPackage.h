@@ -3,10 +3,8 @@
 
 #include "FeaturePackage.h"
 
-class ChildProcessRunner;
 class MediaScriptRunner;
 class MediaService;
-class NowPlayingBridge;
 
 //! The now playing feature: its sources' backends, its service and its module.
 class MediaPackage final : public FeaturePackage
@@ -21,8 +19,6 @@ public:
 
 private:
     // The backends outlive the service, which reads through them.
-    std::unique_ptr<ChildProcessRunner> m_processRunner;
-    std::unique_ptr<NowPlayingBridge> m_bridge;
     std::unique_ptr<MediaScriptRunner> m_scripts;
     std::unique_ptr<MediaService> m_service;
 };

@@ -26,7 +26,7 @@ struct MediaScriptResult {
  * Implementations answer the texts they know and fail the rest; nothing is ever launched to
  * answer one. execute() and stringList() log each failure as "Media Apple Event failed: …" on
  * the app channel; stringListOffMain() logs nothing and may run on any thread.
- * Implementation: MprisScriptRunner (Spotify over MPRIS).
+ * Implementation: NowPlayingScriptRunner (Spotify from the now-playing layer).
  */
 class MediaScriptRunner
 {

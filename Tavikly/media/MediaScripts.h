@@ -9,7 +9,7 @@
  * \brief The fixed script texts the player and browser sources hand to the script runner.
  *
  * Constants with a fixed application name only: no text from outside is ever put into one.
- * The runner recognises a script by its text (MprisScriptRunner).
+ * The runner recognises a script by its text (NowPlayingScriptRunner).
  */
 namespace MediaScripts
 {

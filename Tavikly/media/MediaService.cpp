@@ -2,9 +2,9 @@
 #include "MediaService.h"
 
 #include "BrowserTabMediaProvider.h"
-#include "MprisChangeWatcher.h"
 #include "PlayerScriptMediaProviders.h"
 #include "SystemNowPlayingMediaProvider.h"
+#include "nowplaying/NowPlayingPlayers.h"
 
 #include <QPointer>
 
@@ -18,7 +18,7 @@ struct MediaService::SlowPoll {
 MediaService::Providers MediaService::defaultProviders(const SourceBackends &backends)
 {
     Providers providers;
-    providers.push_back(std::make_unique<SystemNowPlayingMediaProvider>(backends.bridge, backends.workspace, backends.scheduler));
+    providers.push_back(std::make_unique<SystemNowPlayingMediaProvider>(backends.players, backends.workspace, backends.scheduler));
     providers.push_back(std::make_unique<AppleMusicMediaProvider>(backends.scripts, backends.scheduler));
     providers.push_back(std::make_unique<SpotifyMediaProvider>(backends.scripts, backends.scheduler));
     for (const auto browser : {BrowserTabMediaProvider::Browser::safari, BrowserTabMediaProvider::Browser::chrome,
@@ -28,18 +28,27 @@ MediaService::Providers MediaService::defaultProviders(const SourceBackends &bac
 }
 
 MediaService::MediaService(Scheduler &scheduler, Providers providers, EnhancedDetectionProvider enhancedDetectionEnabled,
-                           std::unique_ptr<MprisChangeWatcher> watcher, QObject *parent)
+                           NowPlayingPlayers *players, QObject *parent)
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_providers(std::move(providers))
     , m_enhancedDetectionEnabled(std::move(enhancedDetectionEnabled))
-    , m_watcher(std::move(watcher))
+    , m_players(players)
 {
-    if (m_watcher)
-        connect(m_watcher.get(), &MprisChangeWatcher::playerChanged, this, &MediaService::handlePlayerSignal);
-    // A source with more to show (a cover read after its track was published) is read anew
-    // through the usual path, so the same track publishes again with it. Like a player's signal,
-    // only while observing: stopped, nothing is read but on request.
+    // The layer keeps what the players say whether or not anyone looks; the service follows it
+    // only while observing (handlePlayerSignal ignores it when stopped).
+    if (players) {
+        connect(players, &NowPlayingPlayers::playersChanged, this, [this] {
+            if (m_refreshWaitingForPlayers && m_players->hasSettled()) {
+                m_refreshWaitingForPlayers = false;
+                scheduleDeferredRefresh();
+            }
+            handlePlayerSignal();
+        });
+    }
+    // A source with more to show than its last reading is read anew through the usual path, so
+    // the same track publishes again with it. Like a player's change, only while observing:
+    // stopped, nothing is read but on request.
     for (const auto &provider : m_providers) {
         provider->onChanged = [self = QPointer<MediaService>(this)] {
             if (self && self->m_observationMode != MediaObservationMode::stopped)
@@ -61,6 +70,10 @@ void MediaService::refresh()
 {
     if (m_isRefreshing) {
         m_refreshRequestedWhileRefreshing = true;
+        return;
+    }
+    if (m_players && !m_players->hasSettled()) {
+        m_refreshWaitingForPlayers = true;
         return;
     }
     m_isRefreshing = true;
@@ -262,13 +275,8 @@ void MediaService::setObservationMode(MediaObservationMode mode)
     m_updateTask.cancel();
     m_updateTask = Scheduler::Handle();
     setObservationModeValue(mode);
-    if (mode == MediaObservationMode::stopped) {
-        if (m_watcher)
-            m_watcher->setListening(false);
+    if (mode == MediaObservationMode::stopped)
         return;
-    }
-    if (m_watcher)
-        m_watcher->setListening(true);
     scheduleDeferredRefresh();
     scheduleTick(mode == MediaObservationMode::visible ? Scheduler::Duration(visibleTickInterval)
                                                        : Scheduler::Duration(ambientTickInterval));
@@ -295,8 +303,7 @@ void MediaService::stopObserving()
     m_playerSignalTask.cancel();
     m_playerSignalTask = Scheduler::Handle();
     m_refreshRequestedWhileRefreshing = false;
-    if (m_watcher)
-        m_watcher->setListening(false);
+    m_refreshWaitingForPlayers = false;
     setObservationModeValue(MediaObservationMode::stopped);
 }
 

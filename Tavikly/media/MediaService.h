@@ -6,10 +6,11 @@
 #include "MediaObservationMode.h"
 #include "MediaSessionProviding.h"
 #include "MediaSessionSnapshot.h"
-#include "MprisChangeWatcher.h"
+#include "nowplaying/NowPlayingPlayers.h"
 #include "scheduler/Scheduler.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 
 #include <chrono>
@@ -19,7 +20,6 @@
 #include <vector>
 
 class MediaScriptRunner;
-class NowPlayingBridge;
 class SystemWorkspace;
 
 /*!
@@ -32,9 +32,13 @@ class SystemWorkspace;
  * every timed request (ticks, follow-ups of a command, launch recovery, player signals) goes
  * through one deferred refresh, so requests that meet cause one read.
  *
- * While observing, the service also follows the players' own change signals on the bus (given a
- * watcher), at most one refresh request per 0.25 s. A source that has more to show than its last
- * reading (a new track's cover, read after the track was published) asks for one deferred refresh.
+ * While observing, the service also follows the players' own changes (given the now-playing
+ * layer), at most one refresh request per 50 ms: reading the layer costs no I/O, so a change is
+ * published on the next turn of the event loop, and a player flooding the bus costs at most 20
+ * publications a second. A source that has more to show than its last reading asks for one
+ * deferred refresh the same way. Until the layer has heard from the players present at its start
+ * (at most half a second), a refresh waits and runs once it has: what already plays then is the
+ * first publication's baseline, never a change.
  *
  * Every delay is a Scheduler task in its own slot. The scheduler's monotonic clock stops while
  * the computer is suspended, so after a resume a tick may come up to one interval late.
@@ -67,12 +71,12 @@ public:
     static constexpr std::chrono::milliseconds launchRecoveryDelays[] = {std::chrono::milliseconds(500),
                                                                          std::chrono::milliseconds(1500),
                                                                          std::chrono::milliseconds(3000)};
-    //! Player signals cause at most one refresh request per this span.
-    static constexpr std::chrono::milliseconds playerSignalInterval{250};
+    //! Player changes cause at most one refresh request per this span.
+    static constexpr std::chrono::milliseconds playerSignalInterval{50};
 
     //! What the default sources read through; owned by the caller, outliving the service.
     struct SourceBackends {
-        NowPlayingBridge &bridge;
+        NowPlayingPlayers &players;
         const SystemWorkspace &workspace;
         MediaScriptRunner &scripts;
         Scheduler &scheduler;
@@ -84,11 +88,12 @@ public:
     [[nodiscard]] static Providers defaultProviders(const SourceBackends &backends);
 
     /*!
-     * \brief A service over \a providers, asked in that order; \a watcher (may be null) tells of
-     * players' changes while observing. Nothing is asked and nothing starts here.
+     * \brief A service over \a providers, asked in that order; \a players (may be null, must
+     * outlive the service) tells of players' changes, followed while observing. Nothing is asked
+     * and nothing starts here.
      */
     MediaService(Scheduler &scheduler, Providers providers, EnhancedDetectionProvider enhancedDetectionEnabled,
-                 std::unique_ptr<MprisChangeWatcher> watcher = nullptr, QObject *parent = nullptr);
+                 NowPlayingPlayers *players = nullptr, QObject *parent = nullptr);
     ~MediaService() override;
 
     [[nodiscard]] const EnhancedDetectionProvider &enhancedDetectionEnabled() const { return m_enhancedDetectionEnabled; }
@@ -106,7 +111,7 @@ public:
     //! Called after every publication, with the published snapshot or none; set by the owner.
     std::function<void(const std::optional<MediaSessionSnapshot> &)> onSnapshotUpdated;
 
-    //! Reads the quick sources and publishes now; during a running refresh, asks for one more after it.
+    //! Reads the quick sources and publishes now; during a running refresh, or before the layer has settled, asks for one more after it.
     Q_INVOKABLE void refresh();
     //! Runs one refresh after the work already queued, joining a pending one.
     void scheduleDeferredRefresh();
@@ -122,7 +127,7 @@ public:
     //! Sends \a command to the source of the published snapshot; play/pause shows at once.
     void perform(MediaCommand command);
 
-    //! A player announced a change; answered with a refresh request, at most one per 0.25 s.
+    //! A player announced a change; answered with a refresh request, at most one per 50 ms.
     void handlePlayerSignal();
 
 Q_SIGNALS:
@@ -154,8 +159,10 @@ private:
 
     Scheduler &m_scheduler;
     Providers m_providers;
+    QPointer<NowPlayingPlayers> m_players;
+    //! A refresh asked for before the layer settled.
+    bool m_refreshWaitingForPlayers = false;
     EnhancedDetectionProvider m_enhancedDetectionEnabled;
-    std::unique_ptr<MprisChangeWatcher> m_watcher;
 
     Scheduler::Handle m_updateTask;
     bool m_hasEstablishedPlayingBaseline = false;

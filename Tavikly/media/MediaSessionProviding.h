@@ -12,7 +12,7 @@
 /*!
  * \brief One now-playing source, as the media service reads it.
  *
- * The system source (MPRIS through the bridge), Spotify and Music through the script runner,
+ * The system source (the MPRIS players, as the now-playing layer keeps them), Spotify and Music through the script runner,
  * and four browsers' tabs. Main thread only; a slow source does its work elsewhere and answers
  * back on the main thread.
  */
@@ -30,7 +30,7 @@ public:
     [[nodiscard]] virtual bool requiresEnhancedDetection() const = 0;
     //! A diagnostic line for the settings.
     [[nodiscard]] virtual QString status() const = 0;
-    //! The source can answer now (its application runs, its bridge is there).
+    //! The source can answer now (its application runs).
     [[nodiscard]] virtual bool isAvailable() const = 0;
     //! Reading it is slow: the media service reads it apart from the others.
     [[nodiscard]] virtual bool isSlow() const = 0;

@@ -154,6 +154,11 @@ const QSet<QString> &browserBundleIdentifiers()
         QStringLiteral("com.google.chrome"),
         QStringLiteral("com.brave.browser"),
         QStringLiteral("com.microsoft.edgemac"),
+        // Browsers whose sessions reach the system source only (NowPlaying::browserIdentifier).
+        QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("com.vivaldi.vivaldi"),
+        QStringLiteral("com.operasoftware.opera"),
+        QStringLiteral("org.gnome.epiphany"),
     };
     return identifiers;
 }

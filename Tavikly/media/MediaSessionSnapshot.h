@@ -135,10 +135,13 @@ public:
 Q_DECLARE_METATYPE(MediaSessionSnapshot)
 
 /*!
- * \brief The lower-case bundle identifiers of the four browsers whose tabs are a media source.
+ * \brief The lower-case identifiers of the browsers: the four whose tabs are a media source, and
+ * the others whose sessions the system source reports under their identifier.
  *
  * The browser-tab source reports under the browser's bundle identifier, so a snapshot's
- * lower-cased source identifier is in this set exactly when a tab reported it.
+ * lower-cased source identifier is in this set exactly when a tab reported it. The system
+ * source gives a browser player's identifier (NowPlaying::browserIdentifier) as the snapshot's
+ * application, so a paused browser session is known as one.
  */
 [[nodiscard]] const QSet<QString> &browserBundleIdentifiers();
 

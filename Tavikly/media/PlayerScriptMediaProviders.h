@@ -70,7 +70,7 @@ private:
     std::optional<QByteArray> m_cachedArtwork;
 };
 
-//! Spotify over MPRIS (MprisScriptRunner); its durations arrive in milliseconds.
+//! Spotify over MPRIS (NowPlayingScriptRunner); its durations arrive in milliseconds.
 class SpotifyMediaProvider final : public PlayerScriptMediaProvider
 {
 public:

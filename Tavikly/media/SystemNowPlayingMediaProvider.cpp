@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SystemNowPlayingMediaProvider.h"
 
-#include "NowPlayingBridge.h"
-#include "scheduler/Scheduler.h"
+#include "nowplaying/NowPlayingPlayers.h"
 #include "workspace/SystemWorkspace.h"
 
 #include <QDir>
@@ -10,111 +9,62 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <limits>
 
-namespace
-{
-std::optional<QString> payloadBundle(const NowPlayingPayload &payload)
-{
-    return payload.bundleIdentifier ? payload.bundleIdentifier : payload.parentApplicationBundleIdentifier;
-}
-
-// A process id only when it is one: at least 1 and within 32 bits.
-std::optional<qint32> processId(std::optional<qint64> pid)
-{
-    if (!pid || *pid < 1 || *pid > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(*pid);
-}
-} // namespace
-
-SystemNowPlayingMediaProvider::SystemNowPlayingMediaProvider(NowPlayingBridge &bridge, const SystemWorkspace &workspace,
+SystemNowPlayingMediaProvider::SystemNowPlayingMediaProvider(NowPlayingPlayers &players, const SystemWorkspace &workspace,
                                                              Scheduler &scheduler, QString status)
-    : m_bridge(bridge)
+    : m_players(players)
     , m_workspace(workspace)
     , m_scheduler(scheduler)
     , m_lastDiagnosticStatus(std::move(status))
 {
 }
 
-SystemNowPlayingMediaProvider::~SystemNowPlayingMediaProvider()
-{
-    m_artworkRead.cancel();
-}
+SystemNowPlayingMediaProvider::~SystemNowPlayingMediaProvider() = default;
 
-bool SystemNowPlayingMediaProvider::isAvailable() const
+std::optional<QString> SystemNowPlayingMediaProvider::desktopId(const NowPlayingPlayer &player)
 {
-    return m_bridge.locate().has_value();
-}
-
-QString SystemNowPlayingMediaProvider::trackKey(const NowPlayingPayload &payload)
-{
-    const QChar separator(u'\0');
-    return payloadBundle(payload).value_or(QString()) + separator + QString::number(payload.processIdentifier.value_or(0))
-        + separator + payload.title + separator + payload.artist.value_or(QString()) + separator
-        + payload.album.value_or(QString());
-}
-
-std::optional<QByteArray> SystemNowPlayingMediaProvider::decodeArtwork(const QString &text)
-{
-    // Checked before decoding: a text past the bound is not decoded at all.
-    if (text.size() > (artworkLimit + 2) / 3 * 4 || text.size() % 4 != 0)
+    if (player.desktopEntry.isEmpty())
         return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() > artworkLimit)
-        return std::nullopt;
-    return decoded.decoded;
+    const QString id = DesktopId::forBundleIdentifier(player.desktopEntry);
+    return DesktopId::isValid(id) ? std::optional<QString>(id) : std::nullopt;
 }
 
 std::optional<MediaSessionSnapshot> SystemNowPlayingMediaProvider::snapshot()
 {
-    if (!m_bridge.locate()) {
-        m_lastDiagnosticStatus = NowPlayingBridge::notBundledMessage;
+    const std::optional<NowPlayingPlayer> shown = m_players.shownPlayer();
+    m_lastDiagnosticStatus = shown ? receivingMessage : noActiveMediaMessage;
+    if (!shown || shown->title.isEmpty())
         return std::nullopt;
-    }
-    const NowPlayingBridge::FetchResult result = m_bridge.fetch(false);
-    m_lastDiagnosticStatus = result.message;
-    if (!result.payload || result.payload->title.isEmpty())
-        return std::nullopt;
-    const NowPlayingPayload &payload = *result.payload;
+    m_shownBusName = shown->busName;
 
-    const QString key = trackKey(payload);
-    if (m_lastTrackKey != key) {
-        m_lastTrackKey = key;
-        // The new track is shown now; its cover, the slow read, follows on a later turn. Once per
-        // track: a failed cover read is not repeated while the key stays.
-        m_cachedArtwork.reset();
-        m_artworkRead.cancel();
-        m_artworkRead = m_scheduler.post([this] { readArtwork(); });
+    const std::optional<QString> id = desktopId(*shown);
+    // Looking a name up asks the display server and may read a desktop entry: once per player.
+    const QString nameKey = shown->busName + QChar(u'\0') + id.value_or(QString()) + QChar(u'\0') + shown->identity;
+    if (nameKey != m_nameKey) {
+        m_nameKey = nameKey;
+        m_name = resolveSourceName(id, shown->identity);
     }
 
+    const Scheduler::TimePoint now = m_players.now();
     MediaSessionSnapshot snapshot;
     snapshot.sourceIdentifier = identifier();
-    snapshot.sourceName = resolveSourceName(payloadBundle(payload), payload.processIdentifier);
-    snapshot.title = payload.title;
-    snapshot.artist = payload.artist.value_or(payload.album.value_or(QString()));
-    snapshot.playbackState = payload.playing ? MediaPlaybackState::playing : MediaPlaybackState::paused;
-    snapshot.duration = payload.duration;
-    snapshot.progress = payload.elapsedTime;
-    snapshot.artwork = m_cachedArtwork;
-    snapshot.lastObservedAt = m_scheduler.now();
+    snapshot.sourceName = m_name;
+    snapshot.title = shown->title;
+    snapshot.artist = shown->artists.isEmpty() ? shown->album : shown->artists.join(QStringLiteral(", "));
+    snapshot.playbackState = shown->isPlaying() ? MediaPlaybackState::playing : MediaPlaybackState::paused;
+    if (shown->lengthMicroseconds && *shown->lengthMicroseconds > 0)
+        snapshot.duration = double(*shown->lengthMicroseconds) / 1e6;
+    if (const std::optional<qint64> position = shown->estimatedPositionMicroseconds(now))
+        snapshot.progress = double(*position) / 1e6;
+    snapshot.artwork = shown->artwork;
+    snapshot.lastObservedAt = now;
     snapshot.isFromEnhancedProvider = true;
-    snapshot.artworkSource = m_cachedArtwork ? MediaArtworkSource::embedded : MediaArtworkSource::system;
-    snapshot.sourceApplicationBundleID = payloadBundle(payload);
-    snapshot.sourceProcessIdentifier = processId(payload.processIdentifier);
+    snapshot.artworkSource = shown->artwork ? MediaArtworkSource::embedded : MediaArtworkSource::system;
+    // A browser's session is known by the browser's own identifier, as its tabs report, so a
+    // paused one left behind can be told and a tab's timing matched; any other player by its entry.
+    const std::optional<QString> browser = NowPlaying::browserIdentifier(shown->desktopEntry);
+    snapshot.sourceApplicationBundleID = browser ? browser : id;
     return snapshot;
-}
-
-void SystemNowPlayingMediaProvider::readArtwork()
-{
-    const NowPlayingBridge::FetchResult read = m_bridge.fetch(true);
-    // The player may have moved on since the track was reported: a cover counts only for the
-    // track it was read with, and a newer track's own read follows its report.
-    if (!read.payload || trackKey(*read.payload) != m_lastTrackKey)
-        return;
-    m_cachedArtwork = read.payload->artworkData ? decodeArtwork(*read.payload->artworkData) : std::nullopt;
-    if (m_cachedArtwork && onChanged)
-        onChanged();
 }
 
 void SystemNowPlayingMediaProvider::slowSnapshot(SnapshotHandler done)
@@ -126,14 +76,13 @@ void SystemNowPlayingMediaProvider::slowSnapshot(SnapshotHandler done)
 
 bool SystemNowPlayingMediaProvider::send(MediaCommand command)
 {
-    if (!m_bridge.locate())
-        return false;
-    const qint32 code = command == MediaCommand::previous ? 5 : command == MediaCommand::playPause ? 2 : 4;
-    return m_bridge.send(code);
+    const NowPlayingPlayers::Command sent = command == MediaCommand::previous ? NowPlayingPlayers::Command::previous
+        : command == MediaCommand::playPause                                 ? NowPlayingPlayers::Command::playPause
+                                                                              : NowPlayingPlayers::Command::next;
+    return !m_shownBusName.isEmpty() && m_players.send(m_shownBusName, sent);
 }
 
-QString SystemNowPlayingMediaProvider::resolveSourceName(const std::optional<QString> &bundleIdentifier,
-                                                         std::optional<qint64> processIdentifier) const
+QString SystemNowPlayingMediaProvider::resolveSourceName(const std::optional<QString> &bundleIdentifier, const QString &identity) const
 {
     if (bundleIdentifier) {
         const QList<WorkspaceApplication> running = m_workspace.runningApplications();
@@ -144,23 +93,15 @@ QString SystemNowPlayingMediaProvider::resolveSourceName(const std::optional<QSt
             return *first->localizedName;
         // A player owning its bus name runs even without a window: its entry's Name, from the
         // first application folder that holds the id.
-        if (DesktopId::isValid(*bundleIdentifier)) {
-            for (const QUrl &folder : m_workspace.applicationFolders()) {
-                const QString path = QDir(folder.toLocalFile()).filePath(*bundleIdentifier);
-                if (!QFileInfo::exists(path))
-                    continue;
-                if (const auto bundle = m_workspace.openBundle(QUrl::fromLocalFile(path)); bundle && bundle->displayName)
-                    return *bundle->displayName;
-                break;
-            }
+        for (const QUrl &folder : DesktopId::isValid(*bundleIdentifier) ? m_workspace.applicationFolders() : QList<QUrl>()) {
+            const QString path = QDir(folder.toLocalFile()).filePath(*bundleIdentifier);
+            if (!QFileInfo::exists(path))
+                continue;
+            if (const auto bundle = m_workspace.openBundle(QUrl::fromLocalFile(path)); bundle && bundle->displayName)
+                return *bundle->displayName;
+            break;
         }
-        return *bundleIdentifier;
+        return identity.isEmpty() ? *bundleIdentifier : identity;
     }
-    if (const std::optional<qint32> pid = processId(processIdentifier)) {
-        for (const WorkspaceApplication &application : m_workspace.runningApplications()) {
-            if (application.processIdentifier == *pid && application.localizedName && !application.localizedName->isEmpty())
-                return *application.localizedName;
-        }
-    }
-    return sourceName();
+    return identity.isEmpty() ? sourceName() : identity;
 }

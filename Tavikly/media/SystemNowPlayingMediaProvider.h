@@ -6,27 +6,28 @@
 
 #include <memory>
 
-class NowPlayingBridge;
+class NowPlayingPlayers;
 class SystemWorkspace;
-struct NowPlayingPayload;
+struct NowPlayingPlayer;
 
 /*!
- * \brief What any MPRIS player plays, read through the now-playing bridge.
+ * \brief What any MPRIS player plays, as the now-playing layer keeps it.
  *
- * Each snapshot() runs the quick read without artwork. When the track (player, process, title,
- * artist, album) changes, the new track is reported at once without a cover, and the slower read
- * with the cover runs once for it on a later turn; a cover found is kept for that track and
- * announced through onChanged. The bridge's last message is the status the settings show. The
- * source's name is the running application's, else its desktop entry's Name, else the desktop id.
+ * A reading copies the shown player (the one playing that started last, else the paused one
+ * touched last) from the layer's memory: no call, no wait. The cover comes with the player once
+ * the layer has read it off the main thread; the layer's change signal brings the media service
+ * back for it. The source's name is the running application's, else its desktop entry's Name,
+ * else the player's own name (Identity), else its desktop-file id, else "Now Playing"; it is
+ * looked up once per player.
  */
 class SystemNowPlayingMediaProvider final : public MediaSessionProviding
 {
 public:
     static inline const QString initialStatus = QStringLiteral("System now playing has not been checked yet.");
-    //! The largest cover kept, decoded; a larger one reads as none.
-    static constexpr qsizetype artworkLimit = 4 * 1024 * 1024;
+    static inline const QString receivingMessage = QStringLiteral("System now playing bridge is receiving media.");
+    static inline const QString noActiveMediaMessage = QStringLiteral("System now playing bridge found no active media.");
 
-    SystemNowPlayingMediaProvider(NowPlayingBridge &bridge, const SystemWorkspace &workspace, Scheduler &scheduler,
+    SystemNowPlayingMediaProvider(NowPlayingPlayers &players, const SystemWorkspace &workspace, Scheduler &scheduler,
                                   QString status = initialStatus);
     ~SystemNowPlayingMediaProvider() override;
 
@@ -34,32 +35,27 @@ public:
     [[nodiscard]] QString sourceName() const override { return QStringLiteral("Now Playing"); }
     [[nodiscard]] bool requiresEnhancedDetection() const override { return true; }
     [[nodiscard]] QString status() const override { return m_lastDiagnosticStatus; }
-    [[nodiscard]] bool isAvailable() const override;
+    [[nodiscard]] bool isAvailable() const override { return true; }
     [[nodiscard]] bool isSlow() const override { return false; }
     [[nodiscard]] std::optional<MediaSessionSnapshot> snapshot() override;
     void slowSnapshot(SnapshotHandler done) override;
-    //! previous 5, play/pause 2, next 4.
+    //! To the player last shown; false when it has gone.
     bool send(MediaCommand command) override;
 
-    //! The name shown for the player of \a bundleIdentifier (a desktop-file id) or \a processIdentifier.
-    [[nodiscard]] QString resolveSourceName(const std::optional<QString> &bundleIdentifier,
-                                            std::optional<qint64> processIdentifier) const;
-    //! \a text as cover bytes: strict Base64 (no blanks or line breaks), within the bound; none otherwise.
-    [[nodiscard]] static std::optional<QByteArray> decodeArtwork(const QString &text);
-    //! Bundle id, process id, title, artist and album, joined by U+0000.
-    [[nodiscard]] static QString trackKey(const NowPlayingPayload &payload);
+    //! The name shown for the player of desktop-file id \a bundleIdentifier, else \a identity.
+    [[nodiscard]] QString resolveSourceName(const std::optional<QString> &bundleIdentifier, const QString &identity) const;
+    //! The desktop-file id a player states ("mpv.desktop"), or none.
+    [[nodiscard]] static std::optional<QString> desktopId(const NowPlayingPlayer &player);
 
 private:
-    void readArtwork();
-
-    NowPlayingBridge &m_bridge;
+    NowPlayingPlayers &m_players;
     const SystemWorkspace &m_workspace;
     Scheduler &m_scheduler;
-    std::optional<QString> m_lastTrackKey;
-    std::optional<QByteArray> m_cachedArtwork;
-    //! The cover read of the current track, until it has run.
-    Scheduler::Handle m_artworkRead;
     QString m_lastDiagnosticStatus;
-    // Lets a posted read know the provider is gone.
+    //! The player the last reading showed, where commands go.
+    QString m_shownBusName;
+    //! The looked-up name, for the player and entry it was looked up for.
+    QString m_nameKey;
+    QString m_name;
     std::shared_ptr<int> m_alive = std::make_shared<int>();
 };

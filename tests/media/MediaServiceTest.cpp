@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeMediaProvider.h"
-#include "FakeProcessRunner.h"
+#include "FakeNowPlayingPlayers.h"
 #include "FakeSystemWorkspace.h"
 #include "ManualScheduler.h"
 #include "MediaService.h"
-#include "NowPlayingBridge.h"
 #include "SystemNowPlayingMediaProvider.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -93,7 +87,7 @@ private Q_SLOTS:
     void launchRecoveryAndItsReplacement();
     void observationTicks();
     void stopObservingDropsPendingAndRememberedRefreshes();
-    void playerSignalsAreJoinedPerQuarterSecond();
+    void playerSignalsAreJoinedPerInterval();
     void theSameValueNotifiesNoObserver();
 };
 
@@ -302,78 +296,61 @@ void MediaServiceTest::playingItemChanges()
 
 void MediaServiceTest::aNewTrackIsPublishedBeforeItsCover()
 {
-    // The system source as the application makes it, over a bridge whose runs the test answers.
-    QTemporaryDir folder;
-    QFile program(QDir(folder.path()).filePath(QLatin1String(NowPlayingBridge::executableName)));
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    QVERIFY(program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const QByteArray cover = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'c');
-    QString title = QStringLiteral("First");
-    FakeProcessRunner runner;
-    int coverReads = 0;
-    runner.answer = [&](const QStringList &arguments) {
-        QJsonObject payload{{"playing", true}, {"title", title}, {"artist", "Band"}, {"duration", 200}, {"elapsedTime", 1}};
-        if (!arguments.contains(QStringLiteral("--no-artwork"))) {
-            ++coverReads;
-            payload.insert(QStringLiteral("artworkData"), QString::fromLatin1(cover.toBase64()));
-        }
-        return FakeProcessRunner::printing(QString::fromUtf8(QJsonDocument(payload).toJson()));
-    };
-    NowPlayingBridge bridge(runner, folder.path());
-    FakeSystemWorkspace workspace;
+    // The system source as the application makes it, over players the test sets.
     ManualScheduler scheduler;
+    FakeNowPlayingPlayers players(scheduler);
+    FakeSystemWorkspace workspace;
     MediaService::Providers providers;
-    providers.push_back(std::make_unique<SystemNowPlayingMediaProvider>(bridge, workspace, scheduler));
-    MediaService service(scheduler, std::move(providers), [] { return true; });
-    // Each publication: its title, whether it has the cover, and how many cover reads came before it.
-    QList<std::tuple<QString, bool, int>> published;
+    providers.push_back(std::make_unique<SystemNowPlayingMediaProvider>(players, workspace, scheduler));
+    MediaService service(scheduler, std::move(providers), [] { return true; }, &players);
+    QList<std::pair<QString, bool>> published;
     service.onSnapshotUpdated = [&](const std::optional<MediaSessionSnapshot> &snapshot) {
-        published.append({snapshot->title, snapshot->artwork.has_value(), coverReads});
+        published.append({snapshot ? snapshot->title : QString(), snapshot && snapshot->artwork});
     };
     QList<MediaChangeEvent> changes;
     service.onPlayingItemChanged = [&changes](const MediaChangeEvent &event) { changes.append(event); };
-    QSignalSpy snapshotChanged(&service, &MediaService::snapshotChanged);
 
+    NowPlayingPlayer player;
+    player.busName = QStringLiteral("org.mpris.MediaPlayer2.tavik");
+    player.title = QStringLiteral("First");
+    player.artists = {QStringLiteral("Band")};
+    player.status = NowPlayingPlayer::Status::playing;
+    player.startedOrder = 1;
+    players.setPlayer(player);
     service.setObservationMode(MediaObservationMode::ambient);
     scheduler.runPending();
-    QCOMPARE(published, (QList<std::tuple<QString, bool, int>>{{"First", false, 0}, {"First", true, 1}}));
-    QVERIFY(changes.isEmpty());
+    QCOMPARE(published, (QList<std::pair<QString, bool>>{{"First", false}}));
 
-    // The next track: published with no bridge run but the quick one, then again with its cover,
-    // which is neither a new playing item nor a second one.
-    title = QStringLiteral("Second");
-    const qsizetype runsBefore = runner.runs.size();
-    service.refresh();
-    QCOMPARE(runner.runs.size(), runsBefore + 1);
-    QCOMPARE(published.constLast(), std::make_tuple(QStringLiteral("Second"), false, 1));
-    QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.constFirst().snapshot.title, QStringLiteral("Second"));
-    QCOMPARE(changes.constFirst().previousIdentity->title, QStringLiteral("first"));
+    // The next track is published on the next turn, without its cover; the cover, when the layer
+    // has read it, publishes the same track again: neither a new playing item nor a second one.
+    player.title = QStringLiteral("Second");
+    players.setPlayer(player);
     scheduler.runPending();
-    QCOMPARE(published.constLast(), std::make_tuple(QStringLiteral("Second"), true, 2));
-    QCOMPARE(service.snapshot()->artwork, std::optional<QByteArray>(cover));
+    QCOMPARE(published.constLast(), std::make_pair(QStringLiteral("Second"), false));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.constFirst().previousIdentity->title, QStringLiteral("first"));
+    scheduler.advance(MediaService::playerSignalInterval);
+    player.artwork = QByteArray("\x89PNG\r\n\x1a\n", 8);
+    players.setPlayer(player);
+    scheduler.runPending();
+    QCOMPARE(published.constLast(), std::make_pair(QStringLiteral("Second"), true));
     QCOMPARE(service.snapshot()->artworkSource, MediaArtworkSource::embedded);
     QCOMPARE(service.status(), QStringLiteral("Second \u00B7 Now Playing"));
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(snapshotChanged.size(), 4);
 
-    // Once there, the cover is neither read nor announced again for the track.
-    service.refresh();
+    // A change within the interval waits for its end; stopped, changes publish nothing.
+    const qsizetype before = published.size();
+    player.title = QStringLiteral("Third");
+    players.setPlayer(player);
     scheduler.runPending();
-    QCOMPARE(coverReads, 2);
-    QCOMPARE(published.size(), 5);
-    QCOMPARE(snapshotChanged.size(), 4);
-
-    // Stopped, a cover that comes in is kept for the next reading but reads nothing by itself.
+    QCOMPARE(published.size(), before);
+    scheduler.advance(MediaService::playerSignalInterval);
+    QCOMPARE(published.constLast(), std::make_pair(QStringLiteral("Third"), true));
     service.stopObserving();
-    title = QStringLiteral("Third");
-    service.refresh();
-    const qsizetype stoppedRuns = runner.runs.size();
-    scheduler.runPending();
-    QCOMPARE(runner.runs.size(), stoppedRuns + 1);
-    QCOMPARE(published.size(), 6);
-    service.refresh();
-    QCOMPARE(published.constLast(), std::make_tuple(QStringLiteral("Third"), true, 3));
+    player.title = QStringLiteral("Fourth");
+    players.setPlayer(player);
+    scheduler.advance(10s);
+    QCOMPARE(published.constLast().first, QStringLiteral("Third"));
 }
 
 void MediaServiceTest::theFirstTrackAfterNothingIsAChange_data()
@@ -564,23 +541,23 @@ void MediaServiceTest::stopObservingDropsPendingAndRememberedRefreshes()
     QCOMPARE(rig.reads(), 1);
 }
 
-void MediaServiceTest::playerSignalsAreJoinedPerQuarterSecond()
+void MediaServiceTest::playerSignalsAreJoinedPerInterval()
 {
     Rig rig;
     rig.service->setObservationMode(MediaObservationMode::ambient);
     rig.scheduler.runPending();
     QCOMPARE(rig.reads(), 1);
 
-    // 50 signals over one second: a request at the first, then one at the end of each quarter.
+    // 50 signals over one second: a request at the first, then one at the end of each interval.
     for (int i = 0; i < 50; ++i) {
         rig.service->handlePlayerSignal();
         rig.scheduler.advance(20ms);
     }
     rig.scheduler.advance(500ms);
-    QCOMPARE(rig.reads(), 6);
+    QCOMPARE(rig.reads(), 2 + 1000 / int(MediaService::playerSignalInterval.count()));
     // The tick at 2 s joins nothing pending and reads once more; quiet signals stay quiet.
     rig.scheduler.advance(1s);
-    QCOMPARE(rig.reads(), 7);
+    QCOMPARE(rig.reads(), 3 + 1000 / int(MediaService::playerSignalInterval.count()));
 }
 
 void MediaServiceTest::theSameValueNotifiesNoObserver()

@@ -428,7 +428,8 @@ private Q_SLOTS:
     void browserIdentifiers()
     {
         QCOMPARE(browserBundleIdentifiers(),
-                 (QSet<QString>{"com.apple.safari", "com.google.chrome", "com.brave.browser", "com.microsoft.edgemac"}));
+                 (QSet<QString>{"com.apple.safari", "com.google.chrome", "com.brave.browser", "com.microsoft.edgemac",
+                                "org.mozilla.firefox", "com.vivaldi.vivaldi", "com.operasoftware.opera", "org.gnome.epiphany"}));
         QCOMPARE(&browserBundleIdentifiers(), &browserBundleIdentifiers());
     }
 };

@@ -4,7 +4,8 @@
 #include "MediaScriptRunner.h"
 #include "MediaScripts.h"
 #include "MemoryLogSink.h"
-#include "MprisScriptRunner.h"
+#include "FakeNowPlayingPlayers.h"
+#include "NowPlayingScriptRunner.h"
 #include "PlayerScriptMediaProviders.h"
 
 #include <QHash>
@@ -232,9 +233,10 @@ void ScriptMediaProvidersTest::transportRunsItsScriptAndNeverStartsAnything()
 
 void ScriptMediaProvidersTest::onlySpotifyIsAnsweredHere()
 {
-    // On a bus without Spotify: Music does not exist, browsers cannot be scripted, Spotify is not running.
+    // Without Spotify among the players: Music does not exist, browsers cannot be scripted, Spotify is not running.
     MemoryLogSink log;
-    MprisScriptRunner runner;
+    FakeNowPlayingPlayers players(m_scheduler);
+    NowPlayingScriptRunner runner(players);
     QVERIFY(!runner.isRunning(musicId));
     QVERIFY(!runner.isRunning(QStringLiteral("com.google.Chrome")));
     AppleMusicMediaProvider music(runner, m_scheduler);

@@ -7,6 +7,7 @@
 #include "nowplaying/MprisNowPlayingPlayers.h"
 
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void positionIsEstimatedFromRateAndClock();
     void thePlayerTouchedLastIsShownAndDriven();
     void aVanishedPlayerIsForgotten();
+    void itSettlesOnceThePlayersPresentAnswer();
     void mpvIsFollowedAndDriven();
     void browsersAreKnownByTheirDesktopEntry_data();
     void browsersAreKnownByTheirDesktopEntry();
@@ -243,6 +245,37 @@ void NowPlayingPlayersTest::aVanishedPlayerIsForgotten()
     fake.setTrack(QStringLiteral("Back again"), {});
     QVERIFY(fake.start());
     QTRY_COMPARE(titleOf(layer, fake.busName()), QStringLiteral("Back again"));
+}
+
+void NowPlayingPlayersTest::itSettlesOnceThePlayersPresentAnswer()
+{
+    // Nobody there: settled as soon as the bus has listed its names.
+    {
+        MprisNowPlayingPlayers layer(m_clock);
+        QVERIFY(!layer.hasSettled());
+        QSignalSpy changed(&layer, &NowPlayingPlayers::playersChanged);
+        QTRY_VERIFY(layer.hasSettled());
+        QTRY_COMPARE(changed.count(), 1);
+    }
+    // A player present: settled once it is read, so it is there the first time anyone looks.
+    FakeMprisPlayer present(QStringLiteral("tavik_present"));
+    present.setTrack(QStringLiteral("Present"), {});
+    present.setStatus(QStringLiteral("Playing"));
+    QVERIFY(present.start());
+    {
+        MprisNowPlayingPlayers layer(m_clock);
+        QTRY_VERIFY(layer.hasSettled());
+        QCOMPARE(titleOf(layer, present.busName()), QStringLiteral("Present"));
+    }
+    // One that never answers holds it for half a second at most, not for its calls' time-out.
+    present.setHung(true);
+    MprisNowPlayingPlayers layer(m_clock);
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_VERIFY_WITH_TIMEOUT(layer.hasSettled(), 3000);
+    QCOMPARE_LT(waited.elapsed(), MprisNowPlayingPlayers::settleLimitMs + 400);
+    QCOMPARE(titleOf(layer, present.busName()), QStringLiteral("<unread>"));
+    present.setHung(false);
 }
 
 void NowPlayingPlayersTest::mpvIsFollowedAndDriven()

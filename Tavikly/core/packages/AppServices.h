@@ -19,6 +19,7 @@ class AppSettings;
 class AppState;
 class CalendarSource;
 class CameraBackend;
+class NowPlayingPlayers;
 class CommandRegistry;
 class EventMonitors;
 class GestureEventSource;
@@ -70,6 +71,8 @@ public:
     [[nodiscard]] virtual SharingServices &sharing() const = 0;
     //! The camera capture behind the camera mirror.
     [[nodiscard]] virtual CameraBackend &camera() const = 0;
+    //! The session's media players, followed in process.
+    [[nodiscard]] virtual NowPlayingPlayers &nowPlayingPlayers() const = 0;
     //! A new look at the desktop's calendars; connects to nothing until read.
     [[nodiscard]] virtual std::unique_ptr<CalendarSource> makeCalendarSource() const = 0;
     [[nodiscard]] virtual KeystrokePoster &keystrokes() const = 0;

@@ -5,12 +5,11 @@
 #include "FakeMprisPlayer.h"
 #include "FakeSystemWorkspace.h"
 #include "NotchViewServices.h"
-#include "NowPlayingBridge.h"
 #include "QmlHarness.h"
 #include "QmlTesting.h"
 #include "SystemNowPlayingMediaProvider.h"
 
-#include "process/PosixChildProcessRunner.h"
+#include "nowplaying/MprisNowPlayingPlayers.h"
 
 #include <QDBusConnection>
 #include <QFile>
@@ -22,22 +21,17 @@
 #include <QTest>
 #include <QUrl>
 
-#ifndef TAVIK_BRIDGE_FOLDER
-#error "TAVIK_BRIDGE_FOLDER must name the folder the bridge is built in"
-#endif
-
 namespace
 {
 /*!
  * The media page over a whole environment's notch whose media service reads the players on the
- * test session's bus through the real bridge, on the environment's manual scheduler; the page
+ * test session's bus through the real now-playing layer, on the environment's manual scheduler; the page
  * 480 × 102 on black, as the pinned notch holds it.
  */
 struct MediaPage {
     QmlHarness harness;
     Notch n;
-    PosixChildProcessRunner runner;
-    NowPlayingBridge bridge{runner, QStringLiteral(TAVIK_BRIDGE_FOLDER)};
+    MprisNowPlayingPlayers players{n.f.scheduler};
     FakeSystemWorkspace workspace;
     std::unique_ptr<MediaService> media;
     std::unique_ptr<NotchViewServices> services;
@@ -45,7 +39,7 @@ struct MediaPage {
     explicit MediaPage(AppearancePreference preference = AppearancePreference::dark)
     {
         MediaService::Providers providers;
-        providers.push_back(std::make_unique<SystemNowPlayingMediaProvider>(bridge, workspace, n.f.scheduler));
+        providers.push_back(std::make_unique<SystemNowPlayingMediaProvider>(players, workspace, n.f.scheduler));
         media = std::make_unique<MediaService>(n.f.scheduler, std::move(providers), [] { return true; });
         n.f.environment->packageServices().publish(*media);
         services = std::make_unique<NotchViewServices>(*n.notch, *n.f.environment);
@@ -66,7 +60,7 @@ struct MediaPage {
                             QSize(486, 102));
     }
 
-    //! Reads the players now and runs what the reading left on the scheduler (the cover's read).
+    //! Reads the players now and runs what the reading left on the scheduler.
     void refresh()
     {
         media->refresh();

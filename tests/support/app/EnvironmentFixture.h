@@ -10,6 +10,7 @@
 #include "FakeHotKeyRegistering.h"
 #include "FakeInstallIdentity.h"
 #include "FakeLoginItem.h"
+#include "FakeNowPlayingPlayers.h"
 #include "FakePermissionSystem.h"
 #include "FakeScreens.h"
 #include "FakeSystemWorkspace.h"
@@ -45,6 +46,7 @@ struct EnvironmentFixture {
     FakeWindowRegistry windows;
     FakeSystemWorkspace workspace;
     FakeCameraBackend camera;
+    FakeNowPlayingPlayers nowPlaying{scheduler};
     //! The calendars every refresh of the calendar service reads.
     FakeCalendars calendars;
     FakePermissionSystem permissionSystem;
@@ -107,6 +109,7 @@ struct EnvironmentFixture {
         if (sharing)
             system.sharing = sharing;
         system.camera = &camera;
+        system.nowPlayingPlayers = &nowPlaying;
         system.makeCalendarSource = calendars.factory();
         return system;
     }

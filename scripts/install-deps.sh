@@ -44,6 +44,8 @@ packages=(
     libecal2.0-dev evolution-data-server
     # media players on the session bus that the now-playing tests read and drive
     mpv mpv-mpris
+    # the media benchmark's peer (bench/media)
+    playerctl
     # a compositing manager, for the surface panel's tests with and without one
     xcompmgr
 )

@@ -21,15 +21,14 @@
 // A run that reads nothing (a subject that ended, no sample) fails with a non-zero exit.
 // Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS] [--compare LAUNCHER]  (inside scripts/test-session)
 #include "../BenchStatistics.h"
+#include "../NewUserSettings.h"
 #include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
 #include "ProcessTree.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
 
-#include "AppSettings.h"
 #include "ModuleCatalog.h"
-#include "defaults/JsonFileDefaults.h"
 #include "PrivateXdgFolders.h"
 
 #include <QCommandLineParser>
@@ -110,28 +109,11 @@ QString onboardingModules()
     return names.join(QStringLiteral(", "));
 }
 
-/*!
- * Tavikly's settings in \a environment's folders as a new user leaves setup with its preselected
- * modules (without a stored choice every module would run), and links allowed without asking, as
- * the bench opens pages by them.
- */
+//! Tavikly's settings as a new user leaves setup, and links allowed without asking, as the bench opens pages by them.
 void setUpAsNewUser(const QProcessEnvironment &environment)
 {
-    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", environment.value(QStringLiteral("XDG_CONFIG_HOME")).toUtf8());
-    {
-        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
-        AppSettings settings(defaults);
-        // As finishing onboarding stores them.
-        const QSet<ModuleID> modules = ModuleCatalog::onboardingSelection();
-        settings.setEnabledModules(modules);
-        settings.setClipboardMonitoringEnabled(modules.contains(ModuleID("clipboardHistory")));
-        settings.setDidCompleteOnboarding(true);
-        settings.setAllowExternalURLCommands(true);
-        if (!defaults.synchronize())
-            std::fprintf(stderr, "tavik-idle-bench: cannot write Tavikly's settings\n");
-    }
-    qputenv("XDG_CONFIG_HOME", before);
+    if (!writeNewUserSettings(environment, [](AppSettings &settings) { settings.setAllowExternalURLCommands(true); }))
+        std::fprintf(stderr, "tavik-idle-bench: cannot write Tavikly's settings\n");
 }
 
 /*!

@@ -14,6 +14,7 @@
 // Usage: tavik-startup-bench [--compare LAUNCHER] [RUNS]  (inside scripts/test-session; RUNS at least 15, default 15)
 #include "../BenchStatistics.h"
 #include "../ProcessMemory.h"
+#include "../XDamage.h"
 #include "PrivateXdgFolders.h"
 
 #include <QCommandLineParser>
@@ -24,10 +25,8 @@
 #include <QThread>
 
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <poll.h>
-#include <sys/uio.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,55 +56,6 @@ struct Start {
     double residentMiB = -1;
 };
 
-// The DAMAGE extension's requests and its one event, as its protocol defines them (no client
-// library for it is needed on the build machine).
-xcb_extension_t damageExtension{"DAMAGE", 0};
-constexpr uint8_t damageQueryVersion = 0;
-constexpr uint8_t damageCreate = 1;
-constexpr uint8_t damageReportNonEmpty = 3;
-
-struct DamageQueryVersionRequest {
-    uint8_t majorOpcode;
-    uint8_t minorOpcode;
-    uint16_t length;
-    uint32_t clientMajor;
-    uint32_t clientMinor;
-};
-
-struct DamageCreateRequest {
-    uint8_t majorOpcode;
-    uint8_t minorOpcode;
-    uint16_t length;
-    uint32_t damage;
-    uint32_t drawable;
-    uint8_t level;
-    uint8_t pad[3];
-};
-
-struct DamageNotifyEvent {
-    uint8_t responseType;
-    uint8_t level;
-    uint16_t sequence;
-    uint32_t drawable;
-    uint32_t damage;
-    uint32_t timestamp;
-    xcb_rectangle_t area;
-    xcb_rectangle_t geometry;
-};
-
-//! Sends one request of the DAMAGE extension; its sequence number.
-template<typename Request>
-unsigned int sendDamageRequest(xcb_connection_t *connection, Request &request, uint8_t opcode, bool hasReply)
-{
-    request.minorOpcode = opcode;
-    // xcb writes the request's header into the two entries before the ones it is given.
-    iovec parts[4]{};
-    parts[2].iov_base = &request;
-    parts[2].iov_len = sizeof request;
-    xcb_protocol_request_t protocol{1, &damageExtension, opcode, uint8_t(hasReply ? 0 : 1)};
-    return xcb_send_request(connection, hasReply ? XCB_REQUEST_CHECKED : 0, parts + 2, &protocol);
-}
-
 class Display
 {
 public:
@@ -123,16 +73,9 @@ public:
         m_root = screens.data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &damageExtension);
-        if (damage && damage->present) {
-            m_damageEvent = damage->first_event;
-            // The server takes no other DAMAGE request from a client before this one.
-            DamageQueryVersionRequest version{0, 0, 0, 1, 1};
-            const unsigned int sequence = sendDamageRequest(m_connection, version, damageQueryVersion, true);
-            xcb_generic_error_t *error = nullptr;
-            std::free(xcb_wait_for_reply(m_connection, sequence, &error));
-            m_hasDamage = !error;
-            std::free(error);
+        if (const std::optional<uint8_t> damageEvent = XDamage::initialise(m_connection)) {
+            m_damageEvent = *damageEvent;
+            m_hasDamage = true;
         }
         m_pid = atom("_NET_WM_PID");
         m_name = atom("_NET_WM_NAME");
@@ -182,7 +125,7 @@ public:
                     if (holds(reinterpret_cast<xcb_map_notify_event_t *>(event)->window, pid, title))
                         start.mapped = at;
                 } else if (type == m_damageEvent && start.drawn < 0) {
-                    if (isWanted(reinterpret_cast<DamageNotifyEvent *>(event)->drawable))
+                    if (isWanted(reinterpret_cast<XDamage::NotifyEvent *>(event)->drawable))
                         start.drawn = at;
                 }
                 std::free(event);
@@ -197,12 +140,7 @@ public:
 
 private:
     //! Reports the first drawing into \a window (and each after a repair, which none asks for).
-    void watchDamage(xcb_window_t window)
-    {
-        DamageCreateRequest create{0, 0, 0, xcb_generate_id(m_connection), window, damageReportNonEmpty, {}};
-        sendDamageRequest(m_connection, create, damageCreate, false);
-        xcb_flush(m_connection);
-    }
+    void watchDamage(xcb_window_t window) { XDamage::watch(m_connection, window, XDamage::Level::nonEmpty); }
 
     xcb_atom_t atom(const char *name) const
     {

@@ -10,10 +10,7 @@
 
 namespace
 {
-/*
- * The copies' image, placed every frame on the render thread where the pass stands then; while
- * the pass runs it asks for the next frame itself.
- */
+//! The copies' image, placed where the item says; the item asks for the frames.
 class ScrollNode : public QSGNode
 {
 public:
@@ -21,7 +18,6 @@ public:
         : m_window(window)
         , m_image(window->createImageNode())
     {
-        setFlag(UsePreprocess);
         m_image->setFiltering(QSGTexture::Linear);
         m_image->setOwnsTexture(true);
         appendChildNode(m_image);
@@ -38,34 +34,22 @@ public:
         m_size = size;
     }
 
-    //! What the main thread hands over while it waits for the sync.
-    void take(const MarqueeScroller::Pass &pass)
-    {
-        m_pass = pass;
-        m_ratio = m_window->effectiveDevicePixelRatio();
-        preprocess();
-    }
-
-    [[nodiscard]] bool hasImage() const { return m_image->texture() != nullptr; }
-
-    void preprocess() override
+    //! The copies' left edge at \a x, which the main thread hands over while it waits for the sync.
+    void place(qreal x)
     {
         if (!m_image->texture())
             return;
-        const qreal x = -std::round(m_pass.offsetAt(MarqueeScroller::Clock::now()) * m_ratio) / m_ratio;
         const QRectF rect(x, 0, m_size.width(), m_size.height());
         if (rect != m_image->rect())
             m_image->setRect(rect);
-        if (m_pass.runs)
-            m_window->update(); // from the render thread: one more frame, without the main thread
     }
+
+    [[nodiscard]] bool hasImage() const { return m_image->texture() != nullptr; }
 
 private:
     QQuickWindow *m_window;
     QSGImageNode *m_image;
     QSizeF m_size;
-    MarqueeScroller::Pass m_pass;
-    qreal m_ratio = 1;
 };
 } // namespace
 
@@ -79,8 +63,13 @@ qreal MarqueeScroller::Pass::offsetAt(Clock::time_point now) const
 
 MarqueeScroller::MarqueeScroller(QQuickItem *parent)
     : QQuickItem(parent)
+    , m_pacer(*this, [this](Clock::time_point now) { return step(now); })
 {
     setFlag(ItemHasContents);
+    connect(&m_pacer, &FramePacer::shownChanged, this, [this] {
+        if (m_pacer.isShown())
+            resume();
+    });
 }
 
 MarqueeScroller::~MarqueeScroller() = default;
@@ -151,12 +140,48 @@ void MarqueeScroller::start()
 {
     if (m_drawnCycle != m_cycle)
         redraw();
-    setPass({true, m_cycle, std::chrono::milliseconds(m_duration), Clock::now()});
+    const auto now = m_pacer.scheduler().now();
+    setPass({true, m_cycle, std::chrono::milliseconds(m_duration), now});
+    m_frameTime = now;
+    if (m_pass.moves())
+        m_pacer.wake();
+    else
+        m_pacer.rest();
 }
 
 void MarqueeScroller::stop()
 {
+    m_pacer.rest();
     setPass({});
+}
+
+void MarqueeScroller::resume()
+{
+    if (!m_pass.runs)
+        return;
+    // The time it was unseen does not count: the copies go on from where they were last drawn.
+    const auto now = m_pacer.scheduler().now();
+    m_pass.start += now - m_frameTime;
+    m_frameTime = now;
+}
+
+FramePacer::Frame MarqueeScroller::step(Clock::time_point now)
+{
+    if (!m_pass.runs)
+        return {};
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    m_offset = m_pass.offsetAt(now);
+    m_frameTime = now;
+    const qreal pixel = std::round(m_offset * ratio);
+    const qreal x = -pixel / ratio;
+    const bool changed = x != m_placedX;
+    m_placedX = x;
+    if (!m_pass.moves())
+        return {changed, std::nullopt};
+    // The next frame when the copies reach the next whole device pixel, or loop to the start.
+    const qreal next = std::min((pixel + 0.5) / ratio, m_pass.cycle);
+    const std::chrono::duration<double, std::nano> until = m_pass.duration * ((next - m_offset) / m_pass.cycle);
+    return {changed, now + std::chrono::ceil<Clock::duration>(until)};
 }
 
 void MarqueeScroller::redraw()
@@ -169,6 +194,9 @@ void MarqueeScroller::setPass(Pass pass)
 {
     const bool wasRunning = m_pass.runs;
     m_pass = pass;
+    // Every pass begins at its start.
+    m_offset = 0;
+    m_placedX = 0;
     update();
     if (wasRunning != m_pass.runs)
         Q_EMIT runningChanged();
@@ -212,7 +240,7 @@ QSGNode *MarqueeScroller::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node->takeImage(image, image.isNull() ? QSizeF() : QSizeF(image.size()) / ratio);
         m_imageDirty = false;
     }
-    node->take(m_pass);
+    node->place(m_placedX);
     if (!node->hasImage()) {
         delete node;
         return nullptr;

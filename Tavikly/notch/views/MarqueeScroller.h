@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FramePacer.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -14,13 +16,15 @@
  * an image of its own, which it moves left by up to one cycle, looping every `duration` ms while
  * it runs, at rest at its start otherwise.
  *
- * The pass runs on the scene graph's render thread: start() and stop() each cost the main
- * thread one sync and no frames, where a running animation, an animator too, would wake it
- * every frame. The image is the item's own, not another item's layer, so it is there in the
- * first frame the item draws, whenever it was made. The cycle and the duration count from
- * start(): changed later, they wait for the next start, so a running pass never loses its
- * seam; a new text, font or colour is drawn at once. The offset is placed on whole device
- * pixels, so the text stays as sharp as it stands.
+ * The pass is timed on a scheduler and drawn through a FramePacer: a frame only when the copies
+ * move by a whole device pixel, at most one per refresh of the screen, and none while the
+ * scroller cannot be seen. Unseen, the pass stands where it was last drawn and goes on from there
+ * when it shows again; the speed in points per second never depends on how many frames are drawn.
+ * The image is the item's own, not another item's layer, so it is there in the first frame the
+ * item draws, whenever it was made. The cycle and the duration count from start(): changed later,
+ * they wait for the next start, so a running pass never loses its seam; a new text, font or
+ * colour is drawn at once. The offset is placed on whole device pixels, so the text stays as
+ * sharp as it stands.
  */
 class MarqueeScroller : public QQuickItem
 {
@@ -35,7 +39,7 @@ class MarqueeScroller : public QQuickItem
     Q_PROPERTY(qreal cycle READ cycle WRITE setCycle NOTIFY cycleChanged)
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
-    //! How far left the copies are drawn now. It changes every frame without a signal: read it, do not bind it.
+    //! How far left the copies stand in the latest frame. It changes every frame without a signal: read it, do not bind it.
     Q_PROPERTY(qreal offset READ offset)
 
 public:
@@ -57,7 +61,9 @@ public:
     [[nodiscard]] int duration() const { return m_duration; }
     void setDuration(int duration);
     [[nodiscard]] bool isRunning() const { return m_pass.runs; }
-    [[nodiscard]] qreal offset() const { return m_pass.offsetAt(Clock::now()); }
+    [[nodiscard]] qreal offset() const { return m_offset; }
+    //! What paces the pass's frames.
+    [[nodiscard]] FramePacer &pacer() { return m_pacer; }
 
     //! A pass from the start: the copies move one cycle left per duration, looping.
     Q_INVOKABLE void start();
@@ -72,6 +78,7 @@ public:
         Clock::time_point start;
         //! How far left the copies stand at \a now, in [0, cycle).
         [[nodiscard]] qreal offsetAt(Clock::time_point now) const;
+        [[nodiscard]] bool moves() const { return runs && duration.count() > 0 && cycle > 0; }
     };
 
     //! The two copies at \a devicePixelRatio: \a cycle apart, each \a textWidth wide, centred in \a height.
@@ -94,6 +101,9 @@ protected:
 private:
     void redraw();
     void setPass(Pass pass);
+    [[nodiscard]] FramePacer::Frame step(Clock::time_point now);
+    //! Shown again: the pass goes on from where it was last drawn.
+    void resume();
 
     QString m_text;
     QFont m_font;
@@ -107,4 +117,11 @@ private:
     //! The cycle the image was drawn for: the pass's, or the property's while at rest.
     qreal m_drawnCycle = 0;
     qreal m_drawnRatio = 0;
+    qreal m_offset = 0;
+    //! Where the copies are placed: the offset on whole device pixels, leftwards.
+    qreal m_placedX = 0;
+    //! When the latest frame's offset was taken.
+    Clock::time_point m_frameTime;
+    // Last, so that it goes first: its steps reach the members above.
+    FramePacer m_pacer;
 };

@@ -6,7 +6,8 @@ import Tavikly.Notch
 
 // The small level meter beside the notch: three thin bars that jump while media plays and rest
 // low when it is paused. The model picks the heights; each bar eases to its new height over one
-// tick (240 ms), drawn on the render thread, so a tick changes three heights and nothing else.
+// tick (240 ms), at most a frame per refresh of the screen. Nothing ticks or draws while the
+// group cannot be seen (hidden, faded out, or its window unexposed or minimised).
 // The group is 15 pt wide and centred in whatever frame it gets.
 Item {
     id: root
@@ -22,6 +23,9 @@ Item {
     Binding { target: root.model; property: "playing"; value: root.isPlaying }
     Binding { target: root.model; property: "reduceMotion"; value: Appearance.reduceMotion }
     Binding { target: root.model; property: "window"; value: root.Window.window }
+    Binding { target: root.model; property: "shown"; value: seen.shown }
+
+    ItemShownWatch { id: seen; item: root }
 
     Repeater {
         model: 3

@@ -26,8 +26,7 @@ constexpr qreal shortestCapsule = 20;
  * half shows the capsule's top end, the lower half its bottom end, each as much as half the
  * height needs. Both are copied texel for texel from an image painted at the screen's
  * resolution, so the bar looks as a rounded rectangle does, in both of Qt Quick's renderers.
- * Every frame the render thread works out the height of the ease and, while it runs, asks
- * for the next frame itself.
+ * It draws the height the item hands over; the item asks for the frames.
  */
 class BarNode : public QSGNode
 {
@@ -35,7 +34,6 @@ public:
     explicit BarNode(QQuickWindow *window)
         : m_window(window)
     {
-        setFlag(UsePreprocess);
         for (QSGImageNode *&half : m_halves) {
             half = window->createImageNode();
             half->setFiltering(QSGTexture::Linear);
@@ -44,29 +42,20 @@ public:
         }
     }
 
-    //! What the main thread hands over while it waits for the sync.
-    void take(const PlaybackBarsBar::Ease &ease, qreal middle)
+    //! What the main thread hands over while it waits for the sync: \a height now, up to \a tallest during the ease.
+    void take(qreal height, qreal tallest, qreal middle)
     {
-        m_ease = ease;
-        m_middle = middle;
         const qreal ratio = m_window->effectiveDevicePixelRatio();
-        const qreal needed = std::max({shortestCapsule, std::ceil(ease.from) + 2, std::ceil(ease.to) + 2});
+        const qreal needed = std::max({shortestCapsule, std::ceil(tallest) + 2});
         if (!m_texture || ratio != m_ratio || needed > m_length) {
             m_ratio = ratio;
             m_length = needed;
             m_texture.reset(m_window->createTextureFromImage(capsule()));
             for (QSGImageNode *half : m_halves)
                 half->setTexture(m_texture.get());
+            m_drawnHalf = -1;
         }
-        place(PlaybackBarsBar::Clock::now());
-    }
-
-    void preprocess() override
-    {
-        const auto now = PlaybackBarsBar::Clock::now();
-        place(now);
-        if (m_ease.runsAt(now))
-            m_window->update(); // from the render thread: one more frame, without the main thread
+        place(height, middle);
     }
 
 private:
@@ -84,17 +73,17 @@ private:
         return image;
     }
 
-    void place(PlaybackBarsBar::Clock::time_point now)
+    void place(qreal height, qreal middle)
     {
-        const qreal half = std::clamp(m_ease.heightAt(now) / 2, 0.0, m_length / 2);
-        if (half == m_drawnHalf && m_middle == m_drawnMiddle)
+        const qreal half = std::clamp(height / 2, 0.0, m_length / 2);
+        if (half == m_drawnHalf && middle == m_drawnMiddle)
             return;
         m_drawnHalf = half;
-        m_drawnMiddle = m_middle;
+        m_drawnMiddle = middle;
         const qreal width = PlaybackBarsBar::barWidth;
-        m_halves[0]->setRect(0, m_middle - half, width, half);
+        m_halves[0]->setRect(0, middle - half, width, half);
         m_halves[0]->setSourceRect(0, 0, width * m_ratio, half * m_ratio);
-        m_halves[1]->setRect(0, m_middle, width, half);
+        m_halves[1]->setRect(0, middle, width, half);
         m_halves[1]->setSourceRect(0, (m_length - half) * m_ratio, width * m_ratio, half * m_ratio);
     }
 
@@ -103,8 +92,6 @@ private:
     std::unique_ptr<QSGTexture> m_texture;
     qreal m_ratio = 0;
     qreal m_length = 0;
-    PlaybackBarsBar::Ease m_ease;
-    qreal m_middle = 0;
     qreal m_drawnHalf = -1;
     qreal m_drawnMiddle = 0;
 };
@@ -121,6 +108,7 @@ qreal PlaybackBarsBar::Ease::heightAt(Clock::time_point now) const
 
 PlaybackBarsBar::PlaybackBarsBar(QQuickItem *parent)
     : QQuickItem(parent)
+    , m_pacer(*this, [this](Clock::time_point now) { return step(now); })
 {
     setFlag(ItemHasContents);
     setImplicitWidth(barWidth);
@@ -133,9 +121,14 @@ void PlaybackBarsBar::setModel(PlaybackBarsModel *model)
     if (m_model == model)
         return;
     disconnect(m_heightsConnection);
+    disconnect(m_modelGoneConnection);
     m_model = model;
-    if (model)
+    // The ease runs on the ticks' clock; a model gone takes its clock with it.
+    m_pacer.setScheduler(model ? &model->scheduler() : nullptr);
+    if (model) {
         m_heightsConnection = connect(model, &PlaybackBarsModel::heightsChanged, this, [this] { follow(!m_model->reduceMotion()); });
+        m_modelGoneConnection = connect(model, &QObject::destroyed, this, [this] { m_pacer.setScheduler(nullptr); });
+    }
     follow(false);
     Q_EMIT modelChanged();
 }
@@ -149,21 +142,41 @@ void PlaybackBarsBar::setBarIndex(int index)
     Q_EMIT barIndexChanged();
 }
 
-qreal PlaybackBarsBar::drawnHeight() const
-{
-    return m_ease.heightAt(Clock::now());
-}
-
 void PlaybackBarsBar::follow(bool eases)
 {
     const QList<qreal> heights = m_model ? m_model->heights() : QList<qreal>();
     const qreal target = m_barIndex >= 0 && m_barIndex < heights.size() ? heights.at(m_barIndex) : 0;
-    const auto now = Clock::now();
+    const auto now = m_pacer.scheduler().now();
     if (target == m_ease.to && (eases || !m_ease.runsAt(now)))
         return; // there, or on its way
-    m_ease = {eases ? m_ease.heightAt(now) : target, target, now, eases};
-    setImplicitHeight(target);
-    update();
+    if (!eases) {
+        m_ease = {target, target, now, false};
+        m_drawnHeight = target;
+        setImplicitHeight(target);
+        update();
+        m_pacer.rest();
+        return;
+    }
+    // From what shows, which lags the ease by under a frame, or stood still while the bar was unseen.
+    m_ease = {m_drawnHeight, target, now, true};
+    // Seen, the new height is taken on the ease's first frame, so a tick costs no frame of its own.
+    if (!m_pacer.isShown())
+        setImplicitHeight(target);
+    m_pacer.wake();
+}
+
+FramePacer::Frame PlaybackBarsBar::step(Clock::time_point now)
+{
+    bool changed = false;
+    if (implicitHeight() != m_ease.to) {
+        setImplicitHeight(m_ease.to);
+        changed = true;
+    }
+    const qreal height = m_ease.heightAt(now);
+    changed = changed || height != m_drawnHeight;
+    m_drawnHeight = height;
+    // While it eases, the next beat; once there, nothing until the next height.
+    return {changed, m_ease.runsAt(now) ? std::optional(now) : std::nullopt};
 }
 
 void PlaybackBarsBar::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -178,7 +191,7 @@ QSGNode *PlaybackBarsBar::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     auto *node = static_cast<BarNode *>(old);
     if (!node)
         node = new BarNode(window());
-    node->take(m_ease, height() / 2);
+    node->take(m_drawnHeight, std::max(m_ease.from, m_ease.to), height() / 2);
     return node;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FramePacer.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -13,11 +15,13 @@ class PlaybackBarsModel;
  * \brief One bar of the playback bars: 3 pt wide, 66 % white, rounded at both ends, centred on
  * its item's middle line.
  *
- * The item takes its model height at once (as its implicit height, for layout and reading);
- * what is drawn eases there over one tick (240 ms, in-out quadratic), or jumps under reduced
- * motion and on the first height. The ease runs on the scene graph's render thread: after a
- * new height the main thread syncs once and is not woken again for that ease, where a running
- * animation would tick it every frame.
+ * The item takes its model height as its implicit height (for layout and reading); what is
+ * drawn eases there over one tick (240 ms, in-out quadratic), or jumps under reduced motion and
+ * on the first height. The ease is timed on the model's scheduler and drawn through a
+ * FramePacer: at most one frame per refresh of the screen, none once it is there, none while
+ * the bar cannot be seen. A height that eases is taken on the ease's first frame, so the tick
+ * shares that frame; one that jumps, or comes while the bar is unseen, is taken at once. An
+ * ease that ends unseen shows at its end when the bar is seen again.
  */
 class PlaybackBarsBar : public QQuickItem
 {
@@ -25,7 +29,7 @@ class PlaybackBarsBar : public QQuickItem
     QML_ELEMENT
     Q_PROPERTY(PlaybackBarsModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(int barIndex READ barIndex WRITE setBarIndex NOTIFY barIndexChanged)
-    //! The height drawn now. It changes every frame of an ease without a signal: read it, do not bind it.
+    //! The height of the latest frame. It changes every frame of an ease without a signal: read it, do not bind it.
     Q_PROPERTY(qreal drawnHeight READ drawnHeight)
 
 public:
@@ -41,7 +45,9 @@ public:
     void setModel(PlaybackBarsModel *model);
     [[nodiscard]] int barIndex() const { return m_barIndex; }
     void setBarIndex(int index);
-    [[nodiscard]] qreal drawnHeight() const;
+    [[nodiscard]] qreal drawnHeight() const { return m_drawnHeight; }
+    //! What paces the ease's frames.
+    [[nodiscard]] const FramePacer &pacer() const { return m_pacer; }
 
     //! An ease from one height to another that began at \a start (or none: it stands at \c to).
     struct Ease {
@@ -66,9 +72,14 @@ protected:
 private:
     //! Takes the model's height for this bar; \a eases says whether the drawing eases there.
     void follow(bool eases);
+    [[nodiscard]] FramePacer::Frame step(Clock::time_point now);
 
     QPointer<PlaybackBarsModel> m_model;
     QMetaObject::Connection m_heightsConnection;
+    QMetaObject::Connection m_modelGoneConnection;
     int m_barIndex = 0;
     Ease m_ease;
+    qreal m_drawnHeight = 0;
+    // Last, so that it goes first: its steps reach the members above.
+    FramePacer m_pacer;
 };

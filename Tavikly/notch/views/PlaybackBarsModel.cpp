@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackBarsModel.h"
 
+#include "ItemShownWatch.h"
+
 #include "scheduler/QtScheduler.h"
 
 #include <QEvent>
@@ -68,6 +70,15 @@ void PlaybackBarsModel::setWindow(QWindow *window)
     update();
 }
 
+void PlaybackBarsModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    update();
+}
+
 bool PlaybackBarsModel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Expose) {
@@ -77,14 +88,6 @@ bool PlaybackBarsModel::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool PlaybackBarsModel::windowIsSeen() const
-{
-    if (!m_window || !m_window->isExposed())
-        return false;
-    const QWindow::Visibility visibility = m_window->visibility();
-    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
-}
-
 void PlaybackBarsModel::update()
 {
     if (!m_playing) {
@@ -92,7 +95,7 @@ void PlaybackBarsModel::update()
         setHeights({restingHeight, restingHeight, restingHeight});
         return;
     }
-    if (!windowIsSeen()) {
+    if (!m_shown || !windowIsSeen(m_window)) {
         stopTicking();
         return;
     }

@@ -21,10 +21,11 @@ class QtScheduler;
  * While playing, every 240 ms (the first tick at once) each bar takes a new random height
  * between 5 and 18 pt with a chance of 0.8 and keeps its height otherwise; the view moves each
  * bar to it over those 240 ms. Paused, every bar goes to 5 pt. The ticks run only while playing
- * in a window that is shown and not minimised (the nearest X11 has to the window being seen)
- * and reduced motion is off; under reduced motion the bars stand at 11.5 pt and the ticks stop.
- * Hidden or minimised, the bars keep their heights until the window is seen again. There is at
- * most one tick waiting. Main thread only.
+ * in a window that is exposed, shown and not minimised (the nearest X11 has to the window being
+ * seen), while the bars are `shown` (their view says whether they can be seen in it) and
+ * reduced motion is off; under reduced motion the bars stand at 11.5 pt and the ticks stop.
+ * Unseen, the bars keep their heights until they are seen again. There is at most one tick
+ * waiting. Main thread only.
  */
 class PlaybackBarsModel : public QObject
 {
@@ -33,6 +34,8 @@ class PlaybackBarsModel : public QObject
     Q_PROPERTY(bool playing READ isPlaying WRITE setPlaying NOTIFY playingChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    //! The bars can be seen in their window: visible and not faded out (true until told otherwise).
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QList<qreal> heights READ heights NOTIFY heightsChanged)
 
 public:
@@ -60,6 +63,10 @@ public:
     [[nodiscard]] QWindow *window() const { return m_window; }
     //! The window the bars are drawn in; followed as it is shown, hidden and minimised.
     void setWindow(QWindow *window);
+    [[nodiscard]] bool isShown() const { return m_shown; }
+    void setShown(bool shown);
+    //! What times the ticks; the bars time their eases on it too.
+    [[nodiscard]] Scheduler &scheduler() const { return m_scheduler; }
 
     [[nodiscard]] QList<qreal> heights() const { return m_heights; }
     //! Whether a tick is waiting.
@@ -69,6 +76,7 @@ Q_SIGNALS:
     void playingChanged();
     void reduceMotionChanged();
     void windowChanged();
+    void shownChanged();
     void heightsChanged();
 
 protected:
@@ -76,7 +84,6 @@ protected:
 
 private:
     PlaybackBarsModel(std::unique_ptr<QtScheduler> scheduler, QObject *parent);
-    [[nodiscard]] bool windowIsSeen() const;
     //! Starts, keeps or stops the ticks and sets the heights for the present state.
     void update();
     void stopTicking();
@@ -89,6 +96,7 @@ private:
     RandomSource m_random;
     bool m_playing = false;
     bool m_reduceMotion = false;
+    bool m_shown = true;
     QPointer<QWindow> m_window;
     QMetaObject::Connection m_visibilityConnection;
     QList<qreal> m_heights{restingHeight, restingHeight, restingHeight};

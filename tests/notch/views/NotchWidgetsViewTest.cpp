@@ -155,8 +155,11 @@ void NotchWidgetsViewTest::bars()
     QTRY_VERIFY(model.isTicking()); // once the window's exposure has been handled
     QCOMPARE(model.heights(), (QList<qreal>{5, 11.5, 18}));
     QQuickItem *third = findItem(bars, QStringLiteral("playbackBar2"));
+    // The ease runs on the model's clock, one frame per refresh: its end shows on the beat after it.
+    const auto easeAndAFrame = PlaybackBarsBar::easeDuration + qobject_cast<PlaybackBarsBar *>(third)->pacer().interval();
+    scheduler.advance(easeAndAFrame);
     QCOMPARE(third->height(), 18.0);
-    QTRY_COMPARE(third->property("drawnHeight").toReal(), 18.0);
+    QCOMPARE(third->property("drawnHeight").toReal(), 18.0);
     const QImage image = harness.grabAndSave(QStringLiteral("PlaybackBars"));
     QCOMPARE(third->width(), 3.0);
     QCOMPARE(third->mapToItem(bars, {0, 0}), QPointF(12, 1));
@@ -165,8 +168,9 @@ void NotchWidgetsViewTest::bars()
     bars->setProperty("isPlaying", false);
     QCOMPARE(accessibleName(bars), QStringLiteral("Paused"));
     QVERIFY(!model.isTicking());
+    scheduler.advance(easeAndAFrame);
     QCOMPARE(third->height(), 5.0);
-    QTRY_COMPARE(third->property("drawnHeight").toReal(), 5.0);
+    QCOMPARE(third->property("drawnHeight").toReal(), 5.0);
 }
 
 void NotchWidgetsViewTest::barsCentredInAnyFrame_data()

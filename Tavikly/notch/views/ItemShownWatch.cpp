@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemShownWatch.h"
+
+#include <QEvent>
+#include <QQuickWindow>
+
+bool windowIsSeen(const QWindow *window)
+{
+    if (!window || !window->isExposed())
+        return false;
+    const QWindow::Visibility visibility = window->visibility();
+    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+}
+
+ItemShownWatch::ItemShownWatch(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ItemShownWatch::~ItemShownWatch()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void ItemShownWatch::setItem(QQuickItem *item)
+{
+    if (m_item == item)
+        return;
+    m_item = item;
+    rewatch();
+    Q_EMIT itemChanged();
+}
+
+QQuickWindow *ItemShownWatch::window() const
+{
+    return m_item ? m_item->window() : nullptr;
+}
+
+void ItemShownWatch::rewatch()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    QWindow *window = this->window();
+    const bool windowMoved = window != m_window;
+    if (windowMoved && m_window)
+        m_window->removeEventFilter(this);
+
+    if (m_item) {
+        m_connections << connect(m_item, &QQuickItem::visibleChanged, this, &ItemShownWatch::recheck)
+                      << connect(m_item, &QQuickItem::windowChanged, this, &ItemShownWatch::rewatch)
+                      << connect(m_item, &QObject::destroyed, this, &ItemShownWatch::rewatch);
+        // An ancestor's visibility reaches the item's own visibleChanged; its opacity does not.
+        for (QQuickItem *ancestor = m_item; ancestor; ancestor = ancestor->parentItem()) {
+            m_connections << connect(ancestor, &QQuickItem::opacityChanged, this, &ItemShownWatch::recheck)
+                          << connect(ancestor, &QQuickItem::parentChanged, this, &ItemShownWatch::rewatch);
+        }
+    }
+    if (window) {
+        m_connections << connect(window, &QWindow::visibilityChanged, this, &ItemShownWatch::recheck)
+                      << connect(window, &QObject::destroyed, this, &ItemShownWatch::rewatch);
+        // Exposure has no signal of its own: its events are watched.
+        if (windowMoved)
+            window->installEventFilter(this);
+    }
+    m_window = window;
+    if (windowMoved)
+        Q_EMIT windowChanged();
+    recheck();
+}
+
+bool ItemShownWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Expose) {
+        // The window answers isExposed() for this event only once it has been handled.
+        QMetaObject::invokeMethod(this, &ItemShownWatch::recheck, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ItemShownWatch::recheck()
+{
+    bool shown = m_item && m_item->isVisible() && windowIsSeen(m_item->window());
+    for (QQuickItem *ancestor = m_item; shown && ancestor; ancestor = ancestor->parentItem())
+        shown = ancestor->opacity() > 0;
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+}
+
+#include "moc_ItemShownWatch.cpp"

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickWindow;
+class QWindow;
+
+//! Whether \a window can be seen: exposed, neither hidden nor minimised (the nearest X11 has).
+[[nodiscard]] bool windowIsSeen(const QWindow *window);
+
+/*!
+ * \brief Whether an item can be seen: visible with all its ancestors, none of them at zero
+ * opacity, in a window that windowIsSeen().
+ *
+ * Followed as the item, its ancestors and its window change; `shownChanged` comes only when the
+ * answer does. A window covered by others stays exposed on X11 without a compositor, so it counts
+ * as seen. Main thread only.
+ */
+class ItemShownWatch : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem *item READ item WRITE setItem NOTIFY itemChanged)
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
+
+public:
+    explicit ItemShownWatch(QObject *parent = nullptr);
+    ~ItemShownWatch() override;
+
+    [[nodiscard]] QQuickItem *item() const { return m_item; }
+    void setItem(QQuickItem *item);
+    [[nodiscard]] bool isShown() const { return m_shown; }
+    //! The item's window, or null.
+    [[nodiscard]] QQuickWindow *window() const;
+
+Q_SIGNALS:
+    void itemChanged();
+    void shownChanged();
+    //! The item moved to another window (or out of any).
+    void windowChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    //! Follows the item's present ancestors and window afresh.
+    void rewatch();
+    void recheck();
+
+    QPointer<QQuickItem> m_item;
+    QPointer<QWindow> m_window;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_shown = false;
+};

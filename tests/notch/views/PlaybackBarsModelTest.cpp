@@ -149,23 +149,27 @@ private Q_SLOTS:
         QVERIFY(m_model->heights() != still);
     }
 
-    // A hidden or minimised window stops the ticks and keeps the heights; seen again, they start.
+    // A hidden or minimised window, or bars their view cannot show, stop the ticks and keep the
+    // heights; seen again, they start.
     void unseenWindowStopsTheTicks_data()
     {
-        QTest::addColumn<bool>("minimise");
-        QTest::newRow("hidden") << false;
-        QTest::newRow("minimised") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("hidden") << QStringLiteral("hidden");
+        QTest::newRow("minimised") << QStringLiteral("minimised");
+        QTest::newRow("bars not shown in a seen window") << QStringLiteral("not shown");
     }
 
     void unseenWindowStopsTheTicks()
     {
-        QFETCH(bool, minimise);
+        QFETCH(QString, how);
         m_model->setPlaying(true);
         const Heights shown = m_model->heights();
-        if (minimise)
+        if (how == u"minimised")
             m_window->showMinimized();
-        else
+        else if (how == u"hidden")
             m_window->hide();
+        else
+            m_model->setShown(false);
         QTRY_VERIFY(!m_model->isTicking());
         QCOMPARE(m_scheduler->pendingCount(), 0);
         m_scheduler->advance(1s);
@@ -174,6 +178,7 @@ private Q_SLOTS:
         *m_random.values = {0.1, 0.0};
         m_window->showNormal();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_model->setShown(true);
         QTRY_VERIFY(m_model->isTicking());
         QCOMPARE(m_model->heights(), resting); // the first tick at once, all to 5
         QCOMPARE(m_scheduler->pendingCount(), 1);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemShownWatch.h"
 
+#include "windows/WindowOcclusion.h"
+
 #include <QEvent>
 #include <QQuickWindow>
 
@@ -9,7 +11,8 @@ bool windowIsSeen(const QWindow *window)
     if (!window || !window->isExposed())
         return false;
     const QWindow::Visibility visibility = window->visibility();
-    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+    return visibility != QWindow::Hidden && visibility != QWindow::Minimized
+        && !WindowOcclusion::instance().isCovered(window->winId());
 }
 
 ItemShownWatch::ItemShownWatch(QObject *parent)
@@ -21,6 +24,19 @@ ItemShownWatch::~ItemShownWatch()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    followOcclusion(0);
+}
+
+void ItemShownWatch::followOcclusion(WId window)
+{
+    if (window == m_followedWindow)
+        return;
+    WindowOcclusion &occlusion = WindowOcclusion::instance();
+    if (m_followedWindow)
+        occlusion.release(m_followedWindow);
+    m_followedWindow = window;
+    if (window)
+        occlusion.follow(window);
 }
 
 void ItemShownWatch::setItem(QQuickItem *item)
@@ -59,7 +75,11 @@ void ItemShownWatch::rewatch()
     }
     if (window) {
         m_connections << connect(window, &QWindow::visibilityChanged, this, &ItemShownWatch::recheck)
-                      << connect(window, &QObject::destroyed, this, &ItemShownWatch::rewatch);
+                      << connect(window, &QObject::destroyed, this, &ItemShownWatch::rewatch)
+                      << connect(&WindowOcclusion::instance(), &WindowOcclusion::coveredChanged, this, [this](WId covered) {
+                             if (covered == m_followedWindow)
+                                 recheck();
+                         });
         // Exposure has no signal of its own: its events are watched.
         if (windowMoved)
             window->installEventFilter(this);
@@ -81,6 +101,9 @@ bool ItemShownWatch::eventFilter(QObject *watched, QEvent *event)
 
 void ItemShownWatch::recheck()
 {
+    // The native window is made when the window is first shown, after the item may have met it.
+    QWindow *window = m_window;
+    followOcclusion(window && window->handle() ? window->winId() : 0);
     bool shown = m_item && m_item->isVisible() && windowIsSeen(m_item->window());
     for (QQuickItem *ancestor = m_item; shown && ancestor; ancestor = ancestor->parentItem())
         shown = ancestor->opacity() > 0;

@@ -10,7 +10,7 @@
 class QQuickWindow;
 class QWindow;
 
-//! Whether \a window can be seen: exposed, neither hidden nor minimised (the nearest X11 has).
+//! Whether \a window can be seen: exposed, neither hidden nor minimised, nor wholly covered by other windows (WindowOcclusion).
 [[nodiscard]] bool windowIsSeen(const QWindow *window);
 
 /*!
@@ -18,8 +18,8 @@ class QWindow;
  * opacity, in a window that windowIsSeen().
  *
  * Followed as the item, its ancestors and its window change; `shownChanged` comes only when the
- * answer does. A window covered by others stays exposed on X11 without a compositor, so it counts
- * as seen. Main thread only.
+ * answer does. A window wholly covered by others counts as unseen where the X server tells it
+ * (without a compositing manager); partly covered, it is seen. Main thread only.
  */
 class ItemShownWatch : public QObject
 {
@@ -51,9 +51,12 @@ private:
     //! Follows the item's present ancestors and window afresh.
     void rewatch();
     void recheck();
+    //! Follows the occlusion of native window \a window (0: none) in place of the one followed so far.
+    void followOcclusion(WId window);
 
     QPointer<QQuickItem> m_item;
     QPointer<QWindow> m_window;
     QList<QMetaObject::Connection> m_connections;
+    WId m_followedWindow = 0;
     bool m_shown = false;
 };

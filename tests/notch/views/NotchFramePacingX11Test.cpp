@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The playback bars and a scrolling line in a real window on the display, counted in the frames
-// the window draws over a span of the test's clock: seen, at most one frame per refresh for both
-// together; unseen in any way, or standing, none; seen again, the line goes on from where it stood.
+// the window draws over a span of the test's clock: seen (partly covered too), at most one frame
+// per refresh for both together; unseen in any way (wholly covered by another window among them),
+// or standing, none; seen again, the line goes on from where it stood.
 #include "ManualScheduler.h"
 #include "MarqueeScroller.h"
 #include "PlaybackBarsBar.h"
 #include "PlaybackBarsModel.h"
 #include "QmlHarness.h"
 #include "QmlTesting.h"
+#include "X11Fixture.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -28,7 +30,7 @@ namespace
 // before the test's clock moves on.
 const bool updatesAtOnce = qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 
-enum class Unseen { no, itemHidden, fadedOut, minimised, unmapped, standing };
+enum class Unseen { no, partlyCovered, itemHidden, fadedOut, minimised, unmapped, covered, standing };
 
 // A line 300 wide in a 100-wide scroller, its 332-pt cycle in 9222 ms: 36 points a second.
 constexpr qreal speed = 332 / 9.222;
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<ManualScheduler> m_scheduler;
     std::unique_ptr<PlaybackBarsModel> m_model;
     std::unique_ptr<QmlHarness> m_harness;
+    std::unique_ptr<X11Fixture> m_x11;
     QQuickItem *m_holder = nullptr;
     MarqueeScroller *m_scroller = nullptr;
 
@@ -84,12 +87,32 @@ private:
         xcb_flush(x11->connection());
     }
 
+    //! Another application's window over all of the window's frame, or over its left half only.
+    void cover(bool wholly)
+    {
+        const QRect frame = m_harness->window()->frameGeometry();
+        const QPoint from(std::max(0, frame.left() - 60), std::max(0, frame.top() - 60));
+        const QPoint to = (wholly ? frame.bottomRight() : QPoint(frame.center().x(), frame.bottom())) + QPoint(60, 60);
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Over the bars");
+        options.position = from;
+        options.size = QSize(to.x() - from.x(), to.y() - from.y());
+        QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+    }
+
     void setUnseen(Unseen unseen, bool on)
     {
         QQuickWindow *window = m_harness->window();
         switch (unseen) {
         case Unseen::no:
         case Unseen::standing:
+            break;
+        case Unseen::partlyCovered:
+        case Unseen::covered:
+            if (on)
+                cover(unseen == Unseen::covered);
+            else
+                m_x11->stopClients();
             break;
         case Unseen::itemHidden:
             m_holder->setVisible(!on);
@@ -121,6 +144,8 @@ private Q_SLOTS:
             static const double script[] = {0.1, 0.0, 0.1, 1.0};
             return script[(*next)++ % 4];
         });
+        m_x11 = std::make_unique<X11Fixture>();
+        QVERIFY(m_x11->isConnected());
         m_harness = std::make_unique<QmlHarness>();
         m_harness->engine().rootContext()->setContextProperty(QStringLiteral("barsModel"), m_model.get());
         QVERIFY(m_harness->load(QStringLiteral(R"(
@@ -147,6 +172,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        m_x11.reset();
         m_harness.reset();
         m_model.reset();
         m_scheduler.reset();
@@ -156,10 +182,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<Unseen>("unseen");
         QTest::newRow("seen") << Unseen::no;
+        QTest::newRow("window partly covered: seen") << Unseen::partlyCovered;
         QTest::newRow("an ancestor hidden") << Unseen::itemHidden;
         QTest::newRow("an ancestor faded out") << Unseen::fadedOut;
         QTest::newRow("window minimised") << Unseen::minimised;
         QTest::newRow("window unmapped: not exposed") << Unseen::unmapped;
+        QTest::newRow("window wholly covered by another") << Unseen::covered;
         QTest::newRow("bars paused, line stopped") << Unseen::standing;
     }
 
@@ -174,7 +202,7 @@ private Q_SLOTS:
         if (unseen == Unseen::standing) {
             m_model->setPlaying(false);
             m_scroller->stop();
-        } else if (unseen != Unseen::no) {
+        } else if (unseen != Unseen::no && unseen != Unseen::partlyCovered) {
             QTRY_VERIFY(!m_scroller->pacer().isShown());
             QVERIFY(!m_model->isTicking());
         }
@@ -186,7 +214,7 @@ private Q_SLOTS:
         const int requestedBefore = requestedFrames();
         const int frames = framesOver(span);
         const int beats = int(span / interval()) + 1;
-        if (unseen == Unseen::no) {
+        if (unseen == Unseen::no || unseen == Unseen::partlyCovered) {
             // The bars ease on nearly every beat, and the line moves on the same frames.
             QVERIFY2(frames <= beats && frames >= beats / 2, qPrintable(QStringLiteral("%1 frames in %2 beats").arg(frames).arg(beats)));
             QVERIFY(std::abs(m_scroller->offset() - offsetFrom - speed) <= 1.5);

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/WindowOcclusion.h"
+
+#include "xcb/XcbConnection.h"
+#include "xcb/XcbReply.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+
+struct WindowOcclusion::Private {
+    struct Followed {
+        int holders = 0;
+        bool covered = false;
+    };
+
+    // Its own: the visibility changes it selects come to it alone, and Qt's own selection on the
+    // window stays as Qt made it.
+    std::shared_ptr<XcbConnection> own;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QHash<WId, Followed> windows;
+
+    [[nodiscard]] xcb_connection_t *connection() const { return notifier ? own->get() : nullptr; }
+
+    void select(WId window, uint32_t mask) const
+    {
+        xcb_change_window_attributes(connection(), xcb_window_t(window), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection());
+    }
+};
+
+WindowOcclusion &WindowOcclusion::instance()
+{
+    // Made on the main thread with the application, gone with it.
+    static auto *watch = new WindowOcclusion;
+    return *watch;
+}
+
+WindowOcclusion::WindowOcclusion()
+    : d(std::make_unique<Private>())
+{
+    // Elsewhere (offscreen, Wayland) a native id is no X window.
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    d->own = XcbConnection::open();
+    if (!d->own->isConnected())
+        return;
+    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->own->get()), QSocketNotifier::Read);
+    connect(d->notifier.get(), &QSocketNotifier::activated, this, &WindowOcclusion::readEvents);
+}
+
+WindowOcclusion::~WindowOcclusion() = default;
+
+void WindowOcclusion::follow(WId window)
+{
+    if (!d->connection() || !window)
+        return;
+    Private::Followed &followed = d->windows[window];
+    if (followed.holders++ == 0)
+        d->select(window, XCB_EVENT_MASK_VISIBILITY_CHANGE);
+}
+
+void WindowOcclusion::release(WId window)
+{
+    const auto found = d->windows.find(window);
+    if (found == d->windows.end() || --found->holders > 0)
+        return;
+    const bool wasCovered = found->covered;
+    d->windows.erase(found);
+    // A window already destroyed answers with an error, which readEvents() drops.
+    d->select(window, XCB_EVENT_MASK_NO_EVENT);
+    if (wasCovered)
+        Q_EMIT coveredChanged(window);
+}
+
+bool WindowOcclusion::isCovered(WId window) const
+{
+    const auto found = d->windows.constFind(window);
+    return found != d->windows.cend() && found->covered;
+}
+
+void WindowOcclusion::readEvents()
+{
+    xcb_connection_t *connection = d->connection();
+    while (const auto event = Xcb::adopt(xcb_poll_for_event(connection))) {
+        // Events other clients send say nothing of what the server shows.
+        if (event->response_type != XCB_VISIBILITY_NOTIFY)
+            continue;
+        const auto *visibility = reinterpret_cast<const xcb_visibility_notify_event_t *>(event.get());
+        const auto found = d->windows.find(WId(visibility->window));
+        if (found == d->windows.end())
+            continue;
+        const bool covered = visibility->state == XCB_VISIBILITY_FULLY_OBSCURED;
+        if (found->covered == covered)
+            continue;
+        found->covered = covered;
+        Q_EMIT coveredChanged(WId(visibility->window));
+    }
+    if (xcb_connection_has_error(connection))
+        d->notifier->setEnabled(false);
+}
+
+#include "moc_WindowOcclusion.cpp"

@@ -7,8 +7,9 @@ import Tavikly.Notch
 // One line of text. When it fits (within a point) it stands still in `font`; when it does not,
 // two copies `spacing` apart, in the system font of `measurementFontSize` and
 // `measurementWeight`, scroll right to left after `holdDelay` seconds, looping without a seam.
-// The scrolling runs on the render thread; it restarts only when the text, the width (to a
-// whole point), the text's width, the speed, the hold delay or the font size change. A new colour shows at once and leaves the scroll running.
+// The scroller paces its own frames (MarqueeScroller); the scroll restarts only when the text,
+// the width (to a whole point), the text's width, the speed, the hold delay or the font size
+// change. A new colour shows at once and leaves the scroll running.
 Item {
     id: root
 
@@ -81,7 +82,7 @@ Item {
         duration: layout.cycleDuration
     }
 
-    // The hold is a plain timer, the pass runs on the render thread on its own.
+    // The hold is a plain timer; the pass then runs in the scroller on its own.
     Timer {
         id: hold
         objectName: "marqueeHold"

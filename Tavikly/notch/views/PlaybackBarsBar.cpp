@@ -11,6 +11,7 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -106,6 +107,15 @@ qreal PlaybackBarsBar::Ease::heightAt(Clock::time_point now) const
     return from + (to - from) * curve.valueForProgress(std::max(0.0, progress));
 }
 
+PlaybackBarsBar::Clock::time_point PlaybackBarsBar::Ease::reaching(qreal height) const
+{
+    const qreal span = to - from;
+    const double progress = span == 0 ? 1 : std::clamp((height - from) / span, 0.0, 1.0);
+    // The in-out quadratic ease turned round: 2t² up to half way, 1 - 2(1 - t)² after.
+    const double time = progress < 0.5 ? std::sqrt(progress / 2) : 1 - std::sqrt((1 - progress) / 2);
+    return start + std::chrono::ceil<Clock::duration>(easeDuration * time);
+}
+
 PlaybackBarsBar::PlaybackBarsBar(QQuickItem *parent)
     : QQuickItem(parent)
     , m_pacer(*this, [this](Clock::time_point now) { return step(now); })
@@ -172,11 +182,21 @@ FramePacer::Frame PlaybackBarsBar::step(Clock::time_point now)
         setImplicitHeight(m_ease.to);
         changed = true;
     }
-    const qreal height = m_ease.heightAt(now);
+    if (!m_ease.runsAt(now)) {
+        // There: the height itself, and nothing until the next one.
+        changed = changed || m_drawnHeight != m_ease.to;
+        m_drawnHeight = m_ease.to;
+        return {changed, std::nullopt};
+    }
+    // On the way the bar moves by whole device pixels, so a frame comes only when it reaches the
+    // next one, at most one a refresh.
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    const qreal pixels = std::round(m_ease.heightAt(now) * ratio);
+    const qreal height = pixels / ratio;
     changed = changed || height != m_drawnHeight;
     m_drawnHeight = height;
-    // While it eases, the next beat; once there, nothing until the next height.
-    return {changed, m_ease.runsAt(now) ? std::optional(now) : std::nullopt};
+    const qreal onward = m_ease.to > m_ease.from ? 0.5 : -0.5;
+    return {changed, m_ease.reaching((pixels + onward) / ratio)};
 }
 
 void PlaybackBarsBar::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

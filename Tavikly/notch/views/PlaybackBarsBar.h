@@ -18,8 +18,9 @@ class PlaybackBarsModel;
  * The item takes its model height as its implicit height (for layout and reading); what is
  * drawn eases there over one tick (240 ms, in-out quadratic), or jumps under reduced motion and
  * on the first height. The ease is timed on the model's scheduler and drawn through a
- * FramePacer: at most one frame per refresh of the screen, none once it is there, none while
- * the bar cannot be seen. A height that eases is taken on the ease's first frame, so the tick
+ * FramePacer: on the way the drawn height stays on whole device pixels and a frame comes only
+ * when it reaches the next one, at most one per refresh of the screen; the end shows the height
+ * itself; none once it is there, none while the bar cannot be seen. A height that eases is taken on the ease's first frame, so the tick
  * shares that frame; one that jumps, or comes while the bar is unseen, is taken at once. An
  * ease that ends unseen shows at its end when the bar is seen again.
  */
@@ -57,6 +58,8 @@ public:
         bool eases = false;
         //! The height at \a now.
         [[nodiscard]] qreal heightAt(Clock::time_point now) const;
+        //! When the ease reaches \a height, or its end for a height beyond it.
+        [[nodiscard]] Clock::time_point reaching(qreal height) const;
         //! Whether the ease is still under way at \a now.
         [[nodiscard]] bool runsAt(Clock::time_point now) const { return eases && now - start < easeDuration; }
     };

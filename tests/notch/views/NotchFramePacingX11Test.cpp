@@ -43,6 +43,9 @@ class NotchFramePacingX11Test : public QObject
 
 private:
     std::unique_ptr<ManualScheduler> m_scheduler;
+    //! What the bars' random source gives, in turn; a test may replace it between ticks (and the turn with it).
+    std::vector<double> m_script{0.1, 0.0, 0.1, 1.0};
+    size_t m_turn = 0;
     std::unique_ptr<PlaybackBarsModel> m_model;
     std::unique_ptr<QmlHarness> m_harness;
     std::unique_ptr<X11Fixture> m_x11;
@@ -139,11 +142,9 @@ private Q_SLOTS:
         Q_UNUSED(updatesAtOnce);
         m_scheduler = std::make_unique<ManualScheduler>();
         // Every tick moves every bar, between 5 and 18 pt.
-        auto next = std::make_shared<int>(0);
-        m_model = std::make_unique<PlaybackBarsModel>(*m_scheduler, [next] {
-            static const double script[] = {0.1, 0.0, 0.1, 1.0};
-            return script[(*next)++ % 4];
-        });
+        m_script = {0.1, 0.0, 0.1, 1.0};
+        m_turn = 0;
+        m_model = std::make_unique<PlaybackBarsModel>(*m_scheduler, [this] { return m_script[m_turn++ % m_script.size()]; });
         m_x11 = std::make_unique<X11Fixture>();
         QVERIFY(m_x11->isConnected());
         m_harness = std::make_unique<QmlHarness>();
@@ -240,6 +241,47 @@ private Q_SLOTS:
         const double seen = std::chrono::duration<double>(m_scheduler->now() - resumedAt).count();
         const qreal moved = m_scroller->offset() - offsetBefore;
         QVERIFY2(std::abs(moved - speed * seen) <= 1.5, qPrintable(QStringLiteral("%1 pt in %2 s").arg(moved).arg(seen)));
+    }
+
+    void barStepsByWholePixels_data()
+    {
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("to");
+        QTest::newRow("up 2.6 pt") << 5.0 << 7.6;
+        QTest::newRow("down 1.8 pt") << 18.0 << 16.2;
+        QTest::newRow("up a third of a point") << 5.0 << 5.33;
+    }
+
+    // On its way a bar moves by whole pixels, a frame for each and one for the height itself at
+    // the end, however many refreshes the ease spans (a 1× screen here).
+    void barStepsByWholePixels()
+    {
+        QFETCH(qreal, from);
+        QFETCH(qreal, to);
+        auto *bar = qobject_cast<PlaybackBarsBar *>(findItem(m_holder, QStringLiteral("playbackBar0")));
+        QVERIFY(bar);
+        // Each tick gives the first bar the height and leaves the others where they are.
+        const auto tickTo = [this](qreal height) {
+            m_script = {0.1, (height - PlaybackBarsModel::lowestHeight) / (PlaybackBarsModel::highestHeight - PlaybackBarsModel::lowestHeight), 0.9, 0.9};
+            m_turn = 0;
+        };
+        // The next tick, within one interval, then its ease over another, then its last beat.
+        const Scheduler::Duration tickAndEase = PlaybackBarsModel::interval * 2 + interval();
+        tickTo(from);
+        (void)framesOver(tickAndEase);
+        QCOMPARE(bar->drawnHeight(), from);
+
+        tickTo(to);
+        const int before = bar->pacer().requestedFrames();
+        const Scheduler::Duration step = interval() / 4;
+        for (Scheduler::Duration run{0}; run < tickAndEase; run += step) {
+            m_scheduler->advance(step);
+            const qreal drawn = bar->drawnHeight();
+            QVERIFY2(drawn == to || drawn == from || drawn == std::round(drawn), qPrintable(QString::number(drawn)));
+        }
+        QCOMPARE(bar->drawnHeight(), to);
+        const int frames = bar->pacer().requestedFrames() - before;
+        QVERIFY2(frames >= 1 && frames <= int(std::ceil(std::abs(to - from))) + 2, qPrintable(QString::number(frames)));
     }
 };
 

@@ -111,6 +111,7 @@ void VeskQuickPanel::setUp(Vesk &surface, const ScreenInfo &screen)
     QQmlComponent component(&m_engine, viewUrl);
     QObject *made = component.createWithInitialProperties({{QStringLiteral("vesk"), QVariant::fromValue(&surface)}});
     m_view = qobject_cast<QQuickItem *>(made);
+    m_outline.clear();
     if (m_view) {
         m_view->setParent(m_root);
         m_view->setParentItem(m_root);
@@ -328,14 +329,21 @@ void VeskQuickPanel::applyBoundingShape()
     if (!m_window || m_translucent || !m_window->handle())
         return;
     QRegion region;
-    if (auto *outline = m_view ? m_view->findChild<VeskViewOutline *>() : nullptr) {
+    if (!m_outline && m_view)
+        m_outline = m_view->findChild<VeskViewOutline *>();
+    if (VeskViewOutline *outline = m_outline) {
         const QSizeF size(outline->width(), outline->height());
         if (size.width() > 0 && size.height() > 0 && outline->isVisible()) {
-            const qreal scale = m_window->devicePixelRatio();
-            QPainterPath path = outline->shape().path(QRectF(QPointF(0, 0), size));
-            path.translate(outline->mapToScene(QPointF(0, 0)));
-            const QTransform scaling = QTransform::fromScale(scale, scale);
-            region = QRegion(scaling.map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+            // Asked every frame: the region is made again only when the outline has changed.
+            const OutlinePlace place{outline->shape(), size, outline->mapToScene(QPointF(0, 0)), m_window->devicePixelRatio()};
+            if (place != m_outlinePlace) {
+                QPainterPath path = place.shape.path(QRectF(QPointF(0, 0), size));
+                path.translate(place.at);
+                const QTransform scaling = QTransform::fromScale(place.scale, place.scale);
+                m_outlineRegion = QRegion(scaling.map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+                m_outlinePlace = place;
+            }
+            region = m_outlineRegion;
         }
     }
     // A drag source looks for its target within the bounding shape too: while a drag runs, the

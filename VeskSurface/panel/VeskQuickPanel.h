@@ -2,6 +2,8 @@
 #pragma once
 
 #include "VeskPanelBackend.h"
+#include "VeskShape.h"
+#include "VeskViewOutline.h"
 
 #include "scheduler/Scheduler.h"
 
@@ -130,6 +132,18 @@ private:
     int m_releasedPolls = 0;
     Scheduler::Handle m_dragPollTask;
     std::optional<QRegion> m_boundingShape;
+    //! What the outline's region was made from, and the region: made anew only when one of them changes.
+    struct OutlinePlace {
+        VeskShape shape;
+        QSizeF size;
+        QPointF at;
+        qreal scale = 1;
+        bool operator==(const OutlinePlace &) const = default;
+    };
+    std::optional<OutlinePlace> m_outlinePlace;
+    //! The view's outline, found once rather than every frame.
+    QPointer<VeskViewOutline> m_outline;
+    QRegion m_outlineRegion;
     //! What was last set; nothing until it is set on the current native window.
     std::optional<QList<QRect>> m_inputShape;
     bool m_rebuildPosted = false;

@@ -8,10 +8,17 @@
 // animation (the rectangle grows and fades in, or back), timing every frame the window shows
 // (frameSwapped) from the animation's start to its end, and prints "intervals" followed by the
 // milliseconds between consecutive frames on one line.
+//
+// With --scroll TEXT [--pixel-size N] [--at X,Y]: a frameless window that takes no focus, black,
+// at X,Y (0,700 unless given), scrolling TEXT in white (N px, 11 unless given, demibold) right to
+// left at 36 points a second, two copies 32 apart looping without a seam, as a Qt Quick
+// application scrolls a line too long for its place: a NumberAnimation on the copies' row.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMutex>
+#include <QPoint>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -39,6 +46,37 @@ Window {
     return engine.rootObjects().isEmpty() ? 1 : 0;
 }
 
+int scroll(QQmlApplicationEngine &engine, const QString &text, int pixelSize, QPoint at)
+{
+    engine.rootContext()->setContextProperty(QStringLiteral("line"), text);
+    engine.loadData(QStringLiteral(R"(
+import QtQuick
+Window {
+    x: %2; y: %3; width: 260; height: 40
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
+    visible: true
+    title: "Bare Qt Quick"
+    color: "black"
+    Item {
+        x: 12; y: 12; width: 236; height: 16
+        clip: true
+        Row {
+            id: strip
+            readonly property real cycle: first.implicitWidth + spacing
+            spacing: 32
+            Text { id: first; height: 16; verticalAlignment: Text.AlignVCenter; text: line; color: "white"; font.pixelSize: %1; font.weight: Font.DemiBold }
+            Text { height: 16; verticalAlignment: Text.AlignVCenter; text: first.text; color: "white"; font: first.font }
+            NumberAnimation on x { from: 0; to: -strip.cycle; duration: 1000 * strip.cycle / 36; loops: Animation.Infinite }
+        }
+    }
+})")
+                        .arg(pixelSize)
+                        .arg(at.x())
+                        .arg(at.y())
+                        .toUtf8());
+    return engine.rootObjects().isEmpty() ? 1 : 0;
+}
+
 //! Frame times of the window, taken on whichever thread renders it.
 struct FrameClock {
     QElapsedTimer clock;
@@ -53,6 +91,17 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QQmlApplicationEngine engine;
     const QStringList arguments = application.arguments();
+    const qsizetype scrolled = arguments.indexOf(QStringLiteral("--scroll"));
+    if (scrolled >= 0 && scrolled + 1 < arguments.size()) {
+        const qsizetype size = arguments.indexOf(QStringLiteral("--pixel-size"));
+        const qsizetype place = arguments.indexOf(QStringLiteral("--at"));
+        const QStringList at = place >= 0 && place + 1 < arguments.size() ? arguments.at(place + 1).split(u',') : QStringList();
+        if (scroll(engine, arguments.at(scrolled + 1), size >= 0 && size + 1 < arguments.size() ? arguments.at(size + 1).toInt() : 11,
+                   QPoint(at.value(0, QStringLiteral("0")).toInt(), at.value(1, QStringLiteral("700")).toInt()))
+            != 0)
+            return 1;
+        return application.exec();
+    }
     const qsizetype animate = arguments.indexOf(QStringLiteral("--animate"));
     if (animate < 0 || animate + 1 >= arguments.size()) {
         if (plain(engine) != 0)

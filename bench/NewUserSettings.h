@@ -7,8 +7,19 @@
 
 #include <QByteArray>
 #include <QProcessEnvironment>
+#include <QStringList>
 
 #include <functional>
+
+//! The modules onboarding preselects, as their ids sorted.
+inline QString onboardingModules()
+{
+    QStringList names;
+    for (const ModuleID &id : ModuleCatalog::onboardingSelection())
+        names.append(id.rawValue);
+    names.sort();
+    return names.join(QStringLiteral(", "));
+}
 
 /*!
  * Writes Tavikly's settings into \a environment's folders as a new user leaves setup: the modules

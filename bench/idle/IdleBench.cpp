@@ -99,16 +99,6 @@ const char *nameOf(Subject subject)
     return "";
 }
 
-//! The modules onboarding preselects, as their ids sorted.
-QString onboardingModules()
-{
-    QStringList names;
-    for (const ModuleID &id : ModuleCatalog::onboardingSelection())
-        names.append(id.rawValue);
-    names.sort();
-    return names.join(QStringLiteral(", "));
-}
-
 //! Tavikly's settings as a new user leaves setup, and links allowed without asking, as the bench opens pages by them.
 void setUpAsNewUser(const QProcessEnvironment &environment)
 {

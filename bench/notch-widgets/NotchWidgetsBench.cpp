@@ -1,119 +1,340 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the notch's moving widgets cost the main thread: a shown window with the playback bars
-// playing and a marquee scrolling a line too long for it (our PlaybackBars and MarqueeText, both
-// moved on the render thread, the marquee after the hold delay), against the same window, the
-// same bars and the same line moved the naive way (a QML Timer setting x every 16 ms), both at
-// 36 points a second. Each sample makes its window, shows it, lets it settle (past the hold
-// delay, so the marquee is moving), then reads the main thread's own CPU clock
-// (CLOCK_THREAD_CPUTIME_ID) over a stretch of the event loop and divides by the stretch's wall
-// time: milliseconds of main-thread CPU per second. The render thread's work (where the threaded
-// render loop draws every frame) is not the main thread's and is left out; under Xvfb, whose
-// OpenGL has no vsync, that thread draws as fast as it can while anything moves, on both sides.
-// Under the basic render loop everything is on the main thread and both sides pay it.
-// A warm-up round of both, then the samples with the order of the two alternating; prints the
-// median and 95th percentile of both, their ratio and the target beside it.
-// Target: ours at most a quarter of the naive marquee's (median).
-// Usage: tavik-notch-widgets-bench [--samples N] [--seconds S]  (inside scripts/test-session)
+// What Tavikly costs while media plays and the notch shows it, against a bare Qt Quick window
+// scrolling the same text, measured the same way from outside in one run.
+//
+// The player is a real one: mpv with its MPRIS plugin plays half an hour of silence under a long
+// title (no loop point within the run, so it sends what a long track sends). Tavikly runs as a
+// user who finished setup starts it (the modules onboarding preselects, the notch and media among
+// them; its main window closed), and the notch shows the track in one of two scenes: the hover
+// preview, held open by the pointer over the notch (the title scrolling, the playback bars
+// moving), and the notch pinned by a click (its home page's title scrolling). Whatever the media
+// service does to follow the player (a helper process per read, or reading the bus in process)
+// is counted, as it is part of what the user pays. The peer is tavik-bare-quick --scroll: a
+// frameless window that takes no focus, beside the notch, scrolling the same title at the same
+// 36 points a second with a NumberAnimation, as a Qt Quick application would.
+//
+// Both run on the same renderer, set the same way in both environments (--renderer: software,
+// what Tavikly picks where the only OpenGL is a software rasteriser, as under Xvfb; or opengl),
+// with the same QSG_RENDER_LOOP (inherited, if set). Each keeps running for the whole scene and
+// is stopped (SIGSTOP, with its descendants) while the other one is measured, so neither loads
+// the machine during the other's stretch. A sample resumes one, lets it settle for a second,
+// then reads its CPU from /proc: utime + stime of the process, of its reaped children and of its
+// live descendants (bench/idle/ProcessTree.h), over a stretch of wall time, as a share of one
+// core. Before and after each stretch the bench grabs what the subject shows (the notch's
+// interactive area, the bare window) from the X server: a stretch over which nothing changed on
+// the screen showed nothing and fails the run, as does a subject that ends or never shows.
+// A warm-up sample of each, then the samples with the order of the two alternating; medians and
+// 95th percentiles of both, their ratio, and the target beside it with MET or MISSED.
+// Target (the issue's done-when): Tavikly at most 1.5 × the bare window (medians), each scene.
+// Usage: tavik-notch-widgets-bench [--samples N] [--seconds S] [--renderer software|opengl]
+//        (inside scripts/test-session)
 #include "../BenchStatistics.h"
-
-#include "TaviklyQmlPlugins.h"
+#include "../NewUserSettings.h"
+#include "../ProcessCpu.h"
+#include "../idle/ProcessTree.h"
+#include "MpvSilence.h"
+#include "PrivateXdgFolders.h"
+#include "X11Fixture.h"
 
 #include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-#include <QTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
-#include <time.h>
+#include <signal.h>
 
+#include <chrono>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace
 {
-constexpr double targetRatio = 0.25;
-constexpr int settleMilliseconds = 600; // past the 0.2 s hold delay and the first frames
+constexpr double targetRatio = 1.5;
+//! Long enough that the run never reaches the file's end, where mpv would loop (a seek).
+constexpr int silenceSeconds = 1800;
+constexpr std::chrono::milliseconds settle{1000};
+constexpr std::chrono::seconds showDeadline{30};
+//! How long the notch's shape stays the same before it counts as resting: longer than the media pop-up shows.
+constexpr std::chrono::milliseconds restingQuiet{4000};
 
-const char *const line = "A rather long track title - and its artist, both in one line, scrolling by";
+const QString trackTitle = QStringLiteral("A rather long track title that never fits in the notch, played on by an artist with a long name");
+const QString notchShellTitle = QStringLiteral("tavik-notch-shell");
 
-//! Whether the windows hold the playing bars beside the marquee.
-bool withBars = true;
-
-// Both windows: the notch's black surface with the bars and a 140-wide line of white text.
-QString windowWith(const QString &marquee)
+[[noreturn]] void fail(const char *what)
 {
-    return QStringLiteral("import QtQuick\n" TAVIK_QML_IMPORTS) + QStringLiteral(R"(
-Window {
-    width: 220; height: 60; visible: true; color: "black"
-    %2
-    %1
-}
-)").arg(marquee, withBars ? QStringLiteral("PlaybackBars { x: 12; y: 12; width: 15; height: 20; isPlaying: true }") : QString());
+    std::fprintf(stderr, "tavik-notch-widgets-bench: %s; no figures\n", what);
+    std::exit(1);
 }
 
-QString ours()
+enum class Scene { hover, pinned };
+
+const char *nameOf(Scene scene)
 {
-    return windowWith(QStringLiteral(R"(
-    MarqueeText { x: 40; y: 14; width: 140; text: "%1"; font: Qt.font({ family: "Inter", pixelSize: 11 }); foregroundStyle: "white"
-        spacing: 32; speed: 36; lineHeight: 16; measurementFontSize: 11; measurementWeight: Font.DemiBold; holdDelay: 0.2 }
-)").arg(QLatin1String(line)));
+    return scene == Scene::hover ? "hover preview (title scrolling, playback bars moving)" : "pinned notch, home page (title scrolling)";
 }
 
-QString naive()
+//! The renderer both subjects draw with, set the same way in both environments.
+struct Renderer {
+    QString name;
+
+    void applyTo(QProcessEnvironment &environment) const
+    {
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
+        if (name == u"software")
+            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        else
+            environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+    }
+};
+
+//! One started program in folders of its own, stopped and resumed with its descendants, ended when it goes.
+class Subject
 {
-    return windowWith(QStringLiteral(R"(
-    Item { x: 40; y: 14; width: 140; height: 16; clip: true
-        Item { id: strip
-            readonly property real cycle: first.implicitWidth + 32
-            Text { id: first; text: "%1"; color: "white"; font.family: "Inter"; font.pixelSize: 11; font.weight: Font.DemiBold }
-            Text { x: strip.cycle; text: first.text; color: "white"; font: first.font }
+public:
+    Subject(const QString &program, const QStringList &arguments, const Renderer &renderer, bool asTavikly)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        PrivateXdgFolders::use(m_home, &environment);
+        renderer.applyTo(environment);
+        if (asTavikly && !writeNewUserSettings(environment))
+            fail("cannot write Tavikly's settings");
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+        m_process.waitForStarted(10000);
+    }
+
+    ~Subject()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        const QSet<ProcessKey> helpers = descendantsOf(m_process.processId());
+        resume();
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
         }
-        Timer { interval: 16; repeat: true; running: true
-            onTriggered: strip.x = strip.x - 36 * 0.016 <= -strip.cycle ? 0 : strip.x - 36 * 0.016 }
+        for (const ProcessKey &helper : helpers) {
+            if (keyOf(helper.pid) == std::optional(helper))
+                ::kill(pid_t(helper.pid), SIGTERM);
+        }
     }
-)").arg(QLatin1String(line)));
+
+    Subject(const Subject &) = delete;
+    Subject &operator=(const Subject &) = delete;
+
+    [[nodiscard]] bool isRunning() const { return m_process.state() == QProcess::Running; }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+
+    void pause() { signalTree(SIGSTOP); }
+    void resume() { signalTree(SIGCONT); }
+
+private:
+    void signalTree(int signal)
+    {
+        if (!isRunning())
+            return;
+        ::kill(pid_t(pid()), signal);
+        for (const ProcessKey &descendant : descendantsOf(pid()))
+            ::kill(pid_t(descendant.pid), signal);
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+//! The one rectangle of \a window's input shape, or an empty one.
+QRect inputShape(const X11Fixture &x11, xcb_window_t window)
+{
+    const QList<QRect> rects = x11.shape(window, X11Fixture::ShapeKind::input);
+    return rects.size() == 1 ? rects.constFirst() : QRect();
 }
 
-double threadCpuMilliseconds()
+//! What a subject shows, where the bench looks for change: a window and an area of it (empty: all).
+struct Shown {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QRect area;
+    //! The notch: it still shows the scene while its input shape is the area, and, pinned, it has the focus.
+    bool notch = false;
+    bool pinned = false;
+
+    [[nodiscard]] bool stillShown(const X11Fixture &x11) const
+    {
+        return !notch || (inputShape(x11, window) == area && (!pinned || x11.activeWindow() == window));
+    }
+};
+
+//! Whether what \a shown shows changes within \a span (grabbed twice, that far apart).
+bool changes(const X11Fixture &x11, const Shown &shown, std::chrono::milliseconds span)
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    const QImage before = x11.image(shown.window, shown.area);
+    std::this_thread::sleep_for(span);
+    const QImage after = x11.image(shown.window, shown.area);
+    return !before.isNull() && !after.isNull() && before != after;
 }
 
-//! Main-thread CPU milliseconds per second while \a document's window runs for \a seconds.
-double sample(QQmlEngine &engine, const QString &document, double seconds)
+//! The top centre of the primary monitor, where the notch rests.
+QPoint notchPoint(const X11Fixture &x11)
 {
-    QQmlComponent component(&engine);
-    component.setData(document.toUtf8(), QUrl(QStringLiteral("qrc:/bench/NotchWidgets.qml")));
-    std::unique_ptr<QObject> object(component.create());
-    auto *window = qobject_cast<QQuickWindow *>(object.get());
-    if (!window) {
-        std::fprintf(stderr, "cannot make the window: %s\n", qPrintable(component.errorString()));
-        std::exit(1);
+    for (const X11Fixture::Monitor &monitor : x11.monitors()) {
+        if (monitor.primary)
+            return {monitor.geometry.center().x(), monitor.geometry.top() + 6};
     }
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "the window was not shown\n");
-        std::exit(1);
-    }
-    QTest::qWait(settleMilliseconds);
+    fail("no primary monitor");
+}
 
-    QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+/*!
+ * Tavikly started with its main window closed, its notch showing the track in \a scene; fails the
+ * run when it cannot be brought there.
+ */
+Shown showNotch(X11Fixture &x11, const Subject &tavikly, Scene scene)
+{
+    xcb_window_t panel = XCB_WINDOW_NONE;
+    xcb_window_t main = XCB_WINDOW_NONE;
+    if (!X11Fixture::waitFor([&] { return (panel = x11.findWindowByTitle(notchShellTitle)) != XCB_WINDOW_NONE; }, showDeadline))
+        fail("Tavikly showed no notch");
+    if (!X11Fixture::waitFor([&] { return (main = x11.findWindowByTitle(QStringLiteral("Tavikly"))) != XCB_WINDOW_NONE; }, showDeadline))
+        fail("Tavikly showed no main window");
+    // As a user leaves it once it has started, and so that nothing else it draws is counted.
+    x11.sendToRoot(main, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
+    if (!X11Fixture::waitFor([&] { return !x11.isViewable(main); }))
+        fail("Tavikly's main window did not close");
+    // Away from the notch (where the last scene left it), so that it rests.
+    const QPoint notch = notchPoint(x11);
+    const QPoint away = notch + QPoint(0, 400);
+    x11.movePointerTo(away);
+    // At rest once the media pop-up that the player's first track brings (3 s) has come and gone.
+    QRect resting;
+    QElapsedTimer still;
+    still.start();
+    const bool settled = X11Fixture::waitFor(
+        [&] {
+            const QRect shape = inputShape(x11, panel);
+            if (shape != resting || shape.isEmpty()) {
+                resting = shape;
+                still.restart();
+            }
+            return !resting.isEmpty() && still.elapsed() >= restingQuiet.count();
+        },
+        showDeadline);
+    if (!settled)
+        fail("the notch never came to rest");
+
+    x11.movePointerTo(notch);
+    QRect open;
+    const auto opened = [&] {
+        open = inputShape(x11, panel);
+        return open.width() > resting.width() && open.height() > resting.height();
+    };
+    if (!X11Fixture::waitFor(opened, showDeadline))
+        fail("the pointer over the notch showed no preview");
+    if (scene == Scene::pinned) {
+        const QRect preview = open;
+        x11.clickAt(notch);
+        if (!X11Fixture::waitFor([&] { return opened() && open != preview && x11.activeWindow() == panel; }, showDeadline))
+            fail("a click did not pin the notch");
+    }
+    // The track reaches the notch once the media service has read the player, and the title
+    // scrolls after its hold.
+    const Shown shown{panel, open, true, scene == Scene::pinned};
+    if (!X11Fixture::waitFor([&] { return tavikly.isRunning() && changes(x11, shown, std::chrono::milliseconds(500)); }, showDeadline))
+        fail("the notch showed nothing moving: no track, or a title that does not scroll");
+    return shown;
+}
+
+//! The bare window scrolling the title, found and seen moving; fails the run when it is not.
+Shown showBare(X11Fixture &x11, const Subject &bare)
+{
+    xcb_window_t window = XCB_WINDOW_NONE;
+    if (!X11Fixture::waitFor(
+            [&] { return (window = x11.findWindowByPid(bare.pid())) != XCB_WINDOW_NONE && x11.isViewable(window); }, showDeadline))
+        fail("the bare window did not show");
+    const Shown shown{window, {}, false, false};
+    if (!X11Fixture::waitFor([&] { return changes(x11, shown, std::chrono::milliseconds(500)); }, showDeadline))
+        fail("the bare window showed nothing moving");
+    return shown;
+}
+
+struct Reading {
+    double percent = 0; //!< of one core, children counted
+    double childrenPercent = 0;
+};
+
+//! One sample: \a subject resumed, settled, its CPU read over \a stretch, then stopped again.
+Reading measure(const X11Fixture &x11, Subject &subject, const Shown &shown, std::chrono::milliseconds stretch, const char *name)
+{
+    subject.resume();
+    std::this_thread::sleep_for(settle);
+    const QImage before = x11.image(shown.window, shown.area);
+    const std::optional<TreeCpu> from = treeCpuOf(subject.pid());
     QElapsedTimer wall;
-    const double before = threadCpuMilliseconds();
     wall.start();
-    loop.exec();
-    const double spent = threadCpuMilliseconds() - before;
-    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    object.reset();
-    QCoreApplication::processEvents();
-    return spent / elapsed;
+    std::this_thread::sleep_for(stretch);
+    const std::optional<TreeCpu> to = treeCpuOf(subject.pid());
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const QImage after = x11.image(shown.window, shown.area);
+    const bool stillShown = shown.stillShown(x11);
+    subject.pause();
+    if (!from || !to || !subject.isRunning()) {
+        std::fprintf(stderr, "tavik-notch-widgets-bench: %s ended\n", name);
+        std::exit(1);
+    }
+    if (before.isNull() || before == after || !stillShown) {
+        std::fprintf(stderr, "tavik-notch-widgets-bench: %s showed nothing moving over a stretch; no figures\n", name);
+        std::exit(1);
+    }
+    return {100 * (to->total() - from->total()) / seconds, 100 * (to->children() - from->children()) / seconds};
+}
+
+struct SceneFigures {
+    std::vector<double> tavikly;
+    std::vector<double> taviklyChildren;
+    std::vector<double> bare;
+};
+
+SceneFigures runScene(X11Fixture &x11, Scene scene, const Renderer &renderer, int samples, std::chrono::milliseconds stretch)
+{
+    Subject tavikly(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}, renderer, true);
+    if (!tavikly.isRunning())
+        fail("Tavikly did not start");
+    const Shown notch = showNotch(x11, tavikly, scene);
+    tavikly.pause();
+    Subject bare(QStringLiteral(TAVIK_BARE_WINDOW), {QStringLiteral("--scroll"), trackTitle, QStringLiteral("--pixel-size"),
+                                                     scene == Scene::hover ? QStringLiteral("11") : QStringLiteral("13")},
+                 renderer, false);
+    if (!bare.isRunning())
+        fail("the bare window did not start");
+    const Shown bareShown = showBare(x11, bare);
+    bare.pause();
+
+    SceneFigures figures;
+    const auto ours = [&] {
+        const Reading reading = measure(x11, tavikly, notch, stretch, "Tavikly");
+        figures.taviklyChildren.push_back(reading.childrenPercent);
+        return reading.percent;
+    };
+    const auto peer = [&] { return measure(x11, bare, bareShown, stretch, "the bare window").percent; };
+    const PairedSamples paired = measureAlternating(samples, ours, peer);
+    // The warm-up's children are not a sample.
+    figures.taviklyChildren.erase(figures.taviklyChildren.begin());
+    figures.tavikly = paired.ours;
+    figures.bare = paired.peer;
+    return figures;
+}
+
+const char *verdict(bool met)
+{
+    return met ? "MET" : "MISSED";
 }
 } // namespace
 
@@ -121,38 +342,59 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Tavikly's CPU while mpv plays a long title and the notch shows it, against a bare Qt Quick window scrolling it."));
     parser.addHelpOption();
-    const QCommandLineOption samplesOption(QStringLiteral("samples"), QStringLiteral("Samples of each (default 10)."),
-                                           QStringLiteral("N"), QStringLiteral("10"));
-    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Seconds measured per sample (default 2)."),
-                                           QStringLiteral("S"), QStringLiteral("2"));
-    parser.addOption(samplesOption);
-    parser.addOption(secondsOption);
+    const QCommandLineOption samplesOption(QStringLiteral("samples"), QStringLiteral("Samples of each, per scene (default 20)."),
+                                           QStringLiteral("N"), QStringLiteral("20"));
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Seconds measured per sample (default 4)."),
+                                           QStringLiteral("S"), QStringLiteral("4"));
+    const QCommandLineOption rendererOption(QStringLiteral("renderer"),
+                                            QStringLiteral("software (default; what Tavikly picks on a software rasteriser) or opengl."),
+                                            QStringLiteral("NAME"), QStringLiteral("software"));
+    parser.addOptions({samplesOption, secondsOption, rendererOption});
     parser.process(app);
     const int samples = std::max(1, parser.value(samplesOption).toInt());
-    const double seconds = std::max(0.2, parser.value(secondsOption).toDouble());
+    const std::chrono::milliseconds stretch(qint64(1000 * std::max(1.0, parser.value(secondsOption).toDouble())));
+    const Renderer renderer{parser.value(rendererOption)};
+    if (renderer.name != u"software" && renderer.name != u"opengl")
+        fail("--renderer takes software or opengl");
 
-    QQmlEngine engine;
-    // Qt 6.4 does not look in the resource root of the modules by itself.
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    const PairedSamples figures = measureAlternating(
-        samples, [&] { return sample(engine, ours(), seconds); }, [&] { return sample(engine, naive(), seconds); });
-    // The same without the bars: what the marquee costs alone.
-    withBars = false;
-    const PairedSamples marqueeAlone = measureAlternating(
-        samples, [&] { return sample(engine, ours(), seconds); }, [&] { return sample(engine, naive(), seconds); });
+    X11Fixture x11;
+    if (!x11.isConnected() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        fail("no X display or session bus; run it inside scripts/test-session");
+    if (!MpvSilence::isInstalled())
+        fail("mpv with mpv-mpris is not installed (scripts/install-deps.sh)");
 
-    const QByteArray platform = QGuiApplication::platformName().toUtf8();
-    const QByteArray renderLoop = qEnvironmentVariableIsSet("QSG_RENDER_LOOP") ? qgetenv("QSG_RENDER_LOOP") : QByteArray("default");
-    std::printf("Notch widgets: main-thread CPU per second, bars playing and a marquee scrolling (%d samples of %.1f s, platform %s, %s render loop)\n",
-                samples, seconds, platform.constData(), renderLoop.constData());
-    std::printf("  ours (render thread)  median %7.2f ms/s  p95 %7.2f ms/s\n", median(figures.ours), percentile(figures.ours, 0.95));
-    std::printf("  naive (16 ms timer)   median %7.2f ms/s  p95 %7.2f ms/s\n", median(figures.peer), percentile(figures.peer, 0.95));
-    const double ratio = median(figures.ours) / median(figures.peer);
-    std::printf("  ratio ours/naive      %.2f  (target at most %.2f: %s)\n", ratio, targetRatio, ratio <= targetRatio ? "met" : "NOT met");
-    std::printf("Marquee alone (no bars), for the share of each part:\n");
-    std::printf("  ours (render thread)  median %7.2f ms/s  p95 %7.2f ms/s\n", median(marqueeAlone.ours), percentile(marqueeAlone.ours, 0.95));
-    std::printf("  naive (16 ms timer)   median %7.2f ms/s  p95 %7.2f ms/s\n", median(marqueeAlone.peer), percentile(marqueeAlone.peer, 0.95));
-    std::printf("  ratio ours/naive      %.2f\n", median(marqueeAlone.ours) / median(marqueeAlone.peer));
+    QTemporaryDir media;
+    MpvSilence player;
+    if (!media.isValid() || !player.start(media.path(), trackTitle, silenceSeconds))
+        fail("mpv did not start");
+    if (!X11Fixture::waitFor([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.mpris.MediaPlayer2.mpv")); },
+                             showDeadline))
+        fail("mpv is not seen on the bus");
+
+    const QByteArray renderLoop = qEnvironmentVariableIsSet("QSG_RENDER_LOOP") ? qgetenv("QSG_RENDER_LOOP") : QByteArray("Qt's default");
+    std::printf("Notch showing a playing track: CPU of the whole process (all threads, reaped children and live descendants "
+                "counted) while mpv plays a %lld-character title, against a bare Qt Quick window scrolling it\n",
+                qint64(trackTitle.size()));
+    std::printf("  renderer %s for both, render loop %s; %d samples of %.1f s each after %.1f s to settle, alternating order, "
+                "after a warm-up sample of each; the subject not measured is stopped\n",
+                qPrintable(renderer.name), renderLoop.constData(), samples, double(stretch.count()) / 1000, double(settle.count()) / 1000);
+    std::printf("  Tavikly past onboarding with the modules it preselects (%s), its main window closed\n", qPrintable(onboardingModules()));
+    std::fflush(stdout);
+
+    for (Scene scene : {Scene::hover, Scene::pinned}) {
+        const SceneFigures figures = runScene(x11, scene, renderer, samples, stretch);
+        const double ratio = median(figures.tavikly) / median(figures.bare);
+        const double ratio95 = percentile(figures.tavikly, 0.95) / percentile(figures.bare, 0.95);
+        std::printf("%s\n", nameOf(scene));
+        std::printf("  tavikly       median %6.2f %%  p95 %6.2f %% of a core  (children: median %.2f %%)\n", median(figures.tavikly),
+                    percentile(figures.tavikly, 0.95), median(figures.taviklyChildren));
+        std::printf("  bare window   median %6.2f %%  p95 %6.2f %% of a core\n", median(figures.bare), percentile(figures.bare, 0.95));
+        std::printf("  ratio tavikly / bare window: median %.2f  p95 %.2f  (target: at most %.1f) %s\n", ratio, ratio95, targetRatio,
+                    verdict(ratio <= targetRatio));
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -9,8 +9,8 @@
 #include <QString>
 
 /*!
- * \brief mpv with its MPRIS plugin (mpv-mpris) playing a second of silence in a loop under a
- * title, driven over its control socket; stopped when destroyed.
+ * \brief mpv with its MPRIS plugin (mpv-mpris) playing silence in a loop (a second of it unless
+ * told) under a title, driven over its control socket; stopped when destroyed.
  */
 class MpvSilence
 {
@@ -23,15 +23,16 @@ public:
         return !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty() && QFile::exists(pluginPath);
     }
 
-    //! A second of silence as a WAV file (8 kHz, 8-bit mono).
-    [[nodiscard]] static QByteArray silentWave()
+    //! \a seconds of silence as a WAV file (8 kHz, 8-bit mono).
+    [[nodiscard]] static QByteArray silentWave(int seconds = 1)
     {
         const quint32 rate = 8000;
+        const quint32 length = rate * quint32(seconds);
         QByteArray wave;
         const auto put32 = [&wave](quint32 v) { wave.append(reinterpret_cast<const char *>(&v), 4); };
         const auto put16 = [&wave](quint16 v) { wave.append(reinterpret_cast<const char *>(&v), 2); };
         wave.append("RIFF");
-        put32(36 + rate);
+        put32(36 + length);
         wave.append("WAVEfmt ");
         put32(16);
         put16(1);
@@ -41,8 +42,8 @@ public:
         put16(1);
         put16(8);
         wave.append("data");
-        put32(rate);
-        wave.append(QByteArray(rate, char(128)));
+        put32(length);
+        wave.append(QByteArray(length, char(128)));
         return wave;
     }
 
@@ -56,13 +57,13 @@ public:
         m_process.waitForFinished();
     }
 
-    //! Writes the sound into \a folder and starts mpv on it, titled \a title; false when either failed.
-    bool start(const QString &folder, const QString &title)
+    //! Writes \a seconds of sound into \a folder and starts mpv on it, titled \a title; false when either failed.
+    bool start(const QString &folder, const QString &title, int seconds = 1)
     {
         m_media = QDir(folder).filePath(QStringLiteral("silence.wav"));
         m_socket = QDir(folder).filePath(QStringLiteral("mpv.socket"));
         QFile file(m_media);
-        if (!file.open(QIODevice::WriteOnly) || file.write(silentWave()) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(silentWave(seconds)) < 0)
             return false;
         file.close();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

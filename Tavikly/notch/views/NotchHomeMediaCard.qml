@@ -8,8 +8,9 @@ import Tavikly.Notch
 
 // The home page's now-playing card: a large cover and the title (both open the media page), the
 // artist or source, the transport controls, and the progress row. The row is worked out from the
-// snapshot and the clock alone, redrawn at most 30 times a second and only while the home page
-// shows and the track plays.
+// snapshot and the clock alone, redrawn only when it next looks different (the elapsed text each
+// second, the bar at each pixel, at most 30 times a second) and only while the home page shows
+// and the track plays.
 Item {
     id: root
 
@@ -24,22 +25,19 @@ Item {
 
     function redraw() {
         root.progress = root.services ? root.services.progressNow(root.snapshot) : undefined
+        const bar = progressRow.item ? progressRow.item.barWidth * Screen.devicePixelRatio : 0
+        const delay = root.services ? root.services.progressChangeDelay(root.snapshot, bar) : -1
+        // Standing (at the end), it looks again each second.
+        clock.interval = delay > 0 ? delay : 1000
     }
     onSnapshotChanged: redraw()
 
-    FrameAnimation {
+    Timer {
         id: clock
         objectName: "homeProgressClock"
-        // About 30 redraws a second, whatever the display's rate.
-        property real sinceRedraw: 0
         running: root.playing && root.services !== null && root.services.contentRoute === "home" && root.visible
-        onTriggered: {
-            sinceRedraw += frameTime
-            if (sinceRedraw < 1 / 30)
-                return
-            sinceRedraw = 0
-            root.redraw()
-        }
+        repeat: true
+        onTriggered: root.redraw()
         onRunningChanged: if (running) root.redraw()
     }
 
@@ -134,11 +132,13 @@ Item {
         }
 
         Loader {
+            id: progressRow
             objectName: "homeMediaProgress"
             width: parent.width
             height: 16
             active: root.progress !== undefined
             sourceComponent: RowLayout {
+                readonly property real barWidth: middle.width
                 spacing: 8
                 Text {
                     objectName: "homeMediaElapsed"

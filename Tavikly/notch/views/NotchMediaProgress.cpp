@@ -2,6 +2,7 @@
 #include "NotchMediaProgress.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::optional<NotchMediaProgress> NotchMediaProgress::at(const MediaSessionSnapshot &snapshot, Scheduler::TimePoint time)
 {
@@ -20,6 +21,24 @@ std::optional<NotchMediaProgress> NotchMediaProgress::at(const MediaSessionSnaps
         row.middle = Middle::track;
     }
     return row;
+}
+
+std::optional<Scheduler::Duration> NotchMediaProgress::untilChange(const MediaSessionSnapshot &snapshot, Scheduler::TimePoint time,
+                                                                   double barPixels)
+{
+    const std::optional<double> elapsed = snapshot.estimatedProgress(time);
+    if (!elapsed || snapshot.playbackState != MediaPlaybackState::playing)
+        return std::nullopt;
+    const bool bounded = snapshot.duration && *snapshot.duration > 0;
+    if (bounded && *elapsed >= *snapshot.duration)
+        return std::nullopt; // held at the length
+    double seconds = std::floor(*elapsed) + 1 - *elapsed;
+    if (bounded && barPixels >= 1) {
+        const double perPixel = *snapshot.duration / std::floor(barPixels);
+        seconds = std::min(seconds, (std::floor(*elapsed / perPixel) + 1) * perPixel - *elapsed);
+    }
+    const auto soonest = std::chrono::duration_cast<Scheduler::Duration>(std::chrono::seconds(1)) / mostRedrawsPerSecond;
+    return std::max(soonest, std::chrono::ceil<Scheduler::Duration>(std::chrono::duration<double>(seconds)));
 }
 
 QString NotchMediaProgress::middleName() const

@@ -38,6 +38,16 @@ public:
 
     //! The row for \a snapshot at \a time; none when it knows neither position nor length.
     [[nodiscard]] static std::optional<NotchMediaProgress> at(const MediaSessionSnapshot &snapshot, Scheduler::TimePoint time);
+    //! At most this many redraws a second, however short the track and wide the bar.
+    static constexpr int mostRedrawsPerSecond = 30;
+    /*!
+     * How long after \a time the row drawn from \a snapshot next looks different: the elapsed
+     * text at its next whole second, the bar filled to its next whole pixel of \a barPixels; never
+     * sooner than 1 / mostRedrawsPerSecond s. None while it stands: paused, no position, or at
+     * the end.
+     */
+    [[nodiscard]] static std::optional<Scheduler::Duration> untilChange(const MediaSessionSnapshot &snapshot, Scheduler::TimePoint time,
+                                                                        double barPixels);
 
     [[nodiscard]] QString middleName() const;
 

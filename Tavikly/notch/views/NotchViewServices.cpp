@@ -204,6 +204,15 @@ QVariant NotchViewServices::progressNow(const QVariant &snapshot) const
     return row ? QVariant::fromValue(*row) : QVariant();
 }
 
+int NotchViewServices::progressChangeDelay(const QVariant &snapshot, qreal barPixels) const
+{
+    if (!snapshot.canConvert<MediaSessionSnapshot>())
+        return -1;
+    const std::optional<Scheduler::Duration> delay
+        = NotchMediaProgress::untilChange(snapshot.value<MediaSessionSnapshot>(), m_environment.scheduler().now(), barPixels);
+    return delay ? int(std::chrono::ceil<std::chrono::milliseconds>(*delay).count()) : -1;
+}
+
 QVariant NotchViewServices::homeRow(const QString &main, const QStringList &others, qreal width) const
 {
     return QVariant::fromValue(NotchHomeRow(main, others, includesClipboard(), width));

@@ -151,6 +151,8 @@ public:
     Q_INVOKABLE QString identityOf(const QVariant &snapshot) const;
     //! The progress row of \a snapshot (a MediaSessionSnapshot) now (NotchMediaProgress), or undefined.
     Q_INVOKABLE QVariant progressNow(const QVariant &snapshot) const;
+    //! Milliseconds until that row next looks different with its bar \a barPixels wide (NotchMediaProgress::untilChange), or -1 while it stands.
+    Q_INVOKABLE int progressChangeDelay(const QVariant &snapshot, qreal barPixels) const;
     //! The home row's widths (NotchHomeRow) for \a main (empty: none) and \a others in \a width.
     Q_INVOKABLE QVariant homeRow(const QString &main, const QStringList &others, qreal width) const;
     //! Shows the page named \a route ("media", "camera", …); an unknown name does nothing.

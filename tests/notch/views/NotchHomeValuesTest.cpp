@@ -70,6 +70,57 @@ private Q_SLOTS:
         QCOMPARE(row->durationText, length);
     }
 
+    // When the row next looks different, so that it is redrawn then and only then.
+    void progressRowChange_data()
+    {
+        QTest::addColumn<MediaPlaybackState>("state");
+        QTest::addColumn<std::optional<double>>("progress");
+        QTest::addColumn<std::optional<double>>("duration");
+        QTest::addColumn<double>("barPixels");
+        QTest::addColumn<double>("later");
+        QTest::addColumn<std::optional<double>>("milliseconds");
+        const std::optional<double> none;
+        const MediaPlaybackState playing = MediaPlaybackState::playing;
+        // An hour over 300 pixels: one every 12 s.
+        QTest::newRow("the elapsed text turns first") << playing << std::optional(10.25) << std::optional(3600.0) << 300.0 << 0.0
+                                                      << std::optional(750.0);
+        // A minute over 600 pixels: one every 0.1 s.
+        QTest::newRow("the bar's next pixel comes first") << playing << std::optional(10.02) << std::optional(60.0) << 600.0 << 0.0
+                                                          << std::optional(80.0);
+        QTest::newRow("30 a second at most") << playing << std::optional(1.0) << std::optional(2.0) << 600.0 << 0.0
+                                             << std::optional(1000.0 / 30);
+        QTest::newRow("no length: each second") << playing << std::optional(4.5) << none << 300.0 << 0.0 << std::optional(500.0);
+        QTest::newRow("a fraction of a pixel wide: each second") << playing << std::optional(4.5) << std::optional(60.0) << 0.5 << 0.0
+                                                                 << std::optional(500.0);
+        QTest::newRow("paused: stands") << MediaPlaybackState::paused << std::optional(10.25) << std::optional(60.0) << 300.0 << 0.0
+                                        << none;
+        QTest::newRow("no position: stands") << playing << none << std::optional(60.0) << 300.0 << 0.0 << none;
+        QTest::newRow("at the end: stands") << playing << std::optional(59.5) << std::optional(60.0) << 300.0 << 5.0 << none;
+    }
+    void progressRowChange()
+    {
+        QFETCH(MediaPlaybackState, state);
+        QFETCH(std::optional<double>, progress);
+        QFETCH(std::optional<double>, duration);
+        QFETCH(double, barPixels);
+        QFETCH(double, later);
+        QFETCH(std::optional<double>, milliseconds);
+        const Scheduler::TimePoint observed{std::chrono::hours(1)};
+        MediaSessionSnapshot snapshot;
+        snapshot.title = QStringLiteral("Song");
+        snapshot.playbackState = state;
+        snapshot.progress = progress;
+        snapshot.duration = duration;
+        snapshot.lastObservedAt = observed;
+        const auto time = observed + std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(later));
+        const std::optional<Scheduler::Duration> delay = NotchMediaProgress::untilChange(snapshot, time, barPixels);
+        QCOMPARE(delay.has_value(), milliseconds.has_value());
+        if (!delay)
+            return;
+        const double got = std::chrono::duration<double, std::milli>(*delay).count();
+        QVERIFY2(std::abs(got - *milliseconds) < 0.01, qPrintable(QString::number(got)));
+    }
+
     void homeRow_data()
     {
         QTest::addColumn<QString>("main");

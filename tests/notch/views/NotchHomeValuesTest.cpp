@@ -16,6 +16,20 @@ class NotchHomeValuesTest : public QObject
 {
     Q_OBJECT
 
+    static constexpr Scheduler::TimePoint observed{std::chrono::hours(1)};
+
+    //! A track whose position was read at \a observed.
+    static MediaSessionSnapshot song(MediaPlaybackState state, std::optional<double> progress, std::optional<double> duration)
+    {
+        MediaSessionSnapshot snapshot;
+        snapshot.title = QStringLiteral("Song");
+        snapshot.playbackState = state;
+        snapshot.progress = progress;
+        snapshot.duration = duration;
+        snapshot.lastObservedAt = observed;
+        return snapshot;
+    }
+
 private Q_SLOTS:
     void progressRow_data()
     {
@@ -53,13 +67,7 @@ private Q_SLOTS:
         QFETCH(QString, middle);
         QFETCH(double, fraction);
         QFETCH(QString, length);
-        const Scheduler::TimePoint observed{std::chrono::hours(1)};
-        MediaSessionSnapshot snapshot;
-        snapshot.title = QStringLiteral("Song");
-        snapshot.playbackState = state;
-        snapshot.progress = progress;
-        snapshot.duration = duration;
-        snapshot.lastObservedAt = observed;
+        const MediaSessionSnapshot snapshot = song(state, progress, duration);
         const std::optional<NotchMediaProgress> row = NotchMediaProgress::at(snapshot, observed + 5s);
         QCOMPARE(row.has_value(), hasRow);
         if (!row)
@@ -105,13 +113,7 @@ private Q_SLOTS:
         QFETCH(double, barPixels);
         QFETCH(double, later);
         QFETCH(std::optional<double>, milliseconds);
-        const Scheduler::TimePoint observed{std::chrono::hours(1)};
-        MediaSessionSnapshot snapshot;
-        snapshot.title = QStringLiteral("Song");
-        snapshot.playbackState = state;
-        snapshot.progress = progress;
-        snapshot.duration = duration;
-        snapshot.lastObservedAt = observed;
+        const MediaSessionSnapshot snapshot = song(state, progress, duration);
         const auto time = observed + std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(later));
         const std::optional<Scheduler::Duration> delay = NotchMediaProgress::untilChange(snapshot, time, barPixels);
         QCOMPARE(delay.has_value(), milliseconds.has_value());

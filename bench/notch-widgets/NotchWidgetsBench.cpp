@@ -7,11 +7,11 @@
 // user who finished setup starts it (the modules onboarding preselects, the notch and media among
 // them; its main window closed), and the notch shows the track in one of two scenes: the hover
 // preview, held open by the pointer over the notch (the title scrolling, the playback bars
-// moving), and the notch pinned by a click (its home page's title scrolling). Whatever the media
-// service does to follow the player (a helper process per read, or reading the bus in process)
-// is counted, as it is part of what the user pays. The peer is tavik-bare-quick --scroll: a
-// frameless window that takes no focus, beside the notch, scrolling the same title at the same
-// 36 points a second with a NumberAnimation, as a Qt Quick application would.
+// moving), and the notch pinned by a click (its home page's title scrolling). Whatever Tavikly
+// does to follow the player is counted, in process or in helper processes, as the user pays for
+// all of it. The peer is tavik-bare-quick --scroll: a frameless window that takes no focus,
+// beside the notch, scrolling the same title at the same 36 points a second with a
+// NumberAnimation, as a Qt Quick application would.
 //
 // Both run on the same renderer, set the same way in both environments (--renderer: software,
 // what Tavikly picks where the only OpenGL is a software rasteriser, as under Xvfb; or opengl),

@@ -20,12 +20,14 @@
 // the machine during the other's stretch. A sample resumes one, lets it settle for a second,
 // then reads its CPU from /proc: utime + stime of the process, of its reaped children and of its
 // live descendants (bench/idle/ProcessTree.h), over a stretch of wall time, as a share of one
-// core. Before and after each stretch the bench grabs what the subject shows (the notch's
-// interactive area, the bare window) from the X server: a stretch over which nothing changed on
-// the screen showed nothing and fails the run, as does a subject that ends or never shows.
+// core; /proc counts in hundredths of a second, so a stretch is long (8 s unless told) for a
+// few per cent of a core to read finer than the ratio's target. Before and after each stretch
+// the bench grabs what the subject shows (the notch's interactive area, the bare window) from
+// the X server: a stretch over which nothing changed on the screen showed nothing and fails the
+// run, as does a subject that ends or never shows.
 // A warm-up sample of each, then the samples with the order of the two alternating; medians and
 // 95th percentiles of both, their ratio, and the target beside it with MET or MISSED.
-// Target (the done-when): Tavikly at most 1.5 × the bare window (medians), each scene.
+// Target: Tavikly at most 1.5 × the bare window (medians), in each scene.
 // Usage: tavik-notch-widgets-bench [--samples N] [--seconds S] [--renderer software|opengl]
 //        (inside scripts/test-session)
 #include "../BenchStatistics.h"
@@ -347,8 +349,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption samplesOption(QStringLiteral("samples"), QStringLiteral("Samples of each, per scene (default 20)."),
                                            QStringLiteral("N"), QStringLiteral("20"));
-    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Seconds measured per sample (default 4)."),
-                                           QStringLiteral("S"), QStringLiteral("4"));
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Seconds measured per sample (default 8)."),
+                                           QStringLiteral("S"), QStringLiteral("8"));
     const QCommandLineOption rendererOption(QStringLiteral("renderer"),
                                             QStringLiteral("software (default; what Tavikly picks on a software rasteriser) or opengl."),
                                             QStringLiteral("NAME"), QStringLiteral("software"));

@@ -72,10 +72,10 @@ QList<HotKeyBinding> WindowSwitcherModule::bindings(const KeyChord &chord, std::
 
 QList<ModuleHotKey> WindowSwitcherModule::hotKeys(AppServices &environment)
 {
-    // The controller is fetched when the key is pressed; nothing happens once the environment is gone.
-    auto activate = [environment = WeakAppServices(environment)](bool reverse) {
-        if (environment)
-            environment->service<WindowSwitcherController>().activate(reverse);
+    // Resolved once, here: a key press goes straight to the controller, and does nothing once it is gone.
+    auto activate = [controller = QPointer<WindowSwitcherController>(&environment.service<WindowSwitcherController>())](bool reverse) {
+        if (controller)
+            controller->activate(reverse);
     };
     return {{switcherIdentifier, {reverseIdentifier}, [activate](const KeyChord &chord) {
                  return bindings(chord, [activate] { activate(false); }, [activate] { activate(true); });

@@ -120,7 +120,6 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
 
     // 1. Field defaults.
     m_snapNotice = std::make_unique<SnapNoticePresenter>(*m_screens, *m_scheduler);
-    m_confirmExternalRequest = [this](const QString &description) { return presentExternalRequestAlert(description); };
 
     // 2. The arguments, read once.
     m_arguments = m_system.arguments ? *m_system.arguments : QCoreApplication::arguments();
@@ -135,6 +134,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
 
     // 6–9. State and presenters.
     m_state = std::make_unique<AppState>(*m_scheduler);
+    m_links = std::make_unique<LinkQueue>(*m_settings, *m_state, *m_scheduler, static_cast<LinkTarget &>(*this));
+    m_links->setConfirm([this](const QString &description) { return presentExternalRequestAlert(description); });
     m_surfaces = std::make_unique<SurfacePresenter>();
     m_mainWindowPresenter = std::make_unique<MainWindowPresenter>(*m_windows, *m_scheduler);
     m_settingsPresenter = std::make_unique<SettingsPresenter>(*m_windows);
@@ -436,7 +437,7 @@ void AppEnvironment::onboardingPresentationTurn(int presentations)
 
 void AppEnvironment::setConfirmExternalRequest(ConfirmExternalRequest confirm)
 {
-    m_confirmExternalRequest = std::move(confirm);
+    m_links->setConfirm(std::move(confirm));
     Q_EMIT confirmExternalRequestChanged();
 }
 

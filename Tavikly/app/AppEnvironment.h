@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "ExternalRequest.h"
+#include "LinkQueue.h"
 #include "ModuleID.h"
 #include "WindowAction.h"
 #include "WindowSnapResult.h"
@@ -130,7 +131,7 @@ struct EnvironmentSystem {
  * brings the running modules up. Modules, commands and views reach every service through it.
  * Back references (modules, hot keys, commands, the notch) hold it weakly. Main thread only.
  */
-class AppEnvironment : public QObject, public AppServices
+class AppEnvironment : public QObject, public AppServices, private LinkTarget
 {
     Q_OBJECT
 
@@ -145,7 +146,7 @@ public:
     static constexpr std::chrono::milliseconds onboardingFirstPresentationDelay{400};
     static constexpr std::chrono::milliseconds onboardingSecondPresentationDelay{900};
 
-    using ConfirmExternalRequest = std::function<ExternalRequestDecision(const QString &description)>;
+    using ConfirmExternalRequest = LinkQueue::Confirm;
 
     using System = EnvironmentSystem;
 
@@ -241,31 +242,20 @@ public:
     //! Asks what plays now, once onboarding is complete and the media module runs.
     void refreshMediaIfNeeded() override;
 
-    // Links of the "tavikly" scheme.
-    //! Links that may wait behind the one being put to the user; later ones are refused.
-    static constexpr qsizetype maximumWaitingURLs = 16;
+    // Links of the "tavikly" scheme, through the link queue (core/links/LinkQueue).
+    static constexpr qsizetype maximumWaitingURLs = LinkQueue::maximumWaiting;
 
-    //! Parses, confirms and carries out \a url, or shows an error banner. Links that arrive
-    //! while one waits for the user's answer are handled after it, in order.
+    //! Parses, confirms and carries out \a url, or shows an error banner; see LinkQueue.
     void handleURL(const QUrl &url);
-    /*!
-     * \brief handleURL() for each of \a urls, in order: when idle the first at once, each later
-     * one in a later turn of the loop.
-     *
-     * While links need the user's answer (they are not allowed without asking), at most
-     * maximumWaitingURLs wait behind the one being asked about; the others are refused, never
-     * run, with one log line per delivery and an error banner counting every link refused
-     * until the queue is empty again.
-     */
+    //! The links of one delivery, in order; see LinkQueue::handle.
     void handleURLs(const QList<QUrl> &urls);
-    //! The banner for \a count links refused.
-    [[nodiscard]] static QString refusedLinksBanner(qsizetype count);
+    [[nodiscard]] static QString refusedLinksBanner(qsizetype count) { return LinkQueue::refusedBanner(count); }
     [[nodiscard]] bool confirmExternalRequestIfNeeded(const TavikRoute &route);
-    [[nodiscard]] QString describeExternalRequest(const TavikRoute &route) const;
+    [[nodiscard]] QString describeExternalRequest(const TavikRoute &route) const override;
     ExternalRequestDecision presentExternalRequestAlert(const QString &description);
     //! Runs the command \a id in a later main-thread task; an error there becomes a banner.
     void runURLCommand(const QString &id);
-    [[nodiscard]] const ConfirmExternalRequest &confirmExternalRequest() const { return m_confirmExternalRequest; }
+    [[nodiscard]] const ConfirmExternalRequest &confirmExternalRequest() const { return m_links->confirm(); }
     void setConfirmExternalRequest(ConfirmExternalRequest confirm);
 
     // Module activation.
@@ -315,7 +305,7 @@ private:
     void installPresenterActions();
     void startOnboardingPresentation();
     void onboardingPresentationTurn(int presentations);
-    void carryOut(const TavikRoute &route);
+    void carryOut(const TavikRoute &route) override;
     [[nodiscard]] QString demonstrationFolder() const;
 
     System m_system;
@@ -378,13 +368,7 @@ private:
     std::unique_ptr<PermissionAccess> m_ownedPermissionAccess;
     PermissionAccess *m_permissionAccess = nullptr;
 
-    ConfirmExternalRequest m_confirmExternalRequest;
-    bool m_handlingURL = false;
-    QQueue<QUrl> m_waitingURLs;
-    //! Links refused since the queue was last empty.
-    qsizetype m_refusedURLs = 0;
+    std::unique_ptr<LinkQueue> m_links;
     bool m_onboardingTaskScheduled = false;
 
-    //! Handles the first waiting link; the next one, if any, in a later task.
-    void handleWaitingURL();
 };

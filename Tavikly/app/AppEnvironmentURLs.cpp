@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Links of the "tavikly" scheme: parsing, the user's confirmation and carrying them out.
+// Links of the "tavikly" scheme: what the link queue asks of the application.
 #include "AppEnvironment.h"
 
 #include "AppSettings.h"
@@ -12,11 +12,7 @@
 #include "scheduler/Scheduler.h"
 #include "text/Uuid.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
-#include <QScopeGuard>
-
-Q_LOGGING_CATEGORY(tavikLinksLog, "tavikly.links", QtInfoMsg)
 
 void AppEnvironment::handleURL(const QUrl &url)
 {
@@ -25,88 +21,12 @@ void AppEnvironment::handleURL(const QUrl &url)
 
 void AppEnvironment::handleURLs(const QList<QUrl> &urls)
 {
-    // The alert runs a modal loop, in which more links can arrive (a later launch forwarding its
-    // links over the bus). They wait behind the one being asked about, but only so many: any
-    // program of the user's could send thousands, and each would be one more alert.
-    const bool asking = !m_settings->allowExternalURLCommands();
-    // Idle, the first link is taken at once and does not wait.
-    const qsizetype room = maximumWaitingURLs + (m_handlingURL ? 0 : 1);
-    qsizetype refused = 0;
-    for (const QUrl &url : urls) {
-        if (asking && m_waitingURLs.size() >= room) {
-            ++refused;
-            continue;
-        }
-        m_waitingURLs.enqueue(url);
-    }
-    if (refused) {
-        m_refusedURLs += refused;
-        qCWarning(tavikLinksLog).noquote() << QStringLiteral("Refused %1 of %2 links: at most %3 wait while one is put to the user")
-                                                  .arg(refused)
-                                                  .arg(urls.size())
-                                                  .arg(maximumWaitingURLs);
-        m_state->showBanner(refusedLinksBanner(m_refusedURLs), AppBanner::Style::error);
-    }
-    if (!m_handlingURL && !m_waitingURLs.isEmpty())
-        handleWaitingURL();
-}
-
-QString AppEnvironment::refusedLinksBanner(qsizetype count)
-{
-    return count == 1 ? QStringLiteral("1 Tavikly link was refused: too many arrived while one was waiting for your answer.")
-                      : QStringLiteral("%1 Tavikly links were refused: too many arrived while one was waiting for your answer.").arg(count);
-}
-
-void AppEnvironment::handleWaitingURL()
-{
-    m_handlingURL = true;
-    const QUrl url = m_waitingURLs.dequeue();
-
-    // Whatever happens to this link, the ones behind it get their turn; each in a later task,
-    // so that every command task runs after the handler call that made it has returned.
-    const auto next = qScopeGuard([this] {
-        if (m_waitingURLs.isEmpty()) {
-            m_handlingURL = false;
-            // A later flood starts its own count.
-            m_refusedURLs = 0;
-            return;
-        }
-        QPointer<AppEnvironment> self(this);
-        m_scheduler->post([self] {
-            if (self)
-                self->handleWaitingURL();
-        });
-    });
-
-    std::optional<TavikRoute> route;
-    try {
-        route = TavikRoute::parse(url);
-    } catch (const TavikError &error) {
-        m_state->showBanner(error.message(), AppBanner::Style::error);
-        return;
-    }
-    if (!confirmExternalRequestIfNeeded(*route))
-        return;
-    carryOut(*route);
+    m_links->handle(urls);
 }
 
 bool AppEnvironment::confirmExternalRequestIfNeeded(const TavikRoute &route)
 {
-    if (m_settings->allowExternalURLCommands())
-        return true;
-    // Nobody to ask means nobody allowed it.
-    if (!m_confirmExternalRequest)
-        return false;
-    switch (m_confirmExternalRequest(describeExternalRequest(route))) {
-    case ExternalRequestDecision::allowOnce:
-        return true;
-    case ExternalRequestDecision::alwaysAllow:
-        m_settings->setAllowExternalURLCommands(true);
-        return true;
-    case ExternalRequestDecision::deny:
-        return false;
-    }
-    return false;
+    return m_links->confirmIfNeeded(route);
 }
 
 QString AppEnvironment::describeExternalRequest(const TavikRoute &route) const

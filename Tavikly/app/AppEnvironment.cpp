@@ -2,6 +2,7 @@
 #include "AppEnvironment.h"
 
 #include "AppNotifications.h"
+#include "DemonstrationSeed.h"
 #include "FeaturePackage.h"
 #include "FeaturePackages.h"
 
@@ -206,7 +207,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     if (seeding) {
         m_settings->setDidCompleteOnboarding(true);
         m_settings->setEnabledModules(QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
-        seedMarketingScreenshots(clipboard(), workspaces(), shelf());
+        DemonstrationSeed::seed(clipboard(), workspaces(), shelf(),
+                                m_system.demonstrationFolder.isEmpty() ? DemonstrationSeed::defaultFolder() : m_system.demonstrationFolder);
     }
 
     // 30. The running set is known from here on; nothing starts before step 41.

@@ -267,10 +267,6 @@ public:
     void showStaticSwitcherPanel() override;
     void showVesk() override;
 
-    // Demonstration data.
-    void seedMarketingScreenshots(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf);
-    //! A 640 by 400 PNG with the product's name on blue; empty when drawing or encoding fails.
-    [[nodiscard]] static QByteArray makeSeedImageData();
 
     //! Opens the settings window, or the main window's settings section when there is none.
     void openSettingsWindow() override;
@@ -306,7 +302,6 @@ private:
     void startOnboardingPresentation();
     void onboardingPresentationTurn(int presentations);
     void carryOut(const TavikRoute &route) override;
-    [[nodiscard]] QString demonstrationFolder() const;
 
     System m_system;
     UserDefaults &m_defaults;

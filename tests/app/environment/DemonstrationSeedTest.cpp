@@ -2,6 +2,7 @@
 #include "AppSettings.h"
 #include "ClipboardRecord.h"
 #include "ClipboardService.h"
+#include "DemonstrationSeed.h"
 #include "EnvironmentFixture.h"
 #include "ModuleCatalog.h"
 #include "ShelfManaging.h"
@@ -127,7 +128,7 @@ private Q_SLOTS:
 
     void drawnSampleImage()
     {
-        const QByteArray png = AppEnvironment::makeSeedImageData();
+        const QByteArray png = DemonstrationSeed::makeImage();
         QVERIFY(png.startsWith("\x89PNG"));
         const QImage image = QImage::fromData(png, "PNG");
         QCOMPARE(image.size(), QSize(640, 400));

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The demonstration data of "--seed-marketing-screenshots": every page, the notch and the
-// shelf get something to show. Every step ignores its own failure and the next one runs.
-#include "AppEnvironment.h"
+#include "DemonstrationSeed.h"
 
 #include "ClipboardPayload.h"
 #include "ClipboardService.h"
@@ -50,7 +48,7 @@ void insertIgnoringFailure(ClipboardService &clipboard, const ClipboardPayload &
 }
 } // namespace
 
-void AppEnvironment::seedMarketingScreenshots(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf)
+void DemonstrationSeed::seed(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf, const QString &folder)
 {
     try {
         clipboard.clearHistory();
@@ -67,13 +65,12 @@ void AppEnvironment::seedMarketingScreenshots(ClipboardService &clipboard, Works
     if (QFile resource(sampleImageResource); resource.open(QIODevice::ReadOnly))
         image = resource.readAll();
     if (image.isEmpty())
-        image = makeSeedImageData();
+        image = makeImage();
     if (!image.isEmpty())
         insertIgnoringFailure(clipboard, {ClipboardKind::image, std::nullopt, image, {}});
 
     // A private folder of the user's: a shared temporary folder would let another user plant
     // the files (or links in their place) that the shelf and the workspace then open.
-    const QString folder = demonstrationFolder();
     PrivateFiles::ensureDirectory(folder);
     QList<QUrl> files;
     for (const DemonstrationFile &file : demonstrationFiles) {
@@ -99,7 +96,7 @@ void AppEnvironment::seedMarketingScreenshots(ClipboardService &clipboard, Works
     }
 }
 
-QByteArray AppEnvironment::makeSeedImageData()
+QByteArray DemonstrationSeed::makeImage()
 {
     // Text needs the font machinery of a GUI application.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -130,10 +127,8 @@ QByteArray AppEnvironment::makeSeedImageData()
     return png;
 }
 
-QString AppEnvironment::demonstrationFolder() const
+QString DemonstrationSeed::defaultFolder()
 {
-    if (!m_system.demonstrationFolder.isEmpty())
-        return m_system.demonstrationFolder;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
         .filePath(QStringLiteral("com.zelmor.Tavik/") + folderName);
 }

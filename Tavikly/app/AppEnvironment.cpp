@@ -140,6 +140,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_surfaces = std::make_unique<SurfacePresenter>();
     m_mainWindowPresenter = std::make_unique<MainWindowPresenter>(*m_windows, *m_scheduler);
     m_settingsPresenter = std::make_unique<SettingsPresenter>(*m_windows);
+    m_onboarding = std::make_unique<OnboardingPresenter>(*m_settings, *m_windows, *m_mainWindowPresenter, *m_scheduler);
 
     // 10. Permissions. There are no privacy panes here: whatever the calls, a pane link opens
     // the main window's permission section (a message box while setup fills the window).
@@ -292,7 +293,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
 
     // 43.
     if (!m_settings->didCompleteOnboarding())
-        startOnboardingPresentation();
+        m_onboarding->startPresentation();
 }
 
 AppEnvironment::~AppEnvironment()
@@ -397,44 +398,13 @@ void AppEnvironment::openSettingsWindow()
 
 void AppEnvironment::presentOnboardingIfNeeded(const std::function<void()> &openWindow)
 {
-    if (m_settings->didCompleteOnboarding())
-        return;
-    m_windows->activateApplication();
-    m_mainWindowPresenter->showMainWindow(openWindow ? openWindow : [] {});
+    m_onboarding->presentIfNeeded(openWindow);
 }
 
 void AppEnvironment::refreshMediaIfNeeded()
 {
     if (m_settings->didCompleteOnboarding() && m_modules->running().contains(ModuleID(QStringLiteral("media"))))
         media().refresh();
-}
-
-void AppEnvironment::startOnboardingPresentation()
-{
-    m_onboardingTaskScheduled = true;
-    QPointer<AppEnvironment> self(this);
-    m_scheduler->after(onboardingFirstPresentationDelay, [self] {
-        if (self)
-            self->onboardingPresentationTurn(0);
-    });
-}
-
-void AppEnvironment::onboardingPresentationTurn(int presentations)
-{
-    if (m_settings->didCompleteOnboarding()) {
-        m_onboardingTaskScheduled = false;
-        return;
-    }
-    presentOnboardingIfNeeded();
-    if (presentations + 1 >= 2) {
-        m_onboardingTaskScheduled = false;
-        return;
-    }
-    QPointer<AppEnvironment> self(this);
-    m_scheduler->after(onboardingSecondPresentationDelay, [self, presentations] {
-        if (self)
-            self->onboardingPresentationTurn(presentations + 1);
-    });
 }
 
 void AppEnvironment::setConfirmExternalRequest(ConfirmExternalRequest confirm)

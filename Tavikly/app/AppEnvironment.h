@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "ExternalRequest.h"
 #include "LinkQueue.h"
+#include "OnboardingPresenter.h"
 #include "ModuleID.h"
 #include "WindowAction.h"
 #include "WindowSnapResult.h"
@@ -143,8 +144,8 @@ public:
 
     static inline const QString temporaryStorageBanner =
         QStringLiteral("Local storage could not be opened. This session is using temporary storage.");
-    static constexpr std::chrono::milliseconds onboardingFirstPresentationDelay{400};
-    static constexpr std::chrono::milliseconds onboardingSecondPresentationDelay{900};
+    static constexpr std::chrono::milliseconds onboardingFirstPresentationDelay = OnboardingPresenter::firstPresentationDelay;
+    static constexpr std::chrono::milliseconds onboardingSecondPresentationDelay = OnboardingPresenter::secondPresentationDelay;
 
     using ConfirmExternalRequest = LinkQueue::Confirm;
 
@@ -224,7 +225,7 @@ public:
     //! The installation this process runs from: identifier, versions, location.
     [[nodiscard]] const InstallIdentity &installIdentity() const override { return *m_identity; }
     //! Whether the onboarding presentation task is waiting for its next turn.
-    [[nodiscard]] bool isOnboardingPresentationScheduled() const { return m_onboardingTaskScheduled; }
+    [[nodiscard]] bool isOnboardingPresentationScheduled() const { return m_onboarding->isScheduled(); }
 
     // Window actions.
     /*!
@@ -299,8 +300,6 @@ Q_SIGNALS:
 private:
     void openObjectStore(bool inMemory);
     void installPresenterActions();
-    void startOnboardingPresentation();
-    void onboardingPresentationTurn(int presentations);
     void carryOut(const TavikRoute &route) override;
 
     System m_system;
@@ -364,6 +363,6 @@ private:
     PermissionAccess *m_permissionAccess = nullptr;
 
     std::unique_ptr<LinkQueue> m_links;
-    bool m_onboardingTaskScheduled = false;
+    std::unique_ptr<OnboardingPresenter> m_onboarding;
 
 };

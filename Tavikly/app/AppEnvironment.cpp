@@ -337,7 +337,7 @@ CalendarService &AppEnvironment::calendar() const { return m_packageServices.get
 CameraMirrorService &AppEnvironment::cameraMirror() const { return m_packageServices.get<CameraMirrorService>(); }
 WindowGestureMonitoring &AppEnvironment::windowGestures() const { return m_packageServices.get<WindowGestureMonitoring>(); }
 WindowSwitcherController &AppEnvironment::switcherController() const { return m_packageServices.get<WindowSwitcherController>(); }
-TavikNotchController &AppEnvironment::veskController() const { return m_packageServices.get<TavikNotchController>(); }
+TavikNotchController &AppEnvironment::notchController() const { return m_packageServices.get<TavikNotchController>(); }
 WindowViewServices &AppEnvironment::windowViewServices() const { return m_packageServices.get<WindowViewServices>(); }
 
 void AppEnvironment::openObjectStore(bool inMemory)
@@ -365,7 +365,7 @@ void AppEnvironment::installPresenterActions()
     QPointer<AppEnvironment> self(this);
     m_surfaces->setHandler(AppSurface::vesk, [self] {
         if (self)
-            self->veskController().toggle();
+            self->notchController().toggle();
     });
     m_surfaces->setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(*m_state, *m_windows));
     m_settingsPresenter->setCustomOpen([self] {

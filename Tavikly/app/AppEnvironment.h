@@ -193,7 +193,7 @@ public:
     [[nodiscard]] ModuleRegistry &modules() const override { return *m_modules; }
     [[nodiscard]] UpdateService &updates() const override { return *m_updates; }
     [[nodiscard]] WindowSwitcherController &switcherController() const;
-    [[nodiscard]] TavikNotchController &veskController() const;
+    [[nodiscard]] TavikNotchController &notchController() const;
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
     //! What the window-management views take as their services; one for all of them.
     [[nodiscard]] WindowViewServices &windowViewServices() const;
@@ -266,7 +266,7 @@ public:
     void requestPermissionsForNewModules(const QSet<ModuleID> &ids);
     void completeOnboarding(const QSet<ModuleID> &modules, bool launchAtLogin) override;
     void showStaticSwitcherPanel() override;
-    void showVesk() override;
+    void showNotch() override;
 
 
     //! Opens the settings window, or the main window's settings section when there is none.

@@ -138,7 +138,7 @@ void AppEnvironment::completeOnboarding(const QSet<ModuleID> &modules, bool laun
     });
 }
 
-void AppEnvironment::showVesk()
+void AppEnvironment::showNotch()
 {
     if (m_modules->running().contains(veskID)) {
         if (const SurfacePresenter::Action show = m_surfaces->handlers().value(AppSurface::vesk))

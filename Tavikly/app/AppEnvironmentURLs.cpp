@@ -98,7 +98,7 @@ void AppEnvironment::carryOut(const TavikRoute &route)
             return;
         }
         if (route.value() == QLatin1String("vesk")) {
-            showVesk();
+            showNotch();
             return;
         }
         unsupported();

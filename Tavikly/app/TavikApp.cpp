@@ -48,7 +48,7 @@ TavikApp::~TavikApp()
 {
     // The notch's panel and views live in this engine: they go first.
     if (m_notchStage)
-        m_delegate.environment().veskController().releaseSurfaceHost();
+        m_delegate.environment().notchController().releaseSurfaceHost();
 }
 
 bool TavikApp::launch(const QList<QUrl> &links)
@@ -65,7 +65,7 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
     m_notchStage = std::make_unique<NotchPanelStage>(*m_engine, environment, &m_delegate.desktop(), &m_delegate.appearance(),
                                                      m_openWindow->action(QStringLiteral("main")));
-    environment.veskController().setSurfaceHostFactory(m_notchStage->hostFactory());
+    environment.notchController().setSurfaceHostFactory(m_notchStage->hostFactory());
     if (!m_mainWindow->open())
         return false;
     m_menuBarExtra->install();

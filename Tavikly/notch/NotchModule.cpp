@@ -13,11 +13,11 @@ QUrl viewURL(const char *file)
     return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Notch/views/") + QLatin1String(file));
 }
 
-std::function<void()> showVesk(AppServices &environment)
+std::function<void()> showNotch(AppServices &environment)
 {
     return [environment = WeakAppServices(environment)] {
         if (environment)
-            environment->showVesk();
+            environment->showNotch();
     };
 }
 } // namespace
@@ -55,7 +55,7 @@ void NotchModule::stop(AppServices &environment)
 QList<ModuleHotKey> NotchModule::hotKeys(AppServices &environment)
 {
     const QString identifier = QStringLiteral("vesk");
-    return {{identifier, {}, ModuleHotKey::singleBinding(identifier, showVesk(environment))}};
+    return {{identifier, {}, ModuleHotKey::singleBinding(identifier, showNotch(environment))}};
 }
 
 ModuleStatus NotchModule::status(AppServices &environment)
@@ -72,7 +72,7 @@ void NotchModule::observe(AppServices &environment, QObject *context, const std:
 
 std::optional<ModulePrimaryAction> NotchModule::primaryAction(AppServices &environment)
 {
-    return ModulePrimaryAction{QStringLiteral("Show Notch"), showVesk(environment)};
+    return ModulePrimaryAction{QStringLiteral("Show Notch"), showNotch(environment)};
 }
 
 std::optional<QUrl> NotchModule::settingsView() const

@@ -38,12 +38,12 @@ private Q_SLOTS:
         environment.refreshModules();
         environment.refreshModules(); // a repeated start changes nothing
         f.scheduler.runPending();
-        QCOMPARE(environment.veskController().presentationStateRawValue(), state);
+        QCOMPARE(environment.notchController().presentationStateRawValue(), state);
 
         // Switched off: hidden.
         environment.setModuleEnabled(ModuleID(QStringLiteral("vesk")), false);
         f.scheduler.runPending();
-        QCOMPARE(environment.veskController().presentationStateRawValue(), QStringLiteral("hidden"));
+        QCOMPARE(environment.notchController().presentationStateRawValue(), QStringLiteral("hidden"));
     }
 };
 

@@ -116,7 +116,7 @@ public:
     virtual void setEnabledModules(const QSet<ModuleID> &modules) = 0;
     virtual void openSettingsWindow() = 0;
     //! Shows the notch while its module runs; otherwise says, in an error banner, that it is off.
-    virtual void showVesk() = 0;
+    virtual void showNotch() = 0;
 
     // What the application's own windows ask of it.
     [[nodiscard]] virtual LaunchAtLoginService &launchAtLogin() const = 0;

@@ -143,7 +143,7 @@ void NotchSettingsModel::chooseRestingStyle(const QString &style)
 void NotchSettingsModel::showNotch()
 {
     if (m_environment)
-        m_environment->showVesk();
+        m_environment->showNotch();
 }
 
 #include "moc_NotchSettingsModel.cpp"

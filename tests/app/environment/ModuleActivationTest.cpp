@@ -381,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(m.host.calendars.reads.size(), refreshed ? 1 : 0);
     }
 
-    void showVesk_data()
+    void showNotch_data()
     {
         QTest::addColumn<QSet<ModuleID>>("modules");
         QTest::addColumn<bool>("handler");
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QTest::newRow("not running") << moduleIDs({"shelf"}) << true << 0 << QStringList{notchDisabled};
     }
 
-    void showVesk()
+    void showNotch()
     {
         QFETCH(QSet<ModuleID>, modules);
         QFETCH(bool, handler);
@@ -402,7 +402,7 @@ private Q_SLOTS:
         int calls = 0;
         m.environment().surfaces().setHandler(AppSurface::vesk, handler ? SurfacePresenter::Action([&calls] { ++calls; })
                                                                          : SurfacePresenter::Action());
-        m.environment().showVesk();
+        m.environment().showNotch();
         QCOMPARE(calls, shown);
         QCOMPARE(m.banners, banners);
         if (!banners.isEmpty())

@@ -142,7 +142,7 @@ private Q_SLOTS:
         e.f.scheduler.runPending();
         publications = 0;
 
-        QCOMPARE(environment.veskController().presentationStateRawValue(), notchState);
+        QCOMPARE(environment.notchController().presentationStateRawValue(), notchState);
         QCOMPARE(e.module("vesk").status(environment), (ModuleStatus{notchStatus, StatusPillTone::positive}));
         QCOMPARE(environment.media().observationMode(), media);
         QCOMPARE(names(environment.modules().running()), QSet<QString>(notchModules.cbegin(), notchModules.cend()));
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(environment.media().observationMode(), MediaObservationMode::stopped);
         QVERIFY(!camera.isRunning());
         QVERIFY2(e.f.camera.log.contains(QStringLiteral("stop")), qPrintable(e.f.camera.log.join(u',')));
-        QCOMPARE(environment.veskController().presentationStateRawValue(), QStringLiteral("hidden"));
+        QCOMPARE(environment.notchController().presentationStateRawValue(), QStringLiteral("hidden"));
     }
 
     // Calendar and camera need their permission whatever the other choices; the rest need none.
@@ -308,10 +308,10 @@ private Q_SLOTS:
         const std::function<void()> openShelf = e.hotKeyHandler("shelf", QStringLiteral("shelf"));
         QVERIFY(showNotch && openShelf);
 
-        QCOMPARE(environment.veskController().presentationStateRawValue(), QStringLiteral("resting"));
+        QCOMPARE(environment.notchController().presentationStateRawValue(), QStringLiteral("resting"));
         QVERIFY(e.f.hotKeys.press(AppSettings::defaultShortcuts().value(QStringLiteral("vesk"))));
         e.f.scheduler.runPending();
-        QVERIFY(environment.veskController().presentationStateRawValue() != QStringLiteral("resting"));
+        QVERIFY(environment.notchController().presentationStateRawValue() != QStringLiteral("resting"));
 
         environment.state().setSelectedSection(AppSection::dashboard);
         e.f.windows.log.clear();
@@ -340,7 +340,7 @@ private Q_SLOTS:
 
         showNotch->action();
         e.f.scheduler.runPending();
-        QVERIFY(environment.veskController().presentationStateRawValue() != QStringLiteral("resting"));
+        QVERIFY(environment.notchController().presentationStateRawValue() != QStringLiteral("resting"));
         environment.state().setSelectedSection(AppSection::dashboard);
         e.f.windows.log.clear();
         openShelf->action();

@@ -94,7 +94,7 @@ struct Fixture {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
     }
-    QString notchState() const { return environment->veskController().presentationStateRawValue(); }
+    QString notchState() const { return environment->notchController().presentationStateRawValue(); }
 };
 } // namespace
 
@@ -189,7 +189,7 @@ private Q_SLOTS:
         // The display the notch sits on when each change is announced; 0 for none.
         QList<quint32> placedAtChange;
         QObject::connect(&f.environment->notifications(), &AppNotifications::screenParametersChanged, [&] {
-            const std::optional<VeskPlacement> &placement = f.environment->veskController().currentPlacement();
+            const std::optional<VeskPlacement> &placement = f.environment->notchController().currentPlacement();
             placedAtChange.append(placement ? placement->displayID : 0);
         });
         QVERIFY(f.load());
@@ -229,8 +229,8 @@ private Q_SLOTS:
         QCOMPARE(f.text(QStringLiteral("notchDisplayCaption")),
                  QStringLiteral("That display is not connected, so the notch is on the automatic choice until it returns."));
         QCOMPARE(f.environment->settings().notchDisplayID(), std::optional<QString>(QStringLiteral("projector")));
-        QVERIFY(f.environment->veskController().currentPlacement());
-        QCOMPARE(f.environment->veskController().currentPlacement()->displayID, 1u);
+        QVERIFY(f.environment->notchController().currentPlacement());
+        QCOMPARE(f.environment->notchController().currentPlacement()->displayID, 1u);
     }
 
     // On demand hides the notch through the module refresh, with a fresh permission token;
@@ -290,7 +290,7 @@ private Q_SLOTS:
         f.click(QStringLiteral("notchMenuShow"));
         f.f.scheduler.runPending();
         QVERIFY(f.notchState() != QStringLiteral("resting"));
-        f.environment->veskController().hide();
+        f.environment->notchController().hide();
         f.f.scheduler.runPending();
         QCOMPARE(f.notchState(), QStringLiteral("hidden"));
         f.click(QStringLiteral("notchSettingsShow"));

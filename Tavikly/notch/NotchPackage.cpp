@@ -33,6 +33,7 @@ void NotchPackage::initialize(AppServices &app)
     notch->screenParametersObserver = QObject::connect(&app.notifications(), &AppNotifications::screenParametersChanged, notch,
                                                        &TavikNotchController::handleScreenParametersChange);
     app.packageServices().publish(*m_controller);
+    app.packageServices().publish(m_pages);
 }
 
 void NotchPackage::extensionsInitialized(AppServices &app)

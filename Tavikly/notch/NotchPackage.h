@@ -2,10 +2,12 @@
 #pragma once
 
 #include "FeaturePackage.h"
+#include "NotchPages.h"
 
 class TavikNotchController;
 
-//! The notch: its controller and its module; it follows what plays now once media has started.
+//! The notch: its controller, its module and the registry of the pages features contribute; it
+//! follows what plays now once media has started.
 class NotchPackage final : public FeaturePackage
 {
 public:
@@ -19,4 +21,5 @@ public:
 
 private:
     std::unique_ptr<TavikNotchController> m_controller;
+    NotchPages m_pages;
 };

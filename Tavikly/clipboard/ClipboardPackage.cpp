@@ -11,6 +11,7 @@
 #include "ClipboardShelving.h"
 #include "ClipboardViewServices.h"
 #include "ModuleRegistry.h"
+#include "NotchPages.h"
 #include "TavikError.h"
 
 #include "accessibility/Accessibility.h"
@@ -61,6 +62,18 @@ void ClipboardPackage::initialize(AppServices &app)
     PackageServices &published = app.packageServices();
     published.publish(*m_service);
     published.publish(*m_viewServices);
+}
+
+void ClipboardPackage::extensionsInitialized(AppServices &app)
+{
+    NotchPages *pages = app.packageServices().find<NotchPages>();
+    if (!pages)
+        return;
+    // Looked up when the notch's views are made, so the page takes the view services published then.
+    PackageServices *published = &app.packageServices();
+    pages->add({QStringLiteral("clipboard"), 20,
+                QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardRouteList.qml")), {}, std::nullopt,
+                [published](QObject *) -> QObject * { return published->find<ClipboardViewServices>(); }});
 }
 
 std::shared_ptr<ClipboardCryptoService> ClipboardPackage::openEncryptor(AppServices &app, ClipboardService::KeyAttempt attempt)

@@ -13,7 +13,7 @@ class SecretStore;
 class ClipboardViewServices;
 
 //! The encrypted clipboard: its service over the object store and the keyring, the services its
-//! views take, and its module.
+//! views take, its module and its page on the notch.
 class ClipboardPackage final : public FeaturePackage
 {
 public:
@@ -29,6 +29,7 @@ public:
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     [[nodiscard]] QList<const EntityDescription *> storedEntities() const override;
     void initialize(AppServices &app) override;
+    void extensionsInitialized(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
 private:

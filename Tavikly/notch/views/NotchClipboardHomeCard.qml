@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
+import Tavikly.Clipboard
 import Tavikly.Notch
 
 // The home page's clipboard card: "Recent" with the number of items, which opens the clipboard
@@ -17,7 +18,7 @@ Item {
 
     NotchClipboardModel {
         id: clipboard
-        services: root.services
+        services: root.services ? root.services.pageServices("clipboard") : null
     }
 
     Column {

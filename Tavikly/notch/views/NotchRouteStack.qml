@@ -19,9 +19,10 @@ Item {
     property bool active: false
     readonly property string route: services ? services.contentRoute : "home"
 
-    //! The pages but home; each is made with `services` and `viewState` when it declares them.
+    //! The pages but home; each is made with `services` and `viewState` when it declares them. A
+    //! page a feature contributes comes from its component and takes its own services.
     property Component trayPage: Component { NotchFilesTrayPage {} }
-    property Component clipboardList: Component { NotchClipboardRouteList {} }
+    property Component clipboardList: contributed("clipboard")
     property Component mediaPage: Component { NotchMediaPage {} }
     property Component calendarPage: Component { NotchCalendarPage {} }
     property Component cameraPage: Component { NotchCameraPage {} }
@@ -41,11 +42,20 @@ Item {
         }
     }
 
-    // A page's content, made from its component and handed the notch's services and page state.
+    //! The component of the page a feature contributed as `id`, or null.
+    function contributed(id) {
+        const url = root.services ? root.services.pageComponent(id) : ""
+        return url.toString() !== "" ? Qt.createComponent(url) : null
+    }
+
+    // A page's content, made from its component and handed the notch's services and page state;
+    // a contributed page (`pageId`) is handed its own services instead.
     component PageContent: Loader {
+        property string pageId
         onLoaded: {
             if (item.hasOwnProperty("services"))
-                item.services = Qt.binding(() => root.services)
+                item.services = Qt.binding(() => pageId === "" ? root.services
+                                                                 : root.services ? root.services.pageServices(pageId) : null)
             if (item.hasOwnProperty("viewState"))
                 item.viewState = Qt.binding(() => root.viewState)
         }
@@ -89,6 +99,7 @@ Item {
             Accessible.name: objectName
             PageContent {
                 width: clipboardScroll.availableWidth
+                pageId: "clipboard"
                 sourceComponent: root.clipboardList
             }
         }

@@ -9,10 +9,12 @@
 #include "ModuleRegistry.h"
 #include "NotchGeometry.h"
 #include "NotchMediaProgress.h"
+#include "NotchPages.h"
 #include "PackageServices.h"
 #include "ShelfManaging.h"
 #include "TavikNotchController.h"
 
+#include <QJSEngine>
 #include <QRegularExpression>
 
 namespace
@@ -59,7 +61,27 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::calendarChanged);
     if (m_calendar)
         connect(m_calendar, &CalendarService::nextEventTitleChanged, this, &NotchViewServices::calendarChanged);
+    if (const NotchPages *pages = environment.packageServices().find<NotchPages>()) {
+        for (const NotchPage &page : pages->pages()) {
+            m_pageComponents.insert(page.id, page.component);
+            QObject *services = page.makeViewServices ? page.makeViewServices(this) : nullptr;
+            // A page's services outlive the views that read them: QML never collects them.
+            if (services)
+                QJSEngine::setObjectOwnership(services, QJSEngine::CppOwnership);
+            m_pageServices.insert(page.id, services);
+        }
+    }
     updateVisibleMedia();
+}
+
+QUrl NotchViewServices::pageComponent(const QString &id) const
+{
+    return m_pageComponents.value(id);
+}
+
+QObject *NotchViewServices::pageServices(const QString &id) const
+{
+    return m_pageServices.value(id);
 }
 
 TavikNotchController *NotchViewServices::controller() const

@@ -7,10 +7,12 @@
 #include "scheduler/Scheduler.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -86,7 +88,8 @@ public:
 
     /*!
      * Over \a controller and \a environment: its settings, running modules, scheduler, main
-     * window and the media, calendar and shelf services its packages publish (each may be absent).
+     * window, the media, calendar and shelf services its packages publish (each may be absent)
+     * and the pages they contribute, whose services are made here.
      */
     NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent = nullptr);
 
@@ -155,6 +158,10 @@ public:
     Q_INVOKABLE int progressChangeDelay(const QVariant &snapshot, qreal barPixels) const;
     //! The home row's widths (NotchHomeRow) for \a main (empty: none) and \a others in \a width.
     Q_INVOKABLE QVariant homeRow(const QString &main, const QStringList &others, qreal width) const;
+    //! The component of the page a feature contributed as \a id (NotchPages), or an empty URL.
+    Q_INVOKABLE QUrl pageComponent(const QString &id) const;
+    //! The services of the page contributed as \a id, or null.
+    Q_INVOKABLE QObject *pageServices(const QString &id) const;
     //! Shows the page named \a route ("media", "camera", …); an unknown name does nothing.
     Q_INVOKABLE void selectRoute(const QString &route);
 
@@ -196,4 +203,6 @@ private:
     QPointer<CalendarService> m_calendar;
     Action m_openMainWindow;
     std::optional<MediaSessionSnapshot> m_visibleMedia;
+    QHash<QString, QUrl> m_pageComponents;
+    QHash<QString, QPointer<QObject>> m_pageServices;
 };

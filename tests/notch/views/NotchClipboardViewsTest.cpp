@@ -22,7 +22,8 @@ const QString plainText = QStringLiteral("text/plain;charset=utf-8");
 
 /*!
  * The notch's clipboard views over the real clipboard service on an in-memory store (with its
- * key and an in-memory clipboard), published in a whole environment's notch, pinned on home.
+ * key and an in-memory clipboard) and its view services, published in a whole environment's
+ * notch, pinned on home.
  */
 struct ClipboardViews {
     QmlHarness harness;
@@ -33,6 +34,7 @@ struct ClipboardViews {
     explicit ClipboardViews(AppearancePreference preference = AppearancePreference::dark)
     {
         n.f.environment->packageServices().publish(clipboard.service);
+        n.f.environment->packageServices().publish(clipboard.services);
         services = std::make_unique<NotchViewServices>(*n.notch, *n.f.environment);
         n.notch->showResting(false);
         n.notch->expand(NotchContentRoute::home);
@@ -82,8 +84,9 @@ struct ClipboardViews {
         return count;
     }
     void press(const QString &name) const { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
-    [[nodiscard]] AppState &state() const { return n.f.environment->state(); }
-    [[nodiscard]] QString banner() const { return state().banner() ? state().banner()->message : QString(); }
+    //! The banners of the clipboard's views, which the page's copies show.
+    [[nodiscard]] AppState &state() { return clipboard.state; }
+    [[nodiscard]] QString banner() { return state().banner() ? state().banner()->message : QString(); }
 };
 } // namespace
 

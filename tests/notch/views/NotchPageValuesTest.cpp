@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchArtworkImage.h"
-#include "NotchClipboardModel.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,8 +7,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cmath>
 
 namespace
 {
@@ -38,8 +35,8 @@ MediaSessionSnapshot snapshotOf(const std::optional<QByteArray> &artwork, const 
 }
 } // namespace
 
-// The notch pages' own rules: how many clipboard rows the home card holds, a preview on one
-// line, and which picture a track's cover shows, with what comes from other processes checked.
+// The notch pages' own rules: which picture a track's cover shows, with what comes from other
+// processes checked.
 class NotchPageValuesTest : public QObject
 {
     Q_OBJECT
@@ -68,42 +65,6 @@ private Q_SLOTS:
         QFile outside(m_root.filePath(QStringLiteral("data/evil.desktop")));
         QVERIFY(outside.open(QIODevice::WriteOnly));
         outside.write("[Desktop Entry]\nType=Application\nName=Evil\nExec=true\nIcon=" + m_iconPath.toUtf8() + "\n");
-    }
-
-    void clipboardRowCount_data()
-    {
-        QTest::addColumn<qreal>("height");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("39 rounds down to one") << 39.0 << 1;
-        QTest::newRow("100 holds five") << 100.0 << 5;
-        QTest::newRow("150 still five") << 150.0 << 5;
-        QTest::newRow("59.9 two") << 59.9 << 2;
-        QTest::newRow("nothing still one") << 0.0 << 1;
-        QTest::newRow("negative still one") << -40.0 << 1;
-        QTest::newRow("not a number one") << qreal(std::nan("")) << 1;
-    }
-    void clipboardRowCount()
-    {
-        QFETCH(qreal, height);
-        QFETCH(int, rows);
-        QCOMPARE(NotchClipboardModel::clipboardRowCount(height), rows);
-    }
-
-    void singleLine_data()
-    {
-        QTest::addColumn<QString>("preview");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("spaces, blank line, tab") << QStringLiteral("  a \n\n\tb  ") << QStringLiteral("a b");
-        QTest::newRow("already one line") << QStringLiteral("one two") << QStringLiteral("one two");
-        QTest::newRow("carriage returns") << QStringLiteral("first\r\nsecond") << QStringLiteral("first second");
-        QTest::newRow("only whitespace") << QStringLiteral(" \n\t ") << QString();
-        QTest::newRow("empty") << QString() << QString();
-    }
-    void singleLine()
-    {
-        QFETCH(QString, preview);
-        QFETCH(QString, line);
-        QCOMPARE(NotchClipboardModel::singleLine(preview), line);
     }
 
     void desktopId_data()

@@ -4,17 +4,15 @@ import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Clipboard
-import Tavikly.Notch
 
-// The clipboard page's list of every item, newest first, under "Clipboard" and the count. A row
+// The notch's clipboard page: every item, newest first, under "Clipboard" and the count. A row
 // puts its item back on the clipboard and says so with a "Copied" banner, or with the error's
 // own text when that fails. Only the rows near what the page's scroll view shows are drawn; the
 // others keep their place and their spoken name.
 Item {
     id: root
 
-    property NotchViewServices services
-    property NotchViewState viewState
+    property ClipboardViewServices services
 
     readonly property real rowHeight: 56
     readonly property font caption2: SystemTextStyle.caption

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchClipboardModel.h"
 
-#include "AppServices.h"
 #include "AppState.h"
 #include "ClipboardActions.h"
 #include "ClipboardItemFields.h"
 #include "ClipboardService.h"
-#include "NotchViewServices.h"
-#include "PackageServices.h"
+#include "ClipboardViewServices.h"
 
 #include <QUuid>
 
@@ -31,19 +29,19 @@ QString NotchClipboardModel::singleLine(const QString &preview)
     return preview.simplified();
 }
 
-NotchViewServices *NotchClipboardModel::services() const
+ClipboardViewServices *NotchClipboardModel::services() const
 {
     return m_services;
 }
 
-void NotchClipboardModel::setServices(NotchViewServices *services)
+void NotchClipboardModel::setServices(ClipboardViewServices *services)
 {
     if (m_services == services)
         return;
     if (m_clipboard)
         disconnect(m_clipboard, nullptr, this, nullptr);
     m_services = services;
-    m_clipboard = services ? services->environment().packageServices().find<ClipboardService>() : nullptr;
+    m_clipboard = services ? &services->clipboard() : nullptr;
     if (m_clipboard)
         connect(m_clipboard, &ClipboardService::itemsChanged, this, &NotchClipboardModel::reload);
     Q_EMIT servicesChanged();
@@ -78,7 +76,7 @@ void NotchClipboardModel::copyFromPage(const QString &id)
 {
     if (!m_clipboard || !m_services)
         return;
-    AppState &state = m_services->environment().state();
+    AppState &state = m_services->state();
     if (ClipboardActions::copyBack(*m_clipboard, state, QUuid(id), false))
         state.showBanner(copiedBanner, AppBanner::Style::success);
 }

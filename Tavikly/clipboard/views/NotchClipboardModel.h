@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class ClipboardService;
-class NotchViewServices;
+class ClipboardViewServices;
 
 /*!
  * \brief The clipboard history as the notch's home card and clipboard page show it, and the
@@ -17,15 +17,15 @@ class NotchViewServices;
  * `items` are the clipboard service's items, newest first, each as the fields a clipboard row
  * reads (ClipboardItemFields); it follows every change of the history. Neither place pastes: a
  * copy only puts the item back on the clipboard. The card ignores a failed copy; the page tells
- * the outcome with an application banner. Without a clipboard service the history is empty.
- * Main thread only.
+ * the outcome with an application banner. Without the clipboard's view services the history is
+ * empty. Main thread only.
  */
 class NotchClipboardModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(NotchViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(ClipboardViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
     //! Every item, pinned ones too.
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
@@ -43,8 +43,8 @@ public:
     //! \a preview on one line: whitespace runs become one space, none at either end.
     Q_INVOKABLE static QString singleLine(const QString &preview);
 
-    [[nodiscard]] NotchViewServices *services() const;
-    void setServices(NotchViewServices *services);
+    [[nodiscard]] ClipboardViewServices *services() const;
+    void setServices(ClipboardViewServices *services);
     [[nodiscard]] QVariantList items() const { return m_items; }
     [[nodiscard]] int count() const { return int(m_items.size()); }
 
@@ -60,7 +60,7 @@ Q_SIGNALS:
 private:
     void reload();
 
-    QPointer<NotchViewServices> m_services;
+    QPointer<ClipboardViewServices> m_services;
     QPointer<ClipboardService> m_clipboard;
     QVariantList m_items;
 };

@@ -21,6 +21,16 @@ NotchPage page(const QString &id, int order)
 {
     return {id, order, QUrl(QStringLiteral("qrc:/pages/") + id + QStringLiteral(".qml")), {}, std::nullopt, {}};
 }
+
+//! Makes a services object named \a name.
+std::function<QObject *(QObject *)> making(const QString &name)
+{
+    return [name](QObject *parent) {
+        auto *made = new QObject(parent);
+        made->setObjectName(name);
+        return made;
+    };
+}
 } // namespace
 
 class NotchPagesTest : public QObject
@@ -77,17 +87,9 @@ private Q_SLOTS:
     {
         NotchPages registry;
         NotchPage first = page(QStringLiteral("media"), 30);
-        first.makeViewServices = [](QObject *parent) {
-            auto *made = new QObject(parent);
-            made->setObjectName(QStringLiteral("first"));
-            return made;
-        };
+        first.makeViewServices = making(QStringLiteral("first"));
         NotchPage second = page(QStringLiteral("media"), 30);
-        second.makeViewServices = [](QObject *parent) {
-            auto *made = new QObject(parent);
-            made->setObjectName(QStringLiteral("second"));
-            return made;
-        };
+        second.makeViewServices = making(QStringLiteral("second"));
         registry.add(first);
         registry.add(second);
 

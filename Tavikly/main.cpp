@@ -4,6 +4,7 @@
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "PermissionDoctor.h"
+#include "PermissionReport.h"
 #include "RendererChoice.h"
 #include "SymbolCatalog.h"
 #include "TavikApp.h"
@@ -30,7 +31,7 @@ int main(int argc, char *argv[])
         return answered;
     // The permission report runs instead of the application, before anything else starts.
     if (PermissionDoctor::isRequested(argc, argv))
-        return PermissionDoctor::run(argc, argv);
+        return PermissionReport::run(argc, argv);
 
     // As given, before Qt takes its own options out, so that a probe sees them too.
     QStringList rawArguments;

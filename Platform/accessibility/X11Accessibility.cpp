@@ -3,6 +3,7 @@
 #include "accessibility/X11AccessibilityPrivate_p.h"
 
 #include "xcb/XcbAtoms.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbProperties.h"
 
@@ -31,12 +32,12 @@ Clock::time_point X11Accessibility::Private::defaultDeadline()
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(defaultTimeoutSeconds));
 }
 
-X11Accessibility::X11Accessibility(QObject *parent)
+X11Accessibility::X11Accessibility(const XcbDisplay &display, QObject *parent)
     : Accessibility(parent)
     , d(std::make_unique<Private>())
 {
     d->q = this;
-    d->own = XcbConnection::open();
+    d->own = display.openConnection();
     d->connection = d->own->get();
     if (d->own->hasError())
         return;

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class XcbDisplay;
+
 /*!
  * \brief Accessibility on X11: EWMH and ICCCM over xcb, on a connection of its own.
  *
@@ -59,7 +61,8 @@ class X11Accessibility final : public Accessibility
     Q_OBJECT
 
 public:
-    explicit X11Accessibility(QObject *parent = nullptr);
+    //! On a connection of its own to \a display.
+    explicit X11Accessibility(const XcbDisplay &display, QObject *parent = nullptr);
     ~X11Accessibility() override;
 
     [[nodiscard]] bool isConnected() const;

@@ -4,6 +4,7 @@
 #include "xcb/RandrPrimaryOrigin.h"
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbProperties.h"
 #include "xcb/XcbReply.h"
@@ -27,6 +28,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -79,14 +81,14 @@ struct WorkerConnection {
     void *address = nullptr;
     size_t size = 0;
 
-    explicit WorkerConnection(const Timeouts &timeouts)
+    WorkerConnection(const XcbDisplay &display, const Timeouts &timeouts)
     {
         // Pictures are background work: the scheduler's idle class lets the main thread (which
         // draws the panel meanwhile) run the moment it wakes, while the workers still get a small
         // share of a busy machine.
         const sched_param parameters{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
-        own = XcbConnection::open();
+        own = display.openConnection();
         connection = own->get();
         if (own->hasError())
             return;
@@ -309,10 +311,11 @@ struct WorkerConnection {
     }
 };
 
-//! The calling worker thread's connection, made with \a timeouts on its first use.
-WorkerConnection &workerConnection(const Timeouts &timeouts)
+//! The calling worker thread's connection to \a display, made with \a timeouts on its first use.
+WorkerConnection &workerConnection(const XcbDisplay &display, const Timeouts &timeouts)
 {
-    thread_local WorkerConnection worker(timeouts);
+    // A worker thread belongs to one capture's pool, so it always asks for the same display.
+    thread_local WorkerConnection worker(display, timeouts);
     return worker;
 }
 } // namespace
@@ -320,6 +323,8 @@ WorkerConnection &workerConnection(const Timeouts &timeouts)
 struct X11WindowCapture::Private {
     // Shared: this connection only asks; the workers read on connections of their own.
     std::shared_ptr<XcbConnection> shared;
+    //! Where the workers open their connections.
+    std::optional<XcbDisplay> display;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     Timeouts timeouts;
@@ -350,8 +355,8 @@ struct X11WindowCapture::Private {
     void onWorker(X11WindowCapture *owner, Work work, Deliver deliver)
     {
         QPointer<X11WindowCapture> self(owner);
-        workers.start([self, timeouts = timeouts, work = std::move(work), deliver = std::move(deliver)] {
-            auto result = work(workerConnection(timeouts), timeouts);
+        workers.start([self, display = *display, timeouts = timeouts, work = std::move(work), deliver = std::move(deliver)] {
+            auto result = work(workerConnection(display, timeouts), timeouts);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, result = std::move(result), deliver] {
@@ -363,17 +368,12 @@ struct X11WindowCapture::Private {
     }
 };
 
-X11WindowCapture::X11WindowCapture(QObject *parent)
-    : X11WindowCapture(XcbConnection::shared(), Timeouts(), parent)
+X11WindowCapture::X11WindowCapture(const XcbDisplay &display, QObject *parent)
+    : X11WindowCapture(display, Timeouts(), parent)
 {
 }
 
-X11WindowCapture::X11WindowCapture(const Timeouts &timeouts, QObject *parent)
-    : X11WindowCapture(XcbConnection::shared(), timeouts, parent)
-{
-}
-
-X11WindowCapture::X11WindowCapture(std::shared_ptr<XcbConnection> connection, const Timeouts &timeouts, QObject *parent)
+X11WindowCapture::X11WindowCapture(const XcbDisplay &display, const Timeouts &timeouts, QObject *parent)
     : WindowCapture(parent)
     , d(std::make_unique<Private>())
 {
@@ -383,7 +383,8 @@ X11WindowCapture::X11WindowCapture(std::shared_ptr<XcbConnection> connection, co
     // the largest window it read): kept, they would hold megabytes while no picture is asked for.
     // Within a session's batches the workers stay, so only a session after a pause connects again.
     d->workers.setExpiryTimeout(int(std::chrono::milliseconds(workerIdleLifetime).count()));
-    d->shared = std::move(connection);
+    d->display = display;
+    d->shared = display.requests();
     d->connection = d->shared->get();
     if (d->shared->hasError())
         return;

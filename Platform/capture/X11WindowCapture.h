@@ -6,11 +6,11 @@
 #include <chrono>
 #include <memory>
 
-class XcbConnection;
+class XcbDisplay;
 
 /*!
- * \brief Window pictures through Composite: requests on a connection it shares, reads on
- * connections of its workers' own.
+ * \brief Window pictures through Composite: requests on the display's shared connection, reads
+ * on connections of its workers' own to the same display.
  *
  * - preflight: Composite 0.2 or later (NameWindowPixmap).
  * - shareableContent (read on a worker): every managed top-level (_NET_CLIENT_LIST), mapped or not, with its owner
@@ -52,12 +52,10 @@ public:
         std::chrono::milliseconds transfer{2000};
     };
 
-    //! On the process's shared connection.
-    explicit X11WindowCapture(QObject *parent = nullptr);
-    //! On the process's shared connection, waiting as long as \a timeouts allow.
-    explicit X11WindowCapture(const Timeouts &timeouts, QObject *parent = nullptr);
-    //! On \a connection, which redirects the windows and lives at least as long as this object, waiting as long as \a timeouts allow.
-    explicit X11WindowCapture(std::shared_ptr<XcbConnection> connection, const Timeouts &timeouts, QObject *parent = nullptr);
+    //! On \a display's shared connection, which redirects the windows.
+    explicit X11WindowCapture(const XcbDisplay &display, QObject *parent = nullptr);
+    //! As above, waiting as long as \a timeouts allow.
+    X11WindowCapture(const XcbDisplay &display, const Timeouts &timeouts, QObject *parent = nullptr);
     ~X11WindowCapture() override;
 
     [[nodiscard]] bool isConnected() const;

@@ -35,7 +35,8 @@ public:
     bool synchronize() override;
     [[nodiscard]] bool backingFileExists() const override;
 
-    [[nodiscard]] QString path() const { return m_path; }
+    [[nodiscard]] QString path() const override { return m_path; }
+    [[nodiscard]] bool isStandardStore() const override { return m_path == standardPath(); }
     //! Where an unreadable file was moved at load, or empty.
     [[nodiscard]] QString movedAsidePath() const { return m_movedAsidePath; }
 

@@ -39,6 +39,10 @@ public:
     virtual bool synchronize() = 0;
     //! Whether the store's file exists (always false for a store without one).
     [[nodiscard]] virtual bool backingFileExists() const = 0;
+    //! The file the store keeps its values in; empty for a store without one.
+    [[nodiscard]] virtual QString path() const { return {}; }
+    //! Whether this is the user's own store at its usual place, rather than one kept in memory or elsewhere.
+    [[nodiscard]] virtual bool isStandardStore() const { return false; }
 
     [[nodiscard]] bool contains(const QString &key) const { return value(key).has_value(); }
     [[nodiscard]] std::optional<DefaultsKind> kind(const QString &key) const;

@@ -2,6 +2,7 @@
 #include "events/X11EventMonitors.h"
 
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbReply.h"
 #include "xcb/XcbWindows.h"
 
@@ -118,10 +119,10 @@ struct X11EventMonitors::Private {
     }
 };
 
-X11EventMonitors::X11EventMonitors()
+X11EventMonitors::X11EventMonitors(const XcbDisplay &display)
     : d(std::make_unique<Private>())
 {
-    d->own = XcbConnection::open();
+    d->own = display.openConnection();
     d->connection = d->own->get();
     if (d->own->hasError())
         return;

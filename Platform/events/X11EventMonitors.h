@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class XcbDisplay;
+
 /*!
  * \brief Global monitors on X11: XInput 2 raw button presses on the root window, read on a
  * connection of its own from the main loop. Only button presses are selected, never keys.
@@ -16,7 +18,8 @@
 class X11EventMonitors final : public EventMonitors
 {
 public:
-    X11EventMonitors();
+    //! On a connection of its own to \a display.
+    explicit X11EventMonitors(const XcbDisplay &display);
     ~X11EventMonitors() override;
 
     Token addGlobalLeftMouseDownMonitor(Handler handler) override;

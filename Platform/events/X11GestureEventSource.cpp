@@ -2,6 +2,7 @@
 #include "events/X11GestureEventSource.h"
 
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbReply.h"
 
 #include <QCoreApplication>
@@ -127,9 +128,9 @@ struct X11GestureEventSource::Private {
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<NativeGestureFilter> filter;
 
-    void connect()
+    void connect(const XcbDisplay &display)
     {
-        own = XcbConnection::open();
+        own = display.openConnection();
         connection = own->get();
         if (own->hasError()) {
             unavailable = QStringLiteral("There is no X display.");
@@ -253,10 +254,10 @@ struct X11GestureEventSource::Private {
     }
 };
 
-X11GestureEventSource::X11GestureEventSource()
+X11GestureEventSource::X11GestureEventSource(const XcbDisplay &display)
     : d(std::make_unique<Private>())
 {
-    d->connect();
+    d->connect(display);
     if (!d->unavailable.isEmpty())
         qCInfo(lcEvents, "Trackpad swipes over other applications are not watched: %s", qUtf8Printable(d->unavailable));
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class XcbDisplay;
+
 /*!
  * \brief Trackpad gestures on an X11 desktop, from XInput 2.4 swipe gestures.
  *
@@ -34,7 +36,8 @@
 class X11GestureEventSource final : public GestureEventSource
 {
 public:
-    X11GestureEventSource();
+    //! On a connection of its own to \a display.
+    explicit X11GestureEventSource(const XcbDisplay &display);
     ~X11GestureEventSource() override;
     X11GestureEventSource(const X11GestureEventSource &) = delete;
     X11GestureEventSource &operator=(const X11GestureEventSource &) = delete;

@@ -3,6 +3,7 @@
 
 #include "hotkeys/KeyCodeTable.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbReply.h"
 
 #include <QLoggingCategory>
@@ -223,10 +224,10 @@ struct X11GlobalHotKeys::Private {
     }
 };
 
-X11GlobalHotKeys::X11GlobalHotKeys()
+X11GlobalHotKeys::X11GlobalHotKeys(const XcbDisplay &display)
     : d(std::make_unique<Private>())
 {
-    d->own = XcbConnection::open();
+    d->own = display.openConnection();
     d->connection = d->own->get();
     if (d->own->hasError()) {
         qCInfo(lcHotKeys, "No X display: hot keys cannot be registered");

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class XcbDisplay;
+
 /*!
  * \brief Global hot keys as passive key grabs on the X11 root window.
  *
@@ -24,7 +26,8 @@
 class X11GlobalHotKeys final : public GlobalHotKeys
 {
 public:
-    X11GlobalHotKeys();
+    //! On a connection of its own to \a display.
+    explicit X11GlobalHotKeys(const XcbDisplay &display);
     ~X11GlobalHotKeys() override;
     X11GlobalHotKeys(const X11GlobalHotKeys &) = delete;
     X11GlobalHotKeys &operator=(const X11GlobalHotKeys &) = delete;

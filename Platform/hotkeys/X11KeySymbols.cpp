@@ -2,14 +2,12 @@
 #include "hotkeys/X11KeySymbols.h"
 
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QLoggingCategory>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
-
-// Only the keysym numbers are used from here; nothing is linked.
-#include <X11/keysym.h>
 
 #include <cstdlib>
 
@@ -34,15 +32,10 @@ struct X11KeySymbols::Private {
     }
 };
 
-X11KeySymbols::X11KeySymbols()
-    : X11KeySymbols(XcbConnection::shared())
-{
-}
-
-X11KeySymbols::X11KeySymbols(std::shared_ptr<XcbConnection> connection)
+X11KeySymbols::X11KeySymbols(const XcbDisplay &display)
     : d(std::make_unique<Private>())
 {
-    d->shared = std::move(connection);
+    d->shared = display.requests();
     if (d->shared->hasError()) {
         qCInfo(lcKeySymbols, "No X display: pressed keys cannot be named");
         return;
@@ -81,17 +74,4 @@ void X11KeySymbols::bell()
         return;
     xcb_bell(d->shared->get(), 0);
     xcb_flush(d->shared->get());
-}
-
-X11KeySymbols &X11KeySymbols::shared()
-{
-    static X11KeySymbols instance;
-    return instance;
-}
-
-bool X11KeySymbols::isModifierKeysym(quint32 keysym)
-{
-    return (keysym >= XK_Shift_L && keysym <= XK_Hyper_R) // Shift, Control, Caps and Shift Lock, Meta, Alt, Super, Hyper
-        || (keysym >= XK_ISO_Lock && keysym <= XK_ISO_Last_Group_Lock) // level and group shifts and locks
-        || keysym == XK_Mode_switch || keysym == XK_Num_Lock;
 }

@@ -4,6 +4,7 @@
 #include "windowserver/Compositor.h"
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbReply.h"
 
@@ -123,6 +124,11 @@ struct X11PanelWindowing::Private {
 };
 
 X11PanelWindowing::X11PanelWindowing(QObject *parent)
+    : X11PanelWindowing(XcbDisplay(), parent)
+{
+}
+
+X11PanelWindowing::X11PanelWindowing(const XcbDisplay &display, QObject *parent)
     : PanelWindowing(parent)
     , d(std::make_unique<Private>())
 {
@@ -133,7 +139,7 @@ X11PanelWindowing::X11PanelWindowing(QObject *parent)
         qCInfo(lcPanel, "Qt's windows are not X11 windows here; the surface panel is not shaped");
         return;
     }
-    d->display = XcbConnection::open();
+    d->display = display.openConnection();
     d->connection = d->display->get();
     if (!d->display->isConnected()) {
         qCWarning(lcPanel, "No X display; the surface panel is not shaped");

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class XcbDisplay;
+
 /*!
  * \brief PanelWindowing on X11: EWMH states, XFixes shapes, and a connection of its own that
  * follows the owners of the compositing manager's selection and of XdndSelection, and RandR's
@@ -15,6 +17,9 @@ class X11PanelWindowing final : public PanelWindowing
     Q_OBJECT
 
 public:
+    //! On a connection of its own to \a display.
+    explicit X11PanelWindowing(const XcbDisplay &display, QObject *parent = nullptr);
+    //! As above, to $DISPLAY: only for the notch's panel stage, until the application hands it the display.
     explicit X11PanelWindowing(QObject *parent = nullptr);
     ~X11PanelWindowing() override;
 

@@ -5,6 +5,7 @@
 
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbReply.h"
 #include "xcb/XcbWindows.h"
@@ -194,17 +195,17 @@ struct X11Pasteboard::Private {
     }
 };
 
-X11Pasteboard::X11Pasteboard(QObject *parent)
-    : X11Pasteboard(Limits(), parent)
+X11Pasteboard::X11Pasteboard(const XcbDisplay &display, QObject *parent)
+    : X11Pasteboard(display, Limits(), parent)
 {
 }
 
-X11Pasteboard::X11Pasteboard(const Limits &limits, QObject *parent)
+X11Pasteboard::X11Pasteboard(const XcbDisplay &display, const Limits &limits, QObject *parent)
     : Pasteboard(parent)
     , d(std::make_unique<Private>())
 {
     d->q = this;
-    d->display = XcbConnection::open();
+    d->display = display.openConnection();
     d->connection = d->display->get();
     if (d->display->hasError()) {
         qCWarning(lcPasteboard, "No X display; the clipboard is not captured");
@@ -229,7 +230,7 @@ X11Pasteboard::X11Pasteboard(const Limits &limits, QObject *parent)
     // Only new owners: a quitting owner (window destroyed, client gone) is no copy.
     xcb_xfixes_select_selection_input(d->connection, d->window, d->atoms[clipboardAtom], XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     xcb_flush(d->connection);
-    d->reader = std::make_unique<X11PasteboardReader>(limits.bytes, limits.transferTime);
+    d->reader = std::make_unique<X11PasteboardReader>(display, limits.bytes, limits.transferTime);
     if (!d->reader->isAvailable()) {
         qCWarning(lcPasteboard, "The clipboard's reader has no X connection; the clipboard is not captured");
         d->reader.reset();

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <memory>
 
+class XcbDisplay;
+
 /*!
  * \brief The X11 CLIPBOARD selection (never PRIMARY: select-to-copy would hand every highlighted
  * password to the history).
@@ -46,8 +48,10 @@ public:
         std::chrono::milliseconds transferTime = transferTimeLimit;
     };
 
-    explicit X11Pasteboard(QObject *parent = nullptr);
-    explicit X11Pasteboard(const Limits &limits, QObject *parent = nullptr);
+    //! On connections of its own to \a display: one watches the owners, the reader's reads.
+    explicit X11Pasteboard(const XcbDisplay &display, QObject *parent = nullptr);
+    //! As above, reading no more than \a limits allow.
+    X11Pasteboard(const XcbDisplay &display, const Limits &limits, QObject *parent = nullptr);
     //! Cuts a read under way short; the reports of reads not done are never given.
     ~X11Pasteboard() override;
 

@@ -3,6 +3,7 @@
 
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbProperties.h"
 #include "xcb/XcbReply.h"
@@ -414,12 +415,12 @@ struct X11PasteboardReader::Private {
     }
 };
 
-X11PasteboardReader::X11PasteboardReader(qint64 bytes, std::chrono::milliseconds transferTime)
+X11PasteboardReader::X11PasteboardReader(const XcbDisplay &display, qint64 bytes, std::chrono::milliseconds transferTime)
     : d(std::make_unique<Private>())
 {
     d->byteLimit = bytes;
     d->transferTime = transferTime;
-    d->display = XcbConnection::open();
+    d->display = display.openConnection();
     d->connection = d->display->get();
     if (!d->display->isConnected())
         return;

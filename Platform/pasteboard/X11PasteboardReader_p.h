@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class XcbDisplay;
+
 /*!
  * \brief Reads CLIPBOARD for X11Pasteboard on a thread and an X connection of its own.
  *
@@ -30,7 +32,8 @@ public:
     //! Called on the reader's thread once a reading has run.
     using Finished = std::function<void(const Outcome &outcome)>;
 
-    X11PasteboardReader(qint64 bytes, std::chrono::milliseconds transferTime);
+    //! On a connection of its own to \a display.
+    X11PasteboardReader(const XcbDisplay &display, qint64 bytes, std::chrono::milliseconds transferTime);
     ~X11PasteboardReader();
     X11PasteboardReader(const X11PasteboardReader &) = delete;
     X11PasteboardReader &operator=(const X11PasteboardReader &) = delete;

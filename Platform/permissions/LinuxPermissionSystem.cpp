@@ -135,7 +135,7 @@ void LinuxPermissionSystem::revealInFileManager(const QString &path)
 PermissionSystemCalls LinuxPermissionSystem::calls(const Options &options)
 {
     using namespace PermissionStatusCode;
-    auto probe = std::make_shared<X11PermissionProbe>();
+    auto probe = std::make_shared<X11PermissionProbe>(options.display);
     UserDefaults *defaults = options.defaults;
 
     PermissionSystemCalls calls;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "permissions/PermissionSystemCalls.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QString>
 
@@ -48,6 +49,8 @@ namespace LinuxPermissionSystem
 void revealInFileManager(const QString &path);
 
 struct Options {
+    //! The display the X11 permissions are read from; without one they are all unavailable.
+    std::optional<XcbDisplay> display;
     //! Holds the consent answers; must outlive the calls.
     UserDefaults *defaults = nullptr;
     ConsentPrompt consentPrompt;

@@ -22,7 +22,7 @@
 Q_LOGGING_CATEGORY(lcPermissions, "tavikly.platform.permissions", QtWarningMsg)
 
 struct X11PermissionProbe::Connection {
-    //! The process's shared connection for $DISPLAY (the probe selects nothing that stays), else one of its own.
+    //! The display's request connection: the probe selects nothing that stays.
     std::shared_ptr<XcbConnection> held;
     xcb_connection_t *xcb = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
@@ -49,8 +49,8 @@ struct X11PermissionProbe::Connection {
     }
 };
 
-X11PermissionProbe::X11PermissionProbe(const QString &displayName)
-    : m_displayName(displayName)
+X11PermissionProbe::X11PermissionProbe(std::optional<XcbDisplay> display)
+    : m_display(std::move(display))
 {
 }
 
@@ -61,11 +61,10 @@ X11PermissionProbe::Connection *X11PermissionProbe::connection()
     if (m_connection && !xcb_connection_has_error(m_connection->xcb))
         return m_connection.get();
     m_connection.reset();
-    const QByteArray name = m_displayName.toLocal8Bit();
-    if (name.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (!m_display || m_display->name().isEmpty())
         return nullptr;
     auto fresh = std::make_unique<Connection>();
-    fresh->held = name.isEmpty() ? XcbConnection::shared() : XcbConnection::open(name);
+    fresh->held = m_display->requests();
     fresh->xcb = fresh->held->get();
     if (fresh->held->hasError()) {
         qCDebug(lcPermissions) << "no X11 display to probe";

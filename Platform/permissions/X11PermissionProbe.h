@@ -3,26 +3,29 @@
 
 #include "permissions/PermissionSystemCalls.h"
 
+#include "xcb/XcbDisplay.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 /*!
  * \brief What the X server and its window manager allow this process to do, read over the
- * process's shared xcb connection (one of its own for another display).
+ * display's shared request connection.
  *
  * X11 has no permission system: any client may read the active window, move windows, name
  * window pixmaps and listen to gesture events. The questions are whether the pieces exist:
  * a display, an EWMH window manager that publishes the active window, the Composite extension
  * (0.2 or later, for window pixmaps), and XInput 2.4 (for touchpad gestures). The connection is
- * opened on first use and again when it broke; without a display every answer is no.
+ * asked for at first use and again when it broke; without a display every answer is no.
  * Main thread only.
  */
 class X11PermissionProbe
 {
 public:
-    //! \a displayName as for xcb_connect; empty means $DISPLAY.
-    explicit X11PermissionProbe(const QString &displayName = {});
+    //! Asks \a display; without one every answer is no.
+    explicit X11PermissionProbe(std::optional<XcbDisplay> display);
     ~X11PermissionProbe();
     X11PermissionProbe(const X11PermissionProbe &) = delete;
     X11PermissionProbe &operator=(const X11PermissionProbe &) = delete;
@@ -51,6 +54,6 @@ private:
     struct Connection;
     Connection *connection();
 
-    QString m_displayName;
+    std::optional<XcbDisplay> m_display;
     std::unique_ptr<Connection> m_connection;
 };

@@ -3,6 +3,7 @@
 
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbProperties.h"
 #include "xcb/XcbReply.h"
@@ -306,10 +307,10 @@ struct X11Screens::Private {
     }
 };
 
-X11Screens::X11Screens()
+X11Screens::X11Screens(const XcbDisplay &display)
     : d(std::make_unique<Private>())
 {
-    d->own = XcbConnection::open();
+    d->own = display.openConnection();
     d->connection = d->own->get();
     if (d->own->hasError())
         return;

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class XcbDisplay;
+
 /*!
  * \brief Screens of an X11 desktop: RandR monitors, on a connection of its own.
  *
@@ -24,7 +26,8 @@
 class X11Screens final : public Screens
 {
 public:
-    X11Screens();
+    //! On a connection of its own to \a display.
+    explicit X11Screens(const XcbDisplay &display);
     ~X11Screens() override;
 
     [[nodiscard]] bool isConnected() const;

@@ -2,6 +2,7 @@
 #include "windows/WindowOcclusion.h"
 
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbReply.h"
 
 #include <QGuiApplication>
@@ -33,17 +34,18 @@ struct WindowOcclusion::Private {
 WindowOcclusion &WindowOcclusion::instance()
 {
     // Made on the main thread with the application, gone with it.
-    static auto *watch = new WindowOcclusion;
+    static auto *watch = new WindowOcclusion(XcbDisplay());
     return *watch;
 }
 
-WindowOcclusion::WindowOcclusion()
-    : d(std::make_unique<Private>())
+WindowOcclusion::WindowOcclusion(const XcbDisplay &display, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
 {
     // Elsewhere (offscreen, Wayland) a native id is no X window.
     if (QGuiApplication::platformName() != u"xcb")
         return;
-    d->own = XcbConnection::open();
+    d->own = display.openConnection();
     if (!d->own->isConnected())
         return;
     d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->own->get()), QSocketNotifier::Read);

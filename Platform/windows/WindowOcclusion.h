@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class XcbDisplay;
+
 /*!
  * \brief Whether this process's windows are wholly covered by other windows: the nearest X11 has
  * to a window's occlusion state.
@@ -23,7 +25,9 @@ class WindowOcclusion : public QObject
     Q_OBJECT
 
 public:
-    //! The process's one watch, made on first use.
+    //! On a connection of its own to \a display.
+    explicit WindowOcclusion(const XcbDisplay &display, QObject *parent = nullptr);
+    //! One watch on $DISPLAY, made on first use: only for the notch's views, until the application hands them one.
     [[nodiscard]] static WindowOcclusion &instance();
 
     ~WindowOcclusion() override;
@@ -38,7 +42,6 @@ Q_SIGNALS:
     void coveredChanged(WId window);
 
 private:
-    WindowOcclusion();
     void readEvents();
 
     struct Private;

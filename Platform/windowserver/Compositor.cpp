@@ -2,17 +2,30 @@
 #include "windowserver/Compositor.h"
 
 #include "xcb/XcbAtoms.h"
-#include "xcb/XcbConnection.h"
 #include "xcb/XcbReply.h"
 
+#include <QGuiApplication>
+
+#include <cstdlib>
 #include <string>
 
 bool Compositor::isRunning()
 {
-    const std::shared_ptr<XcbConnection> display = XcbConnection::shared();
-    if (display->hasError())
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = application && QGuiApplication::platformName() == QLatin1String("xcb")
+        ? application->nativeInterface<QNativeInterface::QX11Application>()
+        : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection))
         return false;
-    return isRunning(display->get(), display->screenNumber());
+    // Qt connected to $DISPLAY, whose name says the default screen.
+    char *host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
+        screen = 0;
+    std::free(host);
+    return isRunning(connection, screen);
 }
 
 xcb_atom_t Compositor::selection(xcb_connection_t *connection, int screenNumber)

@@ -5,8 +5,12 @@
 
 namespace Compositor
 {
-//! Whether a compositing manager runs on the display's default screen (it owns "_NET_WM_CM_S<n>").
-//! Without one, translucent windows show black where they are clear. False without a display.
+/*!
+ * Whether a compositing manager runs on the default screen of Qt's display (it owns
+ * "_NET_WM_CM_S<n>"), so whether clear pixels of Qt's windows show what lies beneath: without one
+ * they show black. Asked on Qt's own connection, which these windows live on; one request and
+ * its reply from the main thread, whose events stay Qt's. False off Qt's xcb platform.
+ */
 [[nodiscard]] bool isRunning();
 //! As isRunning(), asked on \a connection about screen \a screenNumber.
 [[nodiscard]] bool isRunning(xcb_connection_t *connection, int screenNumber);

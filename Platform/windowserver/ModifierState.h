@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class XcbConnection;
+class XcbDisplay;
 
 /*!
  * \brief Which modifier keys the keyboard holds right now, asked of the display server rather
@@ -23,7 +23,7 @@ public:
 };
 
 /*!
- * \brief The X server's modifier state, asked on the process's shared connection.
+ * \brief The X server's modifier state, asked on the display's shared request connection.
  *
  * Each modifier key is looked up in the modifier map (Alt may sit on Mod1 or elsewhere) and its
  * bit tested in the core state of the pointer query. The maps are read once and again after a
@@ -33,16 +33,12 @@ public:
 class X11ModifierState final : public ModifierState
 {
 public:
-    X11ModifierState();
-    explicit X11ModifierState(std::shared_ptr<XcbConnection> connection);
+    explicit X11ModifierState(const XcbDisplay &display);
     ~X11ModifierState() override;
     X11ModifierState(const X11ModifierState &) = delete;
     X11ModifierState &operator=(const X11ModifierState &) = delete;
 
     [[nodiscard]] bool isAnyHeld(quint32 modifiers) override;
-
-    //! One instance for the process, made on first use.
-    [[nodiscard]] static X11ModifierState &shared();
 
 private:
     struct Private;

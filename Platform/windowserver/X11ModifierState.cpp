@@ -2,6 +2,7 @@
 #include "windowserver/ModifierState.h"
 
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbReply.h"
 
 #include <xcb/xcb.h>
@@ -80,15 +81,10 @@ struct X11ModifierState::Private {
     }
 };
 
-X11ModifierState::X11ModifierState()
-    : X11ModifierState(XcbConnection::shared())
-{
-}
-
-X11ModifierState::X11ModifierState(std::shared_ptr<XcbConnection> connection)
+X11ModifierState::X11ModifierState(const XcbDisplay &display)
     : d(std::make_unique<Private>())
 {
-    d->shared = std::move(connection);
+    d->shared = display.requests();
     d->connection = d->shared->get();
     if (d->shared->hasError())
         return;
@@ -127,10 +123,4 @@ bool X11ModifierState::isAnyHeld(quint32 modifiers)
     if (modifiers & super)
         mask |= (*d->masks)[2];
     return (reply->mask & mask) != 0;
-}
-
-X11ModifierState &X11ModifierState::shared()
-{
-    static X11ModifierState instance;
-    return instance;
 }

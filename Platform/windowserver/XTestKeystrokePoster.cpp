@@ -3,6 +3,7 @@
 
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbProperties.h"
 #include "xcb/XcbReply.h"
 
@@ -163,15 +164,10 @@ struct XTestKeystrokePoster::Private {
     }
 };
 
-XTestKeystrokePoster::XTestKeystrokePoster()
-    : XTestKeystrokePoster(XcbConnection::shared())
-{
-}
-
-XTestKeystrokePoster::XTestKeystrokePoster(std::shared_ptr<XcbConnection> connection)
+XTestKeystrokePoster::XTestKeystrokePoster(const XcbDisplay &display)
     : d(std::make_unique<Private>())
 {
-    d->shared = std::move(connection);
+    d->shared = display.requests();
     d->connection = d->shared->get();
     if (d->shared->hasError())
         return;

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-class XcbConnection;
+class XcbDisplay;
 
 /*!
- * \brief Key presses through the XTest extension on the process's shared connection: Control_L and the
+ * \brief Key presses through the XTest extension on the display's shared request connection: Control_L and the
  * key that gives "v" on the keyboard as mapped when the paste is posted (the keymap is kept and
  * read again after a mapping change). Without XTest, or without such a key, nothing is posted.
  *
@@ -22,8 +22,7 @@ class XcbConnection;
 class XTestKeystrokePoster final : public KeystrokePoster
 {
 public:
-    XTestKeystrokePoster();
-    explicit XTestKeystrokePoster(std::shared_ptr<XcbConnection> connection);
+    explicit XTestKeystrokePoster(const XcbDisplay &display);
     ~XTestKeystrokePoster() override;
 
     [[nodiscard]] bool isAvailable() const;

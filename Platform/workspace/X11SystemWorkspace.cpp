@@ -5,6 +5,7 @@
 #include "workspace/DesktopEntry.h"
 #include "workspace/DesktopEntryCache.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -228,15 +229,10 @@ struct X11SystemWorkspace::Private {
     void drainEvents() { shared->takeEvents(); }
 };
 
-X11SystemWorkspace::X11SystemWorkspace()
-    : X11SystemWorkspace(XcbConnection::shared())
-{
-}
-
-X11SystemWorkspace::X11SystemWorkspace(std::shared_ptr<XcbConnection> connection)
+X11SystemWorkspace::X11SystemWorkspace(const XcbDisplay &display)
     : d(std::make_unique<Private>())
 {
-    d->shared = std::move(connection);
+    d->shared = display.requests();
     d->connection = d->shared->get();
     d->screen = d->shared->screenNumber();
     if (d->shared->hasError()) {

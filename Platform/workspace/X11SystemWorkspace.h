@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class XcbConnection;
+class XcbDisplay;
 
 /*!
  * \brief The system workspace on an X11 desktop with an EWMH window manager.
@@ -25,13 +25,12 @@ class XcbConnection;
  * - Activation asks the window manager through _NET_ACTIVE_WINDOW (source: pager), window by
  *   window from the bottom of the stack, so all come forward and the topmost ends active.
  *
- * Asks on the process's shared xcb connection; without a display it lists no running applications.
+ * Asks on the display's shared request connection; without a display it lists no running applications.
  */
 class X11SystemWorkspace final : public SystemWorkspace
 {
 public:
-    X11SystemWorkspace();
-    explicit X11SystemWorkspace(std::shared_ptr<XcbConnection> connection);
+    explicit X11SystemWorkspace(const XcbDisplay &display);
     ~X11SystemWorkspace() override;
     X11SystemWorkspace(const X11SystemWorkspace &) = delete;
     X11SystemWorkspace &operator=(const X11SystemWorkspace &) = delete;

@@ -23,19 +23,6 @@ std::shared_ptr<XcbConnection> XcbConnection::open(const QByteArray &display)
     return std::shared_ptr<XcbConnection>(new XcbConnection(display));
 }
 
-std::shared_ptr<XcbConnection> XcbConnection::shared()
-{
-    static std::mutex guard;
-    static std::weak_ptr<XcbConnection> current;
-    const std::lock_guard lock(guard);
-    std::shared_ptr<XcbConnection> connection = current.lock();
-    if (!connection || connection->hasError()) {
-        connection = open();
-        current = connection;
-    }
-    return connection;
-}
-
 bool XcbConnection::hasError() const
 {
     return xcb_connection_has_error(m_connection) != 0;

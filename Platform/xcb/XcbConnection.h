@@ -15,25 +15,16 @@
  *
  * What a client selects, grabs or owns (events on a window, key grabs, a selection, a
  * redirection) belongs to the connection that asked for it, and its events come to that
- * connection alone. A backend that reads events of its own therefore opens a connection of its
- * own (open()). Backends that only make requests share one (shared()): the only events it gets
- * are those every client gets unasked, keyboard mapping changes, and the errors of requests
- * nobody checked. Whoever reads it calls takeEvents(), which counts the mapping changes and
- * drops the rest, so each holder learns of every change by comparing the counts with those it
- * last saw, whoever read the event.
+ * connection alone. A backend that reads events of its own therefore has a connection of its
+ * own; backends that only make requests share one. Both come from the XcbDisplay the application
+ * hands down, never from here. The only events the shared one gets are those every client gets
+ * unasked, keyboard mapping changes, and the errors of requests nobody checked. Whoever reads it
+ * calls takeEvents(), which counts the mapping changes and drops the rest, so each holder learns
+ * of every change by comparing the counts with those it last saw, whoever read the event.
  */
 class XcbConnection
 {
 public:
-    //! A connection of its own to \a display (empty: $DISPLAY); check hasError().
-    [[nodiscard]] static std::shared_ptr<XcbConnection> open(const QByteArray &display = {});
-    /*!
-     * The process's connection for backends without events of their own, to $DISPLAY: made on
-     * first use, closed when the last holder lets go, and made anew for the next one to ask once
-     * it broke (or could not be made). Thread-safe; reading it stays with the main thread.
-     */
-    [[nodiscard]] static std::shared_ptr<XcbConnection> shared();
-
     ~XcbConnection();
     XcbConnection(const XcbConnection &) = delete;
     XcbConnection &operator=(const XcbConnection &) = delete;
@@ -54,6 +45,9 @@ public:
     [[nodiscard]] quint64 modifierMappingChanges() const { return m_modifierChanges; }
 
 private:
+    friend class XcbDisplay;
+    //! A connection of its own to \a display (empty: $DISPLAY); check hasError().
+    [[nodiscard]] static std::shared_ptr<XcbConnection> open(const QByteArray &display);
     explicit XcbConnection(const QByteArray &display);
 
     xcb_connection_t *m_connection = nullptr;

@@ -50,6 +50,10 @@
 #include "bundle/InstallIdentity.h"
 #include "events/X11EventMonitors.h"
 #include "events/X11GestureEventSource.h"
+#include "hotkeys/X11GlobalHotKeys.h"
+#include "hotkeys/X11KeySymbols.h"
+#include "keychain/LibsecretStore.h"
+#include "loginitem/XdgAutostartLoginItem.h"
 #include "log/Log.h"
 #include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
@@ -57,6 +61,7 @@
 #include "pasteboard/X11Pasteboard.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
+#include "updates/Updater.h"
 #include "sharing/PortalSharingServices.h"
 #include "calendar/SystemCalendarSource.h"
 #include "camera/QtCameraBackend.h"
@@ -101,22 +106,27 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     , m_notifications(std::make_unique<AppNotifications>())
 {
     connect(this, &AppEnvironment::screenParametersChanged, m_notifications.get(), &AppNotifications::screenParametersChanged);
-    m_packages = FeaturePackages::make(FeaturePackages::Options{m_system.makeClipboardEncryptor, m_system.clipboardKeyring});
+    m_packages = FeaturePackages::make(FeaturePackages::Options{m_system.makeClipboardEncryptor});
 
-    // The system underneath, made over the real desktop unless handed over.
+    // The system underneath, made over the real desktop unless handed over: the X11 backends on
+    // the one display, each event reader with a connection of its own to it.
+    const XcbDisplay &display = m_display;
     m_scheduler = givenOr(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });
-    m_accessibility = givenOr(m_system.accessibility, m_ownedAccessibility, [] { return std::make_unique<X11Accessibility>(); });
-    m_screens = givenOr(m_system.screens, m_ownedScreens, [] { return std::make_unique<X11Screens>(); });
-    m_windowCapture = givenOr(m_system.windowCapture, m_ownedWindowCapture, [] { return std::make_unique<X11WindowCapture>(); });
-    m_eventMonitors = givenOr(m_system.eventMonitors, m_ownedEventMonitors, [] { return std::make_unique<X11EventMonitors>(); });
+    m_accessibility = givenOr(m_system.accessibility, m_ownedAccessibility, [&] { return std::make_unique<X11Accessibility>(display); });
+    m_screens = givenOr(m_system.screens, m_ownedScreens, [&] { return std::make_unique<X11Screens>(display); });
+    m_windowCapture = givenOr(m_system.windowCapture, m_ownedWindowCapture, [&] { return std::make_unique<X11WindowCapture>(display); });
+    m_eventMonitors = givenOr(m_system.eventMonitors, m_ownedEventMonitors, [&] { return std::make_unique<X11EventMonitors>(display); });
     m_windows = givenOr(m_system.windows, m_ownedWindows, [] { return std::make_unique<QtWindowRegistry>(); });
-    m_workspace = givenOr(m_system.workspace, m_ownedWorkspace, [] { return std::make_unique<X11SystemWorkspace>(); });
-    m_pasteboard = givenOr(m_system.pasteboard, m_ownedPasteboard, [] { return std::make_unique<X11Pasteboard>(); });
+    m_workspace = givenOr(m_system.workspace, m_ownedWorkspace, [&] { return std::make_unique<X11SystemWorkspace>(display); });
+    m_pasteboard = givenOr(m_system.pasteboard, m_ownedPasteboard, [&] { return std::make_unique<X11Pasteboard>(display); });
     m_sharing = givenOr(m_system.sharing, m_ownedSharing, [] { return std::make_unique<PortalSharingServices>(); });
     m_camera = givenOr(m_system.camera, m_ownedCamera, []() -> std::unique_ptr<CameraBackend> { return std::make_unique<QtCameraBackend>(); });
     m_nowPlayingPlayers = givenOr(m_system.nowPlayingPlayers, m_ownedNowPlayingPlayers,
                                   [this]() -> std::unique_ptr<NowPlayingPlayers> { return std::make_unique<MprisNowPlayingPlayers>(*m_scheduler); });
-    m_keystrokes = givenOr(m_system.keystrokes, m_ownedKeystrokes, [] { return std::make_unique<XTestKeystrokePoster>(); });
+    m_keystrokes = givenOr(m_system.keystrokes, m_ownedKeystrokes, [&] { return std::make_unique<XTestKeystrokePoster>(display); });
+    m_modifierState = givenOr(m_system.modifierState, m_ownedModifierState, [&] { return std::make_unique<X11ModifierState>(display); });
+    m_keySymbols = givenOr(m_system.keySymbols, m_ownedKeySymbols, [&] { return std::make_unique<X11KeySymbols>(display); });
+    m_keyring = givenOr(m_system.clipboardKeyring, m_ownedKeyring, [] { return std::make_unique<LibsecretStore>(); });
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
 
     // 1. Field defaults.
@@ -157,7 +167,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
         calls = *m_system.permissionCalls;
         calls.openURL = PermissionService::openingPaneLinksAsHelp(std::move(help), std::move(calls.openURL));
     } else {
-        calls = PermissionService::systemCalls(defaults, std::move(help), [self] {
+        calls = PermissionService::systemCalls(defaults, m_display, std::move(help), [self] {
             if (self)
                 self->windowRegistry().activateApplication();
         });
@@ -182,8 +192,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     }
 
     // 11.
-    m_launchAtLogin = m_system.loginItem ? std::make_unique<LaunchAtLoginService>(*m_system.loginItem)
-                                         : std::make_unique<LaunchAtLoginService>();
+    LoginItem *loginItem = givenOr(m_system.loginItem, m_ownedLoginItem, [] { return std::make_unique<XdgAutostartLoginItem>(); });
+    m_launchAtLogin = std::make_unique<LaunchAtLoginService>(*loginItem);
 
     // 13. The object store, or temporary storage when it cannot be opened.
     openObjectStore(inMemory);
@@ -192,7 +202,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     if (hotKeys) {
         m_hotKeys = hotKeys;
     } else {
-        m_ownedHotKeys = std::make_unique<HotKeyService>(*m_scheduler);
+        m_ownedHotKeys = std::make_unique<HotKeyService>(*m_scheduler, std::make_unique<X11GlobalHotKeys>(m_display));
         m_hotKeys = m_ownedHotKeys.get();
     }
 
@@ -229,8 +239,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     // 31.
     AppState *state = m_state.get();
     auto updateBanner = [state](const QString &message) { state->showBanner(message, AppBanner::Style::information); };
-    m_updates = m_system.makeUpdater ? std::make_unique<UpdateService>(m_system.makeUpdater(), defaults, updateBanner)
-                                     : std::make_unique<UpdateService>(defaults, updateBanner);
+    m_updates = std::make_unique<UpdateService>(m_system.makeUpdater ? m_system.makeUpdater() : Updater::makeConfigured(defaults),
+                                                defaults, updateBanner);
     m_updates->setFailureHandler([state](const QString &message) { state->showBanner(message, AppBanner::Style::error); });
 
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -311,7 +321,7 @@ void AppEnvironment::showStaticSwitcherPanel()
 GestureEventSource &AppEnvironment::gestureEvents()
 {
     if (!m_gestureEvents)
-        m_gestureEvents = givenOr(m_system.gestureEvents, m_ownedGestureEvents, [] { return std::make_unique<X11GestureEventSource>(); });
+        m_gestureEvents = givenOr(m_system.gestureEvents, m_ownedGestureEvents, [this] { return std::make_unique<X11GestureEventSource>(m_display); });
     return *m_gestureEvents;
 }
 

@@ -10,6 +10,7 @@
 #include "WindowSnapResult.h"
 
 #include "permissions/PermissionSystemCalls.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QJSValue>
 #include <QObject>
@@ -41,11 +42,13 @@ class GestureEventSource;
 class HotKeyCoordinator;
 class HotKeyRegistering;
 class InstallIdentity;
+class KeySymbols;
 class LaunchAtLoginService;
 class LoginItem;
 class MainWindowPresenter;
 class MediaService;
 class ModelContainer;
+class ModifierState;
 class ModuleRegistry;
 class NowPlayingPlayers;
 class PermissionService;
@@ -84,7 +87,8 @@ class WorkspaceService;
  * \brief The system the services run against.
  *
  * Every member left empty is made by the environment over the real desktop (X11, the session
- * bus, the real store and keyring) and owned by it; tests hand their doubles, which they own.
+ * bus, the real store and keyring) and owned by it, every X11 backend on the one display it
+ * holds; tests hand their doubles, which they own.
  */
 struct EnvironmentSystem {
     Scheduler *scheduler = nullptr;
@@ -102,6 +106,8 @@ struct EnvironmentSystem {
     //! Makes each look at the calendars; the Evolution Data Server's when empty.
     std::function<std::unique_ptr<CalendarSource>()> makeCalendarSource;
     KeystrokePoster *keystrokes = nullptr;
+    ModifierState *modifierState = nullptr;
+    KeySymbols *keySymbols = nullptr;
     const InstallIdentity *identity = nullptr;
     LoginItem *loginItem = nullptr;
     std::optional<PermissionSystemCalls> permissionCalls;
@@ -110,7 +116,7 @@ struct EnvironmentSystem {
     std::function<std::shared_ptr<ModelContainer>(bool inMemory)> makeModelContainer;
     //! Makes the clipboard's encryptor, loading or creating its key; throws when it cannot.
     std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor;
-    //! The keyring the clipboard key is kept in, used when makeClipboardEncryptor is empty; the
+    //! The keyring, which the clipboard key is kept in when makeClipboardEncryptor is empty; the
     //! session's Secret Service when null.
     SecretStore *clipboardKeyring = nullptr;
     //! The process arguments; the application's own when not given.
@@ -212,6 +218,9 @@ public:
     [[nodiscard]] NowPlayingPlayers &nowPlayingPlayers() const override { return *m_nowPlayingPlayers; }
     [[nodiscard]] std::unique_ptr<CalendarSource> makeCalendarSource() const override;
     [[nodiscard]] KeystrokePoster &keystrokes() const override { return *m_keystrokes; }
+    [[nodiscard]] ModifierState &modifierState() const override { return *m_modifierState; }
+    [[nodiscard]] KeySymbols &keySymbols() const override { return *m_keySymbols; }
+    [[nodiscard]] SecretStore &keyring() const override { return *m_keyring; }
     [[nodiscard]] UserDefaults &defaults() const override { return m_defaults; }
     [[nodiscard]] WindowGestureMonitoring *gestureReplacement() const override { return m_gestureReplacement; }
     [[nodiscard]] GestureEventSource &gestureEvents() override;
@@ -303,6 +312,8 @@ private:
     void carryOut(const TavikRoute &route) override;
 
     System m_system;
+    //! The X display every X11 backend made here is handed; it connects when the first asks.
+    XcbDisplay m_display;
     UserDefaults &m_defaults;
     WindowGestureMonitoring *m_gestureReplacement = nullptr;
     std::unique_ptr<AppNotifications> m_notifications;
@@ -323,6 +334,10 @@ private:
     std::unique_ptr<CameraBackend> m_ownedCamera;
     std::unique_ptr<NowPlayingPlayers> m_ownedNowPlayingPlayers;
     std::unique_ptr<KeystrokePoster> m_ownedKeystrokes;
+    std::unique_ptr<ModifierState> m_ownedModifierState;
+    std::unique_ptr<KeySymbols> m_ownedKeySymbols;
+    std::unique_ptr<SecretStore> m_ownedKeyring;
+    std::unique_ptr<LoginItem> m_ownedLoginItem;
     std::unique_ptr<HotKeyRegistering> m_ownedHotKeys;
 
     Scheduler *m_scheduler = nullptr;
@@ -337,6 +352,9 @@ private:
     CameraBackend *m_camera = nullptr;
     NowPlayingPlayers *m_nowPlayingPlayers = nullptr;
     KeystrokePoster *m_keystrokes = nullptr;
+    ModifierState *m_modifierState = nullptr;
+    KeySymbols *m_keySymbols = nullptr;
+    SecretStore *m_keyring = nullptr;
     const InstallIdentity *m_identity = nullptr;
 
     // The services, in start-up order.

@@ -19,7 +19,7 @@ std::vector<std::unique_ptr<FeaturePackage>> FeaturePackages::make(const Options
     std::vector<std::unique_ptr<FeaturePackage>> packages;
     packages.push_back(std::make_unique<WindowsPackage>());
     packages.push_back(std::make_unique<SwitcherPackage>());
-    packages.push_back(std::make_unique<ClipboardPackage>(options.makeClipboardEncryptor, options.clipboardKeyring));
+    packages.push_back(std::make_unique<ClipboardPackage>(options.makeClipboardEncryptor));
     packages.push_back(std::make_unique<WorkspacesPackage>());
     packages.push_back(std::make_unique<ShelfPackage>());
     packages.push_back(std::make_unique<NotchPackage>());

@@ -8,7 +8,6 @@
 #include <vector>
 
 class ClipboardCryptoService;
-class SecretStore;
 class FeaturePackage;
 
 //! The application's feature packages: the one list, in the order of the module catalogue.
@@ -18,8 +17,6 @@ namespace FeaturePackages
 struct Options {
     //! Replaces the keyring's clipboard encryptor (tests); the keyring's when empty.
     std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor;
-    //! The keyring the clipboard key is kept in (tests); the session's Secret Service when null.
-    SecretStore *clipboardKeyring = nullptr;
 };
 
 //! One object of every package, in catalogue order.

@@ -4,6 +4,8 @@
 #include "AppEnvironment.h"
 #include "AppSettings.h"
 #include "AppearanceController.h"
+#include "RelativeTimeClock.h"
+#include "ShortcutRecorder.h"
 #include "UpdateService.h"
 
 #include "appearance/PortalDesktopAppearance.h"
@@ -19,6 +21,7 @@ TavikAppDelegate::TavikAppDelegate(QObject *parent)
 {
     installAppearance();
     m_environment = std::make_unique<AppEnvironment>(false, *m_defaults, nullptr, nullptr);
+    installViewServices();
 }
 
 TavikAppDelegate::TavikAppDelegate(std::unique_ptr<AppEnvironment> environment, std::unique_ptr<DesktopAppearance> desktop,
@@ -29,15 +32,27 @@ TavikAppDelegate::TavikAppDelegate(std::unique_ptr<AppEnvironment> environment, 
     , m_environment(std::move(environment))
 {
     installAppearance();
+    installViewServices();
 }
 
-TavikAppDelegate::~TavikAppDelegate() = default;
+TavikAppDelegate::~TavikAppDelegate()
+{
+    ShortcutRecorder::setKeySymbols(nullptr);
+}
 
 void TavikAppDelegate::installAppearance()
 {
     // Installed before any view exists, so every view resolves against this one.
     m_appearance = std::make_unique<AppearanceController>(*m_desktop);
     AppearanceController::setShared(m_appearance.get());
+}
+
+void TavikAppDelegate::installViewServices()
+{
+    // Every relative time on screen is told against one clock, on the application's scheduler.
+    m_clock = std::make_unique<RelativeTimeClock>(m_environment->scheduler(), [] { return QDateTime::currentDateTime(); });
+    RelativeTimeClock::setShared(m_clock.get());
+    ShortcutRecorder::setKeySymbols(&m_environment->keySymbols());
 }
 
 void TavikAppDelegate::applicationWillFinishLaunching()

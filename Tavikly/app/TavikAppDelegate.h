@@ -10,6 +10,7 @@
 class AppEnvironment;
 class AppearanceController;
 class DesktopAppearance;
+class RelativeTimeClock;
 class UserDefaults;
 
 /*!
@@ -17,7 +18,8 @@ class UserDefaults;
  * launch and link events.
  *
  * It is made before any scene and lives as long as the process; so does the environment it
- * makes. It also holds the appearance controller the views resolve against. Main thread only.
+ * makes. It also holds what the views resolve against: the appearance controller, the clock of
+ * their relative times and the keyboard their shortcut recorders name keys by. Main thread only.
  */
 class TavikAppDelegate : public QObject
 {
@@ -48,10 +50,13 @@ public:
 
 private:
     void installAppearance();
+    void installViewServices();
 
     // Declared first: the environment reads and writes the defaults as long as it lives.
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<DesktopAppearance> m_desktop;
     std::unique_ptr<AppearanceController> m_appearance;
     std::unique_ptr<AppEnvironment> m_environment;
+    // After the environment, whose scheduler it runs on.
+    std::unique_ptr<RelativeTimeClock> m_clock;
 };

@@ -7,7 +7,7 @@
 #include "crypto/AesGcm.h"
 #include "crypto/CryptoError.h"
 #include "crypto/Digests.h"
-#include "keychain/LibsecretStore.h"
+#include "keychain/SecretStore.h"
 
 #include <array>
 
@@ -83,18 +83,7 @@ BinaryPropertyList::Encoding plaintextOf(const ClipboardPayload &payload)
     entries[count++] = {QStringLiteral("urls"), std::move(urls)};
     return BinaryPropertyList::Encoding(std::span<const Entry>(entries.data(), count));
 }
-
-QByteArray keyFromKeyring()
-{
-    LibsecretStore store;
-    return ClipboardCryptoService::loadOrCreateKey(store);
-}
 } // namespace
-
-ClipboardCryptoService::ClipboardCryptoService()
-    : ClipboardCryptoService(keyFromKeyring())
-{
-}
 
 ClipboardCryptoService::ClipboardCryptoService(SecretStore &store)
     : ClipboardCryptoService(loadOrCreateKey(store))

@@ -42,8 +42,6 @@ public:
     static inline const QString keyLabel = QStringLiteral("Tavikly clipboard key");
     static constexpr qsizetype generatedKeyLength = 32;
 
-    //! The key from the session's Secret Service. \throws TavikError (encryptionUnavailable).
-    ClipboardCryptoService();
     //! The key from \a store, loaded or created. \throws TavikError (encryptionUnavailable).
     explicit ClipboardCryptoService(SecretStore &store);
     //! The key made of \a keyData as given; no keyring is touched.

@@ -3,25 +3,11 @@
 
 #include "ClipboardCryptoService.h"
 
-#include "keychain/LibsecretStore.h"
-
 #include <QPointer>
 
 ClipboardKeyring::ClipboardKeyring(SecretStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
-{
-}
-
-ClipboardKeyring::ClipboardKeyring(QObject *parent)
-    : ClipboardKeyring(std::make_unique<LibsecretStore>(), parent)
-{
-}
-
-ClipboardKeyring::ClipboardKeyring(std::unique_ptr<SecretStore> owned, QObject *parent)
-    : QObject(parent)
-    , m_owned(std::move(owned))
-    , m_store(*m_owned)
 {
 }
 

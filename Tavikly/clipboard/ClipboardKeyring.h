@@ -36,8 +36,6 @@ public:
 
     //! Over \a store, which outlives this object.
     explicit ClipboardKeyring(SecretStore &store, QObject *parent = nullptr);
-    //! Over the session's Secret Service.
-    explicit ClipboardKeyring(QObject *parent = nullptr);
     ~ClipboardKeyring() override;
 
     /*!
@@ -54,10 +52,8 @@ Q_SIGNALS:
     void keyMayBeReadable();
 
 private:
-    ClipboardKeyring(std::unique_ptr<SecretStore> owned, QObject *parent);
     void answered(bool granted);
 
-    std::unique_ptr<SecretStore> m_owned;
     SecretStore &m_store;
     bool m_watching = false;
     std::unique_ptr<SecretStore::AccessRequest> m_request;

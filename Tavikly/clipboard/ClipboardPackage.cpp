@@ -18,9 +18,8 @@
 #include "log/Log.h"
 #include "objectstore/ModelContext.h"
 
-ClipboardPackage::ClipboardPackage(MakeEncryptor makeEncryptor, SecretStore *keyring)
+ClipboardPackage::ClipboardPackage(MakeEncryptor makeEncryptor)
     : m_makeEncryptor(std::move(makeEncryptor))
-    , m_secretStore(keyring)
 {
 }
 
@@ -96,7 +95,7 @@ std::shared_ptr<ClipboardCryptoService> ClipboardPackage::openEncryptor(AppServi
         }
     }
     if (!m_keyring) {
-        m_keyring = m_secretStore ? std::make_unique<ClipboardKeyring>(*m_secretStore) : std::make_unique<ClipboardKeyring>();
+        m_keyring = std::make_unique<ClipboardKeyring>(app.keyring());
         ClipboardService *service = m_service.get();
         QObject::connect(m_keyring.get(), &ClipboardKeyring::keyMayBeReadable, service,
                          [service] { service->requestEncryptor(ClipboardService::KeyAttempt::keyringChanged); });

@@ -9,7 +9,6 @@
 
 class ClipboardCryptoService;
 class ClipboardKeyring;
-class SecretStore;
 class ClipboardViewServices;
 
 //! The encrypted clipboard: its service over the object store and the keyring, the services its
@@ -20,10 +19,9 @@ public:
     //! Makes the encryptor, loading or creating its key; throws when it cannot.
     using MakeEncryptor = std::function<std::shared_ptr<ClipboardCryptoService>()>;
 
-    //! \a makeEncryptor replaces the keyring's encryptor (tests); the keyring's when empty. The
-    //! key is first asked for when the clipboard module starts after setup.
-    //! \a keyring, when given, is the keyring that ClipboardKeyring reads (tests; it outlives the package).
-    explicit ClipboardPackage(MakeEncryptor makeEncryptor = {}, SecretStore *keyring = nullptr);
+    //! \a makeEncryptor replaces the keyring's encryptor (tests); the application's keyring's when
+    //! empty. The key is first asked for when the clipboard module starts after setup.
+    explicit ClipboardPackage(MakeEncryptor makeEncryptor = {});
     ~ClipboardPackage() override;
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
@@ -36,7 +34,6 @@ private:
     std::shared_ptr<ClipboardCryptoService> openEncryptor(AppServices &app, ClipboardService::KeyAttempt attempt);
 
     MakeEncryptor m_makeEncryptor;
-    SecretStore *m_secretStore = nullptr;
     std::unique_ptr<ClipboardService> m_service;
     // After the service, so it goes first and stops listening to a prompt still up.
     std::unique_ptr<ClipboardKeyring> m_keyring;

@@ -143,7 +143,7 @@ QString CoarseRelativeTimeText::coarseDescription(const QDateTime &date, const Q
 }
 
 CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(QObject *parent)
-    : CoarseRelativeTimeTimeline(*RelativeTimeClock::shared(), QLocale(), parent)
+    : CoarseRelativeTimeTimeline(RelativeTimeClock::shared(), QLocale(), parent)
 {
 }
 
@@ -154,11 +154,18 @@ CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(Scheduler &scheduler, Wal
 }
 
 CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(RelativeTimeClock &clock, QLocale locale, QObject *parent)
+    : CoarseRelativeTimeTimeline(&clock, std::move(locale), parent)
+{
+}
+
+CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(RelativeTimeClock *clock, QLocale locale, QObject *parent)
     : QObject(parent)
-    , m_clock(&clock)
+    , m_clock(clock)
     , m_locale(std::move(locale))
 {
-    connect(&clock, &RelativeTimeClock::ticked, this, [this] {
+    if (!clock)
+        return;
+    connect(clock, &RelativeTimeClock::ticked, this, [this] {
         if (m_watching)
             updateText();
     });

@@ -59,7 +59,7 @@ public:
     using WallClock = std::function<QDateTime()>;
     static constexpr std::chrono::seconds refreshInterval = RelativeTimeClock::interval;
 
-    //! On the views' shared clock (RelativeTimeClock::shared()), as views make it.
+    //! On the views' shared clock (RelativeTimeClock::shared()), as views make it; without one the text stays empty.
     explicit CoarseRelativeTimeTimeline(QObject *parent = nullptr);
     //! On a clock of its own over \a scheduler (which must outlive it) and \a wallClock, in \a locale.
     CoarseRelativeTimeTimeline(Scheduler &scheduler, WallClock wallClock, QLocale locale = QLocale(), QObject *parent = nullptr);
@@ -79,6 +79,7 @@ Q_SIGNALS:
     void textChanged();
 
 private:
+    CoarseRelativeTimeTimeline(RelativeTimeClock *clock, QLocale locale, QObject *parent);
     void restart();
     void stopWatching();
     void updateText();

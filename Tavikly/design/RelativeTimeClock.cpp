@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RelativeTimeClock.h"
 
-#include "scheduler/QtScheduler.h"
-
-#include <QCoreApplication>
 #include <QPointer>
+
+namespace
+{
+QPointer<RelativeTimeClock> &sharedClock()
+{
+    static QPointer<RelativeTimeClock> clock;
+    return clock;
+}
+} // namespace
 
 RelativeTimeClock::RelativeTimeClock(Scheduler &scheduler, WallClock wallClock, QObject *parent)
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_wallClock(std::move(wallClock))
-{
-}
-
-RelativeTimeClock::RelativeTimeClock(std::unique_ptr<QtScheduler> scheduler, QObject *parent)
-    : QObject(parent)
-    , m_ownScheduler(std::move(scheduler))
-    , m_scheduler(*m_ownScheduler)
-    , m_wallClock([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -28,11 +26,12 @@ RelativeTimeClock::~RelativeTimeClock()
 
 RelativeTimeClock *RelativeTimeClock::shared()
 {
-    // Owned by the application, so its timers go before the event loop does.
-    static QPointer<RelativeTimeClock> clock;
-    if (!clock)
-        clock = new RelativeTimeClock(std::make_unique<QtScheduler>(), QCoreApplication::instance());
-    return clock;
+    return sharedClock();
+}
+
+void RelativeTimeClock::setShared(RelativeTimeClock *clock)
+{
+    sharedClock() = clock;
 }
 
 void RelativeTimeClock::watch()

@@ -8,9 +8,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
-
-class QtScheduler;
 
 /*!
  * \brief The one "now" that relative times are told against, read once a minute while anyone
@@ -32,8 +29,10 @@ public:
     RelativeTimeClock(Scheduler &scheduler, WallClock wallClock, QObject *parent = nullptr);
     ~RelativeTimeClock() override;
 
-    //! The views' clock: Qt's event loop and the system clock, gone with the application.
+    //! The clock views tell their times against; null until the application (or a test) installs one.
     [[nodiscard]] static RelativeTimeClock *shared();
+    //! Installs \a clock (owned by the caller, or null) as the views' clock, before views ask for it.
+    static void setShared(RelativeTimeClock *clock);
 
     //! One more watcher; the first reads the wall clock and starts the ticks.
     void watch();
@@ -47,10 +46,8 @@ Q_SIGNALS:
     void ticked();
 
 private:
-    RelativeTimeClock(std::unique_ptr<QtScheduler> scheduler, QObject *parent);
     void scheduleTick();
 
-    std::unique_ptr<QtScheduler> m_ownScheduler;
     Scheduler &m_scheduler;
     WallClock m_wallClock;
     QDateTime m_now;

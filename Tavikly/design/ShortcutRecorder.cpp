@@ -2,7 +2,7 @@
 #include "ShortcutRecorder.h"
 
 #include "hotkeys/KeyCodeTable.h"
-#include "hotkeys/X11KeySymbols.h"
+#include "hotkeys/KeySymbols.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,13 +20,19 @@ namespace
 // The X state's Lock bit: Qt reports no modifier for Caps Lock.
 constexpr quint32 xLockMask = 0x2;
 
+KeySymbols *&currentKeySymbols()
+{
+    static KeySymbols *keys = nullptr;
+    return keys;
+}
+
 ShortcutRecorder::Beep &currentBeep()
 {
     static ShortcutRecorder::Beep beep = [] {
         if (qobject_cast<QApplication *>(QCoreApplication::instance()))
             QApplication::beep();
-        else
-            X11KeySymbols::shared().bell();
+        else if (KeySymbols *keys = currentKeySymbols())
+            keys->bell();
     };
     return beep;
 }
@@ -147,6 +153,11 @@ ShortcutRecorder::Beep ShortcutRecorder::setBeep(Beep beep)
     return std::exchange(currentBeep(), std::move(beep));
 }
 
+KeySymbols *ShortcutRecorder::setKeySymbols(KeySymbols *keys)
+{
+    return std::exchange(currentKeySymbols(), keys);
+}
+
 quint64 ShortcutRecorder::modifierFlags(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
@@ -177,7 +188,8 @@ void ShortcutRecorder::refuse(const QString &title)
 
 void ShortcutRecorder::keyPressEvent(QKeyEvent *event)
 {
-    const std::optional<quint32> keysym = X11KeySymbols::shared().firstLevelKeysym(event->nativeScanCode());
+    KeySymbols *keys = currentKeySymbols();
+    const std::optional<quint32> keysym = keys ? keys->firstLevelKeysym(event->nativeScanCode()) : std::nullopt;
     if (!m_recording) {
         // What a focused button does with keys: Space presses it; the rest goes on.
         if (keysym == XK_space && !(modifierFlags(*event) & KeyChord::modifierMask)) {
@@ -190,7 +202,7 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     // A modifier pressed on its way to a chord is no key of its own.
-    if (keysym && X11KeySymbols::isModifierKeysym(*keysym))
+    if (keysym && KeySymbols::isModifierKeysym(*keysym))
         return;
     const std::optional<quint32> keyCode = keysym ? KeyCodeTable::keyCode(*keysym) : std::nullopt;
 

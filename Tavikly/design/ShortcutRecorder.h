@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class KeySymbols;
 class QKeyEvent;
 
 /*!
@@ -78,8 +79,14 @@ public:
     //! The button's action: starts recording, shows "Type shortcut…" and takes the focus.
     Q_INVOKABLE void beginRecording();
 
-    //! The sound of a refused key; QApplication::beep (the X bell) unless replaced. Returns the previous one.
+    //! The sound of a refused key; QApplication::beep (else the keyboard's bell) unless replaced. Returns the previous one.
     static Beep setBeep(Beep beep);
+    /*!
+     * The keyboard whose keys recorders name (owned by the caller, or null), installed by the
+     * application (or a test) before keys reach a recorder; without one no key is known.
+     * Returns the previous one.
+     */
+    static KeySymbols *setKeySymbols(KeySymbols *keys);
 
     //! The stored flags of \a event's modifiers and X state, masked as a chord keeps them.
     [[nodiscard]] static quint64 modifierFlags(const QKeyEvent &event);

@@ -14,6 +14,7 @@
 #include "WindowSwitcherModule.h"
 
 #include "accessibility/Accessibility.h"
+#include "defaults/UserDefaults.h"
 #include "windowserver/ModifierState.h"
 
 SwitcherPackage::SwitcherPackage() = default;
@@ -41,15 +42,16 @@ void SwitcherPackage::initialize(AppServices &app)
                              WindowActivityService::signalSource(&app.accessibility(), &Accessibility::applicationsChanged),
                              WindowActivityService::signalSource(&app.notifications(), &AppNotifications::screenParametersChanged)});
     // The release watch follows the switcher chord's own modifiers, so a Control-Tab chord cycles too.
+    ModifierState *modifiers = &app.modifierState();
     m_controller = std::make_unique<WindowSwitcherController>(
         *m_catalog, m_previews.get(), [settings] { return settings->windowPreviewKind(); }, app.scheduler(), app.screens(),
-        [settings] {
+        app.keySymbols(), [settings, modifiers] {
             const KeyChord fallback = AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
-            return WindowSwitcherController::chordModifierIsPressed(X11ModifierState::shared(),
+            return WindowSwitcherController::chordModifierIsPressed(*modifiers,
                                                                     settings->shortcuts().value(QStringLiteral("switcher"), fallback));
         });
     AppServices *services = &app;
-    m_viewServices = std::make_unique<SwitcherViewServices>(app.settings(), app.state(), *m_catalog,
+    m_viewServices = std::make_unique<SwitcherViewServices>(app.settings(), app.state(), *m_catalog, app.defaults().path(),
                                                             SwitcherViewServices::Actions{[services] { services->refreshModules(); }});
 
     PackageServices &published = app.packageServices();

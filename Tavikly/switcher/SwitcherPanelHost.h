@@ -4,6 +4,7 @@
 #include "KeyChord.h"
 #include "SwitcherKeyAction.h"
 
+class KeySymbols;
 class QObject;
 class WindowSwitcherItemModel;
 
@@ -20,6 +21,8 @@ public:
     [[nodiscard]] virtual QObject *panelViewSource() = 0;
     //! The listed items, whose pictures the panel's image provider serves.
     [[nodiscard]] virtual WindowSwitcherItemModel *itemModel() const = 0;
+    //! The keyboard whose keys the panel names, to tell the switcher chord pressed again.
+    [[nodiscard]] virtual KeySymbols &keySymbols() = 0;
     //! The switcher chord as the settings hold it now; pressed again in the panel, it cycles.
     [[nodiscard]] virtual KeyChord switcherChord() const = 0;
     //! A key pressed in the panel, translated.

@@ -22,13 +22,15 @@
 
 WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer,
                                                    PreviewKindProvider previewKind, Scheduler &scheduler, Screens &screens,
-                                                   OptionTest optionIsPressed, bool usesPanelPresentation, QObject *parent)
+                                                   KeySymbols &keySymbols, OptionTest optionIsPressed, bool usesPanelPresentation,
+                                                   QObject *parent)
     : QObject(parent)
     , m_catalog(catalog)
     , m_previewer(previewer)
     , m_previewKind(std::move(previewKind))
     , m_scheduler(scheduler)
     , m_screens(screens)
+    , m_keySymbols(keySymbols)
     , m_optionIsPressed(std::move(optionIsPressed))
     , m_usesPanelPresentation(usesPanelPresentation)
     , m_itemModel(std::make_unique<WindowSwitcherItemModel>())
@@ -42,13 +44,6 @@ WindowSwitcherController::~WindowSwitcherController()
     m_relist.cancel();
     // The panel's view reads the controller; it goes first.
     m_panel.reset();
-}
-
-bool WindowSwitcherController::defaultOptionIsPressed()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return false;
-    return X11ModifierState::shared().isAnyHeld(ModifierState::alt);
 }
 
 bool WindowSwitcherController::chordModifierIsPressed(ModifierState &state, const KeyChord &chord)

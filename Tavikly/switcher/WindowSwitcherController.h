@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class KeySymbols;
 class ModifierState;
 class Screens;
 class WindowCataloging;
@@ -79,14 +80,15 @@ public:
     //! How long after a session ends the panel gives back what it drew with and the pictures go.
     static constexpr std::chrono::seconds releaseDelay{5};
 
+    /*!
+     * \a keySymbols names the keys pressed in the panel; \a optionIsPressed says whether the
+     * modifier the session waits on to be released is still held.
+     */
     WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer, PreviewKindProvider previewKind,
-                             Scheduler &scheduler, Screens &screens,
-                             OptionTest optionIsPressed = &WindowSwitcherController::defaultOptionIsPressed,
+                             Scheduler &scheduler, Screens &screens, KeySymbols &keySymbols, OptionTest optionIsPressed,
                              bool usesPanelPresentation = true, QObject *parent = nullptr);
     ~WindowSwitcherController() override;
 
-    //! Whether Alt, the Option key's place on this keyboard, is held right now.
-    [[nodiscard]] static bool defaultOptionIsPressed();
     /*!
      * Whether any of \a chord's modifiers other than Shift is held, so a Control-Tab chord
      * cycles as Alt-Tab does; a chord with none of them watches Alt.
@@ -147,6 +149,7 @@ public:
     [[nodiscard]] bool restrictToVisibleWindowsForCapture() const { return m_restrictToVisibleWindowsForCapture; }
     [[nodiscard]] WindowSwitcherItemModel *itemModel() const override { return m_itemModel.get(); }
     [[nodiscard]] QObject *panelViewSource() override { return this; }
+    [[nodiscard]] KeySymbols &keySymbols() override { return m_keySymbols; }
 
     //! The text of a failed focus.
     [[nodiscard]] static QString focusFailureMessage();
@@ -203,6 +206,7 @@ private:
     PreviewKindProvider m_previewKind;
     Scheduler &m_scheduler;
     Screens &m_screens;
+    KeySymbols &m_keySymbols;
     OptionTest m_optionIsPressed;
     ChordProvider m_switcherChord;
     bool m_usesPanelPresentation;

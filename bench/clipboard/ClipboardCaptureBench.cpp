@@ -36,6 +36,7 @@
 #include "ModelContainerFactory.h"
 #include "pasteboard/X11Pasteboard.h"
 #include "scheduler/QtScheduler.h"
+#include "xcb/XcbDisplay.h"
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbWindows.h"
 
@@ -542,7 +543,7 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples,
     if (!copyq->isRunning())
         fail("CopyQ did not start (is copyq installed? scripts/install-deps.sh)");
 
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard{XcbDisplay()};
     if (!pasteboard.isAvailable())
         fail("the clipboard layer has no display or XFixes");
     QtScheduler scheduler;

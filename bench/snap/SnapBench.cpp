@@ -43,6 +43,7 @@
 #include "events/X11EventMonitors.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 #include "PrivateXdgFolders.h"
 
 #include <QCoreApplication>
@@ -276,9 +277,10 @@ private:
     const Bench &m_bench;
     FrameStamps m_stamps;
     double m_landed = -1;
-    X11Accessibility m_accessibility;
-    X11Screens m_screens;
-    X11EventMonitors m_monitors;
+    XcbDisplay m_display;
+    X11Accessibility m_accessibility{m_display};
+    X11Screens m_screens{m_display};
+    X11EventMonitors m_monitors{m_display};
     QtScheduler m_scheduler;
     TrustedPermissions m_permissions;
     WindowInteractionTracker m_tracker;

@@ -42,6 +42,7 @@
 #include "accessibility/X11Accessibility.h"
 #include "capture/X11WindowCapture.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -224,8 +225,9 @@ void report(const char *what, const Series &series, double ratioTarget, double a
 void benchCatalogue(X11Fixture &x11, int samples)
 {
     Q_UNUSED(x11);
-    X11Accessibility ax;
-    X11Screens screens;
+    const XcbDisplay display;
+    X11Accessibility ax(display);
+    X11Screens screens(display);
     ScreensWindowControlling windowManager(screens);
     FakeEventMonitors monitors;
     ManualScheduler scheduler;
@@ -257,7 +259,7 @@ void benchCatalogue(X11Fixture &x11, int samples)
 }
 void benchThumbnails(X11Fixture &x11, const std::vector<xcb_window_t> &clients, int samples)
 {
-    X11WindowCapture capture;
+    X11WindowCapture capture{XcbDisplay()};
     if (!capture.preflight()) {
         std::printf("thumbnails: no Composite 0.2 on this display, skipped\n");
         return;

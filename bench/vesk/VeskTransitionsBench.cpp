@@ -25,6 +25,7 @@
 #include "panel/X11PanelWindowing.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -139,8 +140,9 @@ int runTransitionsBench(const QStringList &arguments)
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < arguments.size())
         runs = std::max(1, arguments.at(at + 1).toInt());
 
-    X11Screens screens;
-    X11PanelWindowing windowing;
+    const XcbDisplay display;
+    X11Screens screens(display);
+    X11PanelWindowing windowing(display);
     if (!windowing.isAvailable()) {
         std::fprintf(stderr, "tavik-vesk-bench: needs an X display with XFixes (run it inside scripts/test-session)\n");
         return 1;

@@ -245,7 +245,7 @@ void print(const char *what, const std::vector<double> &values)
 
 struct Bench {
     RealWindowManagement session;
-    X11SystemWorkspace real;
+    X11SystemWorkspace real{session.display};
     TimedSystemWorkspace system{real};
     std::unique_ptr<WorkspaceService> service;
     RootStamps stamps;

@@ -8,9 +8,11 @@
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
+#include "keychain/LibsecretStore.h"
 #include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QFile>
 #include <QProcess>
@@ -120,9 +122,10 @@ private Q_SLOTS:
         X11Fixture &x11 = driven.x11;
         // The application has made its key by now (before its window); the test reads it too.
         std::unique_ptr<ClipboardCryptoService> crypto;
+        LibsecretStore keyring;
         QVERIFY(X11Fixture::waitFor([&] {
             try {
-                crypto = std::make_unique<ClipboardCryptoService>();
+                crypto = std::make_unique<ClipboardCryptoService>(keyring);
                 return true;
             } catch (const std::exception &) {
                 return false;
@@ -141,7 +144,7 @@ private Q_SLOTS:
                  "the second copy was not captured");
 
         // The older entry's command link puts it back on the clipboard; another client reads it.
-        X11Pasteboard reader;
+        X11Pasteboard reader{XcbDisplay()};
         QCOMPARE(openLink(QStringLiteral("tavikly://command/clipboard.") + first->toString(QUuid::WithoutBraces).toUpper()), 0);
         const auto readBack = [&reader] { return reader.blockingData(QStringLiteral("UTF8_STRING")).value_or(QByteArrayLiteral("nothing")); };
         QVERIFY2(X11Fixture::waitFor([&] { return readBack() == QByteArrayLiteral("first copy"); }, std::chrono::seconds(10)),

@@ -6,6 +6,7 @@
 
 #include "defaults/JsonFileDefaults.h"
 #include "pasteboard/X11Pasteboard.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -76,7 +77,7 @@ private Q_SLOTS:
 
     void doubleClickPutsTheEntryOnTheClipboard()
     {
-        X11Pasteboard reader;
+        X11Pasteboard reader{XcbDisplay()};
         QVERIFY(reader.isAvailable());
         DrivenApp driven;
         const AtspiDriver::Element row = openEntry(driven);

@@ -94,6 +94,7 @@ private:
         auto permissions = std::make_unique<Permissions>();
         permissions->defaults.setBoolean(PermissionConsentKeys::calendar, true);
         LinuxPermissionSystem::Options options;
+        options.display = XcbDisplay();
         options.defaults = &permissions->defaults;
         permissions->service = std::make_unique<PermissionService>(permissions->defaults, permissions->scheduler,
                                                                    LinuxPermissionSystem::calls(options), permissions->identity);

@@ -48,6 +48,7 @@ void CameraSessionTest::startWithoutACameraSaysSo()
     QtScheduler scheduler;
     FakeInstallIdentity identity;
     LinuxPermissionSystem::Options options;
+    options.display = XcbDisplay();
     options.defaults = &defaults;
     PermissionService service(defaults, scheduler, LinuxPermissionSystem::calls(options), identity);
     FakePermissionChecking granted;

@@ -25,6 +25,13 @@ namespace
 {
 const ClipboardPayload payload{ClipboardKind::text, QStringLiteral("one-time code 482913"), std::nullopt, {}};
 
+//! The clipboard's encryptor as the application makes it, over the session's keyring.
+ClipboardCryptoService sessionEncryptor()
+{
+    LibsecretStore keyring;
+    return ClipboardCryptoService(keyring);
+}
+
 //! Stores \a count records sealed under \a key in the environment's store, as earlier runs would have.
 void storeRecords(AppEnvironment &environment, const QByteArray &key, int count)
 {
@@ -95,11 +102,11 @@ private Q_SLOTS:
 
     void laterStartsReadTheKeyAndOpenEarlierBoxes()
     {
-        const QByteArray box = ClipboardCryptoService().seal(payload);
+        const QByteArray box = sessionEncryptor().seal(payload);
         const QByteArray key = storedKey();
         QCOMPARE(key.size(), 32);
 
-        const ClipboardCryptoService second;
+        const ClipboardCryptoService second = sessionEncryptor();
         QCOMPARE(second.open(box), payload);
         QCOMPARE(storedKey(), key);
         QCOMPARE(keyItemCount(), 1);
@@ -107,12 +114,12 @@ private Q_SLOTS:
 
     void deletedItemGivesANewKey()
     {
-        const QByteArray box = ClipboardCryptoService().seal(payload);
+        const QByteArray box = sessionEncryptor().seal(payload);
         const QByteArray oldKey = storedKey();
         deleteKeyItem();
         QCOMPARE(keyItemCount(), 0);
 
-        const ClipboardCryptoService fresh;
+        const ClipboardCryptoService fresh = sessionEncryptor();
         const QByteArray newKey = storedKey();
         QCOMPARE(newKey.size(), 32);
         QVERIFY(newKey != oldKey);
@@ -123,14 +130,14 @@ private Q_SLOTS:
 
     void lockedKeyringIsAnErrorAndKeepsTheKey()
     {
-        (void)ClipboardCryptoService();
+        (void)sessionEncryptor();
         const QByteArray key = storedKey();
         QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();
         QVERIFY(lock(collection));
 
         // Reading never prompts: the answer is at once that the keyring is locked.
-        const std::optional<TavikError> error = errorOf([] { ClipboardCryptoService crypto; });
+        const std::optional<TavikError> error = errorOf([] { (void)sessionEncryptor(); });
         QVERIFY(error);
         QCOMPARE(error->errorCase(), TavikError::Case::encryptionUnavailable);
         QCOMPARE(error->text(), QStringLiteral("The keyring that holds the item is locked."));
@@ -147,7 +154,7 @@ private Q_SLOTS:
         // A request dropped unanswered (the keyring unlocked some other way, or the application
         // going) leaves its prompt to the user: dismissing it from here would make the keyring
         // daemon quit and come back with every keyring locked. Cancelled later, it changes nothing.
-        (void)ClipboardCryptoService();
+        (void)sessionEncryptor();
         const QByteArray key = storedKey();
         QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();
@@ -190,7 +197,7 @@ private Q_SLOTS:
     void lockedHistoryComesBackWhenTheKeyringOpens()
     {
         QFETCH(QString, how);
-        (void)ClipboardCryptoService();
+        (void)sessionEncryptor();
         const QByteArray key = storedKey();
         QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();

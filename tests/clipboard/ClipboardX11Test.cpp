@@ -17,6 +17,7 @@
 #include "pasteboard/X11Pasteboard.h"
 #include "windowserver/XTestKeystrokePoster.h"
 #include "workspace/X11SystemWorkspace.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -61,9 +62,9 @@ private Q_SLOTS:
         m_x11 = std::make_unique<X11Fixture>();
         if (!m_x11->isConnected())
             QSKIP("No X display");
-        m_pasteboard = std::make_unique<X11Pasteboard>();
+        m_pasteboard = std::make_unique<X11Pasteboard>(m_display);
         QVERIFY(m_pasteboard->isAvailable());
-        m_accessibility = std::make_unique<X11Accessibility>();
+        m_accessibility = std::make_unique<X11Accessibility>(m_display);
         m_container = packageStore<ClipboardPackage>(true);
         m_clipboard = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(m_container),
                                                          std::make_shared<ClipboardCryptoService>(key), ClipboardRetentionPolicy::standard());
@@ -514,7 +515,7 @@ private:
     //! Captures through a pasteboard of \a limits from now on.
     void usePasteboard(const Limits &limits)
     {
-        auto pasteboard = std::make_unique<X11Pasteboard>(limits);
+        auto pasteboard = std::make_unique<X11Pasteboard>(m_display, limits);
         QVERIFY(pasteboard->isAvailable());
         m_clipboard->setPasteboard(pasteboard.get(), &m_scheduler);
         m_clipboard->startMonitoring();
@@ -579,10 +580,11 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<X11Fixture> m_x11;
+    XcbDisplay m_display;
     std::unique_ptr<X11Pasteboard> m_pasteboard;
     std::unique_ptr<X11Accessibility> m_accessibility;
-    X11SystemWorkspace m_workspace;
-    XTestKeystrokePoster m_keystrokes;
+    X11SystemWorkspace m_workspace{m_display};
+    XTestKeystrokePoster m_keystrokes{m_display};
     ManualScheduler m_scheduler;
     std::shared_ptr<ModelContainer> m_container;
     std::unique_ptr<ClipboardService> m_clipboard;

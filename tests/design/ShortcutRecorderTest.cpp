@@ -5,6 +5,9 @@
 #include "ShortcutRecorderKeys.h"
 #include "XTestKeyboard.h"
 
+#include "hotkeys/X11KeySymbols.h"
+#include "xcb/XcbDisplay.h"
+
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -20,13 +23,20 @@ private:
     struct Recorder {
         QmlHarness harness;
         XTestKeyboard keyboard;
+        //! The keys named as the application names them, by the session's X server.
+        X11KeySymbols keySymbols{XcbDisplay()};
+        KeySymbols *previousKeySymbols = ShortcutRecorder::setKeySymbols(&keySymbols);
         ShortcutRecorder *recorder = nullptr;
         QQuickItem *behind = nullptr;
         int beeps = 0;
         ShortcutRecorder::Beep previousBeep = ShortcutRecorder::setBeep([this] { ++beeps; });
         QStringList changes;
 
-        ~Recorder() { ShortcutRecorder::setBeep(previousBeep); }
+        ~Recorder()
+        {
+            ShortcutRecorder::setBeep(previousBeep);
+            ShortcutRecorder::setKeySymbols(previousKeySymbols);
+        }
 
         bool load()
         {

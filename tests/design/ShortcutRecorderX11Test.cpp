@@ -4,6 +4,9 @@
 #include "ShortcutRecorderKeys.h"
 #include "XTestKeyboard.h"
 
+#include "hotkeys/X11KeySymbols.h"
+#include "xcb/XcbDisplay.h"
+
 #include <QQuickWindow>
 #include <QTest>
 
@@ -48,6 +51,9 @@ private Q_SLOTS:
         int beeped = 0;
         const ShortcutRecorder::Beep previousBeep = ShortcutRecorder::setBeep([&beeped] { ++beeped; });
         const auto restoreBeep = qScopeGuard([&] { ShortcutRecorder::setBeep(previousBeep); });
+        X11KeySymbols keySymbols{XcbDisplay()};
+        KeySymbols *previousKeySymbols = ShortcutRecorder::setKeySymbols(&keySymbols);
+        const auto restoreKeySymbols = qScopeGuard([&] { ShortcutRecorder::setKeySymbols(previousKeySymbols); });
         QVERIFY(harness.load(QStringLiteral("Rectangle { color: TToken.surface; ShortcutRecorder { anchors.centerIn: parent } }"),
                              QSize(240, 80)));
         auto *recorder = qobject_cast<ShortcutRecorder *>(harness.find(QStringLiteral("shortcut-recorder")));

@@ -4,6 +4,7 @@
 #include "X11Fixture.h"
 
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,7 +20,7 @@ private Q_SLOTS:
     void listsEveryMonitorAndChoosesOne()
     {
         X11Fixture x11;
-        X11Screens screens;
+        X11Screens screens{XcbDisplay()};
         QVERIFY(screens.isConnected());
         ScreensGeometryProvider provider(screens);
         const QList<X11Fixture::Monitor> monitors = x11.monitors();

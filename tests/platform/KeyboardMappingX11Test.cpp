@@ -4,7 +4,7 @@
 #include "hotkeys/X11KeySymbols.h"
 #include "windowserver/ModifierState.h"
 #include "windowserver/XTestKeystrokePoster.h"
-#include "xcb/XcbConnection.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -158,7 +158,7 @@ private Q_SLOTS:
         const xcb_keycode_t spare = before.unused();
         QVERIFY(control && v && spare);
 
-        XTestKeystrokePoster poster;
+        XTestKeystrokePoster poster{XcbDisplay()};
         QVERIFY(poster.isAvailable());
         KeyPresses presses;
         QVERIFY(presses.isGrabbed());
@@ -178,8 +178,9 @@ private Q_SLOTS:
         QCOMPARE(presses.take(2), (std::vector<xcb_keycode_t>{control, spare}));
     }
 
-    // The backends that only make requests share one connection, so a mapping notice reaches it
-    // once and whichever reads first takes it off the queue: each still takes the change in.
+    // The backends that only make requests share the display's request connection, so a mapping
+    // notice reaches it once and whichever reads first takes it off the queue: each still takes
+    // the change in.
     void aMappingChangeReachesEveryHolderOfTheSharedConnection()
     {
         XTestKeyboard keyboard;
@@ -191,9 +192,9 @@ private Q_SLOTS:
         const xcb_keycode_t spare = before.unused();
         QVERIFY(control && v && spare);
 
-        const std::shared_ptr<XcbConnection> shared = XcbConnection::shared();
-        X11KeySymbols symbols(shared);
-        XTestKeystrokePoster poster(shared);
+        const XcbDisplay display;
+        X11KeySymbols symbols(display);
+        XTestKeystrokePoster poster(display);
         QVERIFY(symbols.isConnected());
         QVERIFY(poster.isAvailable());
         KeyPresses presses;
@@ -238,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(std::find(before.begin() + mod1 * perModifier, before.begin() + (mod1 + 1) * perModifier, altKey)
                 != before.begin() + (mod1 + 1) * perModifier);
 
-        X11ModifierState state;
+        X11ModifierState state{XcbDisplay()};
         keyboard.press(altKey);
         keyboard.sync();
         QVERIFY(state.isAnyHeld(ModifierState::alt));

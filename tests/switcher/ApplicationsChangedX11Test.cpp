@@ -2,6 +2,7 @@
 #include "X11Fixture.h"
 
 #include "accessibility/X11Accessibility.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -48,7 +49,7 @@ private Q_SLOTS:
 
     void launchHideUnhideAndQuit()
     {
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         QVERIFY(ax.isConnected());
         QSignalSpy changes(&ax, &Accessibility::applicationsChanged);
 

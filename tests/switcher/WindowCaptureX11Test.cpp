@@ -4,6 +4,7 @@
 #include "X11Fixture.h"
 
 #include "capture/X11WindowCapture.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QTest>
 
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QFETCH(quint32, fill);
         const xcb_window_t window = start(QStringLiteral("Filled"), position, size, fill);
         QVERIFY(window);
-        X11WindowCapture capture(patient);
+        X11WindowCapture capture(XcbDisplay(), patient);
         QVERIFY(capture.preflight());
         const auto content = contentOf(capture);
         QVERIFY(content);
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QFETCH(bool, banded);
         const xcb_window_t window = start(QStringLiteral("Filled"), QPoint(100, 100), size, red);
         QVERIFY(window);
-        X11WindowCapture capture(patient);
+        X11WindowCapture capture(XcbDisplay(), patient);
         const auto content = contentOf(capture);
         QVERIFY(content);
         const auto offered = listed(*content, window);
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return m_x11->isStackedAbove(cover, terminal); }));
         m_x11->sync();
 
-        X11WindowCapture capture(patient);
+        X11WindowCapture capture(XcbDisplay(), patient);
         const auto offered = listed(*contentOf(capture), terminal);
         QVERIFY(offered);
         const QSize output = WindowPreviewService::outputSize(offered->frame);
@@ -234,7 +235,7 @@ private Q_SLOTS:
     {
         const xcb_window_t window = start(QStringLiteral("Iconified"), QPoint(200, 200), QSize(400, 300), red);
         QVERIFY(window);
-        X11WindowCapture capture(patient);
+        X11WindowCapture capture(XcbDisplay(), patient);
         const auto offered = listed(*contentOf(capture), window);
         QVERIFY(offered);
         m_x11->sendToRoot(window, "WM_CHANGE_STATE", {3, 0, 0, 0, 0});
@@ -257,7 +258,7 @@ private Q_SLOTS:
         // Apart from the others, with a title of its own: once gone, nothing else stands for it.
         windows.append(start(QStringLiteral("Closing soon"), QPoint(2600, 600), QSize(400, 300), red));
         QVERIFY(windows.last());
-        X11WindowCapture capture(patient);
+        X11WindowCapture capture(XcbDisplay(), patient);
         ManualScheduler scheduler;
         WindowPreviewService previews(capture, scheduler, [] { return 1080.0; });
         QList<WindowCatalogItem> items;

@@ -10,6 +10,7 @@
 
 #include "accessibility/X11Accessibility.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -37,6 +38,7 @@ class WindowCatalogX11Test : public QObject
     Q_OBJECT
 
     std::unique_ptr<X11Fixture> m_x11;
+    XcbDisplay m_display;
     std::unique_ptr<X11Accessibility> m_ax;
     std::unique_ptr<X11Screens> m_screens;
     std::unique_ptr<ScreensWindowControlling> m_windowManager;
@@ -108,8 +110,8 @@ private Q_SLOTS:
     void init()
     {
         m_x11 = std::make_unique<X11Fixture>();
-        m_ax = std::make_unique<X11Accessibility>();
-        m_screens = std::make_unique<X11Screens>();
+        m_ax = std::make_unique<X11Accessibility>(m_display);
+        m_screens = std::make_unique<X11Screens>(m_display);
         m_windowManager = std::make_unique<ScreensWindowControlling>(*m_screens);
         m_tracker = std::make_unique<WindowInteractionTracker>(*m_ax, *m_screens, m_monitors, m_scheduler);
         m_catalog = std::make_unique<WindowCatalogService>(*m_ax, *m_screens, *m_windowManager, *m_tracker,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SwitcherFakes.h"
 
+#include "FakeKeySymbols.h"
 #include "FakeModifierState.h"
 #include "FakeScreens.h"
 #include "KeyChord.h"
@@ -23,9 +24,10 @@ struct Fixture {
     FakeWindowPreviews previews;
     ManualScheduler scheduler;
     FakeScreens screens;
+    FakeKeySymbols keys;
     WindowPreviewKind kind = WindowPreviewKind::stillThumbnail;
     bool altHeld = true;
-    WindowSwitcherController controller{catalog, &previews, [this] { return kind; }, scheduler, screens, [this] { return altHeld; }, false};
+    WindowSwitcherController controller{catalog, &previews, [this] { return kind; }, scheduler, screens, keys, [this] { return altHeld; }, false};
 
     explicit Fixture(QStringList titles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
     {
@@ -133,7 +135,7 @@ private Q_SLOTS:
         Fixture f;
         FakeModifierState keys;
         keys.held = ModifierState::alt;
-        WindowSwitcherController controller(f.catalog, nullptr, [] { return WindowPreviewKind::icon; }, f.scheduler, f.screens,
+        WindowSwitcherController controller(f.catalog, nullptr, [] { return WindowPreviewKind::icon; }, f.scheduler, f.screens, f.keys,
                                             [&] { return keys.isAnyHeld(ModifierState::alt); }, false);
         controller.activate(false);
         f.scheduler.advance(35ms);
@@ -323,7 +325,7 @@ private Q_SLOTS:
         f.catalog.catalogue.append(switcherItem(QStringLiteral("Numberless"), 0));
         FakeSingleWindowPreviews single;
         WindowSwitcherController controller(f.catalog, batching ? static_cast<WindowPreviewing *>(&f.previews) : &single,
-                                            [] { return WindowPreviewKind::stillThumbnail; }, f.scheduler, f.screens, [] { return true; },
+                                            [] { return WindowPreviewKind::stillThumbnail; }, f.scheduler, f.screens, f.keys, [] { return true; },
                                             false);
         WindowSwitcherItemModel &model = *controller.itemModel();
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -411,8 +413,9 @@ private Q_SLOTS:
         ManualScheduler scheduler;
         FakeScreens screens;
         screens.addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900));
+        FakeKeySymbols keys;
         auto controller = std::make_unique<WindowSwitcherController>(catalog, &previews, [] { return WindowPreviewKind::livePreview; },
-                                                                     scheduler, screens, [] { return true; }, false);
+                                                                     scheduler, screens, keys, [] { return true; }, false);
         controller->activate(false);
         scheduler.runPending();
         controller.reset();
@@ -431,8 +434,9 @@ private Q_SLOTS:
         ManualScheduler scheduler;
         FakeScreens screens;
         screens.addScreen(1, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 900));
+        FakeKeySymbols keys;
         WindowSwitcherController controller(catalog, &previews, [] { return WindowPreviewKind::stillThumbnail; }, scheduler, screens,
-                                            [] { return true; }, false);
+                                            keys, [] { return true; }, false);
         controller.activate(false);
         scheduler.runPending();
         QCOMPARE(previews.asked, (QStringList{QStringLiteral("A"), QStringLiteral("Unnumbered")}));

@@ -17,7 +17,9 @@
 #include "windowserver/ModifierState.h"
 
 #include "accessibility/X11Accessibility.h"
+#include "hotkeys/X11KeySymbols.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,8 +39,10 @@ class WindowSwitcherX11Test : public QObject
     Q_OBJECT
 
     std::unique_ptr<X11Fixture> m_x11;
+    XcbDisplay m_display;
     std::unique_ptr<X11Accessibility> m_ax;
     std::unique_ptr<X11Screens> m_screens;
+    std::unique_ptr<X11KeySymbols> m_keys;
     std::unique_ptr<ScreensWindowControlling> m_windowManager;
     FakeEventMonitors m_monitors;
     ManualScheduler m_scheduler;
@@ -95,13 +99,14 @@ private Q_SLOTS:
     void init()
     {
         m_x11 = std::make_unique<X11Fixture>();
-        m_ax = std::make_unique<X11Accessibility>();
-        m_screens = std::make_unique<X11Screens>();
+        m_ax = std::make_unique<X11Accessibility>(m_display);
+        m_screens = std::make_unique<X11Screens>(m_display);
+        m_keys = std::make_unique<X11KeySymbols>(m_display);
         m_windowManager = std::make_unique<ScreensWindowControlling>(*m_screens);
         m_tracker = std::make_unique<WindowInteractionTracker>(*m_ax, *m_screens, m_monitors, m_scheduler);
         m_catalog = std::make_unique<WindowCatalogService>(*m_ax, *m_screens, *m_windowManager, *m_tracker, [] { return QSet<QString>(); });
         m_controller = std::make_unique<WindowSwitcherController>(*m_catalog, nullptr, [] { return WindowPreviewKind::icon; }, m_scheduler,
-                                                                  *m_screens, [] { return true; });
+                                                                  *m_screens, *m_keys, [] { return true; });
         m_clients.clear();
         const QList<QPoint> places{{100, 100}, {300, 200}, {500, 300}, {2100, 150}, {2300, 250}};
         for (int i = 0; i < places.size(); ++i) {
@@ -232,7 +237,7 @@ private Q_SLOTS:
         // Capture would hold up the display server that draws the panel: the pass follows the first frame.
         FakeWindowPreviews previews;
         WindowSwitcherController controller(*m_catalog, &previews, [] { return WindowPreviewKind::stillThumbnail; }, m_scheduler, *m_screens,
-                                            [] { return true; });
+                                            *m_keys, [] { return true; });
         warpPointer(QPoint(900, 700));
         controller.activate(false);
         QVERIFY(controller.hasPanel());
@@ -329,7 +334,7 @@ private Q_SLOTS:
         QFETCH(quint32, keysym);
         QFETCH(quint32, modifier);
         XTestKeyboard keyboard;
-        X11ModifierState state;
+        X11ModifierState state(m_display);
         const xcb_keycode_t code = keyboard.keycode(keysym);
         QVERIFY(code);
         QVERIFY(!state.isAnyHeld(modifier));

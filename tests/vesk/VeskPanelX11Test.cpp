@@ -11,6 +11,7 @@
 #include "panel/X11PanelWindowing.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -37,8 +38,9 @@ struct PanelFixture {
     X11Fixture x11;
     ManualScheduler scheduler;
     QtScheduler panelClock;
-    X11Screens screens;
-    X11PanelWindowing windowing;
+    XcbDisplay xcb;
+    X11Screens screens{xcb};
+    X11PanelWindowing windowing{xcb};
     VeskHaptics haptics;
     VeskQuickPanel panel{harness.engine(), screens, windowing, panelClock};
     std::unique_ptr<Vesk> vesk;

@@ -7,6 +7,7 @@
 #include "accessibility/X11Accessibility.h"
 #include "events/X11EventMonitors.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -55,9 +56,10 @@ private Q_SLOTS:
         const QRect ourClient = *x11.clientGeometry(ownWindow);
         QVERIFY(x11.frame(beneath)->contains(ours));
 
-        X11Accessibility ax;
-        X11Screens screens;
-        X11EventMonitors monitors;
+        const XcbDisplay display;
+        X11Accessibility ax(display);
+        X11Screens screens(display);
+        X11EventMonitors monitors(display);
         ManualScheduler scheduler;
         WindowInteractionTracker tracker(ax, screens, monitors, scheduler);
         tracker.start({qint32(QCoreApplication::applicationPid())});

@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(session.screens.mainDisplayID(), displays.at(0).id);
         QVERIFY(displays.at(0).id != displays.at(1).id);
         // Display numbers come from the monitors' names, so they survive a restart.
-        X11Screens again;
+        X11Screens again(session.display);
         QCOMPARE(again.mainDisplayID(), displays.at(0).id);
         QCOMPARE(DisplayList::primaryScreenMaxY(session.screens), primaryHeight);
     }

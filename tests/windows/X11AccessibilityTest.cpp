@@ -4,6 +4,7 @@
 #include "X11Fixture.h"
 
 #include "accessibility/X11Accessibility.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -110,7 +111,7 @@ private Q_SLOTS:
         options.position = QPoint(60, 80);
         const xcb_window_t window = x11.startTestClient(options);
         QVERIFY(window != XCB_WINDOW_NONE);
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         const auto list = ax.windowList();
         QVERIFY(list);
         const auto entry = std::find_if(list->begin(), list->end(), [&](const WindowListEntry &e) { return e.number == qint64(window); });
@@ -141,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(pair);
         const auto [older, newer] = *pair;
 
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         QVERIFY(ax.isProcessTrusted());
         const auto front = ax.frontmostApplication();
         QVERIFY(front);
@@ -191,7 +192,7 @@ private Q_SLOTS:
         const auto [target, other] = *pair;
 
         ActivationRequests watch(target);
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         const AXElement element{AXElement::Kind::window, qint32(x11.pid(target)), target};
         // Both writes in one turn of the loop, as the catalogue's focus makes them.
         QCOMPARE(ax.setAttributeValue(element, QStringLiteral("AXMain"), true), AXError::success);
@@ -216,7 +217,7 @@ private Q_SLOTS:
         const auto pair = startSideBySide(x11, {}, QStringLiteral("Older"), QStringLiteral("Newer"));
         QVERIFY(pair);
         const auto [older, newer] = *pair;
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         QList<RunningApplication> activated;
         connect(&ax, &Accessibility::applicationActivated, this, [&](const RunningApplication &app) { activated.append(app); });
 
@@ -256,7 +257,7 @@ private Q_SLOTS:
         // Only the second activation is the one under test: let the first one settle before the
         // layer starts listening.
         QVERIFY(x11.turnTo(first));
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         QList<RunningApplication> activated;
         connect(&ax, &Accessibility::applicationActivated, this, [&](const RunningApplication &app) { activated.append(app); });
         options.title = QStringLiteral("Second");

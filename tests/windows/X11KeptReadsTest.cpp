@@ -7,6 +7,7 @@
 
 #include "accessibility/X11Accessibility.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -65,7 +66,7 @@ private Q_SLOTS:
         options.size = QSize(400, 300);
         const xcb_window_t window = x11.startTestClient(options);
         QVERIFY(window != XCB_WINDOW_NONE);
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         const AXElement element{AXElement::Kind::window, 0, window};
         QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXTitle")), std::optional(QStringLiteral("Before")));
         QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXRole")), std::optional(QStringLiteral("AXWindow")));
@@ -183,7 +184,7 @@ private Q_SLOTS:
         options.size = QSize(400, 300);
         const xcb_window_t window = x11.startTestClient(options);
         QVERIFY(window != XCB_WINDOW_NONE);
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         const AXElement element{AXElement::Kind::window, 0, window};
         QCOMPARE(axStringAttribute(ax, element, QStringLiteral("AXTitle")), std::optional(QStringLiteral("Destroyed")));
         const auto listed = [&ax, window]() -> std::optional<WindowListEntry> {
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(window != XCB_WINDOW_NONE);
         const qint32 owner = qint32(x11.pid(window));
         QVERIFY(owner > 0);
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         const AXElement application = ax.createApplication(owner);
         AXValue value;
         QCOMPARE(ax.copyAttributeValue(application, QStringLiteral("AXWindows"), value), AXError::success);
@@ -247,7 +248,7 @@ private Q_SLOTS:
 
     void windowTakingAGoneWindowsIdIsReadAfresh()
     {
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         X11Fixture::TestClientOptions options;
         options.title = QStringLiteral("First");
         xcb_window_t window = XCB_WINDOW_NONE;
@@ -284,7 +285,7 @@ private Q_SLOTS:
         options.size = QSize(400, 300);
         const xcb_window_t window = x11.startTestClient(options);
         QVERIFY(window != XCB_WINDOW_NONE);
-        X11Accessibility ax;
+        X11Accessibility ax{XcbDisplay()};
         const AXElement element{AXElement::Kind::window, 0, window};
         const auto before = copySizeAttribute(ax, element, QStringLiteral("AXSize"));
         QVERIFY(before);
@@ -299,7 +300,7 @@ private Q_SLOTS:
     void screensFollowMonitorsAndStruts()
     {
         X11Fixture x11;
-        X11Screens screens;
+        X11Screens screens{XcbDisplay()};
         const int count = int(screens.screens().size());
         const auto primary = primaryScreen(screens);
         QVERIFY(primary);

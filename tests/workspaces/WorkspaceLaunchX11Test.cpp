@@ -8,6 +8,7 @@
 #include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 #include "workspace/X11SystemWorkspace.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +162,7 @@ private Q_SLOTS:
         m_session = std::make_unique<RealWindowManagement>();
         QVERIFY(m_session->x11.isConnected());
         auto &windowManager = m_session->make();
-        m_system = std::make_unique<X11SystemWorkspace>();
+        m_system = std::make_unique<X11SystemWorkspace>(XcbDisplay());
         X11Accessibility *ax = &m_session->ax;
         m_service = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(packageStore<WorkspacesPackage>(true)), windowManager,
                                                        *m_system, m_session->scheduler, [ax] { return ax->isProcessTrusted(); });

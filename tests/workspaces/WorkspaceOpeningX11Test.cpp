@@ -9,6 +9,7 @@
 #include "PackageStore.h"
 #include "objectstore/ModelContext.h"
 #include "workspace/X11SystemWorkspace.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ private Q_SLOTS:
 
         m_x11 = std::make_unique<X11Fixture>();
         QVERIFY(m_x11->isConnected());
-        m_system = std::make_unique<X11SystemWorkspace>();
+        m_system = std::make_unique<X11SystemWorkspace>(XcbDisplay());
         m_service = std::make_unique<WorkspaceService>(std::make_unique<ModelContext>(packageStore<WorkspacesPackage>(true)), m_windowManager,
                                                        *m_system, m_scheduler);
     }

@@ -1,14 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LaunchAtLoginService.h"
 
-#include "loginitem/XdgAutostartLoginItem.h"
-
-LaunchAtLoginService::LaunchAtLoginService()
-    : m_ownedItem(std::make_unique<XdgAutostartLoginItem>())
-    , m_loginItem(*m_ownedItem)
-{
-}
-
 LaunchAtLoginService::LaunchAtLoginService(LoginItem &loginItem)
     : m_loginItem(loginItem)
 {

@@ -3,7 +3,6 @@
 
 #include "loginitem/LoginItem.h"
 
-#include <memory>
 
 /*!
  * \brief Opens the application at login, or stops doing so, as the user chooses.
@@ -14,9 +13,7 @@
 class LaunchAtLoginService
 {
 public:
-    //! Over the user's XDG autostart entry.
-    LaunchAtLoginService();
-    //! Over \a loginItem, which the service does not own; for tests.
+    //! Over \a loginItem, which outlives the service.
     explicit LaunchAtLoginService(LoginItem &loginItem);
 
     /*!
@@ -33,6 +30,5 @@ public:
     [[nodiscard]] bool isEnabled() const;
 
 private:
-    std::unique_ptr<LoginItem> m_ownedItem;
     LoginItem &m_loginItem;
 };

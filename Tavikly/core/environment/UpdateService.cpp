@@ -5,12 +5,6 @@
 
 #include <utility>
 
-UpdateService::UpdateService(UserDefaults &defaults, BannerHandler bannerHandler, QObject *parent)
-    : UpdateService(Updater::makeConfigured(defaults), defaults, std::move(bannerHandler), QStringLiteral(TAVIK_BUILD_NUMBER),
-                    parent)
-{
-}
-
 UpdateService::UpdateService(std::unique_ptr<Updater> controller, UserDefaults &defaults, BannerHandler bannerHandler,
                              QString currentBuild, QObject *parent)
     : QObject(parent)

@@ -35,11 +35,9 @@ public:
     static constexpr QLatin1String lastNotifiedBuildKey{"com.zelmor.Tavik.lastNotifiedUpdateBuild"};
     static inline const QString upToDateMessage = QStringLiteral("Tavikly is up to date.");
 
-    //! With the updater this build is configured for, keeping its values in \a defaults.
-    UpdateService(UserDefaults &defaults, BannerHandler bannerHandler, QObject *parent = nullptr);
     /*!
-     * With \a controller as the updater and \a currentBuild as the running build (read as a
-     * decimal integer; anything else counts as 0).
+     * With \a controller as the updater, keeping its values in \a defaults, and \a currentBuild
+     * as the running build (read as a decimal integer; anything else counts as 0).
      */
     UpdateService(std::unique_ptr<Updater> controller, UserDefaults &defaults, BannerHandler bannerHandler,
                   QString currentBuild = QStringLiteral(TAVIK_BUILD_NUMBER), QObject *parent = nullptr);

@@ -3,7 +3,6 @@
 
 #include "TavikError.h"
 
-#include "hotkeys/X11GlobalHotKeys.h"
 #include "log/Log.h"
 #include "scheduler/Scheduler.h"
 
@@ -11,11 +10,6 @@
 #include <QThread>
 
 #include <limits>
-
-HotKeyService::HotKeyService(Scheduler &scheduler)
-    : HotKeyService(scheduler, std::make_unique<X11GlobalHotKeys>())
-{
-}
 
 HotKeyService::HotKeyService(Scheduler &scheduler, std::unique_ptr<GlobalHotKeys> hotKeys)
     : m_scheduler(scheduler)

@@ -29,8 +29,7 @@ class Scheduler;
 class HotKeyService final : public HotKeyRegistering
 {
 public:
-    //! Over the X11 root-window grabs.
-    explicit HotKeyService(Scheduler &scheduler);
+    //! Over \a hotKeys, the desktop's grabs.
     HotKeyService(Scheduler &scheduler, std::unique_ptr<GlobalHotKeys> hotKeys);
     ~HotKeyService() override;
     HotKeyService(const HotKeyService &) = delete;

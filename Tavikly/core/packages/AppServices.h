@@ -25,16 +25,19 @@ class EventMonitors;
 class GestureEventSource;
 class HotKeyRegistering;
 class InstallIdentity;
+class KeySymbols;
 class KeystrokePoster;
 class LaunchAtLoginService;
 class MainWindowPresenter;
 class ModelContainer;
+class ModifierState;
 class ModuleRegistry;
 class Pasteboard;
 class PermissionAccess;
 class PermissionService;
 class Scheduler;
 class Screens;
+class SecretStore;
 class SharingServices;
 class SurfacePresenter;
 class SystemWorkspace;
@@ -76,6 +79,12 @@ public:
     //! A new look at the desktop's calendars; connects to nothing until read.
     [[nodiscard]] virtual std::unique_ptr<CalendarSource> makeCalendarSource() const = 0;
     [[nodiscard]] virtual KeystrokePoster &keystrokes() const = 0;
+    //! Which modifier keys the keyboard holds right now.
+    [[nodiscard]] virtual ModifierState &modifierState() const = 0;
+    //! What the keyboard's keys produce.
+    [[nodiscard]] virtual KeySymbols &keySymbols() const = 0;
+    //! The session's keyring, where secrets are kept.
+    [[nodiscard]] virtual SecretStore &keyring() const = 0;
     [[nodiscard]] virtual const InstallIdentity &installIdentity() const = 0;
     [[nodiscard]] virtual UserDefaults &defaults() const = 0;
     [[nodiscard]] virtual const QStringList &arguments() const = 0;

@@ -3,7 +3,6 @@
 
 #include "AppSettings.h"
 
-#include "defaults/JsonFileDefaults.h"
 #include "defaults/UserDefaults.h"
 
 #include <QStringList>
@@ -37,12 +36,6 @@ bool InstallFingerprint::preferencesFileMissing(const UserDefaults &defaults, co
     if (!identity.bundleIdentifier())
         return false;
     return !defaults.backingFileExists();
-}
-
-bool InstallFingerprint::isStandardDefaults(const UserDefaults &defaults)
-{
-    const auto *file = dynamic_cast<const JsonFileDefaults *>(&defaults);
-    return file && file->path() == JsonFileDefaults::standardPath();
 }
 
 void InstallFingerprint::clearRequestMarks(UserDefaults &defaults)
@@ -81,7 +74,7 @@ void InstallFingerprint::checkInstall(UserDefaults &defaults, AppSettings &setti
     const std::optional<QString> stored = defaults.string(storageKey);
 
     // A store whose file went away while onboarding counts as done was reset behind our back.
-    if (isStandardDefaults(defaults) && preferencesFileMissing(defaults, identity) && settings.didCompleteOnboarding()) {
+    if (defaults.isStandardStore() && preferencesFileMissing(defaults, identity) && settings.didCompleteOnboarding()) {
         settings.setDidCompleteOnboarding(false);
         defaults.remove(storageKey);
     }

@@ -45,8 +45,6 @@ struct SigningIdentity {
  * The store's file stands in for the preferences file the check was made for.
  */
 [[nodiscard]] bool preferencesFileMissing(const UserDefaults &defaults, const InstallIdentity &identity = InstallIdentity::running());
-//! Whether \a defaults is the user's standard store (the JSON file at its usual place).
-[[nodiscard]] bool isStandardDefaults(const UserDefaults &defaults);
 void clearRequestMarks(UserDefaults &defaults);
 
 //! The first two pieces, joined by "|"; the whole text when it has fewer than two.

@@ -5,11 +5,9 @@
 #include "PermissionService.h"
 
 #include "bundle/InstallIdentity.h"
-#include "defaults/JsonFileDefaults.h"
+#include "defaults/UserDefaults.h"
 #include "files/UntrustedFile.h"
-#include "scheduler/QtScheduler.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -81,27 +79,4 @@ bool PermissionDoctor::writeReport(const QByteArray &data, const std::optional<Q
         return false;
     }
     return true;
-}
-
-int PermissionDoctor::run(int argc, char **argv)
-{
-    // No window is ever made, so no display is needed: the X11 probes use their own connection
-    // and report the X11 permissions unavailable without one.
-    QCoreApplication app(argc, argv);
-    const std::optional<QString> path = outputPath(QCoreApplication::arguments());
-
-    // A report changes nothing: the settings are read as they are, never repaired or saved.
-    JsonFileDefaults defaults(JsonFileDefaults::standardPath(), JsonFileDefaults::Access::readOnly);
-    QtScheduler scheduler;
-    const InstallIdentity &identity = InstallIdentity::running();
-    PermissionService service(defaults, scheduler, PermissionService::systemCalls(defaults), identity);
-
-    const QByteArray data = serialize(makeReport(service, defaults, identity));
-    QString error;
-    const bool written = writeReport(data, path, &error);
-    if (!written) {
-        std::fprintf(stderr, "tavikly: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
 }

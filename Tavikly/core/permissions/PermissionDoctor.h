@@ -13,7 +13,8 @@ class PermissionService;
 class UserDefaults;
 
 /*!
- * \brief The command-line permission report: `tavikly --permission-doctor [path]`.
+ * \brief The command-line permission report, `tavikly --permission-doctor [path]`, which the
+ * application's PermissionReport runs.
  *
  * Reads every permission's state as a fresh permission service sees it, with the install's
  * identity, and writes one JSON object (indented, keys sorted) to the file at the path, or to
@@ -40,7 +41,4 @@ inline constexpr QLatin1String option{"--permission-doctor"};
  * once) or, without one, with a line feed to standard output.
  */
 [[nodiscard]] bool writeReport(const QByteArray &data, const std::optional<QString> &path, QString *error);
-
-//! The whole run: answers the process's exit status.
-[[nodiscard]] int run(int argc, char **argv);
 } // namespace PermissionDoctor

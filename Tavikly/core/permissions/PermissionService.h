@@ -85,12 +85,13 @@ public:
     ~PermissionService() override;
 
     /*!
-     * \brief The calls on this desktop (LinuxPermissionSystem), with the consent kept in
-     * \a defaults and asked through a modal message box, pane links opening \a showHelp, and
-     * \a activate bringing the application forward. Empty handlers do nothing.
+     * \brief The calls on this desktop (LinuxPermissionSystem), the X11 ones asked of \a display,
+     * with the consent kept in \a defaults and asked through a modal message box, pane links
+     * opening \a showHelp, and \a activate bringing the application forward. Empty handlers do
+     * nothing.
      */
-    [[nodiscard]] static PermissionSystemCalls systemCalls(UserDefaults &defaults, PermissionHelpHandler showHelp = {},
-                                                           std::function<void()> activate = {});
+    [[nodiscard]] static PermissionSystemCalls systemCalls(UserDefaults &defaults, const XcbDisplay &display,
+                                                           PermissionHelpHandler showHelp = {}, std::function<void()> activate = {});
     //! Opens a pane link (systemSettingsURL()) as \a showHelp of its kind, any other link through \a openOther.
     [[nodiscard]] static std::function<void(const QUrl &)> openingPaneLinksAsHelp(PermissionHelpHandler showHelp,
                                                                                   std::function<void(const QUrl &)> openOther);

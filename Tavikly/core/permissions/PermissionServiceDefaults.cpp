@@ -12,10 +12,11 @@
 #include <QPushButton>
 #include <QPointer>
 
-PermissionSystemCalls PermissionService::systemCalls(UserDefaults &defaults, PermissionHelpHandler showHelp,
-                                                     std::function<void()> activate)
+PermissionSystemCalls PermissionService::systemCalls(UserDefaults &defaults, const XcbDisplay &display,
+                                                     PermissionHelpHandler showHelp, std::function<void()> activate)
 {
     LinuxPermissionSystem::Options options;
+    options.display = display;
     options.defaults = &defaults;
     options.consentPrompt = &PermissionService::showConsentMessageBox;
     options.activateApplication = std::move(activate);

@@ -4,7 +4,7 @@
 #include "SwitcherPanelHost.h"
 
 #include "hotkeys/KeyCodeTable.h"
-#include "hotkeys/X11KeySymbols.h"
+#include "hotkeys/KeySymbols.h"
 
 #include <QKeyEvent>
 
@@ -58,9 +58,9 @@ std::optional<bool> SwitcherKeyTranslator::repeatedDirection(const KeyChord &cho
     return std::nullopt;
 }
 
-std::optional<KeyChord> SwitcherKeyTranslator::pressedChord(quint32 nativeScanCode, int modifiers)
+std::optional<KeyChord> SwitcherKeyTranslator::pressedChord(KeySymbols &keys, quint32 nativeScanCode, int modifiers)
 {
-    const std::optional<quint32> keysym = X11KeySymbols::shared().firstLevelKeysym(nativeScanCode);
+    const std::optional<quint32> keysym = keys.firstLevelKeysym(nativeScanCode);
     const std::optional<quint32> keyCode = keysym ? KeyCodeTable::keyCode(*keysym) : std::nullopt;
     if (!keyCode)
         return std::nullopt;
@@ -73,7 +73,7 @@ bool SwitcherKeyTranslator::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const std::optional<SwitcherKeyAction> action =
-        SwitcherKeyTranslator::action(key->key(), pressedChord(key->nativeScanCode(), int(key->modifiers())), m_host.switcherChord());
+        SwitcherKeyTranslator::action(key->key(), pressedChord(m_host.keySymbols(), key->nativeScanCode(), int(key->modifiers())), m_host.switcherChord());
     if (!action)
         return QObject::eventFilter(watched, event);
     m_host.performKeyAction(*action);

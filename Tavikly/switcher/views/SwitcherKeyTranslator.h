@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class KeySymbols;
 class SwitcherPanelHost;
 
 /*!
@@ -40,8 +41,11 @@ public:
      * modifiers count, so Caps Lock held or not changes nothing.
      */
     [[nodiscard]] static std::optional<bool> repeatedDirection(const KeyChord &chord, const KeyChord &pressed);
-    //! The key with X keycode \a nativeScanCode and \a modifiers (Qt::KeyboardModifiers) as a chord; nothing for a key the table lacks.
-    [[nodiscard]] static std::optional<KeyChord> pressedChord(quint32 nativeScanCode, int modifiers);
+    /*!
+     * The key with X keycode \a nativeScanCode, named by \a keys, and \a modifiers
+     * (Qt::KeyboardModifiers) as a chord; nothing for a key the table lacks.
+     */
+    [[nodiscard]] static std::optional<KeyChord> pressedChord(KeySymbols &keys, quint32 nativeScanCode, int modifiers);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,11 +2,12 @@
 #include "SwitcherViewServices.h"
 
 SwitcherViewServices::SwitcherViewServices(AppSettings &settings, AppState &state, WindowCatalogService &catalog,
-                                           Actions actions, QObject *parent)
+                                           QString settingsFile, Actions actions, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_state(state)
     , m_catalog(catalog)
+    , m_settingsFile(std::move(settingsFile))
     , m_actions(std::move(actions))
 {
 }

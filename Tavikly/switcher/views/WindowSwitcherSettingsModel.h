@@ -25,7 +25,7 @@ class WindowSwitcherSettingsModel : public QObject
     Q_PROPERTY(QString catalogText READ catalogText NOTIFY catalogChanged)
     Q_PROPERTY(QString previewKind READ previewKind NOTIFY previewKindChanged)
     Q_PROPERTY(QAbstractItemModel *previewChoices READ previewChoices CONSTANT)
-    Q_PROPERTY(QString shortcutNote READ shortcutNote CONSTANT)
+    Q_PROPERTY(QString shortcutNote READ shortcutNote NOTIFY servicesChanged)
 
 public:
     explicit WindowSwitcherSettingsModel(QObject *parent = nullptr);
@@ -40,9 +40,9 @@ public:
     [[nodiscard]] WindowPreviewChoiceModel *previewChoices() { return &m_previewChoices; }
     /*!
      * The default chord, its reverse, and where the chord is kept: no view records chords, so the
-     * note names the settings file and its "shortcuts" value rather than a control.
+     * note names the settings file (the services' one) and its "shortcuts" value rather than a control.
      */
-    [[nodiscard]] static QString shortcutNote();
+    [[nodiscard]] QString shortcutNote() const;
 
     Q_INVOKABLE void choosePreviewKind(const QString &value);
 

@@ -11,6 +11,7 @@
 #include "events/X11GestureEventSource.h"
 #include "files/UntrustedFile.h"
 #include "workspace/X11SystemWorkspace.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("TAVIK_TEST_SESSION"))
             QSKIP("needs the test session's X server");
-        X11GestureEventSource source;
+        X11GestureEventSource source{XcbDisplay()};
         EnvironmentFixture f;
         f.completeOnboardingBeforeStart();
         {
@@ -119,7 +120,7 @@ private Q_SLOTS:
         const xcb_window_t window = x11.startTestClient(client);
         QVERIFY(window != XCB_WINDOW_NONE);
 
-        X11SystemWorkspace workspace;
+        X11SystemWorkspace workspace{XcbDisplay()};
         EnvironmentFixture f;
         f.completeOnboardingBeforeStart();
         AppEnvironment::System system = f.system();

@@ -20,6 +20,7 @@
 #include "FakePermissionChecking.h"
 #include "calendar/CalendarSource.h"
 #include "FakeEventMonitors.h"
+#include "FakeKeySymbols.h"
 #include "FakeScreens.h"
 #include "FakeSharingServices.h"
 #include "FakeSystemWorkspace.h"
@@ -86,7 +87,8 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
     QVERIFY(!activity.hasPendingRefresh());
 
     WindowPreviewKind kind = WindowPreviewKind::icon;
-    WindowSwitcherController controller(catalog, &previews, [&] { return kind; }, scheduler, screens);
+    FakeKeySymbols keys;
+    WindowSwitcherController controller(catalog, &previews, [&] { return kind; }, scheduler, screens, keys, [] { return false; });
     QCOMPARE(controller.sessionState(), SwitcherSessionState::inactive);
     QVERIFY(controller.usesPanelPresentation());
     QVERIFY(!controller.hasPanel());

@@ -7,6 +7,8 @@
 #include "XTestKeyboard.h"
 
 #include "hotkeys/KeyCodeTable.h"
+#include "hotkeys/X11GlobalHotKeys.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -67,7 +69,7 @@ void countRepeats(QtMsgType type, const QMessageLogContext &context, const QStri
 // The real service on the session's X server, with a scheduler the test runs by hand.
 struct Session {
     ManualScheduler scheduler;
-    HotKeyService service{scheduler};
+    HotKeyService service{scheduler, std::make_unique<X11GlobalHotKeys>(XcbDisplay())};
     XTestKeyboard keyboard;
     QHash<QString, int> fired;
 

@@ -136,7 +136,7 @@ private Q_SLOTS:
 
         // The file went away while onboarding counts as done: onboarding resets and the stored
         // fingerprint goes, the marks stay until the next launch finds no fingerprint.
-        QVERIFY(InstallFingerprint::isStandardDefaults(defaults));
+        QVERIFY(defaults.isStandardStore());
         InstallFingerprint::checkInstall(defaults, settings, identity);
         QVERIFY(!settings.didCompleteOnboarding());
         QVERIFY(!defaults.contains(InstallFingerprint::storageKey));
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(memorySettings.didCompleteOnboarding());
 
         JsonFileDefaults elsewhere(home.filePath(QStringLiteral("other/defaults.json")));
-        QVERIFY(!InstallFingerprint::isStandardDefaults(elsewhere));
+        QVERIFY(!elsewhere.isStandardStore());
         qunsetenv("XDG_CONFIG_HOME");
     }
 };

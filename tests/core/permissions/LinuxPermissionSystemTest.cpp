@@ -129,7 +129,7 @@ private Q_SLOTS:
     void noDisplayAnswersNo()
     {
         // A display number no server listens on.
-        X11PermissionProbe probe(QStringLiteral(":4093"));
+        X11PermissionProbe probe(XcbDisplay(":4093"));
         QVERIFY(!probe.displayAvailable());
         QVERIFY(!probe.ewmhActiveWindowSupported());
         QVERIFY(!probe.compositeAvailable());
@@ -179,7 +179,7 @@ private Q_SLOTS:
         }));
         const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
-        X11PermissionProbe probe(display);
+        X11PermissionProbe probe(XcbDisplay(display.toLatin1()));
         QVERIFY(probe.displayAvailable());
         QCOMPARE(probe.windowManagerShortfall(), windowManager);
         QCOMPARE(probe.ewmhActiveWindowSupported(), windowManager.isEmpty());
@@ -187,13 +187,11 @@ private Q_SLOTS:
         QCOMPARE(probe.compositeAvailable(), composite.isEmpty());
 
         // A request on that display says what is missing and asks for no relaunch.
-        const QByteArray sessionDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", display.toLatin1());
-        const auto restore = qScopeGuard([&sessionDisplay] { qputenv("DISPLAY", sessionDisplay); });
         MemoryDefaults defaults;
         ManualScheduler scheduler;
         FakeInstallIdentity identity;
         LinuxPermissionSystem::Options options;
+        options.display = XcbDisplay(display.toLatin1());
         options.defaults = &defaults;
         PermissionService service(defaults, scheduler, LinuxPermissionSystem::calls(options), identity);
         std::optional<PermissionRequestResult> result;
@@ -216,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(window != XCB_WINDOW_NONE);
         QVERIFY(X11Fixture::waitFor([&x11, window] { return x11.activeWindow() == window; }));
 
-        X11PermissionProbe probe;
+        X11PermissionProbe probe{XcbDisplay()};
         QVERIFY(probe.displayAvailable());
         QVERIFY(probe.ewmhActiveWindowSupported());
         QVERIFY(probe.windowManagerShortfall().isEmpty());

@@ -136,7 +136,7 @@ private Q_SLOTS:
         QList<PermissionKind> shown;
         const PermissionService::PermissionHelpHandler inMainWindow =
             PermissionService::permissionHelpInMainWindow(state, [&raised] { ++raised; });
-        const PermissionSystemCalls calls = PermissionService::systemCalls(defaults, [&](PermissionKind kind) {
+        const PermissionSystemCalls calls = PermissionService::systemCalls(defaults, XcbDisplay(), [&](PermissionKind kind) {
             shown << kind;
             inMainWindow(kind);
         });

@@ -25,6 +25,7 @@ QmlHarness::QmlHarness()
     loadDesignFonts();
     m_appearance->setPreferenceProvider([this] { return m_preference; });
     AppearanceController::setShared(m_appearance.get());
+    RelativeTimeClock::setShared(&m_clock);
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
@@ -36,6 +37,7 @@ QmlHarness::~QmlHarness()
     m_window.reset();
     m_engine.reset();
     AppearanceController::setShared(nullptr);
+    RelativeTimeClock::setShared(nullptr);
 }
 
 void QmlHarness::setPreference(AppearancePreference preference)

@@ -3,6 +3,8 @@
 
 #include "AppearanceController.h"
 #include "FakeDesktopAppearance.h"
+#include "ManualScheduler.h"
+#include "RelativeTimeClock.h"
 
 #include <QColor>
 #include <QImage>
@@ -29,7 +31,8 @@ extern const char *const tavikQmlImports;
  * platform, with a fake desktop.
  *
  * The harness owns a FakeDesktopAppearance and the appearance controller views resolve
- * against, loads the design fonts, and renders with the software scene graph so that every
+ * against, the clock their relative times are told against (on a manual scheduler, so it never
+ * ticks by itself), loads the design fonts, and renders with the software scene graph so that every
  * frame can be grabbed. load() puts one QML snippet into a window of the given size; find()
  * looks items up by objectName; grab() renders; save() writes a PNG under the build folder's
  * "screenshots". Make one harness per test function or per test case, after QGuiApplication.
@@ -73,6 +76,8 @@ private:
     std::unique_ptr<FakeDesktopAppearance> m_desktop;
     std::unique_ptr<AppearanceController> m_appearance;
     AppearancePreference m_preference = AppearancePreference::system;
+    ManualScheduler m_clockScheduler;
+    RelativeTimeClock m_clock{m_clockScheduler, [] { return QDateTime::currentDateTime(); }};
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem *m_root = nullptr;

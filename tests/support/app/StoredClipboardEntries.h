@@ -7,6 +7,7 @@
 #include "AppSettings.h"
 
 #include "defaults/JsonFileDefaults.h"
+#include "keychain/LibsecretStore.h"
 #include "objectstore/ModelContext.h"
 
 #include <QStringList>
@@ -23,7 +24,8 @@ inline bool storeClipboardEntries(const QStringList &texts)
     if (!defaults.synchronize())
         return false;
     const auto container = ModelContainerFactory::make(false);
-    ClipboardService clipboard(std::make_unique<ModelContext>(container), std::make_shared<ClipboardCryptoService>(),
+    LibsecretStore keyring;
+    ClipboardService clipboard(std::make_unique<ModelContext>(container), std::make_shared<ClipboardCryptoService>(keyring),
                                ClipboardRetentionPolicy::standard());
     for (const QString &text : texts)
         clipboard.insert({ClipboardKind::text, text, std::nullopt, {}}, std::nullopt);

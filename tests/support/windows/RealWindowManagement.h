@@ -10,6 +10,7 @@
 #include "geometry/Rect.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
+#include "xcb/XcbDisplay.h"
 
 #include <algorithm>
 #include <memory>
@@ -25,9 +26,10 @@ struct RealWindowManagement {
     static constexpr double primaryHeight = 1080;
 
     X11Fixture x11;
-    X11Accessibility ax;
-    X11Screens screens;
-    X11EventMonitors monitors;
+    XcbDisplay display;
+    X11Accessibility ax{display};
+    X11Screens screens{display};
+    X11EventMonitors monitors{display};
     QtScheduler scheduler;
     FakePermissionChecking permissions;
     WindowInteractionTracker tracker{ax, screens, monitors, scheduler};

@@ -44,7 +44,8 @@ struct Fixture {
         desktop.ax.addApplication(100, QStringLiteral("Editor"));
         for (int i = 0; i < 3; ++i)
             desktop.ax.addWindow(quint64(i + 1), 100, QStringLiteral("Window %1").arg(i + 1), Rect(20 * i, 40, 600, 400));
-        services = std::make_unique<SwitcherViewServices>(settings, state, desktop.load(), SwitcherViewServices::Actions{[this] {
+        services = std::make_unique<SwitcherViewServices>(settings, state, desktop.load(), JsonFileDefaults::standardPath(),
+                                                          SwitcherViewServices::Actions{[this] {
             tokenAtRefresh.append(state.permissionRefreshToken());
         }});
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../SwitcherFakes.h"
 
+#include "FakeKeySymbols.h"
 #include "FakeScreens.h"
 #include "ManualScheduler.h"
 #include "QmlTesting.h"
@@ -21,7 +22,8 @@ struct Fixture {
     WindowPreviewKind kind = WindowPreviewKind::icon;
     ManualScheduler scheduler;
     FakeScreens screens;
-    WindowSwitcherController controller{catalog, &previews, [this] { return kind; }, scheduler, screens, [] { return true; }, false};
+    FakeKeySymbols keyboard;
+    WindowSwitcherController controller{catalog, &previews, [this] { return kind; }, scheduler, screens, keyboard, [] { return true; }, false};
     QmlHarness harness;
     //! The panel's keyboard edge, on the harness's window as on the panel's.
     SwitcherKeyTranslator keys{controller};

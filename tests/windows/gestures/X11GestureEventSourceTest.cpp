@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/X11GestureEventSource.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QGuiApplication>
 #include <QNativeGestureEvent>
@@ -114,7 +115,7 @@ private Q_SLOTS:
     void rootSelectionComesAndGoesWithGlobalMonitors()
     {
         requireSession();
-        X11GestureEventSource source;
+        X11GestureEventSource source{XcbDisplay()};
         int calls = 0;
         const auto handler = [&calls](const GestureEvent &) { ++calls; };
         if (!source.unavailableReason().isEmpty()) {
@@ -150,8 +151,9 @@ private Q_SLOTS:
     void rootHoldsOneClientsSwipeSelection()
     {
         requireSession();
-        X11GestureEventSource first;
-        X11GestureEventSource second;
+        const XcbDisplay display;
+        X11GestureEventSource first(display);
+        X11GestureEventSource second(display);
         if (!first.unavailableReason().isEmpty())
             QSKIP(qPrintable(first.unavailableReason()));
         const auto handler = [](const GestureEvent &) {};
@@ -172,7 +174,7 @@ private Q_SLOTS:
     void modifierStateOfTheSession()
     {
         requireSession();
-        X11GestureEventSource source;
+        X11GestureEventSource source{XcbDisplay()};
         QCOMPARE(source.modifierFlags() & 0x40000, quint64(0));
         {
             HeldKey control(XK_Control_L);
@@ -184,7 +186,7 @@ private Q_SLOTS:
 
     void localMonitorReadsNativeGestures()
     {
-        X11GestureEventSource source;
+        X11GestureEventSource source{XcbDisplay()};
         QList<GestureEvent> seen;
         const auto token = source.addLocalMonitor([&seen](const GestureEvent &event) { seen.append(event); });
         QVERIFY(token != 0);

@@ -7,6 +7,7 @@
 
 #include "bundle/Bundle.h"
 #include "workspace/X11SystemWorkspace.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,7 +73,7 @@ private:
 
     ManualScheduler m_scheduler;
     AppState m_state{m_scheduler};
-    X11SystemWorkspace m_workspace;
+    X11SystemWorkspace m_workspace{XcbDisplay()};
     int m_activations = 0;
 
     std::unique_ptr<CommandRegistry> makeRegistry()

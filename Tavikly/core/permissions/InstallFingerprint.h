@@ -35,8 +35,8 @@ struct SigningIdentity {
 //! "permission.requested.<kind>.v1": the request mark of \a kind.
 [[nodiscard]] QString requestMarkKey(PermissionKind kind);
 
-[[nodiscard]] SigningIdentity signingIdentity(const InstallIdentity &identity = InstallIdentity::running());
-[[nodiscard]] QString current(const InstallIdentity &identity = InstallIdentity::running());
+[[nodiscard]] SigningIdentity signingIdentity(const InstallIdentity &identity);
+[[nodiscard]] QString current(const InstallIdentity &identity);
 [[nodiscard]] bool isTranslocatedPath(const QString &path);
 
 /*!
@@ -44,7 +44,7 @@ struct SigningIdentity {
  *
  * The store's file stands in for the preferences file the check was made for.
  */
-[[nodiscard]] bool preferencesFileMissing(const UserDefaults &defaults, const InstallIdentity &identity = InstallIdentity::running());
+[[nodiscard]] bool preferencesFileMissing(const UserDefaults &defaults, const InstallIdentity &identity);
 void clearRequestMarks(UserDefaults &defaults);
 
 //! The first two pieces, joined by "|"; the whole text when it has fewer than two.
@@ -59,5 +59,5 @@ void clearRequestMarks(UserDefaults &defaults);
  * Runs once, after the settings loaded and before start-up options apply. Every change of the
  * onboarding flag goes through \a settings.
  */
-void checkInstall(UserDefaults &defaults, AppSettings &settings, const InstallIdentity &identity = InstallIdentity::running());
+void checkInstall(UserDefaults &defaults, AppSettings &settings, const InstallIdentity &identity);
 } // namespace InstallFingerprint

@@ -58,7 +58,7 @@ void PermissionServiceAccess::revealRunningApp()
 
 QString PermissionServiceAccess::runningBuildSummary()
 {
-    return PermissionService::runningBuildSummary();
+    return PermissionService::runningBuildSummary(m_service.installIdentity());
 }
 
 PermissionSnapshot PermissionServiceAccess::diagnose(PermissionKind kind)

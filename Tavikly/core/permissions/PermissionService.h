@@ -78,8 +78,7 @@ public:
      * \a defaults holds the request marks and the stored fingerprint; it, \a scheduler and
      * \a identity must outlive the service.
      */
-    PermissionService(UserDefaults &defaults, Scheduler &scheduler, PermissionSystemCalls calls,
-                      const InstallIdentity &identity = InstallIdentity::running(),
+    PermissionService(UserDefaults &defaults, Scheduler &scheduler, PermissionSystemCalls calls, const InstallIdentity &identity,
                       std::chrono::milliseconds calendarAccessRequestTimeout = defaultCalendarAccessRequestTimeout,
                       QObject *parent = nullptr);
     ~PermissionService() override;
@@ -176,7 +175,9 @@ public:
     //! The kind a pane link names, if it is one.
     [[nodiscard]] static std::optional<PermissionKind> kindForSystemSettingsURL(const QUrl &url);
     //! "Running <id> <version> at <path>. <code signing>[ App is translocated.]"
-    [[nodiscard]] static QString runningBuildSummary(const InstallIdentity &identity = InstallIdentity::running());
+    [[nodiscard]] static QString runningBuildSummary(const InstallIdentity &identity);
+    //! The installation the service was made for.
+    [[nodiscard]] const InstallIdentity &installIdentity() const { return m_identity; }
 
     // --- Process-lifetime flags, readable for views and tests ---
     [[nodiscard]] bool accessibilityRequestNeedsRelaunch() const { return m_accessibilityRequestNeedsRelaunch; }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
+#include "PermissionAccess.h"
 #include "PermissionFixture.h"
 
 #include <QSignalSpy>
@@ -178,11 +179,14 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, build);
         QFETCH(QString, path);
         QFETCH(QString, summary);
-        FakeInstallIdentity identity;
+        PermissionFixture f;
+        FakeInstallIdentity &identity = f.identity;
         identity.version = version;
         identity.build = build;
         identity.path = path;
         QCOMPARE(PermissionService::runningBuildSummary(identity), summary);
+        // The views read the installation the service was made for, not the running process's.
+        QCOMPARE(PermissionServiceAccess(*f.service, {}).runningBuildSummary(), summary);
 
         identity.identifier.reset();
         identity.team = QStringLiteral("TEAM1");

@@ -123,11 +123,6 @@ struct X11PanelWindowing::Private {
     }
 };
 
-X11PanelWindowing::X11PanelWindowing(QObject *parent)
-    : X11PanelWindowing(XcbDisplay(), parent)
-{
-}
-
 X11PanelWindowing::X11PanelWindowing(const XcbDisplay &display, QObject *parent)
     : PanelWindowing(parent)
     , d(std::make_unique<Private>())

@@ -19,8 +19,6 @@ class X11PanelWindowing final : public PanelWindowing
 public:
     //! On a connection of its own to \a display.
     explicit X11PanelWindowing(const XcbDisplay &display, QObject *parent = nullptr);
-    //! As above, to $DISPLAY: only for the notch's panel stage, until the application hands it the display.
-    explicit X11PanelWindowing(QObject *parent = nullptr);
     ~X11PanelWindowing() override;
 
     [[nodiscard]] bool isAvailable() const override;

@@ -229,6 +229,8 @@ public:
     [[nodiscard]] PackageServices &packageServices() override { return m_packageServices; }
     [[nodiscard]] Scheduler &scheduler() const override { return *m_scheduler; }
     [[nodiscard]] WindowRegistry &windowRegistry() const override { return *m_windows; }
+    //! The display every X11 backend of the application works on.
+    [[nodiscard]] const XcbDisplay &display() const { return m_display; }
     [[nodiscard]] SystemWorkspace &systemWorkspace() const override { return *m_workspace; }
     [[nodiscard]] const QStringList &arguments() const override { return m_arguments; }
     //! The installation this process runs from: identifier, versions, location.

@@ -16,6 +16,7 @@
 #include "TavikAppDelegate.h"
 #include "TavikNotchController.h"
 
+#include "panel/X11PanelWindowing.h"
 #include "scheduler/Scheduler.h"
 #include "urlscheme/SingleInstance.h"
 
@@ -64,7 +65,8 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
     m_notchStage = std::make_unique<NotchPanelStage>(*m_engine, environment, &m_delegate.desktop(), &m_delegate.appearance(),
-                                                     m_openWindow->action(QStringLiteral("main")));
+                                                     m_openWindow->action(QStringLiteral("main")),
+                                                     std::make_unique<X11PanelWindowing>(environment.display()));
     environment.notchController().setSurfaceHostFactory(m_notchStage->hostFactory());
     if (!m_mainWindow->open())
         return false;

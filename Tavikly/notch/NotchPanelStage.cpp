@@ -6,18 +6,19 @@
 #include "OpenVeskSurfaceHost.h"
 #include "VeskQuickPanel.h"
 
-#include "panel/X11PanelWindowing.h"
+#include "panel/PanelWindowing.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 
 NotchPanelStage::NotchPanelStage(QQmlEngine &engine, AppServices &environment, DesktopAppearance *desktop,
-                                 AppearanceController *appearance, std::function<void()> openMainWindow, QObject *parent)
+                                 AppearanceController *appearance, std::function<void()> openMainWindow,
+                                 std::unique_ptr<PanelWindowing> windowing, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
     , m_desktop(desktop)
     , m_appearance(appearance)
-    , m_windowing(std::make_unique<X11PanelWindowing>())
+    , m_windowing(std::move(windowing))
     , m_panel(std::make_unique<VeskQuickPanel>(engine, environment.screens(), *m_windowing, environment.scheduler()))
     , m_openMainWindow(std::move(openMainWindow))
 {

@@ -32,10 +32,11 @@ public:
     /*!
      * Over \a engine (the views' engine), \a environment's scheduler and screens, the desktop's
      * \a desktop appearance (reduced motion) and the resolved \a appearance (dark or light);
-     * \a openMainWindow opens the main window for the notch's dashboard button when there is none.
+     * \a openMainWindow opens the main window for the notch's dashboard button when there is none;
+     * \a windowing shapes and places the panel (the application makes it over its display).
      */
     NotchPanelStage(QQmlEngine &engine, AppServices &environment, DesktopAppearance *desktop, AppearanceController *appearance,
-                    std::function<void()> openMainWindow, QObject *parent = nullptr);
+                    std::function<void()> openMainWindow, std::unique_ptr<PanelWindowing> windowing, QObject *parent = nullptr);
     ~NotchPanelStage() override;
 
     //! Makes the notch's host on this stage; give it to the controller.

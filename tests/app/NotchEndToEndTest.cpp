@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSettings.h"
 #include "DrivenApp.h"
+#include "FakeMprisPlayer.h"
 #include "PrivateXdgFolders.h"
 #include "RunProgram.h"
 #include "ShelfItem.h"
@@ -29,7 +30,7 @@ const QRect primary(0, 0, 1920, 1080);
 // the primary monitor, opens under the pointer, pins on a click and takes the keyboard, closes
 // on Escape, and lets clicks beside it through, as a user's pointer and keys meet it; its
 // dashboard button brings the one main window forward; a shelf tile's menu opens without the
-// pointer.
+// pointer; a player on the session bus is shown and driven in it.
 class NotchEndToEndTest : public QObject
 {
     Q_OBJECT
@@ -291,6 +292,32 @@ private Q_SLOTS:
         // What the shelf kept for the next start.
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         QCOMPARE(defaults.data(ShelfService::storageKey).value_or(QByteArray()), QByteArray("[]"));
+    }
+
+    // A player on the session bus, as the pinned notch's home card shows it: its title, the next
+    // track as the player announces it, and play/pause pressed over accessibility reaching it.
+    void aPlayerIsShownAndDrivenInThePinnedNotch()
+    {
+        {
+            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+            AppSettings settings(defaults);
+            settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("media"))});
+            QVERIFY(defaults.synchronize());
+        }
+        FakeMprisPlayer player(QStringLiteral("tavik_end_to_end"), QStringLiteral("tavik-end-to-end-player"));
+        player.setTrack(QStringLiteral("End to end song"), {QStringLiteral("Band")}, {}, 180'000'000);
+        player.setStatus(QStringLiteral("Playing"));
+        QVERIFY(player.start());
+
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        QVERIFY2(pressInPinnedNotch(driven, QStringLiteral("End to end song")), "the pinned notch showed no playing track");
+        player.setTrack(QStringLiteral("The next song"), {QStringLiteral("Band")}, {}, 180'000'000);
+        QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("The next song")); }), "the new track did not show");
+        const AtspiDriver::Element pause = driven.atspi.find(shell(driven), QString(), QStringLiteral("Pause"));
+        QVERIFY(pause.isValid());
+        QVERIFY(driven.atspi.doAction(pause, QStringLiteral("Press")));
+        QVERIFY(X11Fixture::waitFor([&] { return player.playPauseCount() == 1; }));
     }
 };
 

@@ -26,6 +26,14 @@ public:
 
     //! Every player known now, in no particular order; one that has not answered yet is there, not read (isRead).
     [[nodiscard]] virtual QList<NowPlayingPlayer> players() const = 0;
+    //! The player named \a busName, or none.
+    [[nodiscard]] std::optional<NowPlayingPlayer> player(const QString &busName) const
+    {
+        for (const NowPlayingPlayer &candidate : players())
+            if (candidate.busName == busName)
+                return candidate;
+        return std::nullopt;
+    }
     //! The player to show: NowPlayingPlayer::shown() of players().
     [[nodiscard]] std::optional<NowPlayingPlayer> shownPlayer() const { return NowPlayingPlayer::shown(players()); }
     /*!

@@ -150,8 +150,6 @@ public:
 
     static inline const QString temporaryStorageBanner =
         QStringLiteral("Local storage could not be opened. This session is using temporary storage.");
-    static constexpr std::chrono::milliseconds onboardingFirstPresentationDelay = OnboardingPresenter::firstPresentationDelay;
-    static constexpr std::chrono::milliseconds onboardingSecondPresentationDelay = OnboardingPresenter::secondPresentationDelay;
 
     using ConfirmExternalRequest = LinkQueue::Confirm;
 
@@ -255,14 +253,10 @@ public:
     void refreshMediaIfNeeded() override;
 
     // Links of the "tavikly" scheme, through the link queue (core/links/LinkQueue).
-    static constexpr qsizetype maximumWaitingURLs = LinkQueue::maximumWaiting;
-
     //! Parses, confirms and carries out \a url, or shows an error banner; see LinkQueue.
     void handleURL(const QUrl &url);
     //! The links of one delivery, in order; see LinkQueue::handle.
     void handleURLs(const QList<QUrl> &urls);
-    [[nodiscard]] static QString refusedLinksBanner(qsizetype count) { return LinkQueue::refusedBanner(count); }
-    [[nodiscard]] bool confirmExternalRequestIfNeeded(const TavikRoute &route);
     [[nodiscard]] QString describeExternalRequest(const TavikRoute &route) const override;
     ExternalRequestDecision presentExternalRequestAlert(const QString &description);
     //! Runs the command \a id in a later main-thread task; an error there becomes a banner.

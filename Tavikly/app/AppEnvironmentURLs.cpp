@@ -24,11 +24,6 @@ void AppEnvironment::handleURLs(const QList<QUrl> &urls)
     m_links->handle(urls);
 }
 
-bool AppEnvironment::confirmExternalRequestIfNeeded(const TavikRoute &route)
-{
-    return m_links->confirmIfNeeded(route);
-}
-
 QString AppEnvironment::describeExternalRequest(const TavikRoute &route) const
 {
     // A command is asked about by its title, as the user knows it: its id is a key or another

@@ -5,18 +5,9 @@
 #include "log/Log.h"
 #include "nowplaying/NowPlayingPlayers.h"
 
-#include <algorithm>
-
 namespace
 {
 const QString spotifyApplication = QStringLiteral("Spotify");
-
-std::optional<NowPlayingPlayer> playerNamed(const NowPlayingPlayers &players, const QString &busName)
-{
-    const QList<NowPlayingPlayer> all = players.players();
-    const auto found = std::find_if(all.cbegin(), all.cend(), [&](const NowPlayingPlayer &player) { return player.busName == busName; });
-    return found == all.cend() ? std::nullopt : std::optional<NowPlayingPlayer>(*found);
-}
 
 // A microsecond count in the script's unit; "" when the player does not say.
 QString scaled(std::optional<qint64> microseconds, double divisor)
@@ -32,7 +23,7 @@ NowPlayingScriptRunner::NowPlayingScriptRunner(NowPlayingPlayers &players)
 
 bool NowPlayingScriptRunner::isRunning(const QString &bundleIdentifier) const
 {
-    return bundleIdentifier == spotifyIdentifier && playerNamed(m_players, spotifyBusName).has_value();
+    return bundleIdentifier == spotifyIdentifier && m_players.player(spotifyBusName).has_value();
 }
 
 std::optional<MediaScriptResult> NowPlayingScriptRunner::execute(const QString &source)
@@ -52,7 +43,7 @@ std::optional<QStringList> NowPlayingScriptRunner::stringListOffMain(const QStri
 std::optional<MediaScriptResult> NowPlayingScriptRunner::answer(const QString &source, QString &failure) const
 {
     if (source == MediaScripts::statusScript(spotifyApplication)) {
-        const std::optional<NowPlayingPlayer> player = playerNamed(m_players, spotifyBusName);
+        const std::optional<NowPlayingPlayer> player = m_players.player(spotifyBusName);
         if (!player || !player->isRead) {
             failure = QStringLiteral("Spotify: it is not running");
             return std::nullopt;

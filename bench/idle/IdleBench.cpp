@@ -524,8 +524,8 @@ int main(int argc, char *argv[])
                 "CopyQ server spawned %s%g processes in %lld s (median; p95 %g)\n",
                 results.taviklyUsed.spawnedUnseen ? ">=" : "", median(results.taviklyUsed.spawned), qint64(idle.count()),
                 percentile(results.taviklyUsed.spawned, 0.95), spawnedMost, targetSpawned, qint64(targetSpawnedStretch.count()),
-                verdict(spawnedMost <= targetSpawned),
-                shortStretch && spawnedMost <= targetSpawned ? " (over a shorter stretch than the target's: run with --idle 60)" : "",
+                shortStretch ? "not measured" : verdict(spawnedMost <= targetSpawned),
+                shortStretch ? " (a shorter stretch than the target's: run with --idle 60)" : "",
                 results.copyq.spawnedUnseen ? ">=" : "", median(results.copyq.spawned), qint64(idle.count()),
                 percentile(results.copyq.spawned, 0.95));
     if (!comparedLauncher.isEmpty()) {

@@ -31,10 +31,7 @@ inline QStringList busPlayers()
 
 inline std::optional<NowPlayingPlayer> find(const NowPlayingPlayers &layer, const QString &busName)
 {
-    for (const NowPlayingPlayer &candidate : layer.players())
-        if (candidate.busName == busName)
-            return candidate;
-    return std::nullopt;
+    return layer.player(busName);
 }
 
 // The title of \a busName as the layer has it, or "<absent>" / "<unread>".

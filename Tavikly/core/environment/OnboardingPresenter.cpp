@@ -16,7 +16,10 @@ OnboardingPresenter::OnboardingPresenter(AppSettings &settings, WindowRegistry &
 {
 }
 
-OnboardingPresenter::~OnboardingPresenter() = default;
+OnboardingPresenter::~OnboardingPresenter()
+{
+    m_turn.cancel();
+}
 
 void OnboardingPresenter::presentIfNeeded(const std::function<void()> &openWindow)
 {
@@ -28,26 +31,16 @@ void OnboardingPresenter::presentIfNeeded(const std::function<void()> &openWindo
 
 void OnboardingPresenter::startPresentation()
 {
-    m_scheduled = true;
-    m_scheduler.after(firstPresentationDelay, [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            presentationTurn(0);
-    });
+    m_turn = m_scheduler.after(firstPresentationDelay, [this] { presentationTurn(0); });
 }
 
 void OnboardingPresenter::presentationTurn(int presentations)
 {
-    if (m_settings.didCompleteOnboarding()) {
-        m_scheduled = false;
+    m_turn = Scheduler::Handle();
+    if (m_settings.didCompleteOnboarding())
         return;
-    }
     presentIfNeeded();
-    if (presentations + 1 >= 2) {
-        m_scheduled = false;
+    if (presentations + 1 >= 2)
         return;
-    }
-    m_scheduler.after(secondPresentationDelay, [this, presentations, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            presentationTurn(presentations + 1);
-    });
+    m_turn = m_scheduler.after(secondPresentationDelay, [this, presentations] { presentationTurn(presentations + 1); });
 }

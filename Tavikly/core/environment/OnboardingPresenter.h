@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "scheduler/Scheduler.h"
+
 #include <chrono>
 #include <functional>
-#include <memory>
 
 class AppSettings;
 class MainWindowPresenting;
-class Scheduler;
 class WindowRegistry;
 
 /*!
@@ -30,7 +30,7 @@ public:
     //! The presentations after start; they stop as soon as onboarding is complete.
     void startPresentation();
     //! Whether a presentation after start is waiting for its turn.
-    [[nodiscard]] bool isScheduled() const { return m_scheduled; }
+    [[nodiscard]] bool isScheduled() const { return m_turn.isPending(); }
 
 private:
     void presentationTurn(int presentations);
@@ -39,7 +39,6 @@ private:
     WindowRegistry &m_windows;
     MainWindowPresenting &m_mainWindow;
     Scheduler &m_scheduler;
-    bool m_scheduled = false;
-    //! Lets a scheduled turn know the presenter is gone.
-    std::shared_ptr<int> m_alive = std::make_shared<int>();
+    //! The next presentation after start, cancelled with the presenter.
+    Scheduler::Handle m_turn;
 };

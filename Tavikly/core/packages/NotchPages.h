@@ -30,7 +30,7 @@ struct NotchPage {
     QUrl compactSlot;
     //! The permission the page reads afresh on arrival and gates its content behind.
     std::optional<PermissionKind> permission;
-    //! Makes the page's services, owned by \a parent (the notch's views); null: the page takes none.
+    //! The page's services: made for \a parent (the notch's views) to own, or one the feature already owns; null: none.
     std::function<QObject *(QObject *parent)> makeViewServices;
 };
 

@@ -2,6 +2,7 @@
 // Links of the "tavikly" scheme on a whole environment: the user's confirmation, carrying the
 // link out, links that arrive while the user is being asked, and the command task.
 #include "EnvironmentFixture.h"
+#include "LinkQueue.h"
 #include "WindowCatalogService.h"
 #include "ModuleIDs.h"
 
@@ -312,7 +313,7 @@ private Q_SLOTS:
             flood << QUrl(QStringLiteral("tavikly://command/navigate.") + section);
             order << section;
         }
-        for (int i = 0; i < 1 + AppEnvironment::maximumWaitingURLs; ++i)
+        for (int i = 0; i < 1 + LinkQueue::maximumWaiting; ++i)
             links.answers << ExternalRequestDecision::allowOnce;
         links.environment().state().setSelectedSection(AppSection::shelf);
         links.sections.clear();
@@ -330,14 +331,14 @@ private Q_SLOTS:
         links.open(QStringLiteral("tavikly://command/navigate.dashboard"));
         QCOMPARE(askedWhileOpen, 1);
         // One banner per delivery, each counting every link refused since the queue was last empty.
-        QCOMPARE(links.banners, (QStringList{AppEnvironment::refusedLinksBanner(984), AppEnvironment::refusedLinksBanner(989)}));
+        QCOMPARE(links.banners, (QStringList{LinkQueue::refusedBanner(984), LinkQueue::refusedBanner(989)}));
         QCOMPARE(links.banners.last(),
                  QStringLiteral("989 Tavikly links were refused: too many arrived while one was waiting for your answer."));
 
         links.runTasks();
         // The first link and the sixteen that waited were asked about and ran, in order; no other ran.
-        QCOMPARE(links.asked.size(), 1 + AppEnvironment::maximumWaitingURLs);
-        QCOMPARE(links.sections, QStringList{QStringLiteral("dashboard")} + order.mid(0, AppEnvironment::maximumWaitingURLs));
+        QCOMPARE(links.asked.size(), 1 + LinkQueue::maximumWaiting);
+        QCOMPARE(links.sections, QStringList{QStringLiteral("dashboard")} + order.mid(0, LinkQueue::maximumWaiting));
         QCOMPARE(links.banners.size(), 2);
 
         // With the queue drained, a new flood counts afresh; idle, the first link does not wait.
@@ -345,7 +346,7 @@ private Q_SLOTS:
         links.environment().handleURLs(flood.mid(0, 20));
         QCOMPARE(links.banners.last(), QStringLiteral("3 Tavikly links were refused: too many arrived while one was waiting for your answer."));
         links.runTasks();
-        QCOMPARE(links.asked.size(), 2 * (1 + AppEnvironment::maximumWaitingURLs));
+        QCOMPARE(links.asked.size(), 2 * (1 + LinkQueue::maximumWaiting));
     }
 
     void linksAllowedWithoutAskingAreNotBounded()

@@ -24,7 +24,7 @@
 #include "../NewUserSettings.h"
 #include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
-#include "ProcessTree.h"
+#include "../ProcessTree.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
 
@@ -32,7 +32,6 @@
 #include "PrivateXdgFolders.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -60,22 +59,6 @@ constexpr std::chrono::seconds targetSpawnedStretch{60};
 constexpr std::chrono::milliseconds spawnLookInterval{2};
 constexpr double targetKeptAfterUseMiB = 5;
 constexpr std::chrono::seconds windowDeadline{30};
-
-//! The processes whose parent is \a pid.
-QList<qint64> childrenOf(qint64 pid)
-{
-    QList<qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 candidate = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        const QList<QByteArray> fields = statOf(candidate);
-        if (fields.size() > 1 && fields[1].toLongLong() == pid)
-            children.append(candidate);
-    }
-    return children;
-}
 
 enum class Subject { tavikly, copyq, bareWindow, bareSoftwareWindow, comparedTavikly };
 
@@ -176,15 +159,17 @@ public:
 
     ~Run()
     {
-        const QList<qint64> helpers = m_process.state() == QProcess::Running ? childrenOf(m_process.processId()) : QList<qint64>();
+        const QSet<ProcessKey> helpers = m_process.state() == QProcess::Running ? descendantsOf(m_process.processId()) : QSet<ProcessKey>();
         m_process.terminate();
         if (!m_process.waitForFinished(10000)) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
         // Helpers the subject started and left behind (CopyQ's clipboard monitor).
-        for (qint64 helper : helpers)
-            ::kill(pid_t(helper), SIGTERM);
+        for (const ProcessKey &helper : helpers) {
+            if (keyOf(helper.pid) == helper) // not a later process that took its number
+                ::kill(pid_t(helper.pid), SIGTERM);
+        }
     }
 
     [[nodiscard]] bool isStarted() const { return m_started && m_process.state() == QProcess::Running; }
@@ -355,7 +340,7 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         if (!open)
             return false;
     }
-    const QList<qint64> helpers = childrenOf(run.pid());
+    const QSet<ProcessKey> helpers = descendantsOf(run.pid());
     const std::optional<IdleReading> reading = readIdle(run.pid(), idle, spawnLookInterval);
     x11.stopClients();
     if (!reading || !run.isStarted()) {
@@ -382,8 +367,8 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         results.copyq.add(*open, reading);
         // For the record: the server's memory with its helpers'.
         Memory total = *open;
-        for (qint64 helper : helpers) {
-            const Memory memory = memoryOf(helper).value_or(Memory{});
+        for (const ProcessKey &helper : helpers) {
+            const Memory memory = memoryOf(helper.pid).value_or(Memory{});
             total.rssMiB += memory.rssMiB;
             total.pssMiB += memory.pssMiB;
         }

@@ -19,7 +19,7 @@
 // is stopped (SIGSTOP, with its descendants) while the other one is measured, so neither loads
 // the machine during the other's stretch. A sample resumes one, lets it settle for a second,
 // then reads its CPU from /proc: utime + stime of the process, of its reaped children and of its
-// live descendants (bench/idle/ProcessTree.h), over a stretch of wall time, as a share of one
+// live descendants (bench/ProcessTree.h), over a stretch of wall time, as a share of one
 // core; /proc counts in hundredths of a second, so a stretch is long (8 s unless told) for a
 // few per cent of a core to read finer than the ratio's target. Before and after each stretch
 // the bench grabs what the subject shows (the notch's interactive area, the bare window) from
@@ -33,7 +33,7 @@
 #include "../BenchStatistics.h"
 #include "../NewUserSettings.h"
 #include "../ProcessCpu.h"
-#include "../idle/ProcessTree.h"
+#include "../ProcessTree.h"
 #include "MpvSilence.h"
 #include "PrivateXdgFolders.h"
 #include "X11Fixture.h"

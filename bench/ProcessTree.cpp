@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessTree.h"
 
-#include "../ProcessCpu.h"
+#include "ProcessCpu.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -63,10 +63,10 @@
 #include "screens/X11Screens.h"
 #include "updates/Updater.h"
 #include "sharing/PortalSharingServices.h"
-#include "calendar/SystemCalendarSource.h"
-#include "camera/QtCameraBackend.h"
+#include "eds/SystemCalendarSource.h"
+#include "multimedia/QtCameraBackend.h"
 #include "nowplaying/MprisNowPlayingPlayers.h"
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 #include "windowserver/XTestKeystrokePoster.h"
 #include "workspace/X11SystemWorkspace.h"
 

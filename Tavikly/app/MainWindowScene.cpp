@@ -8,7 +8,7 @@
 #include "SceneWindow.h"
 #include "ScreenPlacement.h"
 
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "TToken.h"
 
 #include "scheduler/Scheduler.h"
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QCursor>

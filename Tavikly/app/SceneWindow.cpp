@@ -3,7 +3,7 @@
 
 #include "AppLog.h"
 
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 
 #include <QPointer>
 #include <QQmlComponent>

@@ -6,7 +6,7 @@
 #include "ScreenPlacement.h"
 #include "SettingsPresenter.h"
 
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 
 #include <QPointer>
 #include <QQuickWindow>

@@ -6,7 +6,7 @@
 #include "CalendarService.h"
 #include "PermissionService.h"
 
-#include "calendar/CalendarSource.h"
+#include "eds/CalendarSource.h"
 
 CalendarPackage::CalendarPackage() = default;
 CalendarPackage::~CalendarPackage() = default;

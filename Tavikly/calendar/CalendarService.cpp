@@ -2,7 +2,7 @@
 #include "CalendarService.h"
 
 #include "PermissionChecking.h"
-#include "calendar/CalendarSource.h"
+#include "eds/CalendarSource.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

@@ -2,7 +2,7 @@
 #include "CameraMirrorService.h"
 
 #include "PermissionChecking.h"
-#include "camera/CameraBackend.h"
+#include "multimedia/CameraBackend.h"
 
 #include <QLoggingCategory>
 

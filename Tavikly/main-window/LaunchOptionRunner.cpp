@@ -6,7 +6,7 @@
 #include "MainWindowPresenter.h"
 
 #include "scheduler/Scheduler.h"
-#include "windows/WindowRegistry.h"
+#include "appwindows/WindowRegistry.h"
 
 #include <QPointer>
 

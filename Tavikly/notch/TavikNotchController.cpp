@@ -16,7 +16,7 @@
 
 #include "accessibility/Accessibility.h"
 
-#include "windows/WindowRegistry.h"
+#include "appwindows/WindowRegistry.h"
 
 #include <QLoggingCategory>
 #include <QCoreApplication>

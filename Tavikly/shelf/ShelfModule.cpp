@@ -10,7 +10,7 @@
 #include "TToken.h"
 
 #include "text/Uuid.h"
-#include "windows/WindowRegistry.h"
+#include "appwindows/WindowRegistry.h"
 #include "workspace/SystemWorkspace.h"
 
 #include "scheduler/Scheduler.h"

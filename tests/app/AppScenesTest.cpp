@@ -19,7 +19,7 @@
 #include "SymbolCatalog.h"
 #include "TavikAppDelegate.h"
 
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -11,7 +11,7 @@
 #include "TavikAppDelegate.h"
 #include "X11Fixture.h"
 
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 #include "RunProgram.h"
 
 #include <QQmlEngine>

@@ -8,7 +8,7 @@
 #include "FakeInstallIdentity.h"
 #include "ManualScheduler.h"
 
-#include "calendar/SystemCalendarSource.h"
+#include "eds/SystemCalendarSource.h"
 #include "defaults/MemoryDefaults.h"
 #include "permissions/LinuxPermissionSystem.h"
 

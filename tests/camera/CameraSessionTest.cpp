@@ -7,7 +7,7 @@
 #include "FakeInstallIdentity.h"
 #include "FakePermissionChecking.h"
 
-#include "camera/QtCameraBackend.h"
+#include "multimedia/QtCameraBackend.h"
 #include "defaults/MemoryDefaults.h"
 #include "permissions/LinuxPermissionSystem.h"
 #include "scheduler/QtScheduler.h"

@@ -2,8 +2,8 @@
 // The camera and calendar modules beside the application: found only in their folder, loaded at
 // first use, and a module that is missing or broken is an error that names itself, never a crash.
 #include "bundle/BundledModule.h"
-#include "calendar/SystemCalendarSource.h"
-#include "camera/QtCameraBackend.h"
+#include "eds/SystemCalendarSource.h"
+#include "multimedia/QtCameraBackend.h"
 
 #include <QFile>
 #include <QTemporaryDir>

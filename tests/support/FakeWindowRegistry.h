@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "windows/WindowRegistry.h"
+#include "appwindows/WindowRegistry.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 #include "MainWindowPresenter.h"
 
 #include "scheduler/Scheduler.h"
-#include "windows/WindowRegistry.h"
+#include "appwindows/WindowRegistry.h"
 
 OnboardingPresenter::OnboardingPresenter(AppSettings &settings, WindowRegistry &windows, MainWindowPresenting &mainWindow,
                                          Scheduler &scheduler)

@@ -3,7 +3,7 @@
 
 #include "AppState.h"
 #include "MainWindowPresenter.h"
-#include "windows/WindowRegistry.h"
+#include "appwindows/WindowRegistry.h"
 
 SettingsPresenter::SettingsPresenter(WindowRegistry &windows, Action customOpen)
     : m_windows(windows)

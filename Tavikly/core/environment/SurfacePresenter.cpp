@@ -2,7 +2,7 @@
 #include "SurfacePresenter.h"
 
 #include "AppState.h"
-#include "windows/WindowRegistry.h"
+#include "appwindows/WindowRegistry.h"
 
 #include <QPointer>
 

@@ -10,7 +10,7 @@
 #include "PermissionAccess.h"
 #include "PermissionRequirement.h"
 
-#include "windows/WindowRegistry.h"
+#include "appwindows/WindowRegistry.h"
 
 #include <QGuiApplication>
 

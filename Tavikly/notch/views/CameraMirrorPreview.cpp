@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CameraMirrorPreview.h"
 
-#include "camera/CameraBackend.h"
+#include "multimedia/CameraBackend.h"
 
 #include <QHash>
 

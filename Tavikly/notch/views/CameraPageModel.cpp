@@ -7,7 +7,7 @@
 #include "CameraMirrorService.h"
 #include "PackageServices.h"
 
-#include "camera/CameraBackend.h"
+#include "multimedia/CameraBackend.h"
 
 CameraPageModel::CameraPageModel(QObject *parent)
     : NotchPermissionPageModel(PermissionKind::camera, parent)

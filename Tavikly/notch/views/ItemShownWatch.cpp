@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemShownWatch.h"
 
-#include "windows/WindowOcclusion.h"
+#include "appwindows/WindowOcclusion.h"
 
 #include <QEvent>
 #include <QQuickWindow>

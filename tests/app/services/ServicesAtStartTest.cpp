@@ -18,7 +18,7 @@
 #include "FakeAccessibility.h"
 #include "FakeCameraBackend.h"
 #include "FakePermissionChecking.h"
-#include "calendar/CalendarSource.h"
+#include "eds/CalendarSource.h"
 #include "FakeEventMonitors.h"
 #include "FakeKeySymbols.h"
 #include "FakeScreens.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowPresenter.h"
 #include "ManualScheduler.h"
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "QmlHarness.h"
 #include "QmlTesting.h"
 
-#include "camera/QtCameraBackend.h"
+#include "multimedia/QtCameraBackend.h"
 
 #include <QCameraDevice>
 #include <QMediaDevices>

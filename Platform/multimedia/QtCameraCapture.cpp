@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The camera module: the only code that links Qt Multimedia, loaded by QtCameraBackend.
-#include "camera/CameraCapture.h"
+#include "multimedia/CameraCapture.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/WindowOcclusion.h"
+#include "appwindows/WindowOcclusion.h"
 
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"

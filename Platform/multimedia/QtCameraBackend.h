@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "camera/CameraBackend.h"
-#include "camera/CameraCapture.h"
+#include "multimedia/CameraBackend.h"
+#include "multimedia/CameraCapture.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "camera/QtCameraBackend.h"
+#include "multimedia/QtCameraBackend.h"
 
 #include "bundle/BundledModule.h"
 

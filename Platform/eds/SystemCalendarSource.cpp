@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calendar/SystemCalendarSource.h"
+#include "eds/SystemCalendarSource.h"
 
 #include "bundle/BundledModule.h"
 

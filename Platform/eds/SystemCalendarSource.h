@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calendar/CalendarSource.h"
+#include "eds/CalendarSource.h"
 
 #include <QString>
 

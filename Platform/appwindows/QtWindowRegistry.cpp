@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/QtWindowRegistry.h"
+#include "appwindows/QtWindowRegistry.h"
 
 #include <QGuiApplication>
 #include <QThread>

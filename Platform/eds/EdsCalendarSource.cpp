@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calendar/EdsCalendarSource.h"
-#include "calendar/SystemCalendarSource.h"
+#include "eds/EdsCalendarSource.h"
+#include "eds/SystemCalendarSource.h"
 
 #include <libecal/libecal.h>
 

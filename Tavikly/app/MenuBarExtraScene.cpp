@@ -4,6 +4,7 @@
 #include "AppEnvironment.h"
 #include "AppLog.h"
 #include "AppearanceController.h"
+#include "DesignContext.h"
 #include "MenuBarContentModel.h"
 #include "OpenWindowAction.h"
 #include "SceneWindow.h"
@@ -46,8 +47,8 @@ MenuBarExtraScene::MenuBarExtraScene(QQmlEngine &engine, AppEnvironment &environ
 {
     m_trayIcon->setIcon(symbolIcon());
     m_trayIcon->setToolTip(QString(title));
-    connect(AppearanceController::shared(), &AppearanceController::darkChanged, this,
-            [this] { m_trayIcon->setIcon(symbolIcon()); });
+    if (AppearanceController *appearance = DesignContext::appearance(&m_engine))
+        connect(appearance, &AppearanceController::darkChanged, this, [this] { m_trayIcon->setIcon(symbolIcon()); });
 
     QAction *settings = m_menu->addAction(QStringLiteral("Settings…"));
     connect(settings, &QAction::triggered, this, [this] { m_environment.openSettings(); });
@@ -79,11 +80,11 @@ bool MenuBarExtraScene::install()
     return false;
 }
 
-QIcon MenuBarExtraScene::symbolIcon()
+QIcon MenuBarExtraScene::symbolIcon() const
 {
     const QString symbolName = QStringLiteral("circle.grid.cross");
     const QString ligature = SymbolCatalog::ligature(symbolName);
-    const QColor color = TToken::textPrimary().color(AppearanceController::shared()->colorScheme());
+    const QColor color = TToken::textPrimary().color(AppearanceController::schemeOf(DesignContext::appearance(&m_engine)));
     QIcon icon;
     for (int side : {16, 22, 24, 32, 48, 64}) {
         QPixmap pixmap(side, side);

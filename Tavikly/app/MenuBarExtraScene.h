@@ -45,8 +45,8 @@ public:
     [[nodiscard]] QQuickWindow *panel() const { return m_panel.get(); }
     [[nodiscard]] QSystemTrayIcon &trayIcon() const { return *m_trayIcon; }
 
-    //! The symbol drawn in the colours of the current appearance, at the tray's usual sizes.
-    [[nodiscard]] static QIcon symbolIcon();
+    //! The symbol drawn in the colours of the engine's appearance, at the tray's usual sizes.
+    [[nodiscard]] QIcon symbolIcon() const;
 
 private:
     bool makePanel();

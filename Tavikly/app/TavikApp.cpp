@@ -32,6 +32,7 @@ TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, 
     , m_engine(std::make_unique<QQmlEngine>())
 {
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_delegate.prepareEngine(*m_engine);
     // Qt.quit() from a window's menu ends the application, after the current event.
     connect(m_engine.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     QPointer<TavikApp> self(this);

@@ -4,8 +4,11 @@
 #include "AppEnvironment.h"
 #include "AppSettings.h"
 #include "AppearanceController.h"
+#include "DesignContext.h"
+#include "PackageServices.h"
 #include "RelativeTimeClock.h"
 #include "ShortcutRecorder.h"
+#include "SnapNoticePresenter.h"
 #include "UpdateService.h"
 
 #include "appearance/PortalDesktopAppearance.h"
@@ -42,17 +45,23 @@ TavikAppDelegate::~TavikAppDelegate()
 
 void TavikAppDelegate::installAppearance()
 {
-    // Installed before any view exists, so every view resolves against this one.
     m_appearance = std::make_unique<AppearanceController>(*m_desktop);
-    AppearanceController::setShared(m_appearance.get());
 }
 
 void TavikAppDelegate::installViewServices()
 {
     // Every relative time on screen is told against one clock, on the application's scheduler.
     m_clock = std::make_unique<RelativeTimeClock>(m_environment->scheduler(), [] { return QDateTime::currentDateTime(); });
-    RelativeTimeClock::setShared(m_clock.get());
     ShortcutRecorder::setKeySymbols(&m_environment->keySymbols());
+    // Handed down before any view exists, so every view follows this one appearance: the snap
+    // notice draws without QML, the switcher's panel has an engine of its own.
+    m_environment->snapNotice().setAppearance(m_appearance.get());
+    m_environment->packageServices().publish<AppearanceController>(*m_appearance);
+}
+
+void TavikAppDelegate::prepareEngine(QQmlEngine &engine) const
+{
+    DesignContext::install(engine, m_appearance.get(), m_clock.get());
 }
 
 void TavikAppDelegate::applicationWillFinishLaunching()

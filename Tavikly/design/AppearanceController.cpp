@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceController.h"
 
-#include "appearance/PortalDesktopAppearance.h"
+#include "DesignContext.h"
+
+#include "appearance/DesktopAppearance.h"
 
 #include <QJSEngine>
-#include <QPointer>
+#include <QLoggingCategory>
+#include <QQmlEngine>
 
-namespace {
-
-QPointer<AppearanceController> &sharedController()
+namespace
 {
-    static QPointer<AppearanceController> controller;
-    return controller;
-}
-
+Q_LOGGING_CATEGORY(lcAppearance, "tavikly.design")
 } // namespace
 
 AppearanceController::AppearanceController(DesktopAppearance &desktop, QObject *parent)
@@ -61,26 +59,13 @@ void AppearanceController::resolve()
     }
 }
 
-AppearanceController *AppearanceController::shared()
+AppearanceController *AppearanceController::create(QQmlEngine *engine, QJSEngine *)
 {
-    QPointer<AppearanceController> &controller = sharedController();
+    AppearanceController *controller = DesignContext::appearance(engine);
     if (!controller) {
-        // Kept for the life of the process, like the desktop it follows.
-        static auto *desktop = new PortalDesktopAppearance;
-        static auto *fallback = new AppearanceController(*desktop);
-        controller = fallback;
+        qCWarning(lcAppearance) << "No appearance was installed on this engine";
+        return nullptr;
     }
-    return controller;
-}
-
-void AppearanceController::setShared(AppearanceController *controller)
-{
-    sharedController() = controller;
-}
-
-AppearanceController *AppearanceController::create(QQmlEngine *, QJSEngine *)
-{
-    AppearanceController *controller = shared();
     QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
     return controller;
 }

@@ -22,7 +22,8 @@ class QQmlEngine;
  * changes. Reduced motion follows the desktop's animation preference. Main thread only.
  *
  * Views reach the one controller as the QML singleton "Appearance"; the application (or a
- * test) makes it and installs it with setShared() before QML first asks for it.
+ * test) makes it and installs it on each engine it makes (DesignContext) before QML first asks
+ * for it, and hands it to the widgets that follow it.
  */
 class AppearanceController : public QObject
 {
@@ -47,11 +48,13 @@ public:
     //! Reads the setting again, for when it has changed.
     Q_INVOKABLE void applyPreference();
 
-    //! The controller views resolve against; made on the desktop portal when none was installed.
-    static AppearanceController *shared();
-    //! Installs \a controller (owned by the caller) as the one views resolve against.
-    static void setShared(AppearanceController *controller);
-    static AppearanceController *create(QQmlEngine *, QJSEngine *);
+    //! \a appearance's colour scheme; light when there is none.
+    [[nodiscard]] static ColorScheme schemeOf(const AppearanceController *appearance)
+    {
+        return appearance ? appearance->colorScheme() : ColorScheme::light;
+    }
+    //! For QML: the controller installed on \a engine (DesignContext); none, with a warning, when none was.
+    static AppearanceController *create(QQmlEngine *engine, QJSEngine *);
 
 Q_SIGNALS:
     void darkChanged();

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CoarseRelativeTime.h"
 
+#include "DesignContext.h"
 #include "RelativeTimeClock.h"
 
 #include <QList>
+#include <QQmlEngine>
 
 #include <cmath>
 
@@ -143,7 +145,7 @@ QString CoarseRelativeTimeText::coarseDescription(const QDateTime &date, const Q
 }
 
 CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(QObject *parent)
-    : CoarseRelativeTimeTimeline(RelativeTimeClock::shared(), QLocale(), parent)
+    : CoarseRelativeTimeTimeline(nullptr, QLocale(), parent)
 {
 }
 
@@ -160,9 +162,21 @@ CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(RelativeTimeClock &clock,
 
 CoarseRelativeTimeTimeline::CoarseRelativeTimeTimeline(RelativeTimeClock *clock, QLocale locale, QObject *parent)
     : QObject(parent)
-    , m_clock(clock)
     , m_locale(std::move(locale))
 {
+    follow(clock);
+}
+
+void CoarseRelativeTimeTimeline::classBegin()
+{
+    // Made by QML: the clock is the one installed on its engine, known once it has a context.
+    if (!m_clock)
+        follow(DesignContext::clock(qmlEngine(this)));
+}
+
+void CoarseRelativeTimeTimeline::follow(RelativeTimeClock *clock)
+{
+    m_clock = clock;
     if (!clock)
         return;
     connect(clock, &RelativeTimeClock::ticked, this, [this] {

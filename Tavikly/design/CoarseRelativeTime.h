@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -47,9 +48,10 @@ namespace CoarseRelativeTimeText
  * far apart they were shown. An inactive timeline does not watch its clock. The view's
  * "CoarseRelativeTimeText" is built on it, on the views' shared clock.
  */
-class CoarseRelativeTimeTimeline : public QObject
+class CoarseRelativeTimeTimeline : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
@@ -59,7 +61,7 @@ public:
     using WallClock = std::function<QDateTime()>;
     static constexpr std::chrono::seconds refreshInterval = RelativeTimeClock::interval;
 
-    //! On the views' shared clock (RelativeTimeClock::shared()), as views make it; without one the text stays empty.
+    //! As views make it: on the clock installed on its engine (DesignContext); without one the text stays empty.
     explicit CoarseRelativeTimeTimeline(QObject *parent = nullptr);
     //! On a clock of its own over \a scheduler (which must outlive it) and \a wallClock, in \a locale.
     CoarseRelativeTimeTimeline(Scheduler &scheduler, WallClock wallClock, QLocale locale = QLocale(), QObject *parent = nullptr);
@@ -73,6 +75,9 @@ public:
     void setActive(bool active);
     [[nodiscard]] QString text() const { return m_text; }
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 Q_SIGNALS:
     void dateChanged();
     void activeChanged();
@@ -80,6 +85,7 @@ Q_SIGNALS:
 
 private:
     CoarseRelativeTimeTimeline(RelativeTimeClock *clock, QLocale locale, QObject *parent);
+    void follow(RelativeTimeClock *clock);
     void restart();
     void stopWatching();
     void updateText();

@@ -2,22 +2,24 @@
 #include "ColorConstants.h"
 
 #include "AppearanceController.h"
+#include "DesignContext.h"
 
-ColorConstants::ColorConstants(AppearanceController &appearance, QObject *parent)
+ColorConstants::ColorConstants(AppearanceController *appearance, QObject *parent)
     : QObject(parent)
     , m_appearance(appearance)
 {
-    connect(&m_appearance, &AppearanceController::darkChanged, this, &ColorConstants::changed);
+    if (appearance)
+        connect(appearance, &AppearanceController::darkChanged, this, &ColorConstants::changed);
 }
 
 QColor ColorConstants::resolve(const TToken &token) const
 {
-    return token.color(m_appearance.colorScheme());
+    return token.color(AppearanceController::schemeOf(m_appearance));
 }
 
-ColorConstants *ColorConstants::create(QQmlEngine *, QJSEngine *)
+ColorConstants *ColorConstants::create(QQmlEngine *engine, QJSEngine *)
 {
-    return new ColorConstants(*AppearanceController::shared());
+    return new ColorConstants(DesignContext::appearance(engine));
 }
 
 #include "moc_ColorConstants.cpp"

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class AppearanceController;
@@ -29,7 +30,8 @@ class ColorConstants : public QObject
     Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY changed)
 
 public:
-    explicit ColorConstants(AppearanceController &appearance, QObject *parent = nullptr);
+    //! Resolved for \a appearance; light, never switching, when it is null.
+    explicit ColorConstants(AppearanceController *appearance, QObject *parent = nullptr);
 
     [[nodiscard]] QColor accentHighlight() const { return resolve(TColor::accentHighlight()); }
     [[nodiscard]] QColor surface() const { return resolve(TColor::surface()); }
@@ -42,7 +44,8 @@ public:
     [[nodiscard]] QColor textSecondary() const { return resolve(TColor::textSecondary()); }
     [[nodiscard]] QColor textTertiary() const { return resolve(TColor::textTertiary()); }
 
-    static ColorConstants *create(QQmlEngine *, QJSEngine *);
+    //! For QML: on the appearance installed on \a engine (DesignContext).
+    static ColorConstants *create(QQmlEngine *engine, QJSEngine *);
 
 Q_SIGNALS:
     void changed();
@@ -50,5 +53,5 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QColor resolve(const TToken &token) const;
 
-    AppearanceController &m_appearance;
+    QPointer<AppearanceController> m_appearance;
 };

@@ -2,21 +2,23 @@
 #include "HueColors.h"
 
 #include "AppearanceController.h"
+#include "DesignContext.h"
 
-HueColors::HueColors(const THue &hue, AppearanceController &appearance, QObject *parent)
+HueColors::HueColors(const THue &hue, AppearanceController *appearance, QObject *parent)
     : QObject(parent)
     , m_hue(hue)
     , m_appearance(appearance)
 {
-    connect(&m_appearance, &AppearanceController::darkChanged, this, &HueColors::changed);
+    if (appearance)
+        connect(appearance, &AppearanceController::darkChanged, this, &HueColors::changed);
 }
 
 QColor HueColors::resolve(const TToken &token) const
 {
-    return token.color(m_appearance.colorScheme());
+    return token.color(AppearanceController::schemeOf(m_appearance));
 }
 
-HuePresets::HuePresets(AppearanceController &appearance, QObject *parent)
+HuePresets::HuePresets(AppearanceController *appearance, QObject *parent)
     : QObject(parent)
 {
     for (const THue *hue : THue::all())
@@ -32,9 +34,9 @@ HueColors *HuePresets::named(const QString &id) const
     return nullptr;
 }
 
-HuePresets *HuePresets::create(QQmlEngine *, QJSEngine *)
+HuePresets *HuePresets::create(QQmlEngine *engine, QJSEngine *)
 {
-    return new HuePresets(*AppearanceController::shared());
+    return new HuePresets(DesignContext::appearance(engine));
 }
 
 #include "moc_HueColors.cpp"

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class AppearanceController;
@@ -26,7 +27,8 @@ class HueColors : public QObject
     Q_PROPERTY(QColor sceneBottom READ sceneBottom NOTIFY changed)
 
 public:
-    HueColors(const THue &hue, AppearanceController &appearance, QObject *parent);
+    //! Resolved for \a appearance; light, never switching, when it is null.
+    HueColors(const THue &hue, AppearanceController *appearance, QObject *parent);
 
     [[nodiscard]] QString id() const { return m_hue.id; }
     [[nodiscard]] QColor fill() const { return resolve(m_hue.fill); }
@@ -43,7 +45,7 @@ private:
     [[nodiscard]] QColor resolve(const TToken &token) const;
 
     const THue &m_hue;
-    AppearanceController &m_appearance;
+    QPointer<AppearanceController> m_appearance;
 };
 
 //! The six accent presets for QML, as the singleton "THue".
@@ -60,7 +62,8 @@ class HuePresets : public QObject
     Q_PROPERTY(HueColors *graphite READ graphite CONSTANT)
 
 public:
-    explicit HuePresets(AppearanceController &appearance, QObject *parent = nullptr);
+    //! Resolved for \a appearance; light, never switching, when it is null.
+    explicit HuePresets(AppearanceController *appearance, QObject *parent = nullptr);
 
     [[nodiscard]] HueColors *blue() const { return m_presets.at(0); }
     [[nodiscard]] HueColors *violet() const { return m_presets.at(1); }
@@ -72,7 +75,8 @@ public:
     //! The preset whose id is \a id (as a module descriptor names it), or null.
     Q_INVOKABLE HueColors *named(const QString &id) const;
 
-    static HuePresets *create(QQmlEngine *, QJSEngine *);
+    //! For QML: on the appearance installed on \a engine (DesignContext).
+    static HuePresets *create(QQmlEngine *engine, QJSEngine *);
 
 private:
     QList<HueColors *> m_presets;

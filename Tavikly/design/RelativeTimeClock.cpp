@@ -1,17 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RelativeTimeClock.h"
 
-#include <QPointer>
-
-namespace
-{
-QPointer<RelativeTimeClock> &sharedClock()
-{
-    static QPointer<RelativeTimeClock> clock;
-    return clock;
-}
-} // namespace
-
 RelativeTimeClock::RelativeTimeClock(Scheduler &scheduler, WallClock wallClock, QObject *parent)
     : QObject(parent)
     , m_scheduler(scheduler)
@@ -22,16 +11,6 @@ RelativeTimeClock::RelativeTimeClock(Scheduler &scheduler, WallClock wallClock, 
 RelativeTimeClock::~RelativeTimeClock()
 {
     m_next.cancel();
-}
-
-RelativeTimeClock *RelativeTimeClock::shared()
-{
-    return sharedClock();
-}
-
-void RelativeTimeClock::setShared(RelativeTimeClock *clock)
-{
-    sharedClock() = clock;
 }
 
 void RelativeTimeClock::watch()

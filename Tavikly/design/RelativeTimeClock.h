@@ -29,11 +29,6 @@ public:
     RelativeTimeClock(Scheduler &scheduler, WallClock wallClock, QObject *parent = nullptr);
     ~RelativeTimeClock() override;
 
-    //! The clock views tell their times against; null until the application (or a test) installs one.
-    [[nodiscard]] static RelativeTimeClock *shared();
-    //! Installs \a clock (owned by the caller, or null) as the views' clock, before views ask for it.
-    static void setShared(RelativeTimeClock *clock);
-
     //! One more watcher; the first reads the wall clock and starts the ticks.
     void watch();
     //! One watcher fewer; the last stops the ticks.

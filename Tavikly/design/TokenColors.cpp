@@ -2,27 +2,29 @@
 #include "TokenColors.h"
 
 #include "AppearanceController.h"
+#include "DesignContext.h"
 
-TokenColors::TokenColors(AppearanceController &appearance, QObject *parent)
+TokenColors::TokenColors(AppearanceController *appearance, QObject *parent)
     : QObject(parent)
     , m_appearance(appearance)
 {
-    connect(&m_appearance, &AppearanceController::darkChanged, this, &TokenColors::changed);
+    if (appearance)
+        connect(appearance, &AppearanceController::darkChanged, this, &TokenColors::changed);
 }
 
 bool TokenColors::isDark() const
 {
-    return m_appearance.isDark();
+    return AppearanceController::schemeOf(m_appearance) == ColorScheme::dark;
 }
 
 QColor TokenColors::resolve(const TToken &token) const
 {
-    return token.color(m_appearance.colorScheme());
+    return token.color(AppearanceController::schemeOf(m_appearance));
 }
 
-TokenColors *TokenColors::create(QQmlEngine *, QJSEngine *)
+TokenColors *TokenColors::create(QQmlEngine *engine, QJSEngine *)
 {
-    return new TokenColors(*AppearanceController::shared());
+    return new TokenColors(DesignContext::appearance(engine));
 }
 
 #include "moc_TokenColors.cpp"

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class AppearanceController;
@@ -35,7 +36,8 @@ class TokenColors : public QObject
     Q_PROPERTY(QColor critical READ critical NOTIFY changed)
 
 public:
-    explicit TokenColors(AppearanceController &appearance, QObject *parent = nullptr);
+    //! Resolved for \a appearance; light, never switching, when it is null.
+    explicit TokenColors(AppearanceController *appearance, QObject *parent = nullptr);
 
     [[nodiscard]] bool isDark() const;
     [[nodiscard]] QColor surface() const { return resolve(TToken::surface()); }
@@ -49,7 +51,8 @@ public:
     [[nodiscard]] QColor caution() const { return resolve(TToken::caution()); }
     [[nodiscard]] QColor critical() const { return resolve(TToken::critical()); }
 
-    static TokenColors *create(QQmlEngine *, QJSEngine *);
+    //! For QML: on the appearance installed on \a engine (DesignContext).
+    static TokenColors *create(QQmlEngine *engine, QJSEngine *);
 
 Q_SIGNALS:
     void changed();
@@ -57,5 +60,5 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QColor resolve(const TToken &token) const;
 
-    AppearanceController &m_appearance;
+    QPointer<AppearanceController> m_appearance;
 };

@@ -2,7 +2,9 @@
 #include "WindowSizeLimiter.h"
 
 #include "AppearanceController.h"
+#include "DesignContext.h"
 
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <cmath>
@@ -10,8 +12,14 @@
 WindowSizeLimiter::WindowSizeLimiter(QQuickItem *parent)
     : QQuickItem(parent)
 {
+}
+
+void WindowSizeLimiter::classBegin()
+{
+    QQuickItem::classBegin();
     // A change of appearance can change what the window needs; apply the rule again then.
-    connect(AppearanceController::shared(), &AppearanceController::darkChanged, this, &WindowSizeLimiter::apply);
+    if (AppearanceController *appearance = DesignContext::appearance(qmlEngine(this)))
+        connect(appearance, &AppearanceController::darkChanged, this, &WindowSizeLimiter::apply);
 }
 
 void WindowSizeLimiter::setMinSize(const QSizeF &size)

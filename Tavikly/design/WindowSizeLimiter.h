@@ -16,6 +16,7 @@ class QWindow;
  * window's minimum size to minSize and, when the window is smaller in either dimension, grows
  * that dimension to the minimum; a window large enough is left as it is. Lowering minSize only
  * lowers the minimum. Outside a window it does nothing. It never restores an earlier minimum.
+ * The appearance is the one installed on the engine that makes it (DesignContext).
  */
 class WindowSizeLimiter : public QQuickItem
 {
@@ -38,6 +39,8 @@ Q_SIGNALS:
     void minSizeChanged();
 
 protected:
+    //! Follows the appearance installed on the item's engine, if any.
+    void classBegin() override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:

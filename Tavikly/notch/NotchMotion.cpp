@@ -2,6 +2,7 @@
 #include "NotchMotion.h"
 
 #include "AppearanceController.h"
+#include "DesignContext.h"
 #include "SpringCurve.h"
 
 #include <QPointF>
@@ -96,9 +97,9 @@ bool NotchMotion::reduceMotion() const
     return m_appearance && m_appearance->reduceMotion();
 }
 
-NotchMotion *NotchMotion::create(QQmlEngine *, QJSEngine *)
+NotchMotion *NotchMotion::create(QQmlEngine *engine, QJSEngine *)
 {
-    return new NotchMotion(AppearanceController::shared());
+    return new NotchMotion(DesignContext::appearance(engine));
 }
 
 #include "moc_NotchMotion.cpp"

@@ -89,8 +89,8 @@ public:
     [[nodiscard]] NotchCurve hover() const { return curve(Motion::hover, reduceMotion()); }
     [[nodiscard]] NotchCurve fade() const { return curve(Motion::fade, reduceMotion()); }
 
-    //! For QML: follows the shared appearance controller.
-    static NotchMotion *create(QQmlEngine *, QJSEngine *);
+    //! For QML: follows the appearance installed on \a engine (DesignContext).
+    static NotchMotion *create(QQmlEngine *engine, QJSEngine *);
 
 Q_SIGNALS:
     void changed();

@@ -4,6 +4,7 @@
 #include "KeyChord.h"
 #include "SwitcherKeyAction.h"
 
+class AppearanceController;
 class KeySymbols;
 class QObject;
 class WindowSwitcherItemModel;
@@ -23,6 +24,8 @@ public:
     [[nodiscard]] virtual WindowSwitcherItemModel *itemModel() const = 0;
     //! The keyboard whose keys the panel names, to tell the switcher chord pressed again.
     [[nodiscard]] virtual KeySymbols &keySymbols() = 0;
+    //! The appearance the panel's view draws in; light when null.
+    [[nodiscard]] virtual AppearanceController *appearance() const = 0;
     //! The switcher chord as the settings hold it now; pressed again in the panel, it cycles.
     [[nodiscard]] virtual KeyChord switcherChord() const = 0;
     //! A key pressed in the panel, translated.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppearanceController.h"
 #include "SwitcherGridLayout.h"
 #include "SwitcherPanelHost.h"
 #include "SwitcherSessionState.h"
@@ -13,6 +14,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -123,6 +125,8 @@ public:
      * Needs a GUI application; without one the panel is made at the first session as before.
      */
     void preparePanel();
+    //! The appearance the panel made from now on draws in (the application's; none in some tests).
+    void setAppearance(AppearanceController *appearance) { m_appearance = appearance; }
 
     /*!
      * The catalogue's items for query() and mode(), less hidden and minimised windows while
@@ -150,6 +154,7 @@ public:
     [[nodiscard]] WindowSwitcherItemModel *itemModel() const override { return m_itemModel.get(); }
     [[nodiscard]] QObject *panelViewSource() override { return this; }
     [[nodiscard]] KeySymbols &keySymbols() override { return m_keySymbols; }
+    [[nodiscard]] AppearanceController *appearance() const override { return m_appearance; }
 
     //! The text of a failed focus.
     [[nodiscard]] static QString focusFailureMessage();
@@ -207,6 +212,7 @@ private:
     Scheduler &m_scheduler;
     Screens &m_screens;
     KeySymbols &m_keySymbols;
+    QPointer<AppearanceController> m_appearance;
     OptionTest m_optionIsPressed;
     ChordProvider m_switcherChord;
     bool m_usesPanelPresentation;

@@ -57,7 +57,7 @@ void SnapNoticePresenter::show(const QString &message, AppBanner::Style style)
         m_panel->setAttribute(Qt::WA_X11DoNotAcceptFocus);
         m_panel->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_panel->setFocusPolicy(Qt::NoFocus);
-        m_view = new SnapNoticeView(m_panel);
+        m_view = new SnapNoticeView(m_appearance, m_panel);
         auto *layout = new QVBoxLayout(m_panel);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "AppBanner.h"
+#include "AppearanceController.h"
 
 #include "geometry/Rect.h"
 #include "scheduler/Scheduler.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -41,6 +43,8 @@ public:
      * frame of the screen under the pointer; hides it after the lifetime unless shown again.
      */
     void show(const QString &message, AppBanner::Style style);
+    //! The appearance the notice made from now on follows; without one it draws light.
+    void setAppearance(AppearanceController *appearance) { m_appearance = appearance; }
 
     /*!
      * The notice's window, once made: frameless, above other windows, left alone by the window
@@ -58,6 +62,7 @@ private:
 
     Screens &m_screens;
     Scheduler &m_scheduler;
+    QPointer<AppearanceController> m_appearance;
     std::chrono::milliseconds m_lifetime;
     QWidget *m_panel = nullptr;
     SnapNoticeView *m_view = nullptr;

@@ -472,7 +472,7 @@ private Q_SLOTS:
         Scenes scenes;
         QVERIFY(scenes.launch());
         scenes.environment().settings().setAppearance(preference);
-        QTRY_COMPARE(AppearanceController::shared()->isDark(), preference == AppearancePreference::dark);
+        QTRY_COMPARE(scenes.delegate->appearance().isDark(), preference == AppearancePreference::dark);
         QQuickWindow *window = scenes.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 

@@ -48,7 +48,6 @@ private Q_SLOTS:
 
         FakeDesktopAppearance desktop;
         AppearanceController appearance(desktop);
-        AppearanceController::setShared(&appearance);
         QStringList journal;
         appearance.setPreferenceProvider([&journal] {
             journal << QStringLiteral("appearance");
@@ -57,6 +56,7 @@ private Q_SLOTS:
         journal.clear();
 
         View view;
+        view.model.setAppearance(&appearance);
         connect(&environment.state(), &AppState::permissionRefreshTokenChanged, &view.model,
                 [&] { journal << QStringLiteral("modules refreshed"); });
         connect(&view.model, &ContentViewModel::minimumSizeRequested, &view.model, [&] {
@@ -71,7 +71,6 @@ private Q_SLOTS:
         QCOMPARE(journal, (QStringList{QStringLiteral("appearance"), QStringLiteral("modules refreshed"), QStringLiteral("minimum size")}));
         // The presenter's window stays, the other one closes, and neither is brought forward.
         QCOMPARE(fixture.windows.log, QStringList{QStringLiteral("close:copy")});
-        AppearanceController::setShared(nullptr);
     }
 
     void appearWorkRunsOnEveryShow()
@@ -226,7 +225,6 @@ private Q_SLOTS:
         AppEnvironment &environment = fixture.make();
         FakeDesktopAppearance desktop;
         AppearanceController appearance(desktop);
-        AppearanceController::setShared(&appearance);
         // The provider reads a preference the controller has not been told about.
         AppearancePreference stored = AppearancePreference::dark;
         appearance.setPreferenceProvider([&stored] { return stored; });
@@ -234,6 +232,7 @@ private Q_SLOTS:
         QVERIFY(appearance.isDark());
 
         View view;
+        view.model.setAppearance(&appearance);
         view.appear(environment);
         QVERIFY(!appearance.isDark());
 
@@ -243,7 +242,6 @@ private Q_SLOTS:
         QVERIFY(!appearance.isDark());
         environment.settings().setAppearance(AppearancePreference::dark);
         QVERIFY(appearance.isDark());
-        AppearanceController::setShared(nullptr);
     }
 };
 

@@ -4,10 +4,12 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "AppearanceController.h"
+#include "DesignContext.h"
 #include "EnvironmentFixture.h"
 #include "FakeDesktopAppearance.h"
 #include "TavikRoute.h"
 
+#include <QQmlEngine>
 #include <QTest>
 
 // The delegate over an environment of doubles: its launch task, its links and the appearance.
@@ -119,7 +121,9 @@ private Q_SLOTS:
         Harness harness;
         TavikAppDelegate &delegate = harness.make();
         // Views resolve against the delegate's controller from the start.
-        QCOMPARE(AppearanceController::shared(), &delegate.appearance());
+        QQmlEngine engine;
+        delegate.prepareEngine(engine);
+        QCOMPARE(DesignContext::appearance(&engine), &delegate.appearance());
         delegate.environment().settings().setAppearance(preference);
         harness.desktop->setColorScheme(DesktopAppearance::ColorScheme::preferLight);
 

@@ -57,7 +57,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void readsAndFollowsThePortal();
     void withoutASettingThereIsNoPreference();
-    void theDefaultControllerFollowsThePortal();
+    void aControllerOnThePortalFollowsIt();
 
 private:
     FakeSettingsPortal m_portal;
@@ -124,15 +124,14 @@ void PortalDesktopAppearanceTest::withoutASettingThereIsNoPreference()
     QCOMPARE(changed.count(), 1);
 }
 
-void PortalDesktopAppearanceTest::theDefaultControllerFollowsThePortal()
+void PortalDesktopAppearanceTest::aControllerOnThePortalFollowsIt()
 {
     m_portal.values.clear();
     m_portal.values.insert(QStringLiteral("org.freedesktop.appearance/color-scheme"), QVariant::fromValue(1u));
-    // Nothing installed: views get one controller on the portal, with the setting at system.
-    AppearanceController::setShared(nullptr);
-    AppearanceController *controller = AppearanceController::shared();
-    QVERIFY(controller);
-    QCOMPARE(AppearanceController::shared(), controller);
+    // A controller on the portal, with the setting at system, as the application makes it.
+    PortalDesktopAppearance desktop;
+    AppearanceController appearance(desktop);
+    AppearanceController *controller = &appearance;
     QTRY_VERIFY(controller->isDark());
     m_portal.change(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), QVariant::fromValue(2u));
     QTRY_VERIFY(!controller->isDark());

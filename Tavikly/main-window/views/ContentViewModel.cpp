@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "AppearanceController.h"
+#include "DesignContext.h"
 #include "LaunchOptionRunner.h"
 #include "MainWindowPresenter.h"
 #include "OpenWindowAction.h"
@@ -13,6 +14,7 @@
 #include "scheduler/Scheduler.h"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -96,6 +98,12 @@ bool ContentViewModel::isOnboardingComplete() const
     return m_environment && m_environment->settings().didCompleteOnboarding();
 }
 
+void ContentViewModel::classBegin()
+{
+    if (!m_appearance)
+        m_appearance = DesignContext::appearance(qmlEngine(this));
+}
+
 void ContentViewModel::componentComplete()
 {
     m_complete = true;
@@ -111,9 +119,15 @@ void ContentViewModel::watch()
     AppState *state = &m_environment->state();
     m_connections << connect(settings, &AppSettings::didCompleteOnboardingChanged, this, &ContentViewModel::minimumSizeChanged);
     m_connections << connect(settings, &AppSettings::appearanceChanged, this,
-                             [] { AppearanceController::shared()->applyPreference(); });
+                             [this] { applyAppearance(); });
     m_connections << connect(&m_environment->permissions(), &PermissionService::permissionRefreshRequested, state,
                              [state] { state->renewPermissionRefreshToken(); });
+}
+
+void ContentViewModel::applyAppearance()
+{
+    if (m_appearance)
+        m_appearance->applyPreference();
 }
 
 void ContentViewModel::appearIfReady()
@@ -121,7 +135,7 @@ void ContentViewModel::appearIfReady()
     if (m_appeared || !m_complete || !m_shown || !m_environment)
         return;
     m_appeared = true;
-    AppearanceController::shared()->applyPreference();
+    applyAppearance();
     const std::function<void()> openMain = m_openWindow ? m_openWindow->action(QStringLiteral("main")) : std::function<void()>();
     m_environment->presentOnboardingIfNeeded(openMain);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppServicesReference.h"
+#include "AppearanceController.h"
 #include "ConnectionList.h"
 
 #include <QMetaObject>
@@ -68,7 +69,11 @@ public:
     //! The activation work: a fresh permission-refresh token, then now-playing media if set up and running.
     void applicationBecameActive();
 
-    void classBegin() override { }
+    //! The appearance applied on appearing and on every change of its setting; by default the
+    //! one installed on the model's engine (DesignContext).
+    void setAppearance(AppearanceController *appearance) { m_appearance = appearance; }
+
+    void classBegin() override;
     void componentComplete() override;
 
 Q_SIGNALS:
@@ -83,9 +88,11 @@ Q_SIGNALS:
 private:
     void watch();
     void appearIfReady();
+    void applyAppearance();
     void followWindow(QWindow *window);
 
     AppServicesReference m_environment;
+    QPointer<AppearanceController> m_appearance;
     QPointer<OpenWindowAction> m_openWindow;
     ConnectionList m_connections;
     QPointer<QQuickItem> m_view;

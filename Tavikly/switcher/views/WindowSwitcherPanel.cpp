@@ -2,6 +2,7 @@
 #include "WindowSwitcherPanel.h"
 
 #include "SwitcherKeyTranslator.h"
+#include "DesignContext.h"
 #include "SwitcherPanelHost.h"
 #include "WindowSwitcherItemModel.h"
 
@@ -34,6 +35,7 @@ WindowSwitcherPanel::WindowSwitcherPanel(SwitcherPanelHost &host)
 {
     m_coversVisibleFrame = Compositor::isRunning();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    DesignContext::install(*m_engine, host.appearance(), nullptr);
     m_engine->addImageProvider(WindowSwitcherItemModel::providerName, new WindowSwitcherImageProvider(host.itemModel()));
 
     m_window->setObjectName(QStringLiteral("cmd-tab-panel"));

@@ -17,24 +17,6 @@ constexpr int horizontalPadding = 16;
 constexpr int verticalPadding = 12;
 constexpr double cornerRadius = 14;
 
-ColorScheme scheme()
-{
-    return AppearanceController::shared()->colorScheme();
-}
-
-QColor textColour(AppBanner::Style style)
-{
-    switch (style) {
-    case AppBanner::Style::success:
-        return TToken::positive().color(scheme());
-    case AppBanner::Style::error:
-        return TToken::critical().color(scheme());
-    case AppBanner::Style::information:
-        break;
-    }
-    return TToken::textPrimary().color(scheme());
-}
-
 QPainterPath roundedPath(const QRectF &rect)
 {
     QPainterPath path;
@@ -43,8 +25,9 @@ QPainterPath roundedPath(const QRectF &rect)
 }
 } // namespace
 
-SnapNoticeView::SnapNoticeView(QWidget *parent)
+SnapNoticeView::SnapNoticeView(AppearanceController *appearance, QWidget *parent)
     : QWidget(parent)
+    , m_appearance(appearance)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -63,7 +46,26 @@ SnapNoticeView::SnapNoticeView(QWidget *parent)
     layout->addWidget(m_label);
     setContent(QString(), AppBanner::Style::information);
     // The notice follows light and dark as the rest of the application does.
-    connect(AppearanceController::shared(), &AppearanceController::darkChanged, this, [this] { setContent(message(), m_style); });
+    if (appearance)
+        connect(appearance, &AppearanceController::darkChanged, this, [this] { setContent(message(), m_style); });
+}
+
+ColorScheme SnapNoticeView::scheme() const
+{
+    return AppearanceController::schemeOf(m_appearance);
+}
+
+QColor SnapNoticeView::textColour(AppBanner::Style style) const
+{
+    switch (style) {
+    case AppBanner::Style::success:
+        return TToken::positive().color(scheme());
+    case AppBanner::Style::error:
+        return TToken::critical().color(scheme());
+    case AppBanner::Style::information:
+        break;
+    }
+    return TToken::textPrimary().color(scheme());
 }
 
 void SnapNoticeView::setContent(const QString &message, AppBanner::Style style)

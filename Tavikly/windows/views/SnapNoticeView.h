@@ -2,22 +2,26 @@
 #pragma once
 
 #include "AppBanner.h"
+#include "TToken.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class AppearanceController;
 class QLabel;
 
 /*!
  * \brief The snap notice's content: one message in its style's colour on a rounded surface.
  *
  * The message is shown as plain text, since it may carry another application's window title.
+ * It follows light and dark as the appearance it is given decides; without one it draws light.
  */
 class SnapNoticeView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit SnapNoticeView(QWidget *parent = nullptr);
+    explicit SnapNoticeView(AppearanceController *appearance = nullptr, QWidget *parent = nullptr);
 
     //! Shows \a message in \a style's colour.
     void setContent(const QString &message, AppBanner::Style style);
@@ -32,6 +36,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    [[nodiscard]] ColorScheme scheme() const;
+    [[nodiscard]] QColor textColour(AppBanner::Style style) const;
+
+    QPointer<AppearanceController> m_appearance;
     QLabel *m_label = nullptr;
     AppBanner::Style m_style = AppBanner::Style::information;
 };

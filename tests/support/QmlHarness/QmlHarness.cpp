@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QmlHarness.h"
 
+#include "DesignContext.h"
 #include "SymbolCatalog.h"
 
 #include <QDir>
@@ -24,10 +25,9 @@ QmlHarness::QmlHarness()
     Q_UNUSED(softwareRendering);
     loadDesignFonts();
     m_appearance->setPreferenceProvider([this] { return m_preference; });
-    AppearanceController::setShared(m_appearance.get());
-    RelativeTimeClock::setShared(&m_clock);
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    DesignContext::install(*m_engine, m_appearance.get(), &m_clock);
 }
 
 QmlHarness::~QmlHarness()
@@ -36,8 +36,6 @@ QmlHarness::~QmlHarness()
     m_root = nullptr;
     m_window.reset();
     m_engine.reset();
-    AppearanceController::setShared(nullptr);
-    RelativeTimeClock::setShared(nullptr);
 }
 
 void QmlHarness::setPreference(AppearancePreference preference)

@@ -22,6 +22,7 @@
 #include "ModuleCatalog.h"
 #include "ModuleRegistry.h"
 #include "TavikModule.h"
+#include "PermissionHelp.h"
 #include "PermissionService.h"
 #include "ProfileService.h"
 #include "ScreensGeometryProvider.h"
@@ -155,7 +156,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     // 10. Permissions. There are no privacy panes here: whatever the calls, a pane link opens
     // the main window's permission section (a message box while setup fills the window).
     QPointer<AppEnvironment> self(this);
-    PermissionService::PermissionHelpHandler help = PermissionService::permissionHelp(
+    PermissionHelpHandler help = PermissionHelp::permissionHelp(
         *m_state, *m_settings,
         [self] {
             if (self)
@@ -165,9 +166,9 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     PermissionSystemCalls calls;
     if (m_system.permissionCalls) {
         calls = *m_system.permissionCalls;
-        calls.openURL = PermissionService::openingPaneLinksAsHelp(std::move(help), std::move(calls.openURL));
+        calls.openURL = PermissionHelp::openingPaneLinksAsHelp(std::move(help), std::move(calls.openURL));
     } else {
-        calls = PermissionService::systemCalls(defaults, m_display, std::move(help), [self] {
+        calls = PermissionHelp::systemCalls(defaults, m_display, std::move(help), [self] {
             if (self)
                 self->windowRegistry().activateApplication();
         });

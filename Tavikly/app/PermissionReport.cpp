@@ -2,6 +2,7 @@
 #include "PermissionReport.h"
 
 #include "PermissionDoctor.h"
+#include "PermissionHelp.h"
 #include "PermissionService.h"
 
 #include "bundle/InstallIdentity.h"
@@ -24,7 +25,7 @@ int PermissionReport::run(int argc, char **argv)
     JsonFileDefaults defaults(JsonFileDefaults::standardPath(), JsonFileDefaults::Access::readOnly);
     QtScheduler scheduler;
     const InstallIdentity &identity = InstallIdentity::running();
-    PermissionService service(defaults, scheduler, PermissionService::systemCalls(defaults, XcbDisplay()), identity);
+    PermissionService service(defaults, scheduler, PermissionHelp::systemCalls(defaults, XcbDisplay()), identity);
 
     const QByteArray data = PermissionDoctor::serialize(PermissionDoctor::makeReport(service, defaults, identity));
     QString error;

@@ -52,7 +52,8 @@ struct SystemAccessOutcome {
  * replaceable PermissionSystemCalls; delays run on the given Scheduler. The request marks
  * ("permission.requested.<kind>.v1") count only while "install.fingerprint.v1" holds the current
  * install fingerprint. "Opening Desktop Settings" for a kind opens the application's own help for
- * it through `openURL` with the pane's link (see systemSettingsURL()).
+ * it through `openURL` with the pane's link (PermissionHelp, which also makes the calls of this
+ * desktop and shows the help and the consent question).
  *
  * Asynchronous operations answer through their completion, exactly once, on the main thread,
  * never inside the call that started them unless they needed no wait. Main thread only.
@@ -65,8 +66,6 @@ public:
     using StateCompletion = std::function<void(PermissionState)>;
     using RequestCompletion = std::function<void(PermissionRequestResult)>;
     using OutcomeCompletion = std::function<void(SystemAccessOutcome)>;
-    //! Shows the application's own help for one permission.
-    using PermissionHelpHandler = std::function<void(PermissionKind)>;
 
     static constexpr std::chrono::milliseconds defaultCalendarAccessRequestTimeout{15000};
     //! The name views know the refresh notification by.
@@ -82,45 +81,6 @@ public:
                       std::chrono::milliseconds calendarAccessRequestTimeout = defaultCalendarAccessRequestTimeout,
                       QObject *parent = nullptr);
     ~PermissionService() override;
-
-    /*!
-     * \brief The calls on this desktop (LinuxPermissionSystem), the X11 ones asked of \a display,
-     * with the consent kept in \a defaults and asked through a modal message box, pane links
-     * opening \a showHelp, and \a activate bringing the application forward. Empty handlers do
-     * nothing.
-     */
-    [[nodiscard]] static PermissionSystemCalls systemCalls(UserDefaults &defaults, const XcbDisplay &display,
-                                                           PermissionHelpHandler showHelp = {}, std::function<void()> activate = {});
-    //! Opens a pane link (systemSettingsURL()) as \a showHelp of its kind, any other link through \a openOther.
-    [[nodiscard]] static std::function<void(const QUrl &)> openingPaneLinksAsHelp(PermissionHelpHandler showHelp,
-                                                                                  std::function<void(const QUrl &)> openOther);
-    //! Help in the main window: calls \a raiseMainWindow, then selects the permissions section of \a state.
-    [[nodiscard]] static PermissionHelpHandler permissionHelpInMainWindow(AppState &state, std::function<void()> raiseMainWindow);
-    /*!
-     * \brief The application's permission help: the main window's permissions section once setup
-     * is complete (permissionHelpInMainWindow()); while setup is shown there instead, the help
-     * line in a modal message box (showHelpMessageBox()) of the service \a service gives, whose
-     * "Ask Again" answer shows its banner in \a state and renews the refresh token.
-     */
-    [[nodiscard]] static PermissionHelpHandler permissionHelp(AppState &state, const AppSettings &settings,
-                                                              std::function<void()> raiseMainWindow,
-                                                              std::function<PermissionService *()> service);
-    //! The consent question as a modal message box in plain text.
-    static void showConsentMessageBox(ConsentSubject subject, std::function<void(bool)> answer);
-    //! One line on what grants \a kind on this desktop.
-    [[nodiscard]] static QString whatGrantsItHere(PermissionKind kind);
-    /*!
-     * \brief The banner after \a kind's settings were asked for. There is no settings pane for
-     * it here: the link shows whatGrantsItHere() instead, and the banner says so.
-     */
-    [[nodiscard]] static QString helpShownMessage(PermissionKind kind);
-    /*!
-     * \brief whatGrantsItHere() in a modal plain-text message box, shown without a nested loop.
-     *
-     * Where canAskAgain() holds, the box offers "Ask Again": the stored answer is forgotten and
-     * \a kind requested again, answering through \a askedAgain.
-     */
-    void showHelpMessageBox(PermissionKind kind, RequestCompletion askedAgain);
 
     // --- Request marks and translocation ---
     [[nodiscard]] static QString requestMarkKey(PermissionKind kind);
@@ -166,14 +126,10 @@ public:
     // --- Diagnostics and help ---
     //! Proves a granted permission works; a permission not granted runs no probe.
     [[nodiscard]] PermissionSnapshot diagnose(PermissionKind kind);
-    //! Opens the permission's pane link, then asks views to re-read after 0.9, 2 and 5 s.
+    //! Opens the permission's pane link (PermissionHelp::systemSettingsURL()), then asks views to re-read after 0.9, 2 and 5 s.
     void openSystemSettings(PermissionKind kind);
     //! Shows the running application's executable in the file manager.
     void revealRunningApp();
-    //! The pane link of the other desktop's privacy settings for \a kind.
-    [[nodiscard]] static QUrl systemSettingsURL(PermissionKind kind);
-    //! The kind a pane link names, if it is one.
-    [[nodiscard]] static std::optional<PermissionKind> kindForSystemSettingsURL(const QUrl &url);
     //! "Running <id> <version> at <path>. <code signing>[ App is translocated.]"
     [[nodiscard]] static QString runningBuildSummary(const InstallIdentity &identity);
     //! The installation the service was made for.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Diagnostics: the functional check per permission, the running build's summary, and the
-// permission's help with the refresh notifications that follow it.
+// permission's settings link with the refresh notifications that follow it.
 #include "PermissionService.h"
 
 #include "InstallFingerprint.h"
+#include "PermissionHelp.h"
 
 #include <QDateTime>
 #include <QUrlQuery>
@@ -12,26 +13,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-constexpr QLatin1String settingsScheme{"x-apple.systempreferences"};
-constexpr QLatin1String privacyPane{"com.apple.preference.security"};
-
-QString paneAnchor(PermissionKind kind)
-{
-    switch (kind) {
-    case PermissionKind::accessibility:
-        return QStringLiteral("Privacy_Accessibility");
-    case PermissionKind::screenRecording:
-        return QStringLiteral("Privacy_ScreenCapture");
-    case PermissionKind::calendar:
-        return QStringLiteral("Privacy_Calendars");
-    case PermissionKind::camera:
-        return QStringLiteral("Privacy_Camera");
-    case PermissionKind::inputMonitoring:
-        return QStringLiteral("Privacy_ListenEvent");
-    }
-    return {};
-}
-
 QString codeSigningSummary(const InstallIdentity &identity)
 {
     const QStringList pieces = InstallFingerprint::current(identity).split(QLatin1Char('|'), Qt::KeepEmptyParts);
@@ -74,25 +55,11 @@ PermissionSnapshot PermissionService::diagnose(PermissionKind kind)
     return {kind, PermissionState::granted, QDateTime::currentDateTime(), finding};
 }
 
-QUrl PermissionService::systemSettingsURL(PermissionKind kind)
-{
-    return QUrl(settingsScheme + QLatin1Char(':') + privacyPane + QLatin1Char('?') + paneAnchor(kind));
-}
-
-std::optional<PermissionKind> PermissionService::kindForSystemSettingsURL(const QUrl &url)
-{
-    for (const PermissionKind kind : allCases<PermissionKind>()) {
-        if (url == systemSettingsURL(kind))
-            return kind;
-    }
-    return std::nullopt;
-}
-
 void PermissionService::openSystemSettings(PermissionKind kind)
 {
     if (kind == PermissionKind::inputMonitoring)
         m_calls.revealRunningAppInFinderHandler();
-    m_calls.openURL(systemSettingsURL(kind));
+    m_calls.openURL(PermissionHelp::systemSettingsURL(kind));
     scheduleRefreshNotifications(kind);
 }
 

@@ -3,6 +3,8 @@
 // including the calendar's race between the answer and its time-out.
 #include "PermissionService.h"
 
+#include "PermissionHelp.h"
+
 #include "defaults/UserDefaults.h"
 
 #include <array>
@@ -109,7 +111,7 @@ PermissionRequestResult PermissionService::requestResultMessage(PermissionKind k
     // The pane's link showed this desktop's help, which says what grants it; no list or entry
     // to enable is there to point at. With nothing shown, the request simply did not grant it.
     if (paneOpened)
-        return {after, helpShownMessage(kind), AppBanner::Style::information};
+        return {after, PermissionHelp::helpShownMessage(kind), AppBanner::Style::information};
     return {after, title + QStringLiteral(" is still not granted for this build.") + pathHint, AppBanner::Style::error};
 }
 

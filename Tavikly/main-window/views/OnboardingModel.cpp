@@ -10,32 +10,11 @@
 #include "PermissionAccess.h"
 #include "PermissionRequirement.h"
 
-#include "appwindows/WindowRegistry.h"
-
 #include <QGuiApplication>
 
 #include <algorithm>
 
 using namespace std::chrono_literals;
-
-//! One run of the delayed re-check: the permission taken when it started and its schedule.
-struct OnboardingModel::Recheck {
-    std::optional<PermissionKind> kind;
-    Delays delays;
-    bool cancelled = false;
-    bool finished = false;
-    Scheduler::Handle wait;
-};
-
-OnboardingModel::Delays OnboardingModel::quickRecheckDelays()
-{
-    return {0ms, 300ms, 1000ms, 2000ms, 5000ms};
-}
-
-OnboardingModel::Delays OnboardingModel::normalRecheckDelays()
-{
-    return {500ms, 2000ms, 5000ms};
-}
 
 OnboardingModel::OnboardingModel(QObject *parent)
     : QObject(parent)
@@ -50,17 +29,13 @@ OnboardingModel::OnboardingModel(QObject *parent)
     }
 }
 
-OnboardingModel::~OnboardingModel()
-{
-    cancelRecheck();
-}
-
 void OnboardingModel::setEnvironment(AppServices *environment)
 {
     if (m_environment == environment)
         return;
     disconnect(m_refreshConnection);
     m_environment = environment;
+    m_waits.setEnvironment(environment);
     if (m_environment) {
         m_refreshConnection = connect(&m_environment->permissionAccess(), &PermissionAccess::permissionRefreshRequested, this,
                                       [this] { applicationBecameActive(); });
@@ -189,11 +164,6 @@ bool OnboardingModel::isSatisfied(PermissionKind kind) const
     return found != m_permissionStates.constEnd() && Onboarding::isSatisfied(*found);
 }
 
-bool OnboardingModel::isRechecking() const
-{
-    return m_recheck && !m_recheck->cancelled && !m_recheck->finished;
-}
-
 QString OnboardingModel::stepLabel() const
 {
     const qsizetype steps = requiredPermissionSteps().size();
@@ -264,7 +234,7 @@ void OnboardingModel::setPermissionStepIndex(int index)
     m_permissionStepIndex = index;
     Q_EMIT stepsChanged();
     // A re-check belongs to the step it was started on.
-    cancelRecheck();
+    m_waits.cancelRecheck();
     if (Scheduler *tasks = scheduler()) {
         QPointer<OnboardingModel> self(this);
         tasks->post([self] {
@@ -414,136 +384,34 @@ void OnboardingModel::autoRequestOnEntry()
     });
 }
 
-void OnboardingModel::cancelRecheck()
-{
-    if (!m_recheck)
-        return;
-    m_recheck->cancelled = true;
-    m_recheck->wait.cancel();
-    m_recheck.reset();
-}
-
 void OnboardingModel::startPermissionRecheck(bool quick)
 {
-    Scheduler *tasks = scheduler();
-    if (!tasks)
-        return;
-    cancelRecheck();
-    auto recheck = std::make_shared<Recheck>();
-    recheck->kind = currentPermissionStep();
-    recheck->delays = quick ? quickRecheckDelays() : normalRecheckDelays();
-    m_recheck = recheck;
+    // The step taken now is the one read again, whatever the page shows by then.
+    const std::optional<PermissionKind> kind = currentPermissionStep();
     QPointer<OnboardingModel> self(this);
-    recheck->wait = tasks->post([self, recheck] {
-        if (self)
-            self->recheckTurn(recheck, 0);
-    });
+    m_waits.startRecheck(quick ? OnboardingPermissionWaits::quickRecheckDelays() : OnboardingPermissionWaits::normalRecheckDelays(),
+                         [self, kind](std::function<void()> next) {
+                             if (!self)
+                                 return;
+                             if (kind)
+                                 self->readAgain(*kind, std::move(next));
+                             else
+                                 self->refreshPermissionStates(std::move(next));
+                         });
 }
 
-void OnboardingModel::recheckTurn(std::shared_ptr<Recheck> recheck, qsizetype turn)
-{
-    Scheduler *tasks = scheduler();
-    if (recheck->cancelled || !tasks)
-        return;
-    if (turn >= recheck->delays.size()) {
-        recheck->finished = true;
-        return;
-    }
-    QPointer<OnboardingModel> self(this);
-    const auto check = [self, recheck, turn] {
-        if (!self || recheck->cancelled)
-            return;
-        const auto next = [self, recheck, turn] {
-            if (self)
-                self->recheckTurn(recheck, turn + 1);
-        };
-        if (!recheck->kind) {
-            self->refreshPermissionStates(next);
-            return;
-        }
-        const PermissionKind kind = *recheck->kind;
-        self->confirmBeforeReading(kind, [self, kind, next] {
-            if (!self || !self->access())
-                return;
-            self->access()->state(kind, [self, kind, next](PermissionState state) {
-                if (!self)
-                    return;
-                self->storeState(kind, state);
-                self->refreshPermissionStates(next);
-            });
-        });
-    };
-    const std::chrono::milliseconds delay = recheck->delays.at(turn);
-    if (delay > 0ms)
-        recheck->wait = tasks->after(delay, check);
-    else
-        check();
-}
-
-void OnboardingModel::confirmBeforeReading(PermissionKind kind, std::function<void()> done)
-{
-    PermissionAccess *permissions = access();
-    if (!permissions)
-        return;
-    QPointer<OnboardingModel> self(this);
-    if (kind == PermissionKind::inputMonitoring) {
-        permissions->confirmInputMonitoringAccess([self, done = std::move(done)](bool) {
-            if (self)
-                done();
-        });
-    } else if (kind == PermissionKind::calendar) {
-        confirmCalendar(std::move(done));
-    } else {
-        done();
-    }
-}
-
-void OnboardingModel::confirmCalendar(std::function<void()> done)
+void OnboardingModel::readAgain(PermissionKind kind, std::function<void()> done)
 {
     QPointer<OnboardingModel> self(this);
-    access()->confirmCalendarAccessQuickly([self, done = std::move(done)](bool confirmed) mutable {
+    m_waits.confirmBeforeReading(kind, [self, kind, done = std::move(done)] {
         if (!self || !self->access())
             return;
-        if (confirmed) {
-            done();
-            return;
-        }
-        self->access()->confirmCalendarAccess([self, done = std::move(done)](bool) {
-            if (self)
-                done();
+        self->access()->state(kind, [self, kind, done](PermissionState state) {
+            if (!self)
+                return;
+            self->storeState(kind, state);
+            self->refreshPermissionStates(done);
         });
-    });
-}
-
-void OnboardingModel::bringOnboardingToFront(std::function<void()> done)
-{
-    if (!m_environment)
-        return;
-    m_environment->presentOnboardingIfNeeded();
-    m_environment->windowRegistry().activateApplication();
-    pollKeyWindow(0, std::move(done));
-}
-
-void OnboardingModel::pollKeyWindow(int sleeps, std::function<void()> done)
-{
-    Scheduler *tasks = scheduler();
-    if (!tasks)
-        return;
-    const QList<AppWindowPtr> windows = m_environment->windowRegistry().windows();
-    const bool keyCanBeMain = std::any_of(windows.cbegin(), windows.cend(), [](const AppWindowPtr &window) {
-        return window->isKeyWindow() && window->canBecomeMain();
-    });
-    QPointer<OnboardingModel> self(this);
-    if (keyCanBeMain || sleeps >= frontingPollCount) {
-        tasks->after(frontingSettleDelay, [self, done = std::move(done)] {
-            if (self)
-                done();
-        });
-        return;
-    }
-    tasks->after(frontingPollInterval, [self, sleeps, done = std::move(done)]() mutable {
-        if (self)
-            self->pollKeyWindow(sleeps + 1, std::move(done));
     });
 }
 
@@ -568,7 +436,7 @@ void OnboardingModel::requestCurrentPermission()
         return;
     // Set before any wait, so a second press finds it.
     setRequestingPermission(true);
-    cancelRecheck();
+    m_waits.cancelRecheck();
     const PermissionKind kind = *step;
     QPointer<OnboardingModel> self(this);
     const WeakAppServices environment(*m_environment);
@@ -599,7 +467,7 @@ void OnboardingModel::requestCurrentPermission()
                 finish();
                 return;
             }
-            self->confirmCalendar([self, finish] {
+            self->m_waits.confirmCalendar([self, finish] {
                 if (!self || !self->access())
                     return;
                 self->storeState(PermissionKind::calendar, self->access()->calendarState());
@@ -608,7 +476,7 @@ void OnboardingModel::requestCurrentPermission()
         });
     };
     if (kind == PermissionKind::calendar)
-        bringOnboardingToFront(ask);
+        m_waits.bringSetupToFront(ask);
     else
         ask();
 }

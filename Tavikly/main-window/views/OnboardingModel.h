@@ -3,6 +3,7 @@
 
 #include "AppServicesReference.h"
 #include "ModuleID.h"
+#include "OnboardingPermissionWaits.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
 #include "WindowPreviewKind.h"
@@ -69,7 +70,8 @@ public:
  * page is entered (never Calendar), and re-checks a permission a few times after the user acted
  * on it. "Start Using Tavikly" stores the choices and completes onboarding.
  *
- * Every wait runs on the environment's scheduler. Only the delayed re-check is ever cancelled;
+ * Every wait runs on the environment's scheduler (the re-check schedule, the confirmations and
+ * the fronting are OnboardingPermissionWaits'). Only the delayed re-check is ever cancelled;
  * every other task runs to its end and writes nothing once the model is gone. Permissions are
  * read and requested through the environment's PermissionAccess. Main thread only.
  */
@@ -112,20 +114,11 @@ class OnboardingModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool isTranslocated READ isTranslocated NOTIFY stepsChanged)
 
 public:
-    using Delays = QList<std::chrono::milliseconds>;
     static constexpr int lastPage = 3;
     //! The wait before the first open step is asked for by itself.
     static constexpr std::chrono::milliseconds autoRequestDelay{300};
-    //! Before a Calendar request: the key window is polled this often, at most pollCount times, then one settle wait.
-    static constexpr std::chrono::milliseconds frontingPollInterval{50};
-    static constexpr int frontingPollCount = 10;
-    static constexpr std::chrono::milliseconds frontingSettleDelay{250};
-    //! The re-check schedules: each wait runs from the end of the previous check.
-    [[nodiscard]] static Delays quickRecheckDelays();
-    [[nodiscard]] static Delays normalRecheckDelays();
 
     explicit OnboardingModel(QObject *parent = nullptr);
-    ~OnboardingModel() override;
 
     [[nodiscard]] AppServices *environment() const { return m_environment.data(); }
     void setEnvironment(AppServices *environment);
@@ -159,7 +152,7 @@ public:
     [[nodiscard]] const QHash<PermissionKind, PermissionState> &permissionStates() const { return m_permissionStates; }
     [[nodiscard]] const QSet<PermissionKind> &attemptedPermissions() const { return m_attemptedPermissions; }
     //! Whether the delayed re-check is waiting or checking.
-    [[nodiscard]] bool isRechecking() const;
+    [[nodiscard]] bool isRechecking() const { return m_waits.isRechecking(); }
 
     //! "Step n of 4", or "Permission n of m" on the permission page with steps.
     [[nodiscard]] QString stepLabel() const;
@@ -222,8 +215,6 @@ public:
     void preparePermissionSteps();
     //! Reads the taken step's state on the normal or the quick schedule; replaces the running one.
     void startPermissionRecheck(bool quick);
-    //! Fronts the setup window and waits until it is key (or 0.5 s), then 0.25 s more.
-    void bringOnboardingToFront(std::function<void()> done);
     //! "Skip for now": a refresh, then the next step, or on the last step all steps count as visited.
     Q_INVOKABLE void advancePermissionStep();
     //! Asks for the current step's permission; nothing while a request runs.
@@ -242,8 +233,6 @@ Q_SIGNALS:
     void stepsChanged();
 
 private:
-    struct Recheck;
-
     void loadStoredChoices();
     void setPage(int page);
     void setPermissionStepIndex(int index);
@@ -251,14 +240,10 @@ private:
     void setCanShowPromptForCurrentStep(bool canShow);
     void setRequestingPermission(bool requesting);
     void storeState(PermissionKind kind, PermissionState state);
-    void cancelRecheck();
     void autoRequestOnEntry();
     void refreshStep(QList<PermissionKind> steps, qsizetype index, std::function<void()> done);
-    void recheckTurn(std::shared_ptr<Recheck> recheck, qsizetype turn);
-    void pollKeyWindow(int sleeps, std::function<void()> done);
-    //! Runs the Calendar confirmations: the quick one, and the full one when that did not confirm.
-    void confirmCalendar(std::function<void()> done);
-    void confirmBeforeReading(PermissionKind kind, std::function<void()> done);
+    //! Reads \a kind again once its confirmations are in, stores it, then refreshes every step and calls \a done.
+    void readAgain(PermissionKind kind, std::function<void()> done);
     [[nodiscard]] PermissionAccess *access() const;
     [[nodiscard]] Scheduler *scheduler() const;
     [[nodiscard]] bool isSatisfied(PermissionKind kind) const;
@@ -278,7 +263,7 @@ private:
     bool m_hasVisitedAllPermissionSteps = false;
     bool m_canShowPromptForCurrentStep = false;
     bool m_isRequestingPermission = false;
-    std::shared_ptr<Recheck> m_recheck;
+    OnboardingPermissionWaits m_waits;
     QSet<PermissionKind> m_attemptedPermissions;
     QString m_bundlePath;
 };

@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "OnboardingTexts.h"
 #include "PermissionAccess.h"
+#include "PermissionHelp.h"
 #include "PermissionService.h"
 #include "PermissionRequirement.h"
 #include "TranslocationCheck.h"
@@ -37,11 +38,9 @@ bool OnboardingModel::currentStepMessageIsRelaunchHint() const
 QString OnboardingModel::neededFor() const
 {
     const std::optional<PermissionKind> step = currentPermissionStep();
-    if (!step)
-        return {};
-    const QStringList titles =
-        PermissionRequirement::requiredCapabilityTitles(*step, m_selectedModules, m_windowPreviewKind, m_gestureEnabled);
-    return titles.isEmpty() ? QString() : QStringLiteral("Needed for: ") + titles.join(QStringLiteral(", "));
+    return step ? Onboarding::neededFor(PermissionRequirement::requiredCapabilityTitles(*step, m_selectedModules, m_windowPreviewKind,
+                                                                                        m_gestureEnabled))
+                : QString();
 }
 
 bool OnboardingModel::showsDiagnostic() const
@@ -63,10 +62,7 @@ bool OnboardingModel::showsActions() const
 
 QString OnboardingModel::primaryButtonTitle() const
 {
-    const std::optional<PermissionKind> step = currentPermissionStep();
-    if (step && m_canShowPromptForCurrentStep)
-        return QStringLiteral("Request ") + permissionTitle(*step);
-    return QStringLiteral("Open Desktop Settings");
+    return Onboarding::primaryButtonTitle(currentPermissionStep(), m_canShowPromptForCurrentStep);
 }
 
 bool OnboardingModel::primaryButtonEnabled() const
@@ -129,7 +125,7 @@ void OnboardingModel::openSettingsForCurrentStep()
     if (!step || !permissions)
         return;
     permissions->openSystemSettings(*step);
-    m_environment->state().showBanner(PermissionService::helpShownMessage(*step),
+    m_environment->state().showBanner(PermissionHelp::helpShownMessage(*step),
                                       AppBanner::Style::information);
     QPointer<OnboardingModel> self(this);
     refreshPermissionStates([self] {
@@ -157,19 +153,9 @@ void OnboardingModel::checkCurrentPermissionAgain()
         const std::optional<PermissionKind> step = self->currentPermissionStep();
         if (!step || !self->access())
             return;
-        const PermissionKind kind = *step;
-        self->confirmBeforeReading(kind, [self, kind] {
-            if (!self || !self->access())
-                return;
-            self->access()->state(kind, [self, kind](PermissionState state) {
-                if (!self)
-                    return;
-                self->storeState(kind, state);
-                self->refreshPermissionStates([self] {
-                    if (self)
-                        self->startPermissionRecheck(false);
-                });
-            });
+        self->readAgain(*step, [self] {
+            if (self)
+                self->startPermissionRecheck(false);
         });
     });
 }
@@ -193,9 +179,6 @@ void OnboardingModel::skipPermissionStep()
 
 QString OnboardingModel::continueHint() const
 {
-    if (canContinue())
-        return {};
-    const std::optional<PermissionKind> step = currentPermissionStep();
-    return step ? QStringLiteral("Allow ") + permissionTitle(*step) + QStringLiteral(" or choose Skip for now to continue.") : QString();
+    return canContinue() ? QString() : Onboarding::continueHint(currentPermissionStep());
 }
 

@@ -94,6 +94,23 @@ bool canCheckAgain(PermissionKind kind, PermissionState state, bool canPrompt, b
     return false;
 }
 
+QString primaryButtonTitle(std::optional<PermissionKind> step, bool canPrompt)
+{
+    if (step && canPrompt)
+        return QStringLiteral("Request ") + permissionTitle(*step);
+    return QStringLiteral("Open Desktop Settings");
+}
+
+QString continueHint(std::optional<PermissionKind> step)
+{
+    return step ? QStringLiteral("Allow ") + permissionTitle(*step) + QStringLiteral(" or choose Skip for now to continue.") : QString();
+}
+
+QString neededFor(const QStringList &titles)
+{
+    return titles.isEmpty() ? QString() : QStringLiteral("Needed for: ") + titles.join(QStringLiteral(", "));
+}
+
 QString stepDotRole(bool satisfied, qsizetype index, qsizetype currentIndex)
 {
     if (satisfied)

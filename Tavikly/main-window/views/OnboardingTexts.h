@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -49,6 +50,13 @@ struct StepMessage {
 {
     return state == PermissionState::granted || state == PermissionState::requiresRelaunch;
 }
+
+//! The primary button of a step: "Request <title>" while \a canPrompt, else "Open Desktop Settings".
+[[nodiscard]] QString primaryButtonTitle(std::optional<PermissionKind> step, bool canPrompt);
+//! Why Continue is off on \a step, said beside it; empty without a step.
+[[nodiscard]] QString continueHint(std::optional<PermissionKind> step);
+//! "Needed for: " and the capability \a titles, or empty without any.
+[[nodiscard]] QString neededFor(const QStringList &titles);
 
 //! The colour role of a step dot: "permissionAccent", "accent" (current), "secondary" (before), "secondaryFaint" (after).
 [[nodiscard]] QString stepDotRole(bool satisfied, qsizetype index, qsizetype currentIndex);

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "FollowUpLoop.h"
 #include "PermissionAccess.h"
+#include "PermissionHelp.h"
 #include "PermissionService.h"
 
 #include "scheduler/Scheduler.h"
@@ -185,7 +186,7 @@ PermissionRowModel::~PermissionRowModel()
 
 QString PermissionRowModel::helpText() const
 {
-    return PermissionService::whatGrantsItHere(m_kind);
+    return PermissionHelp::whatGrantsItHere(m_kind);
 }
 
 void PermissionRowModel::setRequirements(const QList<PermissionRequirement> &requirements)
@@ -288,7 +289,7 @@ void PermissionRowModel::openSettingsAndRecheck()
     QPointer self(this);
     if (!self)
         return;
-    m_state.showBanner(PermissionService::helpShownMessage(m_kind),
+    m_state.showBanner(PermissionHelp::helpShownMessage(m_kind),
                        AppBanner::Style::information);
     m_state.renewPermissionRefreshToken();
     if (!self)

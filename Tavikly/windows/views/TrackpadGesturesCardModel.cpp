@@ -3,6 +3,7 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "PermissionHelp.h"
 #include "PermissionService.h"
 #include "SwipeAssignmentModel.h"
 #include "WindowViewServices.h"
@@ -270,7 +271,7 @@ void TrackpadGesturesCardModel::pressPrimaryButton()
         return;
     }
     m_services->permissions().openSystemSettings(PermissionKind::inputMonitoring);
-    m_services->state().showBanner(PermissionService::helpShownMessage(PermissionKind::inputMonitoring), AppBanner::Style::information);
+    m_services->state().showBanner(PermissionHelp::helpShownMessage(PermissionKind::inputMonitoring), AppBanner::Style::information);
     recheckInputMonitoringLater();
 }
 

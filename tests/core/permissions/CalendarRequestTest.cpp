@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PermissionFixture.h"
+#include "PermissionHelp.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(r.f.system.openedURLs.isEmpty());
         r.f.scheduler.advance(1ms);
         QCOMPARE(r.outcomes, (QList<SystemAccessOutcome>{{PermissionState::denied, true, false}}));
-        QCOMPARE(r.f.system.openedURLs, QList<QUrl>{PermissionService::systemSettingsURL(PermissionKind::calendar)});
+        QCOMPARE(r.f.system.openedURLs, QList<QUrl>{PermissionHelp::systemSettingsURL(PermissionKind::calendar)});
         QVERIFY(r.f.service->isCalendarWatcherRunning());
     }
 

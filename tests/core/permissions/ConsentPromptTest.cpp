@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PermissionHelp.h"
 #include "PermissionService.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ private Q_SLOTS:
         QFETCH(bool, expected);
 
         QList<bool> answers;
-        PermissionService::showConsentMessageBox(subject, [&answers](bool yes) { answers << yes; });
+        PermissionHelp::showConsentMessageBox(subject, [&answers](bool yes) { answers << yes; });
         // Shown without a nested loop: the call returns at once, the answer comes later.
         QVERIFY(answers.isEmpty());
         QMessageBox *box = openMessageBox();
@@ -66,7 +67,7 @@ private Q_SLOTS:
     void closingTheBoxRefuses()
     {
         QList<bool> answers;
-        PermissionService::showConsentMessageBox(ConsentSubject::camera, [&answers](bool yes) { answers << yes; });
+        PermissionHelp::showConsentMessageBox(ConsentSubject::camera, [&answers](bool yes) { answers << yes; });
         QMessageBox *box = openMessageBox();
         QVERIFY(box);
         QTest::keyClick(box, Qt::Key_Escape);

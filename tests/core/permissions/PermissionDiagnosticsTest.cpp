@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "PermissionAccess.h"
 #include "PermissionFixture.h"
+#include "PermissionHelp.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -101,8 +102,8 @@ private Q_SLOTS:
     {
         QFETCH(PermissionKind, kind);
         QFETCH(QString, link);
-        QCOMPARE(PermissionService::systemSettingsURL(kind).toString(), link);
-        QCOMPARE(PermissionService::kindForSystemSettingsURL(QUrl(link)), std::optional<PermissionKind>(kind));
+        QCOMPARE(PermissionHelp::systemSettingsURL(kind).toString(), link);
+        QCOMPARE(PermissionHelp::kindForSystemSettingsURL(QUrl(link)), std::optional<PermissionKind>(kind));
     }
 
     void openingHelpPostsThreeRefreshes()
@@ -135,14 +136,14 @@ private Q_SLOTS:
         MemoryDefaults defaults;
         int raised = 0;
         QList<PermissionKind> shown;
-        const PermissionService::PermissionHelpHandler inMainWindow =
-            PermissionService::permissionHelpInMainWindow(state, [&raised] { ++raised; });
-        const PermissionSystemCalls calls = PermissionService::systemCalls(defaults, XcbDisplay(), [&](PermissionKind kind) {
+        const PermissionHelpHandler inMainWindow =
+            PermissionHelp::permissionHelpInMainWindow(state, [&raised] { ++raised; });
+        const PermissionSystemCalls calls = PermissionHelp::systemCalls(defaults, XcbDisplay(), [&](PermissionKind kind) {
             shown << kind;
             inMainWindow(kind);
         });
 
-        calls.openURL(PermissionService::systemSettingsURL(PermissionKind::camera));
+        calls.openURL(PermissionHelp::systemSettingsURL(PermissionKind::camera));
         QCOMPARE(shown, QList<PermissionKind>{PermissionKind::camera});
         QCOMPARE(state.selectedSection(), AppSection::permissions);
         QCOMPARE(raised, 1);

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "PermissionFixture.h"
+#include "PermissionHelp.h"
 
 #include "permissions/LinuxPermissionSystem.h"
 
@@ -57,7 +58,7 @@ private Q_SLOTS:
     {
         QSet<QString> lines;
         for (PermissionKind kind : allCases<PermissionKind>()) {
-            const QString line = PermissionService::whatGrantsItHere(kind);
+            const QString line = PermissionHelp::whatGrantsItHere(kind);
             QVERIFY(line.startsWith(QStringLiteral("On this desktop, ") + permissionTitle(kind) + QStringLiteral(" is granted ")));
             lines.insert(line);
         }
@@ -135,7 +136,7 @@ private Q_SLOTS:
         AppSettings settings(f.defaults);
         settings.setDidCompleteOnboarding(true);
         int raised = 0;
-        const auto help = PermissionService::permissionHelp(state, settings, [&raised] { ++raised; }, [&f] { return f.service.get(); });
+        const auto help = PermissionHelp::permissionHelp(state, settings, [&raised] { ++raised; }, [&f] { return f.service.get(); });
         help(PermissionKind::camera);
         QCOMPARE(raised, 1);
         QCOMPARE(state.selectedSection(), AppSection::permissions);
@@ -164,7 +165,7 @@ private Q_SLOTS:
         AppState state(f.scheduler);
         AppSettings settings(f.defaults);
         int raised = 0;
-        const auto help = PermissionService::permissionHelp(state, settings, [&raised] { ++raised; }, [&f] { return f.service.get(); });
+        const auto help = PermissionHelp::permissionHelp(state, settings, [&raised] { ++raised; }, [&f] { return f.service.get(); });
         help(kind);
         QCOMPARE(raised, 0);
         QVERIFY(state.selectedSection() != AppSection::permissions);
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(box);
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(box->text(), PermissionService::whatGrantsItHere(kind));
+        QCOMPARE(box->text(), PermissionHelp::whatGrantsItHere(kind));
         QCOMPARE(buttonTexts(box), buttons);
         button(box, QStringLiteral("OK"))->click();
         QTRY_VERIFY(!openMessageBox());
@@ -186,7 +187,7 @@ private Q_SLOTS:
         AppState state(f.scheduler);
         AppSettings settings(f.defaults);
         const QUuid token = state.permissionRefreshToken();
-        const auto help = PermissionService::permissionHelp(state, settings, {}, [&f] { return f.service.get(); });
+        const auto help = PermissionHelp::permissionHelp(state, settings, {}, [&f] { return f.service.get(); });
         help(PermissionKind::calendar);
         QMessageBox *box = openMessageBox();
         QVERIFY(box);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PermissionFixture.h"
+#include "PermissionHelp.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(result.message, QStringLiteral("Showed how Accessibility is granted on this desktop."));
         QCOMPARE(result.style, AppBanner::Style::information);
         QVERIFY(!f.system.log.contains(QStringLiteral("accessibilityPrompt")));
-        QCOMPARE(f.system.openedURLs, QList<QUrl>{PermissionService::systemSettingsURL(PermissionKind::accessibility)});
+        QCOMPARE(f.system.openedURLs, QList<QUrl>{PermissionHelp::systemSettingsURL(PermissionKind::accessibility)});
         QCOMPARE(refresh.count(), 3);
     }
 
@@ -239,7 +240,7 @@ private Q_SLOTS:
                  QStringLiteral("Input Monitoring needs review in Desktop Settings. Toggle Tavikly off and on, then refresh."));
         const qsizetype reveal = f.system.log.indexOf(QStringLiteral("reveal"));
         QVERIFY(reveal > 0);
-        QCOMPARE(f.system.log.at(reveal + 1), QStringLiteral("open:") + PermissionService::systemSettingsURL(PermissionKind::inputMonitoring).toString());
+        QCOMPARE(f.system.log.at(reveal + 1), QStringLiteral("open:") + PermissionHelp::systemSettingsURL(PermissionKind::inputMonitoring).toString());
     }
 
     void inputMonitoringHelpSaysWhatWasShown()

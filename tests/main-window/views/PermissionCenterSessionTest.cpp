@@ -3,6 +3,7 @@
 #include "FakeInstallIdentity.h"
 #include "PermissionAccess.h"
 #include "PermissionRowModel.h"
+#include "PermissionHelp.h"
 #include "PermissionService.h"
 #include "X11Fixture.h"
 
@@ -98,7 +99,7 @@ private Q_SLOTS:
         // The session has no Evolution Data Server; holding its calendar factory's name makes the
         // calendar source reachable, as it is where the server runs.
         QVERIFY(QDBusConnection::sessionBus().registerService(calendarFactory));
-        PermissionSystemCalls calls = PermissionService::systemCalls(m_defaults, XcbDisplay());
+        PermissionSystemCalls calls = PermissionHelp::systemCalls(m_defaults, XcbDisplay());
         m_service = std::make_unique<PermissionService>(m_defaults, m_scheduler, std::move(calls), m_identity);
         m_access = std::make_unique<PermissionServiceAccess>(*m_service, std::function<void()>());
         m_state = std::make_unique<AppState>(m_scheduler);

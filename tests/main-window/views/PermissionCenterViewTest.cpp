@@ -8,6 +8,7 @@
 #include "ModuleCatalog.h"
 #include "ModuleIDs.h"
 #include "OpenWindowAction.h"
+#include "PermissionHelp.h"
 #include "PermissionService.h"
 #include "QmlTesting.h"
 
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QQuickItem *askAgain = findItem(card, QStringLiteral("askAgain"));
         QVERIFY(askAgain && askAgain->isVisible());
         QCOMPARE(findItem(card, QStringLiteral("helpText"))->property("text").toString(),
-                 PermissionService::whatGrantsItHere(PermissionKind::calendar));
+                 PermissionHelp::whatGrantsItHere(PermissionKind::calendar));
     }
 
     void paneLinksShowAMessageBoxWhileSetupShows()
@@ -215,7 +216,7 @@ private Q_SLOTS:
                 box = candidate;
         }
         QVERIFY(box);
-        QCOMPARE(box->text(), PermissionService::whatGrantsItHere(PermissionKind::screenRecording));
+        QCOMPARE(box->text(), PermissionHelp::whatGrantsItHere(PermissionKind::screenRecording));
         QVERIFY(environment.state().selectedSection() != AppSection::permissions);
         box->close();
     }

@@ -5,7 +5,7 @@
 #include "AppLog.h"
 #include "AppearanceController.h"
 #include "DesignContext.h"
-#include "MenuBarContentModel.h"
+#include "MenuBarPanelSize.h"
 #include "OpenWindowAction.h"
 #include "SceneWindow.h"
 #include "SymbolCatalog.h"
@@ -148,7 +148,7 @@ void MenuBarExtraScene::placePanel(QPoint anchor)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     // As high as the screen it opens on allows.
-    const qreal height = MenuBarContentModel::panelHeight(screen ? std::optional<qreal>(screen->availableGeometry().height())
+    const qreal height = MenuBarPanelSize::height(screen ? std::optional<qreal>(screen->availableGeometry().height())
                                                                  : std::nullopt);
     m_panel->resize(m_panel->width(), qRound(height));
     const QRect area = screen ? screen->availableGeometry() : QRect(anchor, m_panel->size());

@@ -50,7 +50,7 @@ public:
 
 private:
     bool makePanel();
-    //! Sizes the panel to the screen at \a anchor (MenuBarContentModel::panelHeight) and places it there.
+    //! Sizes the panel to the screen at \a anchor (MenuBarPanelSize::height) and places it there.
     void placePanel(QPoint anchor);
 
     QQmlEngine &m_engine;

@@ -32,13 +32,6 @@ QList<MenuBarBlock> MenuBarContentModel::buildBlocks(QList<MenuBarEntry> entries
     return blocks;
 }
 
-qreal MenuBarContentModel::panelHeight(std::optional<qreal> visibleHeight)
-{
-    if (!visibleHeight)
-        return defaultPanelHeight;
-    return std::max(minimumPanelHeight, std::min(defaultPanelHeight, *visibleHeight - screenMargin));
-}
-
 MenuBarContentModel::MenuBarContentModel(QObject *parent)
     : QObject(parent)
 {

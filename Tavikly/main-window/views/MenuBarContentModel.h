@@ -94,11 +94,7 @@ class MenuBarContentModel : public QObject
     Q_PROPERTY(QObject *panelServices READ panelServices NOTIFY routeChanged)
 
 public:
-    static constexpr qreal defaultPanelHeight = 680;
-    static constexpr qreal minimumPanelHeight = 420;
-    //! What the panel leaves free of the screen's visible height.
-    static constexpr qreal screenMargin = 56;
-    //! The panel's height outside its scroll area: margins, divider and footer.
+    //! The panel's height (MenuBarPanelSize) outside its scroll area: margins, divider and footer.
     static constexpr qreal footerHeight = 76;
 
     /*!
@@ -107,8 +103,6 @@ public:
      * exactly its title, any other section starts a block of its own.
      */
     [[nodiscard]] static QList<MenuBarBlock> buildBlocks(QList<MenuBarEntry> entries);
-    //! The visible height less 56, at most 680, at least 420; 680 without a screen.
-    [[nodiscard]] static qreal panelHeight(std::optional<qreal> visibleHeight);
     //! The scroll area's height in a panel \a panelHeight high.
     [[nodiscard]] static qreal scrollHeightFor(qreal panelHeight) { return panelHeight - footerHeight; }
 

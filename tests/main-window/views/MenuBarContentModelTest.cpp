@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "EnvironmentFixture.h"
 #include "FakeMenuModule.h"
+#include "MenuBarPanelSize.h"
 #include "ModuleIDs.h"
 #include "ModuleRegistry.h"
 #include "OpenWindowAction.h"
@@ -157,8 +158,8 @@ private Q_SLOTS:
         QFETCH(std::optional<qreal>, visibleHeight);
         QFETCH(qreal, panel);
         QFETCH(qreal, scroll);
-        QCOMPARE(MenuBarContentModel::panelHeight(visibleHeight), panel);
-        QCOMPARE(MenuBarContentModel::scrollHeightFor(MenuBarContentModel::panelHeight(visibleHeight)), scroll);
+        QCOMPARE(MenuBarPanelSize::height(visibleHeight), panel);
+        QCOMPARE(MenuBarContentModel::scrollHeightFor(MenuBarPanelSize::height(visibleHeight)), scroll);
     }
 
     void blocksFollowTheRunningModules()

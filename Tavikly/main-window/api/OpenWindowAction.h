@@ -3,21 +3,20 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 /*!
  * \brief Opens one of the application's window scenes by its id ("main"), as views ask.
  *
- * Views receive it as their `openWindow` property and hand it on to the main-window
- * presentation. Opening a window that is open already only shows it. Main thread only.
+ * The application's scenes make the one action; views receive it as their `openWindow`
+ * property (the QML type OpenWindowAction, registered by the main window's views) and hand it
+ * on to the main-window presentation. Opening a window that is open already only shows it.
+ * Main thread only.
  */
 class OpenWindowAction : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The application's scenes make the one action")
 
 public:
     using Opener = std::function<void(const QString &id)>;

@@ -7,7 +7,6 @@
 #include "DesignContext.h"
 #include "PackageServices.h"
 #include "RelativeTimeClock.h"
-#include "ShortcutRecorder.h"
 #include "SnapNoticePresenter.h"
 #include "UpdateService.h"
 
@@ -38,10 +37,7 @@ TavikAppDelegate::TavikAppDelegate(std::unique_ptr<AppEnvironment> environment, 
     installViewServices();
 }
 
-TavikAppDelegate::~TavikAppDelegate()
-{
-    ShortcutRecorder::setKeySymbols(nullptr);
-}
+TavikAppDelegate::~TavikAppDelegate() = default;
 
 void TavikAppDelegate::installAppearance()
 {
@@ -52,7 +48,6 @@ void TavikAppDelegate::installViewServices()
 {
     // Every relative time on screen is told against one clock, on the application's scheduler.
     m_clock = std::make_unique<RelativeTimeClock>(m_environment->scheduler(), [] { return QDateTime::currentDateTime(); });
-    ShortcutRecorder::setKeySymbols(&m_environment->keySymbols());
     // Handed down before any view exists, so every view follows this one appearance: the snap
     // notice draws without QML, the switcher's panel has an engine of its own.
     m_environment->snapNotice().setAppearance(m_appearance.get());
@@ -62,6 +57,7 @@ void TavikAppDelegate::installViewServices()
 void TavikAppDelegate::prepareEngine(QQmlEngine &engine) const
 {
     DesignContext::install(engine, m_appearance.get(), m_clock.get());
+    DesignContext::installKeySymbols(engine, &m_environment->keySymbols());
 }
 
 void TavikAppDelegate::applicationWillFinishLaunching()

@@ -20,8 +20,9 @@ class UserDefaults;
  *
  * It is made before any scene and lives as long as the process; so does the environment it
  * makes. It also holds what the views resolve against: the appearance controller, the clock of
- * their relative times and the keyboard their shortcut recorders name keys by; it hands the
- * first two to every engine the application makes and to the views that draw without QML.
+ * their relative times and the keyboard their shortcut recorders name keys by; it installs them
+ * on every engine the application makes and hands the appearance to the views that draw
+ * without QML.
  * Main thread only.
  */
 class TavikAppDelegate : public QObject
@@ -44,7 +45,7 @@ public:
     //! The desktop's own appearance: its colour scheme and whether it animates.
     [[nodiscard]] DesktopAppearance &desktop() const { return *m_desktop; }
     [[nodiscard]] RelativeTimeClock &clock() const { return *m_clock; }
-    //! Installs the appearance and the clock on \a engine, before it loads a view.
+    //! Installs the appearance, the clock and the key symbols on \a engine, before it loads a view.
     void prepareEngine(QQmlEngine &engine) const;
 
     //! Applies the appearance setting; under "system" the application follows the desktop.

@@ -12,6 +12,7 @@ namespace
 // Kept on the engine itself, so two engines (the application's and a panel's own) may each have theirs.
 constexpr const char *appearanceProperty = "tavikAppearance";
 constexpr const char *clockProperty = "tavikRelativeTimeClock";
+constexpr const char *keySymbolsProperty = "tavikKeySymbols";
 
 template<typename T>
 T *installed(const QQmlEngine *engine, const char *name)
@@ -26,6 +27,12 @@ void DesignContext::install(QQmlEngine &engine, AppearanceController *appearance
     engine.setProperty(clockProperty, QVariant::fromValue<QObject *>(clock));
 }
 
+void DesignContext::installKeySymbols(QQmlEngine &engine, KeySymbols *keys)
+{
+    // Not an object: kept as a plain pointer.
+    engine.setProperty(keySymbolsProperty, QVariant::fromValue(static_cast<void *>(keys)));
+}
+
 AppearanceController *DesignContext::appearance(const QQmlEngine *engine)
 {
     return installed<AppearanceController>(engine, appearanceProperty);
@@ -34,4 +41,9 @@ AppearanceController *DesignContext::appearance(const QQmlEngine *engine)
 RelativeTimeClock *DesignContext::clock(const QQmlEngine *engine)
 {
     return installed<RelativeTimeClock>(engine, clockProperty);
+}
+
+KeySymbols *DesignContext::keySymbols(const QQmlEngine *engine)
+{
+    return engine ? static_cast<KeySymbols *>(engine->property(keySymbolsProperty).value<void *>()) : nullptr;
 }

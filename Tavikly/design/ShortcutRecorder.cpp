@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShortcutRecorder.h"
 
+#include "DesignContext.h"
+
 #include "hotkeys/KeyCodeTable.h"
 #include "hotkeys/KeySymbols.h"
 
@@ -20,20 +22,10 @@ namespace
 // The X state's Lock bit: Qt reports no modifier for Caps Lock.
 constexpr quint32 xLockMask = 0x2;
 
-KeySymbols *&currentKeySymbols()
+// A test's replacement of the sound; none plays the default one.
+ShortcutRecorder::Beep &replacedBeep()
 {
-    static KeySymbols *keys = nullptr;
-    return keys;
-}
-
-ShortcutRecorder::Beep &currentBeep()
-{
-    static ShortcutRecorder::Beep beep = [] {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::beep();
-        else if (KeySymbols *keys = currentKeySymbols())
-            keys->bell();
-    };
+    static ShortcutRecorder::Beep beep;
     return beep;
 }
 
@@ -76,6 +68,7 @@ ShortcutRecorder::~ShortcutRecorder() = default;
 void ShortcutRecorder::componentComplete()
 {
     QQuickItem::componentComplete();
+    m_keys = DesignContext::keySymbols(qmlEngine(this));
     makeFace();
 }
 
@@ -150,12 +143,7 @@ void ShortcutRecorder::beginRecording()
 
 ShortcutRecorder::Beep ShortcutRecorder::setBeep(Beep beep)
 {
-    return std::exchange(currentBeep(), std::move(beep));
-}
-
-KeySymbols *ShortcutRecorder::setKeySymbols(KeySymbols *keys)
-{
-    return std::exchange(currentKeySymbols(), keys);
+    return std::exchange(replacedBeep(), std::move(beep));
 }
 
 quint64 ShortcutRecorder::modifierFlags(const QKeyEvent &event)
@@ -181,15 +169,18 @@ bool ShortcutRecorder::event(QEvent *event)
 
 void ShortcutRecorder::refuse(const QString &title)
 {
-    if (const Beep &beep = currentBeep())
+    if (const Beep &beep = replacedBeep())
         beep();
+    else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+    else if (m_keys)
+        m_keys->bell();
     setTitle(title);
 }
 
 void ShortcutRecorder::keyPressEvent(QKeyEvent *event)
 {
-    KeySymbols *keys = currentKeySymbols();
-    const std::optional<quint32> keysym = keys ? keys->firstLevelKeysym(event->nativeScanCode()) : std::nullopt;
+    const std::optional<quint32> keysym = m_keys ? m_keys->firstLevelKeysym(event->nativeScanCode()) : std::nullopt;
     if (!m_recording) {
         // What a focused button does with keys: Space presses it; the rest goes on.
         if (keysym == XK_space && !(modifierFlags(*event) & KeyChord::modifierMask)) {

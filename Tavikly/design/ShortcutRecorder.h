@@ -33,7 +33,8 @@ class QKeyEvent;
  *   It becomes the current chord and its text the title, and change(chord) is emitted.
  * Pressing a modifier key alone changes nothing. While not recording, Space starts recording
  * (the focused button is pressed) and other keys are left to the items behind. There is no time-out, and losing the focus does not stop recording. The
- * owner sets the title shown before the first click. Main thread only.
+ * owner sets the title shown before the first click. Keys are named by the keyboard installed
+ * on the recorder's engine (DesignContext); without one no key is known. Main thread only.
  */
 class ShortcutRecorder : public QQuickItem
 {
@@ -81,12 +82,6 @@ public:
 
     //! The sound of a refused key; QApplication::beep (else the keyboard's bell) unless replaced. Returns the previous one.
     static Beep setBeep(Beep beep);
-    /*!
-     * The keyboard whose keys recorders name (owned by the caller, or null), installed by the
-     * application (or a test) before keys reach a recorder; without one no key is known.
-     * Returns the previous one.
-     */
-    static KeySymbols *setKeySymbols(KeySymbols *keys);
 
     //! The stored flags of \a event's modifiers and X state, masked as a chord keeps them.
     [[nodiscard]] static quint64 modifierFlags(const QKeyEvent &event);
@@ -108,6 +103,7 @@ private:
     void makeFace();
     void refuse(const QString &title);
 
+    KeySymbols *m_keys = nullptr;
     QString m_title = emptyTitle;
     QString m_toolTip;
     bool m_recording = false;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppearanceRows.h"
+#include "DesignContext.h"
 #include "QmlTesting.h"
 #include "ShortcutRecorder.h"
 #include "ShortcutRecorderKeys.h"
@@ -25,7 +26,6 @@ private:
         XTestKeyboard keyboard;
         //! The keys named as the application names them, by the session's X server.
         X11KeySymbols keySymbols{XcbDisplay()};
-        KeySymbols *previousKeySymbols = ShortcutRecorder::setKeySymbols(&keySymbols);
         ShortcutRecorder *recorder = nullptr;
         QQuickItem *behind = nullptr;
         int beeps = 0;
@@ -35,11 +35,11 @@ private:
         ~Recorder()
         {
             ShortcutRecorder::setBeep(previousBeep);
-            ShortcutRecorder::setKeySymbols(previousKeySymbols);
         }
 
         bool load()
         {
+            DesignContext::installKeySymbols(harness.engine(), &keySymbols);
             harness.load(QStringLiteral(R"(
 Rectangle {
     property int keysBehind: 0

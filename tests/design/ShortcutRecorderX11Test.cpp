@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DesignContext.h"
 #include "QmlTesting.h"
 #include "ShortcutRecorder.h"
 #include "ShortcutRecorderKeys.h"
@@ -52,8 +53,7 @@ private Q_SLOTS:
         const ShortcutRecorder::Beep previousBeep = ShortcutRecorder::setBeep([&beeped] { ++beeped; });
         const auto restoreBeep = qScopeGuard([&] { ShortcutRecorder::setBeep(previousBeep); });
         X11KeySymbols keySymbols{XcbDisplay()};
-        KeySymbols *previousKeySymbols = ShortcutRecorder::setKeySymbols(&keySymbols);
-        const auto restoreKeySymbols = qScopeGuard([&] { ShortcutRecorder::setKeySymbols(previousKeySymbols); });
+        DesignContext::installKeySymbols(harness.engine(), &keySymbols);
         QVERIFY(harness.load(QStringLiteral("Rectangle { color: TToken.surface; ShortcutRecorder { anchors.centerIn: parent } }"),
                              QSize(240, 80)));
         auto *recorder = qobject_cast<ShortcutRecorder *>(harness.find(QStringLiteral("shortcut-recorder")));

@@ -5,10 +5,10 @@
 #include "AppSettings.h"
 #include "AppearanceController.h"
 #include "DesignContext.h"
-#include "PackageServices.h"
 #include "RelativeTimeClock.h"
 #include "SnapNoticePresenter.h"
 #include "UpdateService.h"
+#include "WindowSwitcherController.h"
 
 #include "appearance/PortalDesktopAppearance.h"
 #include "defaults/JsonFileDefaults.h"
@@ -51,7 +51,7 @@ void TavikAppDelegate::installViewServices()
     // Handed down before any view exists, so every view follows this one appearance: the snap
     // notice draws without QML, the switcher's panel has an engine of its own.
     m_environment->snapNotice().setAppearance(m_appearance.get());
-    m_environment->packageServices().publish<AppearanceController>(*m_appearance);
+    m_environment->switcherController().setAppearance(m_appearance.get());
 }
 
 void TavikAppDelegate::prepareEngine(QQmlEngine &engine) const

@@ -125,7 +125,7 @@ public:
      * Needs a GUI application; without one the panel is made at the first session as before.
      */
     void preparePanel();
-    //! The appearance the panel made from now on draws in (the application's; none in some tests).
+    //! The appearance the panel made from now on draws in: the application's, handed down before any panel is made.
     void setAppearance(AppearanceController *appearance) { m_appearance = appearance; }
 
     /*!

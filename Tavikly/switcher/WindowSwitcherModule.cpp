@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
-#include "PackageServices.h"
 #include "SwitcherViewServices.h"
 #include "TToken.h"
 #include "WindowActivityService.h"
@@ -53,8 +52,6 @@ void WindowSwitcherModule::start(AppServices &environment)
         const KeyChord fallback = AppSettings::defaultShortcuts().value(switcherIdentifier);
         return environment ? environment->settings().shortcuts().value(switcherIdentifier, fallback) : fallback;
     });
-    // The panel has an engine of its own: it draws in the application's appearance, found once here.
-    environment.service<WindowSwitcherController>().setAppearance(environment.packageServices().find<AppearanceController>());
     environment.service<WindowSwitcherController>().preparePanel();
 }
 

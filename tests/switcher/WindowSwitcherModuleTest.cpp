@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSettings.h"
+#include "AppearanceController.h"
 #include "AppState.h"
 #include "CommandRegistry.h"
 #include "EnvironmentFixture.h"
+#include "FakeDesktopAppearance.h"
 #include "FakeGlobalHotKeys.h"
 #include "HotKeyService.h"
 #include "ModuleIDs.h"
@@ -42,6 +44,9 @@ class WindowSwitcherModuleTest : public QObject
 
 private:
     struct Fixture {
+        // The appearance the application hands the panel, made before the environment and gone after it.
+        FakeDesktopAppearance desktop;
+        AppearanceController appearance{desktop};
         EnvironmentFixture fixture;
         FakeGlobalHotKeys *layer = nullptr;
         std::unique_ptr<HotKeyService> hotKeys;
@@ -64,6 +69,7 @@ private:
             hotKeys = std::make_unique<HotKeyService>(fixture.scheduler, std::move(made));
             fixture.environment = std::make_unique<AppEnvironment>(fixture.inMemory, fixture.defaults, hotKeys.get(), &fixture.gestures,
                                                                    fixture.system());
+            environment().switcherController().setAppearance(&appearance);
             environment().setEnabledModules(moduleIDs({"windowSwitcher"}));
             environment().refreshModules();
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SwitcherFakes.h"
 
+#include "AppearanceController.h"
+#include "FakeDesktopAppearance.h"
 #include "FakeEventMonitors.h"
 #include "KeyChord.h"
 #include "ManualScheduler.h"
@@ -46,6 +48,9 @@ class WindowSwitcherX11Test : public QObject
     std::unique_ptr<ScreensWindowControlling> m_windowManager;
     FakeEventMonitors m_monitors;
     ManualScheduler m_scheduler;
+    // The appearance the application hands the panel.
+    FakeDesktopAppearance m_desktop;
+    AppearanceController m_appearance{m_desktop};
     std::unique_ptr<WindowInteractionTracker> m_tracker;
     std::unique_ptr<WindowCatalogService> m_catalog;
     std::unique_ptr<WindowSwitcherController> m_controller;
@@ -107,6 +112,7 @@ private Q_SLOTS:
         m_catalog = std::make_unique<WindowCatalogService>(*m_ax, *m_screens, *m_windowManager, *m_tracker, [] { return QSet<QString>(); });
         m_controller = std::make_unique<WindowSwitcherController>(*m_catalog, nullptr, [] { return WindowPreviewKind::icon; }, m_scheduler,
                                                                   *m_screens, *m_keys, [] { return true; });
+        m_controller->setAppearance(&m_appearance);
         m_clients.clear();
         const QList<QPoint> places{{100, 100}, {300, 200}, {500, 300}, {2100, 150}, {2300, 250}};
         for (int i = 0; i < places.size(); ++i) {
@@ -238,6 +244,7 @@ private Q_SLOTS:
         FakeWindowPreviews previews;
         WindowSwitcherController controller(*m_catalog, &previews, [] { return WindowPreviewKind::stillThumbnail; }, m_scheduler, *m_screens,
                                             *m_keys, [] { return true; });
+        controller.setAppearance(&m_appearance);
         warpPointer(QPoint(900, 700));
         controller.activate(false);
         QVERIFY(controller.hasPanel());

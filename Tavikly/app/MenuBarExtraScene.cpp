@@ -11,8 +11,8 @@
 #include "SymbolCatalog.h"
 #include "TToken.h"
 
-#include "scheduler/Scheduler.h"
 #include "appwindows/QtWindowRegistry.h"
+#include "scheduler/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -5,8 +5,8 @@
 #include "AppState.h"
 #include "MainWindowPresenter.h"
 
-#include "scheduler/Scheduler.h"
 #include "appwindows/WindowRegistry.h"
+#include "scheduler/Scheduler.h"
 
 #include <QPointer>
 

@@ -9,8 +9,8 @@
 #include "SurfacePresenter.h"
 #include "TToken.h"
 
-#include "text/Uuid.h"
 #include "appwindows/WindowRegistry.h"
+#include "text/Uuid.h"
 #include "workspace/SystemWorkspace.h"
 
 #include "scheduler/Scheduler.h"

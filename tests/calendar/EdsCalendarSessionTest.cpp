@@ -8,8 +8,8 @@
 #include "FakeInstallIdentity.h"
 #include "ManualScheduler.h"
 
-#include "eds/SystemCalendarSource.h"
 #include "defaults/MemoryDefaults.h"
+#include "eds/SystemCalendarSource.h"
 #include "permissions/LinuxPermissionSystem.h"
 
 #include <libecal/libecal.h>

@@ -7,8 +7,8 @@
 #include "FakeInstallIdentity.h"
 #include "FakePermissionChecking.h"
 
-#include "multimedia/QtCameraBackend.h"
 #include "defaults/MemoryDefaults.h"
+#include "multimedia/QtCameraBackend.h"
 #include "permissions/LinuxPermissionSystem.h"
 #include "scheduler/QtScheduler.h"
 

@@ -4,8 +4,8 @@
 #include "AppSettings.h"
 #include "MainWindowPresenter.h"
 
-#include "scheduler/Scheduler.h"
 #include "appwindows/WindowRegistry.h"
+#include "scheduler/Scheduler.h"
 
 OnboardingPresenter::OnboardingPresenter(AppSettings &settings, WindowRegistry &windows, MainWindowPresenting &mainWindow,
                                          Scheduler &scheduler)

@@ -10,8 +10,7 @@
 #include "AppState.h"
 #include "CalendarService.h"
 #include "CameraMirrorService.h"
-#include "ClipboardCryptoService.h"
-#include "ClipboardService.h"
+#include "ClipboardHistory.h"
 #include "CommandRegistry.h"
 #include "HotKeyCoordinator.h"
 #include "HotKeyService.h"
@@ -219,7 +218,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     if (seeding) {
         m_settings->setDidCompleteOnboarding(true);
         m_settings->setEnabledModules(QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
-        DemonstrationSeed::seed(clipboard(), workspaces(), shelf(),
+        DemonstrationSeed::seed(m_packageServices.get<ClipboardHistory>(), workspaces(), m_packageServices.get<ShelfManaging>(),
                                 m_system.demonstrationFolder.isEmpty() ? DemonstrationSeed::defaultFolder() : m_system.demonstrationFolder);
     }
 
@@ -332,10 +331,8 @@ WindowManagerService &AppEnvironment::windowManager() const { return m_packageSe
 WindowCatalogService &AppEnvironment::windowCatalog() const { return m_packageServices.get<WindowCatalogService>(); }
 WindowPreviewService &AppEnvironment::windowPreviews() const { return m_packageServices.get<WindowPreviewService>(); }
 WindowActivityService &AppEnvironment::windowActivity() const { return m_packageServices.get<WindowActivityService>(); }
-ClipboardService &AppEnvironment::clipboard() const { return m_packageServices.get<ClipboardService>(); }
 WorkspaceService &AppEnvironment::workspaces() const { return m_packageServices.get<WorkspaceService>(); }
 ProfileService &AppEnvironment::profiles() const { return m_packageServices.get<ProfileService>(); }
-ShelfManaging &AppEnvironment::shelf() const { return m_packageServices.get<ShelfManaging>(); }
 MediaService &AppEnvironment::media() const { return m_packageServices.get<MediaService>(); }
 std::unique_ptr<CalendarSource> AppEnvironment::makeCalendarSource() const
 {

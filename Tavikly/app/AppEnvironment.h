@@ -32,8 +32,6 @@ class CalendarService;
 class CalendarSource;
 class CameraBackend;
 class CameraMirrorService;
-class ClipboardCryptoService;
-class ClipboardService;
 class SecretStore;
 class CommandRegistry;
 class EventMonitors;
@@ -51,6 +49,7 @@ class ModelContainer;
 class ModifierState;
 class ModuleRegistry;
 class NowPlayingPlayers;
+class PayloadEncrypting;
 class PermissionService;
 class ProfileService;
 class Scheduler;
@@ -115,7 +114,7 @@ struct EnvironmentSystem {
     //! Opens the object store; the argument says whether it lives in memory only.
     std::function<std::shared_ptr<ModelContainer>(bool inMemory)> makeModelContainer;
     //! Makes the clipboard's encryptor, loading or creating its key; throws when it cannot.
-    std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor;
+    std::function<std::shared_ptr<PayloadEncrypting>()> makeClipboardEncryptor;
     //! The keyring, which the clipboard key is kept in when makeClipboardEncryptor is empty; the
     //! session's Secret Service when null.
     SecretStore *clipboardKeyring = nullptr;
@@ -183,10 +182,8 @@ public:
     [[nodiscard]] WindowCatalogService &windowCatalog() const;
     [[nodiscard]] WindowPreviewService &windowPreviews() const;
     [[nodiscard]] WindowActivityService &windowActivity() const;
-    [[nodiscard]] ClipboardService &clipboard() const;
     [[nodiscard]] WorkspaceService &workspaces() const;
     [[nodiscard]] ProfileService &profiles() const;
-    [[nodiscard]] ShelfManaging &shelf() const;
     [[nodiscard]] MediaService &media() const;
     [[nodiscard]] CalendarService &calendar() const;
     [[nodiscard]] CameraMirrorService &cameraMirror() const;

@@ -2,7 +2,7 @@
 #include "DemonstrationSeed.h"
 
 #include "ClipboardPayload.h"
-#include "ClipboardService.h"
+#include "ClipboardHistory.h"
 #include "ShelfManaging.h"
 #include "WorkspaceEntry.h"
 #include "WorkspaceService.h"
@@ -38,7 +38,7 @@ constexpr DemonstrationFile demonstrationFiles[] = {
     {"Campaign-assets.txt", "Hero still, notch capture, window snap."},
 };
 
-void insertIgnoringFailure(ClipboardService &clipboard, const ClipboardPayload &payload)
+void insertIgnoringFailure(ClipboardHistory &clipboard, const ClipboardPayload &payload)
 {
     try {
         clipboard.insert(payload, std::nullopt);
@@ -48,7 +48,7 @@ void insertIgnoringFailure(ClipboardService &clipboard, const ClipboardPayload &
 }
 } // namespace
 
-void DemonstrationSeed::seed(ClipboardService &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf, const QString &folder)
+void DemonstrationSeed::seed(ClipboardHistory &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf, const QString &folder)
 {
     try {
         clipboard.clearHistory();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class ClipboardCryptoService;
+class PayloadEncrypting;
 class FeaturePackage;
 
 //! The application's feature packages: the one list, in the order of the module catalogue.
@@ -16,7 +16,7 @@ namespace FeaturePackages
 //! What the application hands particular packages when it makes them.
 struct Options {
     //! Replaces the keyring's clipboard encryptor (tests); the keyring's when empty.
-    std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor;
+    std::function<std::shared_ptr<PayloadEncrypting>()> makeClipboardEncryptor;
 };
 
 //! One object of every package, in catalogue order.

@@ -3,8 +3,6 @@
 
 #include "AppEnvironment.h"
 #include "AppLog.h"
-#include "ClipboardImageProvider.h"
-#include "ClipboardService.h"
 #include "LinkArguments.h"
 #include "MainWindowPresenter.h"
 #include "MainWindowScene.h"
@@ -12,7 +10,6 @@
 #include "NotchPanelStage.h"
 #include "OpenWindowAction.h"
 #include "SettingsScene.h"
-#include "ShelfThumbnailProvider.h"
 #include "TavikAppDelegate.h"
 #include "TavikNotchController.h"
 
@@ -60,8 +57,8 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_delegate.applicationWillFinishLaunching();
 
     AppEnvironment &environment = m_delegate.environment();
-    m_engine->addImageProvider(ClipboardImageProvider::providerName, new ClipboardImageProvider(environment.clipboard()));
-    m_engine->addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
+    for (const ImageProviders::Provider &provider : environment.packageServices().imageProviders().providers())
+        m_engine->addImageProvider(provider.name, provider.make());
     m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);

@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "AppState.h"
 #include "ClipboardCryptoService.h"
+#include "ClipboardImageProvider.h"
 #include "ClipboardKeyring.h"
 #include "ClipboardModule.h"
 #include "ClipboardRecord.h"
@@ -60,7 +61,10 @@ void ClipboardPackage::initialize(AppServices &app)
 
     PackageServices &published = app.packageServices();
     published.publish(*m_service);
+    published.publish<ClipboardHistory>(*m_service);
     published.publish(*m_viewServices);
+    ClipboardService *service = m_service.get();
+    published.imageProviders().add(ClipboardImageProvider::providerName, [service] { return new ClipboardImageProvider(*service); });
 }
 
 void ClipboardPackage::extensionsInitialized(AppServices &app)
@@ -75,10 +79,10 @@ void ClipboardPackage::extensionsInitialized(AppServices &app)
                 [published](QObject *) -> QObject * { return published->find<ClipboardViewServices>(); }});
 }
 
-std::shared_ptr<ClipboardCryptoService> ClipboardPackage::openEncryptor(AppServices &app, ClipboardService::KeyAttempt attempt)
+std::shared_ptr<PayloadEncrypting> ClipboardPackage::openEncryptor(AppServices &app, ClipboardKeyAttempt attempt)
 {
     const bool report = attempt == ClipboardService::KeyAttempt::requested;
-    auto fail = [&](const QString &description) -> std::shared_ptr<ClipboardCryptoService> {
+    auto fail = [&](const QString &description) -> std::shared_ptr<PayloadEncrypting> {
         if (report) {
             Logger::write(LogMessages::clipboardEncryptionFailed, {description});
             app.state().showBanner(description, AppBanner::Style::error);

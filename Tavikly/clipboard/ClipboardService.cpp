@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardService.h"
 
+#include "ClipboardCapture.h"
 #include "ClipboardItemListModel.h"
+#include "ClipboardPasteBack.h"
 #include "PayloadEncrypting.h"
 #include "TavikError.h"
 
+#include "errors/DescribedError.h"
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
-#include "objectstore/StoreWriter.h"
 
 #include <QLoggingCategory>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -46,20 +47,24 @@ ClipboardService::ClipboardService(std::unique_ptr<ModelContext> context, std::s
     , m_policy(policy)
     , m_wallClock(wallClock ? std::move(wallClock) : WallClock([] { return QDateTime::currentDateTimeUtc(); }))
     , m_itemModel(new ClipboardItemListModel(this))
-    , m_sealing(std::make_unique<QThreadPool>())
+    , m_pasteBack(std::make_unique<ClipboardPasteBack>())
+    , m_capture(std::make_unique<ClipboardCapture>(*this, *m_pasteBack, m_context.get()))
 {
-    m_sealing->setMaxThreadCount(1);
-    if (m_context)
-        m_writer = StoreWriter::forContainer(*m_context->container());
     if (!m_encryptor)
         m_storageError = noEncryptorStorageError;
+    connect(m_capture.get(), &ClipboardCapture::isMonitoringChanged, this, &ClipboardService::isMonitoringChanged);
+    connect(m_capture.get(), &ClipboardCapture::captureFinished, this, &ClipboardService::captureFinished);
 }
 
-ClipboardService::~ClipboardService()
+ClipboardService::~ClipboardService() = default;
+
+QList<std::shared_ptr<ClipboardRecord>> ClipboardService::records() const
 {
-    // A seal under way posts its result to this object: it ends while the object is whole.
-    m_sealing->clear();
-    m_sealing->waitForDone();
+    QList<std::shared_ptr<ClipboardRecord>> records;
+    records.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        records.append(entry.record);
+    return records;
 }
 
 const QList<ClipboardItem> &ClipboardService::items() const
@@ -101,29 +106,33 @@ void ClipboardService::relist()
         setItems({});
         return;
     }
+    // The items listed now, by id: one whose record keeps the box it was opened from is taken
+    // as it is, without opening the box again.
+    const QList<ClipboardItem> &listed = m_itemModel->items();
+    QHash<QUuid, qsizetype> listedRows;
+    listedRows.reserve(listed.size());
+    for (qsizetype row = 0; row < listed.size(); ++row)
+        listedRows.insert(listed.at(row).id, row);
     bool allReadable = true;
     QList<ClipboardItem> items;
-    items.reserve(m_records.size());
-    QHash<QUuid, Opened> opened;
-    opened.reserve(m_records.size());
-    for (const auto &record : std::as_const(m_records)) {
-        const QByteArray box = record->encryptedPayload();
-        auto known = m_opened.constFind(record->id());
-        Opened entry;
-        if (known != m_opened.cend() && known->box == box) {
-            entry = *known;
+    items.reserve(m_entries.size());
+    for (Entry &entry : m_entries) {
+        const ClipboardRecord &record = *entry.record;
+        const QByteArray box = record.encryptedPayload();
+        const auto known = listedRows.constFind(record.id());
+        if (entry.isListed && known != listedRows.cend() && entry.openedBox == box) {
+            ClipboardItem item = listed.at(*known);
             // Only dates and the pin change on a stored record; take them afresh.
-            entry.item.createdAt = record->createdAt();
-            entry.item.isPinned = record->isPinned();
+            item.createdAt = record.createdAt();
+            item.isPinned = record.isPinned();
+            items.append(item);
         } else {
-            entry.box = box;
-            entry.item = makeItem(*record, *m_encryptor, &entry.readable);
+            entry.openedBox = box;
+            entry.isListed = true;
+            items.append(makeItem(record, *m_encryptor, &entry.readable));
         }
-        items.append(entry.item);
         allReadable = allReadable && entry.readable;
-        opened.insert(record->id(), std::move(entry));
     }
-    m_opened = std::move(opened);
     setHasUnreadableRecords(!allReadable);
     setItems(items);
 }
@@ -155,8 +164,8 @@ void ClipboardService::store(const ClipboardPayload &payload, const std::optiona
                              const Seal &seal)
 {
     // A repeated copy refreshes the newest record: it keeps its id, source, pin and box.
-    if (!m_records.isEmpty() && m_records.constFirst()->fingerprint() == fingerprint) {
-        const auto &newest = m_records.constFirst();
+    if (!m_entries.isEmpty() && m_entries.constFirst().record->fingerprint() == fingerprint) {
+        const auto &newest = m_entries.constFirst().record;
         const QDateTime createdAt = newest->createdAt();
         const QDateTime lastUsedAt = newest->lastUsedAt();
         const QDateTime time = now();
@@ -176,8 +185,8 @@ void ClipboardService::store(const ClipboardPayload &payload, const std::optiona
 
     const auto [box, preview] = seal();
     qint64 total = box.size();
-    for (const auto &record : std::as_const(m_records))
-        total += record->byteCount();
+    for (const Entry &entry : std::as_const(m_entries))
+        total += entry.record->byteCount();
     if (total > m_policy.hardMaximumBytes)
         throw TavikError::clipboardLimitReached();
 
@@ -202,70 +211,28 @@ void ClipboardService::listInserted(const std::shared_ptr<ClipboardRecord> &reco
     // before those of its time or older (ties go newest-stored first). Refetching every row on
     // every copy would cost more than the durable commit itself.
     const QDateTime time = record->createdAt();
-    const qsizetype row = std::find_if(m_records.cbegin(), m_records.cend(), [&](const auto &r) { return r->createdAt() <= time; })
-        - m_records.cbegin();
-    m_records.insert(row, record);
-    Q_EMIT recordsChanged();
-    setStorageError(std::nullopt);
+    const qsizetype row
+        = std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const Entry &e) { return e.record->createdAt() <= time; }) - m_entries.cbegin();
     // Listed from the payload in hand, which is what opening the box just sealed would give back:
     // a copy costs one seal and no open. Kept with its box, so no reload opens it either.
+    m_entries.insert(row, Entry{record, record->encryptedPayload(), true, true});
+    Q_EMIT recordsChanged();
+    setStorageError(std::nullopt);
     ClipboardItem item = itemOf(*record);
     showPayload(item, payload, preview);
-    m_opened.insert(record->id(), {record->encryptedPayload(), item, true});
-    Q_ASSERT(m_itemModel->rowCount() == m_records.size() - 1);
+    Q_ASSERT(m_itemModel->rowCount() == m_entries.size() - 1);
     m_itemModel->insertItem(row, item);
     Q_EMIT itemsChanged();
 }
 
-std::optional<ClipboardService::Written> ClipboardService::writeRecord(quint64 generation, const StorePlan &plan, ClipboardKind kind,
-                                                                        const std::optional<QString> &sourceBundleIdentifier,
-                                                                        const Sealed &sealed)
+void ClipboardService::takeWritten(const ClipboardPayload &payload, const QString &preview, const QVariantList &values, qint64 rowid,
+                                   const QSet<QUuid> &expired, bool keep)
 {
-    // As store() and applyRetention() do on the main thread.
-    qint64 total = sealed.box.size();
-    for (const ClipboardRetentionCandidate &candidate : plan.candidates)
-        total += candidate.byteCount;
-    if (total > plan.policy.hardMaximumBytes)
-        throw TavikError::clipboardLimitReached();
-    const ClipboardRecord record(QUuid::createUuid(), plan.time, plan.time, rawValue(kind), sourceBundleIdentifier, false, sealed.box,
-                                 sealed.fingerprint, sealed.box.size());
-    QList<ClipboardRetentionCandidate> candidates = plan.candidates;
-    const auto row = std::find_if(candidates.cbegin(), candidates.cend(), [&](const auto &c) { return c.createdAt <= plan.time; });
-    candidates.insert(row, {record.id(), plan.time, false, record.byteCount()});
-    Written written;
-    written.expired = plan.policy.expiredIdentifiers(candidates, plan.time);
-    QVariantList deletions;
-    for (const QUuid &id : std::as_const(written.expired)) {
-        if (id != record.id())
-            deletions.append(QVariant::fromValue(id));
-    }
-    // A copy over the limits on its own would be dropped as soon as listed: it is not stored at all.
-    std::vector<QVariantList> insertions;
-    if (!written.expired.remove(record.id()))
-        insertions.push_back(record.attributeValues());
-    // Held until the commit is through, so a pause or a clear meanwhile waits for it.
-    std::unique_lock hold(m_dropLock, std::defer_lock);
-    const auto rowids = m_writer->write(ClipboardRecord::entity(), insertions, deletions, [&] {
-        hold.lock();
-        return generation == m_captureGeneration;
-    });
-    if (!rowids)
-        return std::nullopt;
-    if (!insertions.empty()) {
-        written.values = insertions.front();
-        written.rowid = rowids->front();
-    }
-    return written;
-}
-
-void ClipboardService::takeWritten(const ClipboardPayload &payload, const Sealed &sealed, bool keep)
-{
-    const Written &written = *sealed.written;
     // Retention deleted these with the insert. One the user pinned meanwhile would not have
     // expired: it is written back.
     QSet<QUuid> gone;
     bool writeBack = false;
-    for (const QUuid &id : written.expired) {
+    for (const QUuid &id : expired) {
         const auto record = recordWithId(id);
         if (!record)
             continue;
@@ -281,32 +248,41 @@ void ClipboardService::takeWritten(const ClipboardPayload &payload, const Sealed
         saveIgnoringFailure("a record pinned while a copy was stored");
     if (!gone.isEmpty())
         dropListed(gone);
-    if (written.values.isEmpty())
+    if (values.isEmpty())
         return;
-    const auto record = ClipboardRecord::fromAttributeValues(written.values);
+    const auto record = ClipboardRecord::fromAttributeValues(values);
     if (!keep) {
-        if (record && m_context->takeStored(record, written.rowid)) {
+        if (record && m_context->takeStored(record, rowid)) {
             m_context->remove(record);
             saveIgnoringFailure("a copy dropped while it was stored");
         }
         return;
     }
-    if (!record || !m_context->takeStored(record, written.rowid)) {
+    if (!record || !m_context->takeStored(record, rowid)) {
         // A fetch met the row first: the list takes it from the store.
         reload();
         return;
     }
-    listInserted(record, payload, sealed.preview);
+    listInserted(record, payload, preview);
     applyRetention(now());
 }
 
 QList<ClipboardRetentionCandidate> ClipboardService::retentionCandidates() const
 {
     QList<ClipboardRetentionCandidate> candidates;
-    candidates.reserve(m_records.size());
-    for (const auto &record : std::as_const(m_records))
-        candidates.append({record->id(), record->createdAt(), record->isPinned(), record->byteCount()});
+    candidates.reserve(m_entries.size());
+    for (const Entry &entry : std::as_const(m_entries)) {
+        const ClipboardRecord &record = *entry.record;
+        candidates.append({record.id(), record.createdAt(), record.isPinned(), record.byteCount()});
+    }
     return candidates;
+}
+
+std::optional<QString> ClipboardService::newestFingerprint() const
+{
+    if (m_entries.isEmpty())
+        return std::nullopt;
+    return m_entries.constFirst().record->fingerprint();
 }
 
 void ClipboardService::dropListed(const QSet<QUuid> &ids)
@@ -314,19 +290,16 @@ void ClipboardService::dropListed(const QSet<QUuid> &ids)
     // Freeing a 100 MB box holds the main loop for tens of milliseconds: the large ones are let
     // go of on the sealing thread, whose copies are the last once the records and items are gone.
     QList<QByteArray> boxes;
-    for (const auto &record : std::as_const(m_records)) {
-        if (record->byteCount() > sealInPlaceBytes && ids.contains(record->id()))
-            boxes.append(record->encryptedPayload());
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (entry.record->byteCount() > ClipboardCapture::sealInPlaceBytes && ids.contains(entry.record->id()))
+            boxes.append(entry.record->encryptedPayload());
     }
-    m_records.removeIf([&](const auto &record) { return ids.contains(record->id()); });
+    m_entries.removeIf([&](const Entry &entry) { return ids.contains(entry.record->id()); });
     Q_EMIT recordsChanged();
-    for (const QUuid &id : ids)
-        m_opened.remove(id);
-    if (!boxes.isEmpty())
-        m_sealing->start([boxes = std::move(boxes)] {});
+    m_capture->releaseOnSealingThread(std::move(boxes));
     m_itemModel->removeItems(ids);
     Q_EMIT itemsChanged();
-    setHasUnreadableRecords(std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &entry) { return !entry.readable; }));
+    setHasUnreadableRecords(std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) { return entry.isListed && !entry.readable; }));
 }
 
 void ClipboardService::applyRetention(const QDateTime &now)
@@ -334,9 +307,9 @@ void ClipboardService::applyRetention(const QDateTime &now)
     const QSet<QUuid> expired = m_policy.expiredIdentifiers(retentionCandidates(), now);
     if (expired.isEmpty())
         return;
-    for (const auto &record : std::as_const(m_records)) {
-        if (expired.contains(record->id()))
-            m_context->remove(record);
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (expired.contains(entry.record->id()))
+            m_context->remove(entry.record);
     }
     saveIgnoringFailure("retention");
     // Deleted records leave fetches at once, saved or not: drop them here instead of refetching,
@@ -366,8 +339,8 @@ void ClipboardService::deleteRecord(const QUuid &id)
 
 void ClipboardService::clearHistory()
 {
-    for (const auto &record : std::as_const(m_records))
-        m_context->remove(record);
+    for (const Entry &entry : std::as_const(m_entries))
+        m_context->remove(entry.record);
     try {
         m_context->save();
     } catch (const StoreError &error) {
@@ -378,10 +351,9 @@ void ClipboardService::clearHistory()
         throw;
     }
     // A copy still being captured was made before the clear: it goes with the rest.
-    dropCapture();
+    m_capture->dropCapture();
     const int locked = lockedRecordCount();
-    m_records.clear();
-    m_opened.clear();
+    m_entries.clear();
     Q_EMIT recordsChanged();
     if (locked != 0)
         Q_EMIT lockedRecordCountChanged();
@@ -404,12 +376,86 @@ void ClipboardService::requestEncryptor(KeyAttempt attempt)
     if (!encryptor)
         return;
     m_encryptor = std::move(encryptor);
-    m_opened.clear();
     setStorageError(std::nullopt);
     relist();
     Q_EMIT lockedRecordCountChanged();
-    if (m_monitoringWanted)
-        startMonitoring();
+    if (m_capture->isMonitoringWanted())
+        m_capture->startMonitoring();
+}
+
+void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler)
+{
+    m_capture->setPasteboard(pasteboard, scheduler);
+    m_pasteBack->setScheduler(scheduler);
+}
+
+void ClipboardService::setPasteBack(SystemWorkspace *workspace, KeystrokePoster *keystrokes)
+{
+    m_pasteBack->setPasteBack(workspace, keystrokes);
+}
+
+void ClipboardService::setLastExternalApplication(const std::optional<QString> &bundleIdentifier, std::optional<qint32> processIdentifier)
+{
+    m_pasteBack->setLastExternalApplication(bundleIdentifier, processIdentifier);
+}
+
+std::optional<QString> ClipboardService::lastExternalApplication() const
+{
+    return m_pasteBack->lastExternalApplication();
+}
+
+void ClipboardService::observeApplicationActivation(Accessibility &accessibility)
+{
+    m_pasteBack->observeApplicationActivation(accessibility);
+}
+
+qint64 ClipboardService::lastChangeCount() const
+{
+    return m_capture->lastChangeCount();
+}
+
+std::optional<ClipboardService::PendingChange> ClipboardService::pendingChange() const
+{
+    return m_capture->pendingChange();
+}
+
+bool ClipboardService::isMonitoring() const
+{
+    return m_capture->isMonitoring();
+}
+
+bool ClipboardService::isCapturing() const
+{
+    return m_capture->isCapturing();
+}
+
+void ClipboardService::startMonitoring()
+{
+    m_capture->startMonitoring();
+}
+
+void ClipboardService::stopMonitoring()
+{
+    m_capture->stopMonitoring();
+}
+
+void ClipboardService::captureIfChanged()
+{
+    m_capture->captureIfChanged();
+}
+
+bool ClipboardService::copy(const QUuid &id, bool paste)
+{
+    const auto record = recordWithId(id);
+    if (!record || !m_encryptor)
+        throw TavikError::corruptedClipboardItem();
+    // Not taken: the record is not marked used and nothing is pasted.
+    if (!m_capture->writeBack(m_encryptor->open(record->encryptedPayload())))
+        throw DescribedError(clipboardKeptError);
+    record->setLastUsedAt(now());
+    saveIgnoringFailure("the last use");
+    reload();
+    return paste && m_pasteBack->pasteIntoLastExternalApplication();
 }
 
 QList<ClipboardItem> ClipboardService::filteredItems(const QString &query) const
@@ -433,9 +479,9 @@ bool ClipboardService::matches(const ClipboardItem &item, const QString &needle)
 
 std::shared_ptr<ClipboardRecord> ClipboardService::recordWithId(const QUuid &id) const
 {
-    for (const auto &record : m_records) {
-        if (record->id() == id)
-            return record;
+    for (const Entry &entry : m_entries) {
+        if (entry.record->id() == id)
+            return entry.record;
     }
     return nullptr;
 }
@@ -451,10 +497,22 @@ void ClipboardService::saveIgnoringFailure(const char *what)
 
 void ClipboardService::setRecords(const QList<std::shared_ptr<ClipboardRecord>> &records)
 {
-    if (records == m_records)
+    if (std::equal(records.cbegin(), records.cend(), m_entries.cbegin(), m_entries.cend(),
+                   [](const auto &record, const Entry &entry) { return record == entry.record; }))
         return;
     const int locked = lockedRecordCount();
-    m_records = records;
+    // What was opened of a record stays with it: relist() takes its item as it was listed.
+    QHash<QUuid, Entry> previous;
+    previous.reserve(m_entries.size());
+    for (Entry &entry : m_entries)
+        previous.insert(entry.record->id(), std::move(entry));
+    m_entries.clear();
+    m_entries.reserve(records.size());
+    for (const auto &record : records) {
+        Entry entry = previous.take(record->id());
+        entry.record = record;
+        m_entries.append(std::move(entry));
+    }
     Q_EMIT recordsChanged();
     if (locked != lockedRecordCount())
         Q_EMIT lockedRecordCountChanged();

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "ClipboardItem.h"
+#include "ClipboardKeyAttempt.h"
 #include "ClipboardPayload.h"
+#include "ClipboardHistory.h"
 #include "ClipboardRecord.h"
 #include "ClipboardRetentionPolicy.h"
 
@@ -14,25 +16,21 @@
 #include <QString>
 #include <QUuid>
 
-#include <atomic>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "scheduler/Scheduler.h"
 
 class Accessibility;
+class ClipboardCapture;
 class ClipboardItemListModel;
+class ClipboardPasteBack;
 class KeystrokePoster;
 class ModelContext;
 class Pasteboard;
 class PayloadEncrypting;
-class QThreadPool;
 class SystemWorkspace;
-struct RunningApplication;
-class StoreWriter;
 
 /*!
  * \brief The clipboard history: the stored, encrypted records and the items the views show.
@@ -57,7 +55,7 @@ class StoreWriter;
  * store's write of the box still grows with its size. One copy is captured at a time, so records
  * are stored in the order of the copies.
  */
-class ClipboardService : public QObject
+class ClipboardService : public QObject, public ClipboardHistory
 {
     Q_OBJECT
     Q_PROPERTY(QString storageError READ storageErrorText NOTIFY storageErrorChanged)
@@ -72,14 +70,7 @@ class ClipboardService : public QObject
 public:
     using WallClock = std::function<QDateTime()>;
     //! Why the key is asked for, which decides whether the user may be prompted and told.
-    enum class KeyAttempt {
-        //! A keyring changed or a prompt was answered: read the key if it can be; ask nobody, report nothing.
-        keyringChanged,
-        //! The clipboard page came into view: the user may be asked to unlock; nothing is reported.
-        pageShown,
-        //! The module started, or the user resumed, tried again or cleared: asks, and reports a failure.
-        requested,
-    };
+    using KeyAttempt = ClipboardKeyAttempt;
     using EncryptorFactory = std::function<std::shared_ptr<PayloadEncrypting>(KeyAttempt)>;
 
     static inline const QString noEncryptorStorageError =
@@ -98,18 +89,18 @@ public:
     [[nodiscard]] const ClipboardRetentionPolicy &policy() const { return m_policy; }
 
     //! Every stored record, newest first, as of the last reload.
-    [[nodiscard]] const QList<std::shared_ptr<ClipboardRecord>> &records() const { return m_records; }
+    [[nodiscard]] QList<std::shared_ptr<ClipboardRecord>> records() const;
     //! One item per record, in the order of records().
     [[nodiscard]] const QList<ClipboardItem> &items() const;
     //! The listed item with \a id, if any.
     [[nodiscard]] std::optional<ClipboardItem> item(const QUuid &id) const;
     [[nodiscard]] ClipboardItemListModel *itemModel() const { return m_itemModel; }
-    [[nodiscard]] bool isMonitoring() const { return m_isMonitoring; }
+    [[nodiscard]] bool isMonitoring() const;
     [[nodiscard]] std::optional<QString> storageError() const { return m_storageError; }
     [[nodiscard]] QString storageErrorText() const { return m_storageError.value_or(QString()); }
     [[nodiscard]] bool hasUnreadableRecords() const { return m_hasUnreadableRecords; }
-    [[nodiscard]] bool canClearHistory() const { return !m_records.isEmpty(); }
-    [[nodiscard]] int lockedRecordCount() const { return m_encryptor ? 0 : int(m_records.size()); }
+    [[nodiscard]] bool canClearHistory() const { return !m_entries.isEmpty(); }
+    [[nodiscard]] int lockedRecordCount() const { return m_encryptor ? 0 : int(m_entries.size()); }
 
     /*!
      * \brief How requestEncryptor() gets the encryptor.
@@ -152,14 +143,10 @@ public:
      * \brief The application last in front other than this one: its bundle identifier, if known,
      * and its process, which paste-back targets.
      */
-    void setLastExternalApplication(const std::optional<QString> &bundleIdentifier, std::optional<qint32> processIdentifier = std::nullopt)
-    {
-        m_lastExternalApplication = bundleIdentifier;
-        m_lastExternalProcess = processIdentifier;
-    }
-    [[nodiscard]] std::optional<QString> lastExternalApplication() const { return m_lastExternalApplication; }
-    [[nodiscard]] qint64 lastChangeCount() const { return m_lastChangeCount; }
-    [[nodiscard]] std::optional<PendingChange> pendingChange() const { return m_pendingChange; }
+    void setLastExternalApplication(const std::optional<QString> &bundleIdentifier, std::optional<qint32> processIdentifier = std::nullopt);
+    [[nodiscard]] std::optional<QString> lastExternalApplication() const;
+    [[nodiscard]] qint64 lastChangeCount() const;
+    [[nodiscard]] std::optional<PendingChange> pendingChange() const;
     /*!
      * \brief Captures every later copy: each change of the clipboard posts one capture pass.
      * Nothing while monitoring already or without a pasteboard; without an encryptor, capture
@@ -180,7 +167,7 @@ public:
      */
     void captureIfChanged();
     //! Whether a copy is being captured: read, sealed, or waiting to be stored.
-    [[nodiscard]] bool isCapturing() const { return m_isCapturing; }
+    [[nodiscard]] bool isCapturing() const;
     /*!
      * \brief Puts the record \a id back on the clipboard as its kind's types and marks it used;
      * the write is taken as handled, so capture does not record it again.
@@ -214,7 +201,7 @@ public:
      * encryptor, (clipboardLimitReached) when all records plus the new box would pass the hard
      * cap; the encryptor's errors; StoreError when the save fails (nothing is then stored).
      */
-    void insert(const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier);
+    void insert(const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier) override;
     //! Drops the unpinned records the policy expires at \a now; a failed save is ignored.
     void applyRetention(const QDateTime &now);
     //! Flips the pin of the record \a id; an unknown id changes nothing.
@@ -227,7 +214,7 @@ public:
      * Without an encryptor the encryptor is then tried once more (setEncryptorFactory).
      * \throws StoreError when the deletion cannot be saved: the records stay, as stored.
      */
-    void clearHistory();
+    void clearHistory() override;
     //! The items whose preview, kind title or source contains the trimmed \a query, ignoring case.
     [[nodiscard]] QList<ClipboardItem> filteredItems(const QString &query) const;
     //! Whether \a item's preview, kind title or source contains \a needle (trimmed, not empty), ignoring case.
@@ -246,32 +233,8 @@ Q_SIGNALS:
     void captureFinished();
 
 private:
-    //! Payloads up to this size are sealed at once: the sealing thread's round trip would cost more.
-    static constexpr qsizetype sealInPlaceBytes = 64 * 1024;
-    struct CaptureRead;
-    //! The history as it was when a copy was read: what the sealing thread needs to store it itself.
-    struct StorePlan {
-        QDateTime time;
-        std::optional<QString> newestFingerprint;
-        //! Newest first, as the records are listed.
-        QList<ClipboardRetentionCandidate> candidates;
-        ClipboardRetentionPolicy policy;
-    };
-    //! A record the sealing thread stored, and the records retention deleted with it.
-    struct Written {
-        //! The record's attribute values; empty when retention dropped the copy itself at once.
-        QVariantList values;
-        qint64 rowid = 0;
-        QSet<QUuid> expired;
-    };
-    //! What the sealing thread made of a payload: all of it, or the error it threw.
-    struct Sealed {
-        QString fingerprint;
-        QByteArray box;
-        QString preview;
-        std::optional<Written> written;
-        std::exception_ptr error;
-    };
+    friend class ClipboardCapture;
+
     //! The sealed box and the preview of a payload, made when the box is needed.
     using Seal = std::function<std::pair<QByteArray, QString>()>;
     /*!
@@ -282,28 +245,21 @@ private:
                const Seal &seal);
     //! Lists \a record, inserted and saved just now, from the \a payload in hand.
     void listInserted(const std::shared_ptr<ClipboardRecord> &record, const ClipboardPayload &payload, const QString &preview);
-    /*!
-     * On the sealing thread: stores the record of \a sealed as \a plan says, in one transaction,
-     * unless the capture of \a generation was dropped before the commit (nullopt).
-     */
-    [[nodiscard]] std::optional<Written> writeRecord(quint64 generation, const StorePlan &plan, ClipboardKind kind,
-                                                     const std::optional<QString> &sourceBundleIdentifier, const Sealed &sealed);
     //! What retention needs of the listed records, newest first.
     [[nodiscard]] QList<ClipboardRetentionCandidate> retentionCandidates() const;
-    //! Drops the records \a ids, deleted from the store, from the records, the items and what was opened.
+    //! The fingerprint of the newest record, if any: a copy of the same content only refreshes it.
+    [[nodiscard]] std::optional<QString> newestFingerprint() const;
+    //! Drops the records \a ids, deleted from the store, with their items.
     void dropListed(const QSet<QUuid> &ids);
-    //! Takes in what the sealing thread stored; deletes the record again unless \a keep.
-    void takeWritten(const ClipboardPayload &payload, const Sealed &sealed, bool keep);
-    void readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read);
-    void sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
-                      const Sealed &sealed);
-    //! Stores through \a store, reporting what fails as capture does (storage error, log, pause).
-    void storeCaptured(const std::function<void()> &store, ClipboardKind kind);
-    void finishCapture();
-    //! Drops the capture under way: its read or seal ends unheeded.
-    void dropCapture();
+    /*!
+     * Takes in a record the sealing thread stored (its attribute values and row, empty values
+     * when retention dropped it at once) and the records retention deleted with it; deletes the
+     * record again unless \a keep.
+     */
+    void takeWritten(const ClipboardPayload &payload, const QString &preview, const QVariantList &values, qint64 rowid,
+                     const QSet<QUuid> &expired, bool keep);
     [[nodiscard]] QDateTime now() const;
-    //! Rebuilds the items from records(), opening only records not opened before.
+    //! Rebuilds the items from the records, opening only records not opened before.
     void relist();
     void setRecords(const QList<std::shared_ptr<ClipboardRecord>> &records);
     void setItems(const QList<ClipboardItem> &items);
@@ -312,55 +268,29 @@ private:
     [[nodiscard]] std::shared_ptr<ClipboardRecord> recordWithId(const QUuid &id) const;
     //! Saves, ignoring a failure (logged with the store's description only).
     void saveIgnoringFailure(const char *what);
-    void setMonitoring(bool monitoring);
-    void scheduleCapturePass();
-    void noteActivation(const RunningApplication &application);
-    //! Whether the paste keystroke was scheduled.
-    bool pasteBack(qint32 processIdentifier);
 
     std::unique_ptr<ModelContext> m_context;
     std::shared_ptr<PayloadEncrypting> m_encryptor;
     ClipboardRetentionPolicy m_policy;
     WallClock m_wallClock;
     EncryptorFactory m_encryptorFactory;
-    QList<std::shared_ptr<ClipboardRecord>> m_records;
-    ClipboardItemListModel *m_itemModel;
-    //! What opening each listed record gave, by id, kept while its box stays the same: a reload
-    //! then opens only records it has not opened before.
-    struct Opened {
-        QByteArray box;
-        ClipboardItem item;
+    //! A stored record and what opening it gave: its item is the list model's row of the same id,
+    //! kept while the record's box stays the one it was opened from, so a reload opens only
+    //! records it has not opened before.
+    struct Entry {
+        std::shared_ptr<ClipboardRecord> record;
+        //! The box the listed item was opened from; null while the record is not listed.
+        QByteArray openedBox;
+        bool isListed = false;
         bool readable = false;
     };
-    QHash<QUuid, Opened> m_opened;
+    //! The history, newest first: every stored record as of the last reload, and its item's state.
+    QList<Entry> m_entries;
+    //! The items, one row per record in the order of the entries while the key is there.
+    ClipboardItemListModel *m_itemModel;
     std::optional<QString> m_storageError;
     bool m_hasUnreadableRecords = false;
-
-    Pasteboard *m_pasteboard = nullptr;
-    Scheduler *m_scheduler = nullptr;
-    QMetaObject::Connection m_changedConnection;
-    Scheduler::Handle m_capturePass;
-    Scheduler::Handle m_captureRetry;
-    qint64 m_lastChangeCount = 0;
-    std::optional<PendingChange> m_pendingChange;
-    std::optional<QString> m_lastExternalApplication;
-    std::optional<qint32> m_lastExternalProcess;
-    Accessibility *m_accessibility = nullptr;
-    QMetaObject::Connection m_activationConnection;
-    SystemWorkspace *m_workspace = nullptr;
-    KeystrokePoster *m_keystrokes = nullptr;
-    bool m_isMonitoring = false;
-    //! Capture was asked for and not stopped since: it starts when the encryptor comes.
-    bool m_monitoringWanted = false;
-    //! One thread: what it seals comes back in the order it was given.
-    std::unique_ptr<QThreadPool> m_sealing;
-    //! The sealing thread's own connection to a file store: a large copy is committed there.
-    std::unique_ptr<StoreWriter> m_writer;
-    bool m_isCapturing = false;
-    bool m_passAfterCapture = false;
-    //! Moves whenever a capture under way is dropped, so its late results are known for stale.
-    std::atomic<quint64> m_captureGeneration = 0;
-    //! Held by the sealing thread from its last look at the generation to the end of its commit,
-    //! and by a drop: a capture dropped before its commit is never committed.
-    std::mutex m_dropLock;
+    // After the history they store into and read from, so they go first.
+    std::unique_ptr<ClipboardPasteBack> m_pasteBack;
+    std::unique_ptr<ClipboardCapture> m_capture;
 };

@@ -39,7 +39,7 @@ QString lastPathComponent(const QString &path)
 }
 } // namespace
 
-ShelfService::ShelfService(UserDefaults &defaults, ClipboardService &clipboard, SystemWorkspace &workspace, Pasteboard &pasteboard,
+ShelfService::ShelfService(UserDefaults &defaults, ClipboardHistory &clipboard, SystemWorkspace &workspace, Pasteboard &pasteboard,
                            SharingServices &sharing, WallClock wallClock, QObject *parent)
     : ShelfManaging(parent)
     , m_defaults(defaults)

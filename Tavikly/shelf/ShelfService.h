@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class ClipboardService;
+class ClipboardHistory;
 class Pasteboard;
 class SharingServices;
 class SystemWorkspace;
@@ -52,13 +52,13 @@ public:
      * time of additions (the system's UTC clock when empty). Every reference must outlive the
      * service.
      */
-    ShelfService(UserDefaults &defaults, ClipboardService &clipboard, SystemWorkspace &workspace, Pasteboard &pasteboard,
+    ShelfService(UserDefaults &defaults, ClipboardHistory &clipboard, SystemWorkspace &workspace, Pasteboard &pasteboard,
                  SharingServices &sharing, WallClock wallClock = {}, QObject *parent = nullptr);
     ~ShelfService() override;
 
     [[nodiscard]] UserDefaults &defaults() const { return m_defaults; }
     //! Kept with the shelf; no operation reads it.
-    [[nodiscard]] ClipboardService &clipboard() const { return m_clipboard; }
+    [[nodiscard]] ClipboardHistory &clipboard() const { return m_clipboard; }
     //! One entry per transfer to a nearby device still under way.
     [[nodiscard]] const SharingDelegates &sharingDelegates() const { return m_sharingDelegates; }
 
@@ -93,7 +93,7 @@ private:
     [[nodiscard]] QDateTime now() const;
 
     UserDefaults &m_defaults;
-    ClipboardService &m_clipboard;
+    ClipboardHistory &m_clipboard;
     SystemWorkspace &m_workspace;
     Pasteboard &m_pasteboard;
     SharingServices &m_sharing;

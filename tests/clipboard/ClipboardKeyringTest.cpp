@@ -36,7 +36,7 @@ ClipboardCryptoService sessionEncryptor()
 void storeRecords(AppEnvironment &environment, const QByteArray &key, int count)
 {
     const ClipboardCryptoService crypto(key);
-    ModelContext &context = environment.clipboard().context();
+    ModelContext &context = environment.packageServices().get<ClipboardService>().context();
     for (int i = 0; i < count; ++i) {
         const ClipboardPayload stored{ClipboardKind::text, QStringLiteral("stored %1").arg(i), std::nullopt, {}};
         const QByteArray box = crypto.seal(stored);
@@ -45,7 +45,7 @@ void storeRecords(AppEnvironment &environment, const QByteArray &key, int count)
                                                          crypto.fingerprint(stored), box.size()));
     }
     context.save();
-    environment.clipboard().reload();
+    environment.packageServices().get<ClipboardService>().reload();
 }
 } // namespace
 
@@ -86,9 +86,9 @@ private Q_SLOTS:
         f.makeClipboardEncryptor = {}; // the application's own: the session's keyring
         AppEnvironment &environment = f.make();
 
-        const std::shared_ptr<PayloadEncrypting> encryptor = environment.clipboard().encryptor();
+        const std::shared_ptr<PayloadEncrypting> encryptor = environment.packageServices().get<ClipboardService>().encryptor();
         QVERIFY(encryptor);
-        QVERIFY(!environment.clipboard().storageError());
+        QVERIFY(!environment.packageServices().get<ClipboardService>().storageError());
         QVERIFY(!environment.state().banner());
         for (const LogRecord &record : log.records())
             QVERIFY2(record.category != QStringLiteral("clipboard"), qPrintable(record.message));
@@ -208,7 +208,7 @@ private Q_SLOTS:
         f.completeOnboardingBeforeStart();
         f.makeClipboardEncryptor = {};
         AppEnvironment &environment = f.make();
-        ClipboardService &clipboard = environment.clipboard();
+        ClipboardService &clipboard = environment.packageServices().get<ClipboardService>();
         storeRecords(environment, key, 3);
         QVERIFY(!clipboard.encryptor());
         QVERIFY(clipboard.items().isEmpty());
@@ -282,11 +282,11 @@ private Q_SLOTS:
         QVERIFY(!environment.settings().didCompleteOnboarding());
         QVERIFY(environment.modules().running().contains(ModuleID(QStringLiteral("clipboardHistory"))));
         QCOMPARE(keyItemCount(), 0);
-        QVERIFY(!environment.clipboard().encryptor());
+        QVERIFY(!environment.packageServices().get<ClipboardService>().encryptor());
         QVERIFY(!promptIsUp());
 
         environment.completeOnboarding({ModuleID(QStringLiteral("clipboardHistory"))}, false);
-        QVERIFY(environment.clipboard().encryptor());
+        QVERIFY(environment.packageServices().get<ClipboardService>().encryptor());
         QCOMPARE(keyItemCount(), 1);
         QCOMPARE(storedKey().size(), 32);
     }

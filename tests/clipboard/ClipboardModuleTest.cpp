@@ -59,7 +59,7 @@ private:
         }
 
         AppEnvironment &environment() const { return *fixture.environment; }
-        ClipboardService &clipboard() const { return environment().clipboard(); }
+        ClipboardService &clipboard() const { return environment().packageServices().get<ClipboardService>(); }
     };
 
 private Q_SLOTS:

@@ -70,7 +70,7 @@ private:
         }
 
         AppEnvironment &environment() const { return *fixture.environment; }
-        ClipboardService &clipboard() const { return environment().clipboard(); }
+        ClipboardService &clipboard() const { return environment().packageServices().get<ClipboardService>(); }
     };
 
     //! A store holding one record sealed under \a sealingKey.

@@ -667,9 +667,9 @@ private Q_SLOTS:
         const QList<QUrl> dropped{QUrl::fromLocalFile(file.fileName()), QUrl(QStringLiteral("https://example.com/a.txt")),
                                   QUrl(QStringLiteral("file://server/share/b.txt"))};
         QVERIFY(n.notch->performDrop(dropped));
-        const QList<ShelfItem> &items = n.f.environment->shelf().items();
+        const QList<ShelfItem> &items = n.f.environment->packageServices().get<ShelfManaging>().items();
         QCOMPARE(items.size(), 1);
-        QCOMPARE(n.f.environment->shelf().resolvedURL(items.constFirst()), std::optional(QUrl::fromLocalFile(file.fileName())));
+        QCOMPARE(n.f.environment->packageServices().get<ShelfManaging>().resolvedURL(items.constFirst()), std::optional(QUrl::fromLocalFile(file.fileName())));
         QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
         QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
@@ -697,7 +697,7 @@ private Q_SLOTS:
         n.notch->setDragTargeted(true);
         QVERIFY(!n.notch->performDrop(urls));
         QVERIFY(!n.notch->acceptedCurrentDrop());
-        QVERIFY(n.f.environment->shelf().items().isEmpty());
+        QVERIFY(n.f.environment->packageServices().get<ShelfManaging>().items().isEmpty());
         n.notch->setDragTargeted(false);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
     }
@@ -714,7 +714,7 @@ private Q_SLOTS:
         QCOMPARE(n.notch->dragSession(), NotchDragSession::sharing());
         QCOMPARE(n.sharing.transfers.size(), 1);
         QCOMPARE(n.sharing.transfers.constFirst().urls, dropped);
-        QVERIFY(n.f.environment->shelf().items().isEmpty());
+        QVERIFY(n.f.environment->packageServices().get<ShelfManaging>().items().isEmpty());
 
         n.clearLogs();
         n.notch->setDragTargeted(false);

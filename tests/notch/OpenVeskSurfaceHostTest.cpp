@@ -287,7 +287,7 @@ private Q_SLOTS:
         const QList<QUrl> urls{QUrl::fromLocalFile(file.fileName())};
         h.surface().dragEntered(urls);
         QVERIFY(h.surface().dropFiles(urls));
-        QCOMPARE(h.n.f.environment->shelf().items().size(), 1);
+        QCOMPARE(h.n.f.environment->packageServices().get<ShelfManaging>().items().size(), 1);
 
         // Nothing local: the drop is not taken.
         h.surface().dragEntered({QUrl(QStringLiteral("https://example.com/a.txt"))});

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ImageProviders.h"
+
 #include <QtGlobal>
 
 #include <typeindex>
@@ -12,7 +14,8 @@
  * A package publishes what it made while it initialises; a package listed after it finds it
  * there, through the type another feature exports (its capability interface or service
  * class). The pool owns nothing: each package owns its services and outlives the pool's
- * readers. Main thread only.
+ * readers. The image providers the packages contribute for QML are kept beside them. Main
+ * thread only.
  */
 class PackageServices
 {
@@ -40,6 +43,11 @@ public:
         return *service;
     }
 
+    //! The QML image providers the packages contribute, which the application installs.
+    [[nodiscard]] ImageProviders &imageProviders() { return m_imageProviders; }
+    [[nodiscard]] const ImageProviders &imageProviders() const { return m_imageProviders; }
+
 private:
+    ImageProviders m_imageProviders;
     std::unordered_map<std::type_index, void *> m_services;
 };

@@ -51,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(environment.settings().enabledModules(), QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
         QVERIFY(!environment.isOnboardingPresentationScheduled());
         // Cleared, and nothing stored in its place: this build has no clipboard key to seal with.
-        QVERIFY(environment.clipboard().records().isEmpty());
+        QVERIFY(environment.packageServices().get<ClipboardService>().records().isEmpty());
         QVERIFY(ModelContext(container).fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).empty());
 
         // The three files, each exactly as written, private to the user.
@@ -63,7 +63,7 @@ private Q_SLOTS:
 
         // The three files on the shelf, the last added first.
         QStringList shelf;
-        for (const ShelfItem &item : environment.shelf().items()) {
+        for (const ShelfItem &item : environment.packageServices().get<ShelfManaging>().items()) {
             QCOMPARE(item.kind, ShelfItemKind::file);
             QCOMPARE(item.value, folder.filePath(item.title));
             shelf.append(item.title);

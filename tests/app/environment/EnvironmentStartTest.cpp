@@ -315,8 +315,8 @@ private Q_SLOTS:
             TavikError::encryptionUnavailable(QStringLiteral("The keyring that holds the item is locked.")).message();
         QCOMPARE(messages(log, QStringLiteral("clipboard")),
                  QStringList{QStringLiteral("Clipboard encryption initialization failed: ") + description});
-        QVERIFY(!environment.clipboard().encryptor());
-        QCOMPARE(environment.clipboard().storageError(),
+        QVERIFY(!environment.packageServices().get<ClipboardService>().encryptor());
+        QCOMPARE(environment.packageServices().get<ClipboardService>().storageError(),
                  std::optional(ClipboardService::noEncryptorStorageError));
         QCOMPARE(environment.state().banner()->message, description);
         QCOMPARE(environment.state().banner()->style, AppBanner::Style::error);

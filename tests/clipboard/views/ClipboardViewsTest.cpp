@@ -51,7 +51,7 @@ private:
         }
 
         AppEnvironment &environment() const { return *fixture.environment; }
-        ClipboardService &clipboard() const { return environment().clipboard(); }
+        ClipboardService &clipboard() const { return environment().packageServices().get<ClipboardService>(); }
 
         //! Entries "entry 0" … "entry <count - 1>", the last the newest.
         void addEntries(int count)

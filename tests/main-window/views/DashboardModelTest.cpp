@@ -166,12 +166,12 @@ private Q_SLOTS:
         dashboard.environment().workspaces().create(QStringLiteral("Morning"), {}, {});
         QTRY_COMPARE(status("workspaces"), QStringLiteral("1 saved"));
 
-        dashboard.environment().clipboard().startMonitoring();
+        dashboard.environment().packageServices().get<ClipboardService>().startMonitoring();
         QTRY_COMPARE(status("clipboardHistory"), QStringLiteral("Monitoring"));
 
         // Still watched after another module is turned on.
         dashboard.model.turnOn(QStringLiteral("windowManagement"));
-        dashboard.environment().clipboard().stopMonitoring();
+        dashboard.environment().packageServices().get<ClipboardService>().stopMonitoring();
         QTRY_COMPARE(status("clipboardHistory"), QStringLiteral("Paused"));
     }
 

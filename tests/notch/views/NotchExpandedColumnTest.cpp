@@ -335,7 +335,7 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        ShelfManaging &shelf = c.n.f.environment->shelf();
+        ShelfManaging &shelf = c.n.f.environment->packageServices().get<ShelfManaging>();
         QCOMPARE(shelf.add({QUrl::fromLocalFile(path)}).size(), 1);
         QVERIFY(QFile::remove(path));
 

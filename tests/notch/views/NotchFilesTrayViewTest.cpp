@@ -61,7 +61,7 @@ struct TrayPage {
                             QSize(500, 132));
     }
 
-    [[nodiscard]] ShelfManaging &shelf() const { return n.f.environment->shelf(); }
+    [[nodiscard]] ShelfManaging &shelf() const { return n.f.environment->packageServices().get<ShelfManaging>(); }
     //! Puts a new file of \a size bytes named \a name on the shelf and answers its id.
     QString add(const QString &name, qint64 size = 3)
     {
@@ -386,7 +386,7 @@ void NotchFilesTrayViewTest::theTrayTabShowsThePage()
     QFile file(folder.filePath(QStringLiteral("seen.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    n.f.environment->shelf().add({QUrl::fromLocalFile(file.fileName())});
+    n.f.environment->packageServices().get<ShelfManaging>().add({QUrl::fromLocalFile(file.fileName())});
     n.notch->showResting(false);
     n.notch->expand(NotchContentRoute::home);
     n.f.scheduler.runPending();

@@ -33,7 +33,7 @@ struct Tray {
 
     Tray() { model.setServices(&services); }
 
-    [[nodiscard]] ShelfManaging &shelf() const { return n.f.environment->shelf(); }
+    [[nodiscard]] ShelfManaging &shelf() const { return n.f.environment->packageServices().get<ShelfManaging>(); }
     //! A file of \a size bytes in the folder, or a folder when \a size is negative.
     [[nodiscard]] QString make(const QString &name, qint64 size = 3) const
     {

@@ -6,7 +6,8 @@
 class ShelfService;
 class ShelfViewServices;
 
-//! The shelf feature: its service (published also as ShelfManaging and ClipboardShelving) and its module.
+//! The shelf feature: its service (published also as ShelfManaging and ClipboardShelving), its
+//! thumbnail provider, its module and its files page on the notch.
 class ShelfPackage final : public FeaturePackage
 {
 public:

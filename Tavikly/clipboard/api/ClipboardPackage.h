@@ -1,23 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ClipboardService.h"
 #include "FeaturePackage.h"
 
 #include <functional>
 #include <memory>
 
-class ClipboardCryptoService;
 class ClipboardKeyring;
+class ClipboardService;
 class ClipboardViewServices;
+class PayloadEncrypting;
+enum class ClipboardKeyAttempt;
 
-//! The encrypted clipboard: its service over the object store and the keyring, the services its
-//! views take, its module and its page on the notch.
+//! The encrypted clipboard: its service over the object store and the keyring (published also as
+//! ClipboardHistory), the services its views take, its image provider, its module and its page
+//! on the notch.
 class ClipboardPackage final : public FeaturePackage
 {
 public:
     //! Makes the encryptor, loading or creating its key; throws when it cannot.
-    using MakeEncryptor = std::function<std::shared_ptr<ClipboardCryptoService>()>;
+    using MakeEncryptor = std::function<std::shared_ptr<PayloadEncrypting>()>;
 
     //! \a makeEncryptor replaces the keyring's encryptor (tests); the application's keyring's when
     //! empty. The key is first asked for when the clipboard module starts after setup.
@@ -31,7 +33,7 @@ public:
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
 private:
-    std::shared_ptr<ClipboardCryptoService> openEncryptor(AppServices &app, ClipboardService::KeyAttempt attempt);
+    std::shared_ptr<PayloadEncrypting> openEncryptor(AppServices &app, ClipboardKeyAttempt attempt);
 
     MakeEncryptor m_makeEncryptor;
     std::unique_ptr<ClipboardService> m_service;

@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Capture from the clipboard, the source application, copy-back and paste-back: the clipboard
-// service's desktop side.
-#include "ClipboardService.h"
+#include "ClipboardCapture.h"
+
+#include "ClipboardPasteBack.h"
+#include "ClipboardRecord.h"
 
 #include "PasteboardPayloads.h"
 #include "PayloadEncrypting.h"
 #include "TavikError.h"
 
 #include "accessibility/Accessibility.h"
-#include "errors/DescribedError.h"
 #include "log/Log.h"
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
+#include "objectstore/StoreWriter.h"
 #include "pasteboard/Pasteboard.h"
-#include "windowserver/KeystrokePoster.h"
-#include "workspace/SystemWorkspace.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -24,8 +22,6 @@
 
 namespace
 {
-Q_LOGGING_CATEGORY(lcPasteBack, "tavikly.clipboard")
-
 qsizetype sizeOf(const ClipboardPayload &payload)
 {
     qsizetype size = payload.plainText ? payload.plainText->size() * qsizetype(sizeof(QChar)) : 0;
@@ -62,13 +58,30 @@ std::optional<QString> sourceOf(const std::optional<PasteboardOwner> &owner, Acc
 } // namespace
 
 //! What a reading took from the clipboard, on the pasteboard's side; looked at on the main thread once it has run.
-struct ClipboardService::CaptureRead {
+struct ClipboardCapture::CaptureRead {
     bool isSensitive = false;
     std::optional<ClipboardPayload> payload;
     std::optional<PasteboardOwner> owner;
 };
 
-void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler)
+ClipboardCapture::ClipboardCapture(ClipboardService &history, const ClipboardPasteBack &pasteBack, ModelContext *context)
+    : m_history(history)
+    , m_pasteBack(pasteBack)
+    , m_sealing(std::make_unique<QThreadPool>())
+{
+    m_sealing->setMaxThreadCount(1);
+    if (context)
+        m_writer = StoreWriter::forContainer(*context->container());
+}
+
+ClipboardCapture::~ClipboardCapture()
+{
+    // A seal under way posts its result to this object: it ends while the object is whole.
+    m_sealing->clear();
+    m_sealing->waitForDone();
+}
+
+void ClipboardCapture::setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler)
 {
     stopMonitoring();
     m_pasteboard = pasteboard;
@@ -76,19 +89,19 @@ void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *schedule
     m_lastChangeCount = m_pasteboard ? m_pasteboard->changeCount() : 0;
 }
 
-void ClipboardService::startMonitoring()
+void ClipboardCapture::startMonitoring()
 {
     m_monitoringWanted = true;
-    if (!m_encryptor || !m_pasteboard || !m_scheduler || m_isMonitoring)
+    if (!m_history.encryptor() || !m_pasteboard || !m_scheduler || m_isMonitoring)
         return;
     setMonitoring(true);
     // Whatever is on the clipboard now was copied before monitoring: it is not captured.
     m_lastChangeCount = m_pasteboard->changeCount();
     // The clipboard reports its changes, so an idle clipboard costs nothing: no polling.
-    m_changedConnection = connect(m_pasteboard, &Pasteboard::changed, this, &ClipboardService::scheduleCapturePass);
+    m_changedConnection = connect(m_pasteboard, &Pasteboard::changed, this, &ClipboardCapture::scheduleCapturePass);
 }
 
-void ClipboardService::stopMonitoring()
+void ClipboardCapture::stopMonitoring()
 {
     m_monitoringWanted = false;
     QObject::disconnect(m_changedConnection);
@@ -101,20 +114,20 @@ void ClipboardService::stopMonitoring()
     setMonitoring(false);
 }
 
-void ClipboardService::scheduleCapturePass()
+void ClipboardCapture::scheduleCapturePass()
 {
     if (m_capturePass.isPending())
         return;
     // A newer change replaces a pending one at once; its own retries follow if it needs them.
     m_captureRetry.cancel();
-    QPointer<ClipboardService> self(this);
+    QPointer<ClipboardCapture> self(this);
     m_capturePass = m_scheduler->post([self] {
         if (self && self->m_isMonitoring)
             self->captureIfChanged();
     });
 }
 
-void ClipboardService::captureIfChanged()
+void ClipboardCapture::captureIfChanged()
 {
     if (!m_pasteboard)
         return;
@@ -143,7 +156,7 @@ void ClipboardService::captureIfChanged()
         });
 }
 
-void ClipboardService::readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read)
+void ClipboardCapture::readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read)
 {
     if (generation != m_captureGeneration)
         return;
@@ -166,15 +179,15 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
     }
     if (!read.payload) {
         const int attempt = m_pendingChange && m_pendingChange->changeCount == changeCount ? m_pendingChange->attempt + 1 : 1;
-        if (attempt > maximumCaptureAttempts) {
+        if (attempt > ClipboardService::maximumCaptureAttempts) {
             handled();
             Logger::write(LogMessages::clipboardPayloadDidNotMaterialize, {changeCount});
         } else if (!m_passAfterCapture) {
             // A newer change asked for a pass meanwhile: that pass replaces the retry.
             m_pendingChange = PendingChange{changeCount, attempt};
-            QPointer<ClipboardService> self(this);
+            QPointer<ClipboardCapture> self(this);
             m_captureRetry.cancel();
-            m_captureRetry = m_scheduler->after(captureRetryDelay, [self] {
+            m_captureRetry = m_scheduler->after(ClipboardService::captureRetryDelay, [self] {
                 if (self && self->m_isMonitoring)
                     self->captureIfChanged();
             });
@@ -184,24 +197,27 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
     }
 
     handled();
-    const std::shared_ptr<PayloadEncrypting> encryptor = m_encryptor;
-    const std::optional<QString> source = sourceOf(read.owner, m_accessibility, m_lastExternalApplication, m_lastExternalProcess);
-    if (!encryptor || sizeOf(*read.payload) <= sealInPlaceBytes) {
-        storeCaptured([&] { insert(*read.payload, source); }, read.payload->kind);
+    const std::optional<QString> source = sourceOf(read.owner, m_pasteBack.accessibility(), m_pasteBack.lastExternalApplication(),
+                                                   m_pasteBack.lastExternalProcess());
+    if (!m_history.encryptor() || sizeOf(*read.payload) <= sealInPlaceBytes) {
+        storeCaptured([&] { m_history.insert(*read.payload, source); }, read.payload->kind);
         finishCapture();
         return;
     }
+    seal(generation, *read.payload, source);
+}
+
+void ClipboardCapture::seal(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &source)
+{
+    const std::shared_ptr<PayloadEncrypting> encryptor = m_history.encryptor();
     // The payload's size costs the sealing thread, never the main loop. On a file store the
     // thread commits the record too, with what retention drops for it: a commit of a large box
     // takes as long as its seal.
     std::optional<StorePlan> plan;
     if (m_writer) {
-        plan = StorePlan{now(), std::nullopt, {}, m_policy};
-        if (!m_records.isEmpty())
-            plan->newestFingerprint = m_records.constFirst()->fingerprint();
-        plan->candidates = retentionCandidates();
+        plan = StorePlan{m_history.now(), m_history.newestFingerprint(), m_history.retentionCandidates(), m_history.policy()};
     }
-    m_sealing->start([this, generation, encryptor, payload = *read.payload, source, plan = std::move(plan)] {
+    m_sealing->start([this, generation, encryptor, payload, source, plan = std::move(plan)] {
         Sealed sealed;
         try {
             sealed.fingerprint = encryptor->fingerprint(payload);
@@ -224,7 +240,48 @@ void ClipboardService::readFinished(quint64 generation, qint64 changeCount, cons
     });
 }
 
-void ClipboardService::sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
+std::optional<ClipboardCapture::Written> ClipboardCapture::writeRecord(quint64 generation, const StorePlan &plan, ClipboardKind kind,
+                                                                        const std::optional<QString> &sourceBundleIdentifier,
+                                                                        const Sealed &sealed)
+{
+    // As store() and applyRetention() do on the main thread.
+    qint64 total = sealed.box.size();
+    for (const ClipboardRetentionCandidate &candidate : plan.candidates)
+        total += candidate.byteCount;
+    if (total > plan.policy.hardMaximumBytes)
+        throw TavikError::clipboardLimitReached();
+    const ClipboardRecord record(QUuid::createUuid(), plan.time, plan.time, rawValue(kind), sourceBundleIdentifier, false, sealed.box,
+                                 sealed.fingerprint, sealed.box.size());
+    QList<ClipboardRetentionCandidate> candidates = plan.candidates;
+    const auto row = std::find_if(candidates.cbegin(), candidates.cend(), [&](const auto &c) { return c.createdAt <= plan.time; });
+    candidates.insert(row, {record.id(), plan.time, false, record.byteCount()});
+    Written written;
+    written.expired = plan.policy.expiredIdentifiers(candidates, plan.time);
+    QVariantList deletions;
+    for (const QUuid &id : std::as_const(written.expired)) {
+        if (id != record.id())
+            deletions.append(QVariant::fromValue(id));
+    }
+    // A copy over the limits on its own would be dropped as soon as listed: it is not stored at all.
+    std::vector<QVariantList> insertions;
+    if (!written.expired.remove(record.id()))
+        insertions.push_back(record.attributeValues());
+    // Held until the commit is through, so a pause or a clear meanwhile waits for it.
+    std::unique_lock hold(m_dropLock, std::defer_lock);
+    const auto rowids = m_writer->write(ClipboardRecord::entity(), insertions, deletions, [&] {
+        hold.lock();
+        return generation == m_captureGeneration;
+    });
+    if (!rowids)
+        return std::nullopt;
+    if (!insertions.empty()) {
+        written.values = insertions.front();
+        written.rowid = rowids->front();
+    }
+    return written;
+}
+
+void ClipboardCapture::sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
                                     const Sealed &sealed)
 {
     if (generation != m_captureGeneration) {
@@ -240,19 +297,19 @@ void ClipboardService::sealFinished(quint64 generation, const ClipboardPayload &
             if (sealed.written)
                 takeWritten(payload, sealed, true);
             else
-                store(payload, sourceBundleIdentifier, sealed.fingerprint, [&sealed] { return std::pair(sealed.box, sealed.preview); });
+                m_history.store(payload, sourceBundleIdentifier, sealed.fingerprint, [&sealed] { return std::pair(sealed.box, sealed.preview); });
         },
         payload.kind);
     finishCapture();
 }
 
-void ClipboardService::storeCaptured(const std::function<void()> &store, ClipboardKind kind)
+void ClipboardCapture::storeCaptured(const std::function<void()> &store, ClipboardKind kind)
 {
     try {
         store();
         Logger::write(LogMessages::capturedClipboardPayload, {rawValue(kind)});
     } catch (const TavikError &error) {
-        setStorageError(error.message());
+        m_history.setStorageError(error.message());
         if (error.errorCase() == TavikError::Case::encryptionUnavailable) {
             Logger::write(LogMessages::clipboardCapturePaused, {error.message()});
             stopMonitoring();
@@ -260,16 +317,16 @@ void ClipboardService::storeCaptured(const std::function<void()> &store, Clipboa
             Logger::write(LogMessages::clipboardItemSkipped, {error.message()});
         }
     } catch (const StoreError &error) {
-        setStorageError(error.description());
+        m_history.setStorageError(error.description());
         Logger::write(LogMessages::clipboardItemSkipped, {error.description()});
     } catch (const std::exception &error) {
         const QString description = QString::fromUtf8(error.what());
-        setStorageError(description);
+        m_history.setStorageError(description);
         Logger::write(LogMessages::clipboardItemSkipped, {description});
     }
 }
 
-void ClipboardService::finishCapture()
+void ClipboardCapture::finishCapture()
 {
     if (!m_isCapturing)
         return;
@@ -279,7 +336,7 @@ void ClipboardService::finishCapture()
         captureIfChanged();
 }
 
-void ClipboardService::dropCapture()
+void ClipboardCapture::dropCapture()
 {
     {
         // Waits for a commit under way: its result comes back stale.
@@ -293,82 +350,36 @@ void ClipboardService::dropCapture()
     Q_EMIT captureFinished();
 }
 
-bool ClipboardService::copy(const QUuid &id, bool paste)
-{
-    const auto record = recordWithId(id);
-    if (!record || !m_encryptor)
-        throw TavikError::corruptedClipboardItem();
-    const ClipboardPayload payload = m_encryptor->open(record->encryptedPayload());
-    if (m_pasteboard) {
-        // Not taken: the record is not marked used and nothing is pasted.
-        if (!m_pasteboard->write(PasteboardPayloads::items(payload)))
-            throw DescribedError(clipboardKeptError);
-        // Our own write: taken as handled, so capture never records it as a new copy.
-        m_lastChangeCount = m_pasteboard->changeCount();
-    }
-    record->setLastUsedAt(now());
-    saveIgnoringFailure("the last use");
-    reload();
-    return paste && m_lastExternalProcess && pasteBack(*m_lastExternalProcess);
-}
 
-void ClipboardService::setPasteBack(SystemWorkspace *workspace, KeystrokePoster *keystrokes)
+bool ClipboardCapture::writeBack(const ClipboardPayload &payload)
 {
-    m_workspace = workspace;
-    m_keystrokes = keystrokes;
-}
-
-bool ClipboardService::pasteBack(qint32 processIdentifier)
-{
-    if (!m_workspace || !m_keystrokes || !m_scheduler)
+    if (!m_pasteboard)
+        return true;
+    if (!m_pasteboard->write(PasteboardPayloads::items(payload)))
         return false;
-    const QList<WorkspaceApplication> running = m_workspace->runningApplications();
-    const auto target = std::find_if(running.begin(), running.end(),
-                                     [processIdentifier](const WorkspaceApplication &app) { return app.processIdentifier == processIdentifier; });
-    // It quit since: the entry is on the clipboard, and nothing is pasted into whatever else is in front.
-    if (target == running.end()) {
-        qCInfo(lcPasteBack) << "Paste-back: the application is no longer running; the item was only copied";
-        return false;
-    }
-    m_workspace->activate(*target);
-    QPointer<ClipboardService> self(this);
-    m_scheduler->after(pasteDelay, [self, processIdentifier] {
-        if (!self || !self->m_keystrokes)
-            return;
-        // The activation may have been refused or overtaken (another window took the front, the
-        // application quit): the keystroke goes to the window in front, so it must be the target's.
-        const std::optional<RunningApplication> front = self->m_accessibility ? self->m_accessibility->frontmostApplication() : std::nullopt;
-        const bool stillRuns = self->m_accessibility && self->m_accessibility->runningApplication(processIdentifier).has_value();
-        if (!stillRuns || !front || front->processIdentifier != processIdentifier) {
-            qCInfo(lcPasteBack) << "Paste-back: the application did not come to the front; the item was only copied";
-            return;
-        }
-        self->m_keystrokes->postPaste();
-    });
+    // Our own write: taken as handled, so capture never records it as a new copy.
+    m_lastChangeCount = m_pasteboard->changeCount();
     return true;
 }
 
-void ClipboardService::observeApplicationActivation(Accessibility &accessibility)
+void ClipboardCapture::releaseOnSealingThread(QList<QByteArray> boxes)
 {
-    QObject::disconnect(m_activationConnection);
-    m_accessibility = &accessibility;
-    m_activationConnection = connect(&accessibility, &Accessibility::applicationActivated, this, &ClipboardService::noteActivation);
-    if (const auto front = accessibility.frontmostApplication())
-        noteActivation(*front);
+    // The thread's copies are the last once the records and items are gone.
+    if (!boxes.isEmpty())
+        m_sealing->start([boxes = std::move(boxes)] {});
 }
 
-void ClipboardService::noteActivation(const RunningApplication &application)
-{
-    // This application's own windows are never a source or a paste target: the one before stays.
-    if (application.processIdentifier == qint32(::getpid()))
-        return;
-    setLastExternalApplication(application.bundleIdentifier, application.processIdentifier);
-}
-
-void ClipboardService::setMonitoring(bool monitoring)
+void ClipboardCapture::setMonitoring(bool monitoring)
 {
     if (monitoring == m_isMonitoring)
         return;
     m_isMonitoring = monitoring;
     Q_EMIT isMonitoringChanged();
 }
+
+void ClipboardCapture::takeWritten(const ClipboardPayload &payload, const Sealed &sealed, bool keep)
+{
+    m_history.takeWritten(payload, sealed.preview, sealed.written->values, sealed.written->rowid, sealed.written->expired, keep);
+}
+
+#include "moc_ClipboardCapture.cpp"

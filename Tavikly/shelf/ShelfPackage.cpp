@@ -3,10 +3,12 @@
 
 #include "AppServices.h"
 #include "ClipboardHistory.h"
+#include "NotchPages.h"
 #include "ShelfModule.h"
 #include "ShelfService.h"
 #include "ShelfThumbnailProvider.h"
 #include "ShelfViewServices.h"
+#include "TrayPageServices.h"
 
 ShelfPackage::ShelfPackage() = default;
 ShelfPackage::~ShelfPackage() = default;
@@ -28,6 +30,18 @@ void ShelfPackage::initialize(AppServices &app)
     m_viewServices->setOpenShelf(ShelfModule::openShelf(app));
     app.packageServices().publish(*m_viewServices);
     app.packageServices().imageProviders().add(ShelfThumbnailProvider::providerName, [] { return new ShelfThumbnailProvider; });
+}
+
+void ShelfPackage::extensionsInitialized(AppServices &app)
+{
+    NotchPages *pages = app.packageServices().find<NotchPages>();
+    if (!pages)
+        return;
+    ShelfManaging *shelf = m_service.get();
+    Scheduler *scheduler = &app.scheduler();
+    // The files page: made for the notch's views, which own it and light its drop-target cards.
+    pages->add({QStringLiteral("tray"), 10, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Shelf/views/NotchFilesTrayPage.qml")), {}, std::nullopt,
+                [shelf, scheduler](QObject *host) -> QObject * { return new TrayPageServices(shelf, *scheduler, host); }});
 }
 
 std::vector<std::unique_ptr<TavikModule>> ShelfPackage::makeModules(AppServices &)

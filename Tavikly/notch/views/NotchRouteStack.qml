@@ -21,7 +21,7 @@ Item {
 
     //! The pages but home; each is made with `services` and `viewState` when it declares them. A
     //! page a feature contributes comes from its component and takes its own services.
-    property Component trayPage: Component { NotchFilesTrayPage {} }
+    property Component trayPage: contributed("tray")
     property Component clipboardList: contributed("clipboard")
     property Component mediaPage: Component { NotchMediaPage {} }
     property Component calendarPage: Component { NotchCalendarPage {} }
@@ -76,13 +76,18 @@ Item {
         Accessible.name: objectName
         PageContent {
             anchors.fill: parent
+            pageId: "tray"
             sourceComponent: root.trayPage
         }
         NotchRouteTask {
             services: root.services
             route: "tray"
             active: root.active
-            onArrived: root.services.pruneMissingShelfItems()
+            onArrived: {
+                const page = root.services.pageServices("tray")
+                if (page)
+                    page.pageArrived()
+            }
         }
     }
 

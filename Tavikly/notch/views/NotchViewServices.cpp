@@ -11,7 +11,6 @@
 #include "NotchMediaProgress.h"
 #include "NotchPages.h"
 #include "PackageServices.h"
-#include "ShelfManaging.h"
 #include "TavikNotchController.h"
 
 #include <QJSEngine>
@@ -45,6 +44,8 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     connect(&controller, &TavikNotchController::isMediaTransientDismissingChanged, this,
             &NotchViewServices::isMediaTransientDismissingChanged);
     connect(&controller, &TavikNotchController::dragSessionChanged, this, &NotchViewServices::dragSessionChanged);
+    connect(&controller, &TavikNotchController::dragSessionChanged, this, &NotchViewServices::highlightedDropTargetChanged);
+    connect(&controller, &TavikNotchController::selectedDropTargetChanged, this, &NotchViewServices::highlightedDropTargetChanged);
     connect(&controller, &TavikNotchController::transitionAnimationChanged, this, &NotchViewServices::transitionAnimationChanged);
     connect(&controller, &TavikNotchController::currentPlacementChanged, this, &NotchViewServices::sizesChanged);
     connect(&controller, &TavikNotchController::transientMediaSnapshotChanged, this, &NotchViewServices::transientMediaSnapshotChanged);
@@ -112,6 +113,11 @@ bool NotchViewServices::isMediaTransientDismissing() const
 bool NotchViewServices::isDragSessionActive() const
 {
     return m_controller && m_controller->dragSession().kind() != NotchDragSession::Case::idle;
+}
+
+QString NotchViewServices::highlightedDropTarget() const
+{
+    return isDragSessionActive() ? m_controller->selectedDropTargetRawValue() : QString();
 }
 
 QString NotchViewServices::transitionAnimation() const
@@ -255,12 +261,6 @@ void NotchViewServices::collapse()
 void NotchViewServices::openDashboard()
 {
     m_environment.mainWindowPresenter().showMainWindow(m_openMainWindow);
-}
-
-void NotchViewServices::pruneMissingShelfItems()
-{
-    if (ShelfManaging *shelf = m_environment.packageServices().find<ShelfManaging>())
-        shelf->pruneMissingItems();
 }
 
 void NotchViewServices::refreshPermissionState(const QString &kind)

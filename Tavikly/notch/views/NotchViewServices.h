@@ -44,6 +44,9 @@ class NotchViewServices : public QObject
     Q_PROPERTY(bool isMediaTransientDismissing READ isMediaTransientDismissing NOTIFY isMediaTransientDismissingChanged)
     //! A file drag is being placed or shared: the pinned shell shows whatever the state.
     Q_PROPERTY(bool isDragSessionActive READ isDragSessionActive NOTIFY dragSessionChanged)
+    //! The drop-target card a page lights ("tray" or "airDrop"): the controller's chosen target
+    //! while a file drag is placed or shared, empty otherwise.
+    Q_PROPERTY(QString highlightedDropTarget READ highlightedDropTarget NOTIFY highlightedDropTargetChanged)
     //! The motion the controller named for its latest change ("none", "rest", "pin", …).
     Q_PROPERTY(QString transitionAnimation READ transitionAnimation NOTIFY transitionAnimationChanged)
     Q_PROPERTY(QSizeF expandedSize READ expandedSize NOTIFY sizesChanged)
@@ -124,6 +127,7 @@ public:
     [[nodiscard]] QString presentationState() const;
     [[nodiscard]] bool isExpandedContentDismissing() const;
     [[nodiscard]] bool isMediaTransientDismissing() const;
+    [[nodiscard]] QString highlightedDropTarget() const;
     [[nodiscard]] bool isDragSessionActive() const;
     [[nodiscard]] QString transitionAnimation() const;
     [[nodiscard]] QSizeF expandedSize() const;
@@ -169,8 +173,6 @@ public:
     Q_INVOKABLE void collapse();
     //! The dashboard button: the one main window to the front, opened when there is none.
     Q_INVOKABLE void openDashboard();
-    //! The tray page's arrival: shelf items whose files are gone leave the shelf.
-    Q_INVOKABLE void pruneMissingShelfItems();
     //! A page's arrival: the controller reads the \a kind ("calendar", "camera") permission afresh.
     Q_INVOKABLE void refreshPermissionState(const QString &kind);
     //! A press on the resting notch from an assistive technology: as a click on it.
@@ -181,6 +183,7 @@ Q_SIGNALS:
     void isExpandedContentDismissingChanged();
     void isMediaTransientDismissingChanged();
     void dragSessionChanged();
+    void highlightedDropTargetChanged();
     void transitionAnimationChanged();
     void sizesChanged();
     void visibleMediaChanged();

@@ -16,6 +16,7 @@ public:
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
+    void extensionsInitialized(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
 private:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../NotchFixture.h"
+#include "../../notch/NotchFixture.h"
 
 #include "AppearanceRows.h"
 #include "ClipboardItem.h"
@@ -30,7 +30,8 @@ QString idText(const QUuid &id)
 
 /*!
  * The tray page as the pinned notch's route stack holds it (486 × 120, on black), over a whole
- * environment's notch and its real shelf, with files made in a folder of the test's own.
+ * environment's notch and its real shelf, with the services the shelf made for the notch's
+ * views, and files made in a folder of the test's own.
  */
 struct TrayPage {
     QmlHarness harness;
@@ -45,7 +46,7 @@ struct TrayPage {
         n.f.scheduler.runPending();
         harness.setPreference(preference);
         harness.engine().addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
-        harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), services.pageServices(QStringLiteral("tray")));
     }
 
     bool load()

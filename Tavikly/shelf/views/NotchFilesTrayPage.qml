@@ -2,7 +2,9 @@
 import QtQuick
 import QtQuick.Controls
 import Tavikly.Design
+// The drop-target cards, the tiles and the view state are still the notch's.
 import Tavikly.Notch
+import Tavikly.Shelf
 
 // The files tray page: the shelf's items as a strip of tiles beside the two drop-target cards,
 // or, with an empty shelf, the two cards large over a line on what the tray is for. Tiles are
@@ -10,7 +12,7 @@ import Tavikly.Notch
 Item {
     id: root
 
-    property NotchViewServices services
+    property TrayPageServices services
     property NotchViewState viewState
 
     TrayPageModel {

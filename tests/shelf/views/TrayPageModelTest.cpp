@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../NotchFixture.h"
+#include "../../notch/NotchFixture.h"
 
 #include "ClipboardItem.h"
 #include "NotchViewServices.h"
 #include "ShelfManaging.h"
 #include "TrayPageModel.h"
+#include "TrayPageServices.h"
 
 #include "sharing/SharingServices.h"
 
@@ -22,8 +23,8 @@ QString idText(const QUuid &id)
 }
 
 /*!
- * The tray page's model over a whole environment's notch and its real shelf, with files made in
- * a folder of the test's own.
+ * The tray page's model over a whole environment's notch and its real shelf, with the services
+ * the shelf made for the notch's views, and files made in a folder of the test's own.
  */
 struct Tray {
     Notch n;
@@ -31,7 +32,7 @@ struct Tray {
     TrayPageModel model;
     QTemporaryDir folder;
 
-    Tray() { model.setServices(&services); }
+    Tray() { model.setServices(qobject_cast<TrayPageServices *>(services.pageServices(QStringLiteral("tray")))); }
 
     [[nodiscard]] ShelfManaging &shelf() const { return n.f.environment->packageServices().get<ShelfManaging>(); }
     //! A file of \a size bytes in the folder, or a folder when \a size is negative.

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrayPageModel.h"
 
-#include "AppServices.h"
-#include "NotchViewServices.h"
-#include "PackageServices.h"
 #include "ShelfManaging.h"
 #include "ShelfThumbnailProvider.h"
-#include "TavikNotchController.h"
+#include "TrayPageServices.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -30,7 +27,7 @@ TrayPageModel::TrayPageModel(QObject *parent)
 {
 }
 
-void TrayPageModel::setServices(NotchViewServices *services)
+void TrayPageModel::setServices(TrayPageServices *services)
 {
     if (m_services == services)
         return;
@@ -39,12 +36,9 @@ void TrayPageModel::setServices(NotchViewServices *services)
     if (m_shelf)
         disconnect(m_shelf, nullptr, this, nullptr);
     m_services = services;
-    m_shelf = services ? services->environment().packageServices().find<ShelfManaging>() : nullptr;
-    if (m_services) {
-        connect(m_services, &NotchViewServices::dragSessionChanged, this, &TrayPageModel::highlightedDropTargetChanged);
-        if (TavikNotchController *controller = m_services->controller())
-            connect(controller, &TavikNotchController::selectedDropTargetChanged, this, &TrayPageModel::highlightedDropTargetChanged);
-    }
+    m_shelf = services ? services->shelf() : nullptr;
+    if (m_services)
+        connect(m_services, &TrayPageServices::highlightedDropTargetChanged, this, &TrayPageModel::highlightedDropTargetChanged);
     if (m_shelf)
         connect(m_shelf, &ShelfManaging::itemsChanged, this, [this] { update(false); });
     update(true);
@@ -84,10 +78,7 @@ int TrayPageModel::selectedCount() const
 
 QString TrayPageModel::highlightedDropTarget() const
 {
-    TavikNotchController *controller = m_services ? m_services->controller() : nullptr;
-    if (!controller || !m_services->isDragSessionActive())
-        return {};
-    return controller->selectedDropTargetRawValue();
+    return m_services ? m_services->highlightedDropTarget() : QString();
 }
 
 TrayPageModel::Row TrayPageModel::makeRow(const ShelfItem &item) const

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NotchViewServices.h"
 #include "ShelfItem.h"
 #include "ShelfManaging.h"
+#include "TrayPageServices.h"
 
 #include "scheduler/Scheduler.h"
 
@@ -34,7 +34,7 @@ class TrayPageModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(NotchViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(TrayPageServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QStringList selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY countChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -45,7 +45,7 @@ class TrayPageModel : public QAbstractListModel
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedCountChanged)
     Q_PROPERTY(bool isSelecting READ isSelecting NOTIFY selectedCountChanged)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectedCountChanged)
-    //! The drop-target card to light ("tray" or "airDrop"): the controller's chosen target while a
+    //! The drop-target card to light ("tray" or "airDrop"): the notch's chosen target while a
     //! file drag is placed or shared, empty otherwise.
     Q_PROPERTY(QString highlightedDropTarget READ highlightedDropTarget NOTIFY highlightedDropTargetChanged)
     //! A short message under the header (nearby sharing is unavailable); empty when none.
@@ -68,8 +68,8 @@ public:
 
     explicit TrayPageModel(QObject *parent = nullptr);
 
-    [[nodiscard]] NotchViewServices *services() const { return m_services; }
-    void setServices(NotchViewServices *services);
+    [[nodiscard]] TrayPageServices *services() const { return m_services; }
+    void setServices(TrayPageServices *services);
     [[nodiscard]] QStringList selection() const { return m_selection; }
     void setSelection(const QStringList &selection);
 
@@ -162,7 +162,7 @@ private:
     void showNotice(const QString &text);
     void setSelectionNotifying(const QStringList &selection, int previousCount);
 
-    QPointer<NotchViewServices> m_services;
+    QPointer<TrayPageServices> m_services;
     QPointer<ShelfManaging> m_shelf;
     std::vector<Row> m_rows;
     QStringList m_selection;

@@ -63,8 +63,8 @@ struct EnvironmentFixture {
     std::function<std::shared_ptr<ModelContainer>(bool)> makeModelContainer = [](bool) {
         return ModelContainerFactory::make(true);
     };
-    std::function<std::shared_ptr<ClipboardCryptoService>()> makeClipboardEncryptor = [] {
-        return std::shared_ptr<ClipboardCryptoService>();
+    std::function<std::shared_ptr<PayloadEncrypting>()> makeClipboardEncryptor = [] {
+        return std::shared_ptr<PayloadEncrypting>();
     };
     //! The keyring the clipboard key is read from when makeClipboardEncryptor is empty; the
     //! session's when null.

@@ -53,7 +53,9 @@ class SystemWorkspace;
  * else, the payload's fingerprint, seal and preview are made on a sealing thread of the service's
  * own (payloads up to 64 KiB at once), and the record is stored on the main thread, where the
  * store's write of the box still grows with its size. One copy is captured at a time, so records
- * are stored in the order of the copies.
+ * are stored in the order of the copies. Capture (ClipboardCapture) and paste-back
+ * (ClipboardPasteBack) are parts of their own, which the service hands those calls to; the
+ * service keeps the history, one entry per record, with the items in its list model.
  */
 class ClipboardService : public QObject, public ClipboardHistory
 {
@@ -209,7 +211,7 @@ public:
     //! Deletes the record \a id; an unknown id changes nothing.
     void deleteRecord(const QUuid &id);
     /*!
-     * \brief Deletes every record, pinned ones too, and empties both lists.
+     * \brief Deletes every record, pinned ones too, and empties the history and its items.
      *
      * Without an encryptor the encryptor is then tried once more (setEncryptorFactory).
      * \throws StoreError when the deletion cannot be saved: the records stay, as stored.

@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavikly.Design
-// The drop-target cards, the tiles and the view state are still the notch's.
+// The drop-target cards and the tiles are still the notch's.
 import Tavikly.Notch
 import Tavikly.Shelf
 
@@ -13,7 +13,8 @@ Item {
     id: root
 
     property TrayPageServices services
-    property NotchViewState viewState
+    //! The notch's view state, which keeps the pick (its selectedShelfItems).
+    property QtObject viewState
 
     TrayPageModel {
         id: trayModel

@@ -32,7 +32,10 @@ struct Tray {
     TrayPageModel model;
     QTemporaryDir folder;
 
-    Tray() { model.setServices(qobject_cast<TrayPageServices *>(services.pageServices(QStringLiteral("tray")))); }
+    //! The services the shelf made for the notch's views.
+    TrayPageServices *page = qobject_cast<TrayPageServices *>(services.pageServices(QStringLiteral("tray")));
+
+    Tray() { model.setServices(page); }
 
     [[nodiscard]] ShelfManaging &shelf() const { return n.f.environment->packageServices().get<ShelfManaging>(); }
     //! A file of \a size bytes in the folder, or a folder when \a size is negative.
@@ -230,7 +233,7 @@ void TrayPageModelTest::countsCountOnlyItemsOnTheShelf()
     // An id that matches nothing is neither counted nor acted on, and a first reading keeps it.
     TrayPageModel fresh;
     fresh.setSelection({stale, a});
-    fresh.setServices(&t.services);
+    fresh.setServices(t.page);
     QCOMPARE(fresh.count(), 2);
     QCOMPARE(fresh.selectedCount(), 1);
     QCOMPARE(fresh.selectedText(), QStringLiteral("1 selected"));

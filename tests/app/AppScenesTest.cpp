@@ -193,6 +193,16 @@ private Q_SLOTS:
         QVERIFY(s_appMessages.first().contains(QLatin1String("No system tray")));
     }
 
+    void launchInstallsThePackagesImageProviders()
+    {
+        // The clipboard's pictures and the shelf's thumbnails: each package contributes its
+        // provider, and the application puts every one on its engine.
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        for (const char *name : {"clipboard", "shelf-thumbnail"})
+            QVERIFY2(scenes.app->engine().imageProvider(QLatin1String(name)), name);
+    }
+
     void commandMenuPerformsItsFourActionsWithoutShortcuts()
     {
         Scenes scenes;

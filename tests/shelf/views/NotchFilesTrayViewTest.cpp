@@ -3,6 +3,7 @@
 
 #include "AppearanceRows.h"
 #include "ClipboardItem.h"
+#include "NotchRouteTask.h"
 #include "NotchViewServices.h"
 #include "QmlHarness.h"
 #include "QmlTesting.h"
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void aTileDragsOutItsFile();
     void aTileKeepsTheSizeReadWhenShown();
     void theTrayTabShowsThePage();
+    void arrivingOnThePageDropsGoneFiles();
 };
 
 void NotchFilesTrayViewTest::anEmptyTrayShowsTheLargeCards()
@@ -377,23 +379,20 @@ void NotchFilesTrayViewTest::aTileKeepsTheSizeReadWhenShown()
              QStringLiteral("TXT \u00B7 2 kB"));
 }
 
-void NotchFilesTrayViewTest::theTrayTabShowsThePage()
+namespace
 {
-    // The pinned notch, its Tray tab pressed: the page shows with the shelf's items.
-    QmlHarness harness;
-    Notch n;
-    NotchViewServices services{*n.notch, *n.f.environment};
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("seen.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    n.f.environment->packageServices().get<ShelfManaging>().add({QUrl::fromLocalFile(file.fileName())});
+/*!
+ * The pinned notch's column over \a services, its route tasks running, with the Tray tab pressed;
+ * false when it cannot be loaded or has no such tab.
+ */
+bool pressTheTrayTab(QmlHarness &harness, Notch &n, NotchViewServices &services)
+{
     n.notch->showResting(false);
     n.notch->expand(NotchContentRoute::home);
     n.f.scheduler.runPending();
     harness.engine().addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
     harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
-    QVERIFY(harness.load(QStringLiteral(R"(
+    if (!harness.load(QStringLiteral(R"(
         Rectangle { color: "black"
             NotchExpandedColumn { x: 7; y: 6; width: 486; height: 150
                 services: testServices; active: true
@@ -401,15 +400,59 @@ void NotchFilesTrayViewTest::theTrayTabShowsThePage()
             }
         }
     )"),
-                         QSize(500, 160)));
+                      QSize(500, 160)))
+        return false;
     QQuickItem *tab = findItem(harness.root(), QStringLiteral("tavik-notch-mode-tray"));
-    QVERIFY(tab);
+    if (!tab)
+        return false;
     const QPointF onTab = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2));
     QTest::mouseClick(harness.window(), Qt::LeftButton, {}, onTab.toPoint());
+    return true;
+}
+
+//! A new empty file named \a name in \a folder, as a URL.
+QUrl emptyFile(const QTemporaryDir &folder, const QString &name)
+{
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::WriteOnly) ? QUrl::fromLocalFile(file.fileName()) : QUrl();
+}
+} // namespace
+
+void NotchFilesTrayViewTest::theTrayTabShowsThePage()
+{
+    // The pinned notch, its Tray tab pressed: the page shows with the shelf's items.
+    QmlHarness harness;
+    Notch n;
+    NotchViewServices services{*n.notch, *n.f.environment};
+    QTemporaryDir folder;
+    n.f.environment->packageServices().get<ShelfManaging>().add({emptyFile(folder, QStringLiteral("seen.txt"))});
+    QVERIFY(pressTheTrayTab(harness, n, services));
     QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
     QQuickItem *tile = findItem(harness.root(), QStringLiteral("trayTile-seen.txt"));
     QVERIFY(tile);
     QTRY_VERIFY(tile->isVisible() && tile->opacity() > 0 && findItem(harness.root(), QStringLiteral("tavik-notch-tray"))->opacity() == 1);
+}
+
+void NotchFilesTrayViewTest::arrivingOnThePageDropsGoneFiles()
+{
+    // The page's arrival, once the notch has settled on it: items whose files are gone leave the
+    // shelf, not before.
+    QmlHarness harness;
+    Notch n;
+    NotchViewServices services{*n.notch, *n.f.environment};
+    ShelfManaging &shelf = n.f.environment->packageServices().get<ShelfManaging>();
+    QTemporaryDir folder;
+    shelf.add({emptyFile(folder, QStringLiteral("kept.txt")), emptyFile(folder, QStringLiteral("gone.txt"))});
+    QCOMPARE(shelf.items().size(), 2);
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("gone.txt"))));
+
+    QVERIFY(pressTheTrayTab(harness, n, services));
+    QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
+    n.f.scheduler.advance(NotchRouteTask::settleDelay - 1ms);
+    QCOMPARE(shelf.items().size(), 2);
+    n.f.scheduler.advance(1ms);
+    QCOMPARE(shelf.items().size(), 1);
+    QCOMPARE(shelf.items().constFirst().title, QStringLiteral("kept.txt"));
 }
 
 QTEST_MAIN(NotchFilesTrayViewTest)

@@ -2,8 +2,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tavikly.Design
-// The drop-target cards and the tiles are still the notch's.
-import Tavikly.Notch
 import Tavikly.Shelf
 
 // The files tray page: the shelf's items as a strip of tiles beside the two drop-target cards,

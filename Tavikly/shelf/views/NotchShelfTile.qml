@@ -2,7 +2,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tavikly.Design
-import Tavikly.Notch
 import Tavikly.Shelf
 
 // One shelf item in the notch's tray: its picture, name and kind with size. A tap picks it, the
@@ -111,7 +110,7 @@ Item {
                 color: "transparent"
                 border.width: 2
                 border.color: root.isSelected ? "#0a84ff" : "transparent"
-                Behavior on border.color { ColorAnimation { duration: NotchMotion.hover.duration; easing: NotchMotion.hover.easing } }
+                Behavior on border.color { ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
             }
 
             AbstractButton {

@@ -2,7 +2,6 @@
 import QtQuick
 import QtQuick.Shapes
 import Tavikly.Design
-import Tavikly.Notch
 
 // One place a file dragged onto the notch can go: the tray or a nearby device. It has no action
 // of its own; the controller routes the drop, and the card lights up while the drag in progress
@@ -39,11 +38,11 @@ Item {
         anchors.fill: parent
         antialiasing: true
 
-        // Both change with the notch's hover motion.
+        // Both change with the quick hover motion the notch's other cards use.
         property color fill: root.fillColor
         property color stroke: root.highlighted ? root.systemBlue : Qt.rgba(1, 1, 1, 0.12)
-        Behavior on fill { ColorAnimation { duration: NotchMotion.hover.duration; easing: NotchMotion.hover.easing } }
-        Behavior on stroke { ColorAnimation { duration: NotchMotion.hover.duration; easing: NotchMotion.hover.easing } }
+        Behavior on fill { ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
+        Behavior on stroke { ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
 
         ShapePath {
             fillColor: outline.fill

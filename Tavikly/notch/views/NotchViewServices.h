@@ -91,7 +91,7 @@ public:
 
     /*!
      * Over \a controller and \a environment: its settings, running modules, scheduler, main
-     * window, the media, calendar and shelf services its packages publish (each may be absent)
+     * window, the media and calendar services its packages publish (each may be absent)
      * and the pages they contribute, whose services are made here.
      */
     NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent = nullptr);

@@ -21,6 +21,8 @@ void CalendarPackage::initialize(AppServices &app)
     AppServices *services = &app;
     m_service = std::make_unique<CalendarService>(app.permissions(), [services] { return services->makeCalendarSource(); });
     app.packageServices().publish(*m_service);
+    // Other features reach it through its face.
+    app.packageServices().publish<CalendarEventsReading>(*m_service);
 }
 
 std::vector<std::unique_ptr<TavikModule>> CalendarPackage::makeModules(AppServices &)

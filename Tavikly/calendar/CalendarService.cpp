@@ -33,7 +33,7 @@ QString secondsText(const QDateTime &time)
 } // namespace
 
 CalendarService::CalendarService(PermissionChecking &permissions, SourceFactory makeSource, WallClock now, QObject *parent)
-    : QObject(parent)
+    : CalendarEventsReading(parent)
     , m_permissions(permissions)
     , m_makeSource(std::move(makeSource))
     , m_now(now ? std::move(now) : WallClock([] { return QDateTime::currentDateTimeUtc(); }))

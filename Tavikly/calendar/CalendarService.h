@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CalendarEventSummary.h"
+#include "CalendarEventsReading.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,10 +26,9 @@ class PermissionChecking;
  * bounded, and a calendar it skips is logged on "tavikly.calendar". Values are stored and
  * notified only when they change. Main thread only.
  */
-class CalendarService : public QObject
+class CalendarService : public CalendarEventsReading
 {
     Q_OBJECT
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
 
 public:
     using WallClock = std::function<QDateTime()>;
@@ -49,22 +48,17 @@ public:
     CalendarService(PermissionChecking &permissions, SourceFactory makeSource, WallClock now = {}, QObject *parent = nullptr);
     ~CalendarService() override;
 
-    [[nodiscard]] QString status() const { return m_status; }
-    [[nodiscard]] std::optional<QString> nextEventTitle() const { return m_nextEventTitle; }
-    [[nodiscard]] QList<CalendarEventSummary> events() const { return m_events; }
+    [[nodiscard]] QString status() const override { return m_status; }
+    [[nodiscard]] std::optional<QString> nextEventTitle() const override { return m_nextEventTitle; }
+    [[nodiscard]] QList<CalendarEventSummary> events() const override { return m_events; }
     //! The source the last refresh read; null before the first.
     [[nodiscard]] const CalendarSource *store() const { return m_store.get(); }
 
     //! Re-reads the upcoming events; never fails, the outcome shows in the three values.
-    void refresh();
+    void refresh() override;
 
     //! The summary of \a event: its id, or its title (or "Event") and its start seconds.
     [[nodiscard]] static CalendarEventSummary summary(const CalendarSourceEvent &event);
-
-Q_SIGNALS:
-    void statusChanged();
-    void nextEventTitleChanged();
-    void eventsChanged();
 
 private:
     void publish(const QString &status, const std::optional<QString> &nextEventTitle, const QList<CalendarEventSummary> &events);

@@ -12,7 +12,7 @@ Q_LOGGING_CATEGORY(lcCamera, "tavikly.camera")
 }
 
 CameraMirrorService::CameraMirrorService(CameraBackend &session, PermissionChecking &permissions, Scheduler &scheduler, QObject *parent)
-    : QObject(parent)
+    : CameraMirroring(parent)
     , m_session(session)
     , m_permissions(permissions)
     , m_scheduler(scheduler)

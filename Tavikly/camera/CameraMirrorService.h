@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CameraMirroring.h"
+
 #include "scheduler/Scheduler.h"
 
 #include <QObject>
@@ -24,11 +26,9 @@ class PermissionChecking;
  * a newer stop (or after its own time-out) stops the camera again, so the camera never stays on
  * after its page has gone. Main thread only.
  */
-class CameraMirrorService : public QObject
+class CameraMirrorService : public CameraMirroring
 {
     Q_OBJECT
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
-    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
     Q_PROPERTY(bool isConfigured READ isConfigured NOTIFY isConfiguredChanged)
 
 public:
@@ -43,9 +43,9 @@ public:
     CameraMirrorService(CameraBackend &session, PermissionChecking &permissions, Scheduler &scheduler, QObject *parent = nullptr);
     ~CameraMirrorService() override;
 
-    [[nodiscard]] QString status() const { return m_status; }
+    [[nodiscard]] QString status() const override { return m_status; }
     [[nodiscard]] bool isConfigured() const { return m_isConfigured; }
-    [[nodiscard]] bool isRunning() const { return m_isRunning; }
+    [[nodiscard]] bool isRunning() const override { return m_isRunning; }
     //! The capture, shared with the camera page's preview.
     [[nodiscard]] CameraBackend &session() const { return m_session; }
 
@@ -54,15 +54,13 @@ public:
      * outcome shows in isRunning and status. Without the permission nothing is opened; when the
      * permission layer finds no camera device, none is looked for either.
      */
-    Q_INVOKABLE void start();
+    Q_INVOKABLE void start() override;
     //! Stops the camera, also one still starting, and shows the ready text again.
-    Q_INVOKABLE void stop();
+    Q_INVOKABLE void stop() override;
     //! Shows the capture in the camera page's VideoOutput (null: nowhere).
     Q_INVOKABLE void setPreview(QObject *videoOutput);
 
 Q_SIGNALS:
-    void statusChanged();
-    void isRunningChanged();
     void isConfiguredChanged();
 
 private:

@@ -18,6 +18,8 @@ void CameraPackage::initialize(AppServices &app)
 {
     m_service = std::make_unique<CameraMirrorService>(app.camera(), app.permissions(), app.scheduler());
     app.packageServices().publish(*m_service);
+    // Other features reach it through its face.
+    app.packageServices().publish<CameraMirroring>(*m_service);
 }
 
 std::vector<std::unique_ptr<TavikModule>> CameraPackage::makeModules(AppServices &)

@@ -25,6 +25,8 @@ void MediaPackage::initialize(AppServices &app)
         MediaService::defaultProviders({players, app.systemWorkspace(), *m_scripts, app.scheduler()}),
         [settings] { return settings->enhancedMediaDetectionEnabled(); }, &players);
     app.packageServices().publish(*m_service);
+    // Other features reach it through its face.
+    app.packageServices().publish<MediaControlling>(*m_service);
 }
 
 std::vector<std::unique_ptr<TavikModule>> MediaPackage::makeModules(AppServices &)

@@ -29,7 +29,7 @@ MediaService::Providers MediaService::defaultProviders(const SourceBackends &bac
 
 MediaService::MediaService(Scheduler &scheduler, Providers providers, EnhancedDetectionProvider enhancedDetectionEnabled,
                            NowPlayingPlayers *players, QObject *parent)
-    : QObject(parent)
+    : MediaControlling(parent)
     , m_scheduler(scheduler)
     , m_providers(std::move(providers))
     , m_enhancedDetectionEnabled(std::move(enhancedDetectionEnabled))

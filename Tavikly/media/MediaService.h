@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "MediaChangeEvent.h"
-#include "MediaCommand.h"
-#include "MediaObservationMode.h"
+#include "MediaControlling.h"
 #include "MediaSessionProviding.h"
-#include "MediaSessionSnapshot.h"
 #include "nowplaying/NowPlayingPlayers.h"
 #include "scheduler/Scheduler.h"
 
@@ -44,11 +41,9 @@ class SystemWorkspace;
  * the computer is suspended, so after a resume a tick may come up to one interval late.
  * Main thread only.
  */
-class MediaService : public QObject
+class MediaService : public MediaControlling
 {
     Q_OBJECT
-    Q_PROPERTY(QVariant snapshot READ snapshotValue NOTIFY snapshotChanged)
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString enhancedDetectionStatus READ enhancedDetectionStatus NOTIFY enhancedDetectionStatusChanged)
     Q_PROPERTY(QString observationMode READ observationModeRawValue NOTIFY observationModeChanged)
 
@@ -56,7 +51,6 @@ public:
     using EnhancedDetectionProvider = std::function<bool()>;
     using Providers = std::vector<std::unique_ptr<MediaSessionProviding>>;
 
-    static inline const QString nothingPlayingStatus = QStringLiteral("Nothing playing");
     static inline const QString uncheckedDetectionStatus = QStringLiteral("System now playing has not been checked yet.");
 
     static constexpr std::chrono::milliseconds visibleTickInterval{1000};
@@ -99,25 +93,19 @@ public:
     [[nodiscard]] const EnhancedDetectionProvider &enhancedDetectionEnabled() const { return m_enhancedDetectionEnabled; }
     [[nodiscard]] const Providers &providers() const { return m_providers; }
 
-    [[nodiscard]] const std::optional<MediaSessionSnapshot> &snapshot() const { return m_snapshot; }
-    [[nodiscard]] QVariant snapshotValue() const { return m_snapshot ? QVariant::fromValue(*m_snapshot) : QVariant(); }
-    [[nodiscard]] QString status() const { return m_status; }
+    [[nodiscard]] const std::optional<MediaSessionSnapshot> &snapshot() const override { return m_snapshot; }
+    [[nodiscard]] QString status() const override { return m_status; }
     [[nodiscard]] QString enhancedDetectionStatus() const { return m_enhancedDetectionStatus; }
     [[nodiscard]] MediaObservationMode observationMode() const { return m_observationMode; }
     [[nodiscard]] QString observationModeRawValue() const { return rawValue(m_observationMode); }
 
-    //! Called when a different track starts playing; set by the owner.
-    std::function<void(const MediaChangeEvent &)> onPlayingItemChanged;
-    //! Called after every publication, with the published snapshot or none; set by the owner.
-    std::function<void(const std::optional<MediaSessionSnapshot> &)> onSnapshotUpdated;
-
     //! Reads the quick sources and publishes now; during a running refresh, or before the layer has settled, asks for one more after it.
-    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void refresh() override;
     //! Runs one refresh after the work already queued, joining a pending one.
     void scheduleDeferredRefresh();
 
     //! Ticks every 1 s (visible) or 2 s (ambient), with one refresh request now; the same mode again does nothing.
-    void setObservationMode(MediaObservationMode mode);
+    void setObservationMode(MediaObservationMode mode) override;
     //! Ends the ticks and the player signals, drops a pending or remembered refresh; mode stopped.
     void stopObserving();
     //! Refresh requests now and 0.5, 2 and 5 s from now, replacing an earlier schedule.
@@ -125,14 +113,12 @@ public:
     //! Ends the launch recovery schedule, if one runs.
     void cancelLaunchRecovery();
     //! Sends \a command to the source of the published snapshot; play/pause shows at once.
-    void perform(MediaCommand command);
+    void perform(MediaCommand command) override;
 
     //! A player announced a change; answered with a refresh request, at most one per 50 ms.
     void handlePlayerSignal();
 
 Q_SIGNALS:
-    void snapshotChanged();
-    void statusChanged();
     void enhancedDetectionStatusChanged();
     void observationModeChanged();
 

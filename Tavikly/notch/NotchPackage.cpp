@@ -4,7 +4,7 @@
 #include "AppNotifications.h"
 #include "AppServices.h"
 #include "AppSettings.h"
-#include "MediaService.h"
+#include "MediaControlling.h"
 #include "NotchModule.h"
 #include "PermissionService.h"
 #include "ScreensGeometryProvider.h"
@@ -39,7 +39,7 @@ void NotchPackage::initialize(AppServices &app)
 void NotchPackage::extensionsInitialized(AppServices &app)
 {
     // Media events reach the notch, held weakly.
-    MediaService *media = app.packageServices().find<MediaService>();
+    MediaControlling *media = app.packageServices().find<MediaControlling>();
     if (!media)
         return;
     QPointer<TavikNotchController> weakNotch(m_controller.get());
@@ -51,7 +51,7 @@ void NotchPackage::extensionsInitialized(AppServices &app)
         if (weakNotch)
             weakNotch->handleSnapshotUpdated(snapshot);
     };
-    QObject::connect(m_controller.get(), &TavikNotchController::mediaObservationModeRequested, media, &MediaService::setObservationMode);
+    QObject::connect(m_controller.get(), &TavikNotchController::mediaObservationModeRequested, media, &MediaControlling::setObservationMode);
 }
 
 std::vector<std::unique_ptr<TavikModule>> NotchPackage::makeModules(AppServices &)

@@ -3,7 +3,6 @@
 
 #include "AppServices.h"
 #include "AppSettings.h"
-#include "MediaService.h"
 #include "ModuleRegistry.h"
 #include "NotchViewServices.h"
 #include "PackageServices.h"

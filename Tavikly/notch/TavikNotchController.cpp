@@ -3,11 +3,11 @@
 
 #include "AppServices.h"
 #include "AppSettings.h"
-#include "CalendarService.h"
-#include "CameraMirrorService.h"
+#include "CalendarEventsReading.h"
+#include "CameraMirroring.h"
 #include "MediaChangeEvent.h"
 #include "MediaCommand.h"
-#include "MediaService.h"
+#include "MediaControlling.h"
 #include "ModuleRegistry.h"
 #include "NotchGeometry.h"
 #include "NotchSurfaceHosting.h"
@@ -115,12 +115,12 @@ AppServices *TavikNotchController::environment() const
     return m_environmentProvider ? m_environmentProvider() : nullptr;
 }
 
-MediaService *TavikNotchController::runningMediaService() const
+MediaControlling *TavikNotchController::runningMediaService() const
 {
     AppServices *env = environment();
     if (!env || !env->modules().running().contains(ModuleID("media")))
         return nullptr;
-    return env->packageServices().find<MediaService>();
+    return env->packageServices().find<MediaControlling>();
 }
 
 void TavikNotchController::setSurfaceHostFactory(SurfaceHostFactory factory)
@@ -287,7 +287,7 @@ QSizeF TavikNotchController::mediaTransientSize() const
 void TavikNotchController::stopCameraMirror()
 {
     if (AppServices *env = environment()) {
-        if (auto *camera = env->packageServices().find<CameraMirrorService>())
+        if (auto *camera = env->packageServices().find<CameraMirroring>())
             camera->stop();
     }
     Q_EMIT cameraMirrorStopRequested();
@@ -296,7 +296,7 @@ void TavikNotchController::stopCameraMirror()
 void TavikNotchController::startCameraMirror()
 {
     if (AppServices *env = environment()) {
-        if (auto *camera = env->packageServices().find<CameraMirrorService>())
+        if (auto *camera = env->packageServices().find<CameraMirroring>())
             camera->start();
     }
     Q_EMIT cameraMirrorStartRequested();
@@ -305,7 +305,7 @@ void TavikNotchController::startCameraMirror()
 void TavikNotchController::refreshCalendar()
 {
     if (AppServices *env = environment()) {
-        if (auto *calendar = env->packageServices().find<CalendarService>())
+        if (auto *calendar = env->packageServices().find<CalendarEventsReading>())
             calendar->refresh();
     }
     Q_EMIT calendarRefreshRequested();
@@ -404,7 +404,7 @@ void TavikNotchController::refitHoverSizes()
 
 bool TavikNotchController::hasActiveMedia() const
 {
-    const MediaService *media = runningMediaService();
+    const MediaControlling *media = runningMediaService();
     if (!media || !media->snapshot())
         return false;
     const MediaPlaybackState state = media->snapshot()->playbackState;
@@ -596,7 +596,7 @@ void TavikNotchController::scheduleRouteSideEffect(NotchContentRoute route)
         switch (route) {
         case NotchContentRoute::home:
         case NotchContentRoute::media:
-            if (MediaService *media = self.runningMediaService()) {
+            if (MediaControlling *media = self.runningMediaService()) {
                 media->refresh();
                 Q_EMIT self.mediaRefreshRequested();
             }
@@ -882,7 +882,7 @@ void TavikNotchController::handleApplicationActivated(const RunningApplication &
 
 void TavikNotchController::togglePlayback()
 {
-    MediaService *media = runningMediaService();
+    MediaControlling *media = runningMediaService();
     if (!media)
         return;
     media->perform(MediaCommand::playPause);

@@ -29,7 +29,7 @@
 #include <optional>
 
 class AppServices;
-class MediaService;
+class MediaControlling;
 class NotchSurfaceHosting;
 class QQuickWindow;
 struct MediaChangeEvent;
@@ -259,7 +259,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] AppServices *environment() const;
     //! The media service, only while the media module runs.
-    [[nodiscard]] MediaService *runningMediaService() const;
+    [[nodiscard]] MediaControlling *runningMediaService() const;
     NotchSurfaceHosting *ensureSurfaceHost();
     [[nodiscard]] bool isOnDemand() const;
 

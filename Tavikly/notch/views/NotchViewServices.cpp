@@ -3,9 +3,9 @@
 
 #include "AppServices.h"
 #include "AppSettings.h"
-#include "CalendarService.h"
+#include "CalendarEventsReading.h"
 #include "MainWindowPresenter.h"
-#include "MediaService.h"
+#include "MediaControlling.h"
 #include "ModuleRegistry.h"
 #include "NotchGeometry.h"
 #include "NotchMediaProgress.h"
@@ -32,12 +32,12 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     : QObject(parent)
     , m_controller(&controller)
     , m_environment(environment)
-    , m_media(environment.packageServices().find<MediaService>())
-    , m_calendar(environment.packageServices().find<CalendarService>())
+    , m_media(environment.packageServices().find<MediaControlling>())
+    , m_calendar(environment.packageServices().find<CalendarEventsReading>())
 {
     AppSettings &settings = environment.settings();
     ModuleRegistry &modules = environment.modules();
-    MediaService *media = m_media;
+    MediaControlling *media = m_media;
     connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::presentationStateChanged);
     connect(&controller, &TavikNotchController::isExpandedContentDismissingChanged, this,
             &NotchViewServices::isExpandedContentDismissingChanged);
@@ -55,13 +55,13 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::updateVisibleMedia);
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::runningModulesChanged);
     if (media) {
-        connect(media, &MediaService::snapshotChanged, this, &NotchViewServices::updateVisibleMedia);
-        connect(media, &MediaService::snapshotChanged, this, &NotchViewServices::publishedMediaChanged);
+        connect(media, &MediaControlling::snapshotChanged, this, &NotchViewServices::updateVisibleMedia);
+        connect(media, &MediaControlling::snapshotChanged, this, &NotchViewServices::publishedMediaChanged);
     }
     // Today is read again each time the notch opens or closes, so the launcher never shows yesterday.
     connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::calendarChanged);
     if (m_calendar)
-        connect(m_calendar, &CalendarService::nextEventTitleChanged, this, &NotchViewServices::calendarChanged);
+        connect(m_calendar, &CalendarEventsReading::nextEventTitleChanged, this, &NotchViewServices::calendarChanged);
     if (const NotchPages *pages = environment.packageServices().find<NotchPages>()) {
         for (const NotchPage &page : pages->pages()) {
             m_pageComponents.insert(page.id, page.component);

@@ -20,8 +20,8 @@
 #include <optional>
 
 class AppServices;
-class CalendarService;
-class MediaService;
+class CalendarEventsReading;
+class MediaControlling;
 class TavikNotchController;
 
 /*!
@@ -202,8 +202,8 @@ private:
 
     QPointer<TavikNotchController> m_controller;
     AppServices &m_environment;
-    QPointer<MediaService> m_media;
-    QPointer<CalendarService> m_calendar;
+    QPointer<MediaControlling> m_media;
+    QPointer<CalendarEventsReading> m_calendar;
     Action m_openMainWindow;
     std::optional<MediaSessionSnapshot> m_visibleMedia;
     QHash<QString, QUrl> m_pageComponents;

@@ -1,0 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CalendarEventsReading.h"
+
+CalendarEventsReading::~CalendarEventsReading() = default;
+
+#include "moc_CalendarEventsReading.cpp"

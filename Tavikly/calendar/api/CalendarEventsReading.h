@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CalendarEventSummary.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+/*!
+ * \brief What other features may read of the upcoming calendar events: the status text, the
+ * next event's title and the events, each with its notification, and a re-read on demand.
+ *
+ * The calendar package publishes its service under this type. Main thread only.
+ */
+class CalendarEventsReading : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+
+public:
+    using QObject::QObject;
+    ~CalendarEventsReading() override;
+
+    [[nodiscard]] virtual QString status() const = 0;
+    [[nodiscard]] virtual std::optional<QString> nextEventTitle() const = 0;
+    [[nodiscard]] virtual QList<CalendarEventSummary> events() const = 0;
+    //! Re-reads the upcoming events; the outcome shows in the three values.
+    virtual void refresh() = 0;
+
+Q_SIGNALS:
+    void statusChanged();
+    void nextEventTitleChanged();
+    void eventsChanged();
+};

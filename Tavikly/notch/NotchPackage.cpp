@@ -8,6 +8,7 @@
 #include "NotchModule.h"
 #include "PermissionService.h"
 #include "ScreensGeometryProvider.h"
+#include "ShelfManaging.h"
 #include "TavikNotchController.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ void NotchPackage::initialize(AppServices &app)
         [settings] { return settings->veskPresentationMode(); });
     TavikNotchController *notch = m_controller.get();
     notch->permissionRefreshObserver = QObject::connect(&app.permissions(), &PermissionService::permissionRefreshRequested, notch,
-                                                        &TavikNotchController::handlePermissionRefresh);
+                                                        [notch](PermissionKind kind) { notch->pages().handlePermissionRefresh(kind); });
     notch->screenParametersObserver = QObject::connect(&app.notifications(), &AppNotifications::screenParametersChanged, notch,
                                                        &TavikNotchController::handleScreenParametersChange);
     app.packageServices().publish(*m_controller);
@@ -38,6 +39,8 @@ void NotchPackage::initialize(AppServices &app)
 
 void NotchPackage::extensionsInitialized(AppServices &app)
 {
+    // Dropped files go to the shelf, found once.
+    m_controller->drops().setShelf(app.packageServices().find<ShelfManaging>());
     // Media events reach the notch, held weakly.
     MediaControlling *media = app.packageServices().find<MediaControlling>();
     if (!media)
@@ -45,11 +48,11 @@ void NotchPackage::extensionsInitialized(AppServices &app)
     QPointer<TavikNotchController> weakNotch(m_controller.get());
     media->onPlayingItemChanged = [weakNotch](const MediaChangeEvent &event) {
         if (weakNotch)
-            weakNotch->handlePlayingItemChanged(event);
+            weakNotch->mediaPopUp().handlePlayingItemChanged(event);
     };
     media->onSnapshotUpdated = [weakNotch](const std::optional<MediaSessionSnapshot> &snapshot) {
         if (weakNotch)
-            weakNotch->handleSnapshotUpdated(snapshot);
+            weakNotch->mediaPopUp().handleSnapshotUpdated(snapshot);
     };
     QObject::connect(m_controller.get(), &TavikNotchController::mediaObservationModeRequested, media, &MediaControlling::setObservationMode);
 }

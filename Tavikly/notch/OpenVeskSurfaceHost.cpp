@@ -72,7 +72,7 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
     m_surface = std::make_unique<Vesk>(platform, VeskHoverBehavior::all, notchStyle, component("expanded"),
                                        component("compactLeading"), component("compactTrailing"));
 
-    if (const std::optional<VeskPlacement> &placement = controller.currentPlacement()) {
+    if (const std::optional<VeskPlacement> &placement = controller.placement().current()) {
         m_configuredHoverSize = sizeOf(placement->hoverPreviewFrame);
         m_configuredTransientSize = sizeOf(placement->mediaTransientFrame);
         m_configuredPinnedSize = sizeOf(placement->pinnedExpandedFrame);
@@ -90,8 +90,8 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
         const auto exists = [&all](quint32 number) {
             return std::any_of(all.cbegin(), all.cend(), [number](const ScreenInfo &screen) { return screen.number == number; });
         };
-        if (weak && weak->currentPlacement() && exists(weak->currentPlacement()->displayID))
-            return weak->currentPlacement()->displayID;
+        if (weak && weak->placement().current() && exists(weak->placement().current()->displayID))
+            return weak->placement().current()->displayID;
         if (const quint32 main = screens->mainDisplayID(); main != 0 && exists(main))
             return main;
         if (!all.isEmpty())
@@ -110,7 +110,7 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
         if (weak)
             weak->surfaceDidHide();
     });
-    m_surface->setOnFileDrop([weak](const QList<QUrl> &urls) { return weak && weak->performDrop(urls); });
+    m_surface->setOnFileDrop([weak](const QList<QUrl> &urls) { return weak && weak->drops().performDrop(urls); });
     QPointer<OpenVeskSurfaceHost> self(this);
     m_surface->setOnChromeTap([self, weak] {
         if (!self || !weak)
@@ -291,7 +291,7 @@ void OpenVeskSurfaceHost::forwardDrag(bool inFlight)
         return;
     m_lastDragInFlight = inFlight;
     if (m_controller)
-        m_controller->setDragTargeted(inFlight);
+        m_controller->drops().setDragTargeted(inFlight);
     trackDropTarget(inFlight);
 }
 
@@ -326,8 +326,8 @@ void OpenVeskSurfaceHost::updateDropTarget()
     const bool nearbyAvailable = shelf && shelf->isNearbySharingAvailable();
     const double centre = window->geometry().x() + window->geometry().width() / 2.0;
     const NotchDropTarget target = !nearbyAvailable || pointer().x() < centre ? NotchDropTarget::tray : NotchDropTarget::airDrop;
-    if (m_controller->selectedDropTarget() != target)
-        m_controller->setSelectedDropTarget(target);
+    if (m_controller->drops().selectedTarget() != target)
+        m_controller->drops().setSelectedTarget(target);
 }
 
 bool OpenVeskSurfaceHost::eventFilter(QObject *watched, QEvent *event)

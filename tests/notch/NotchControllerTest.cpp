@@ -189,7 +189,7 @@ private Q_SLOTS:
         // The request reaches the media service itself.
         QCOMPARE(n.f.environment->media().observationMode(), media.value_or(MediaObservationMode::stopped));
         QCOMPARE(n.hostsMade, hadHost || !host.isEmpty() ? 1 : 0);
-        QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
         QCOMPARE(n.notch->restingSurfaceHiddenByPlacement(), false);
     }
 
@@ -234,8 +234,8 @@ private Q_SLOTS:
         settings.setNotchlessRestingStyle(NotchlessRestingStyle::hideUntilHover);
         n.notch->refreshPlacement();
         QVERIFY(n.notch->restingSurfaceHiddenByPlacement());
-        QCOMPARE(n.notch->currentPlacement()->restingFrame.height(), 0.0);
-        QCOMPARE(n.notch->currentPlacement()->hoverPreviewFrame.width(), 364.0);
+        QCOMPARE(n.notch->placement().current()->restingFrame.height(), 0.0);
+        QCOMPARE(n.notch->placement().current()->hoverPreviewFrame.width(), 364.0);
         QVERIFY(n.hostLog.endsWith(restingSizes)); // the panel hides on a later turn
         n.f.scheduler.runPending();
         QCOMPARE(n.hostLog.last(), QStringLiteral("hide"));
@@ -271,8 +271,8 @@ private Q_SLOTS:
     {
         Notch n;
         reach(n, Start::resting);
-        QVERIFY(n.notch->currentPlacement());
-        QSignalSpy placementChanges(n.notch, &TavikNotchController::currentPlacementChanged);
+        QVERIFY(n.notch->placement().current());
+        QSignalSpy placementChanges(&n.notch->placement(), &NotchPlacement::changed);
         n.notch->refreshPlacement();
         QCOMPARE(placementChanges.count(), 0);
         QCOMPARE(n.hostLog, QStringList{restingSizes});
@@ -282,20 +282,20 @@ private Q_SLOTS:
         n.f.screens.addScreen(2, Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1403));
         n.notch->refreshPlacement();
         QCOMPARE(placementChanges.count(), 1);
-        QCOMPARE(n.notch->currentPlacement()->displayID, 2u);
-        QCOMPARE(n.notch->currentPlacement()->restingFrame, Rect(1280 - 92.5, 1403, 185, 37));
+        QCOMPARE(n.notch->placement().current()->displayID, 2u);
+        QCOMPARE(n.notch->placement().current()->restingFrame, Rect(1280 - 92.5, 1403, 185, 37));
     }
 
     void noDisplayKeepsThePlacement()
     {
         Notch n;
         reach(n, Start::resting);
-        const std::optional<VeskPlacement> before = n.notch->currentPlacement();
+        const std::optional<VeskPlacement> before = n.notch->placement().current();
         QVERIFY(before);
-        QSignalSpy placementChanges(n.notch, &TavikNotchController::currentPlacementChanged);
+        QSignalSpy placementChanges(&n.notch->placement(), &NotchPlacement::changed);
         n.f.screens.screenList.clear();
         n.notch->refreshPlacement();
-        QCOMPARE(n.notch->currentPlacement(), before);
+        QCOMPARE(n.notch->placement().current(), before);
         QCOMPARE(placementChanges.count(), 0);
         QVERIFY(n.hostLog.isEmpty());
     }
@@ -306,10 +306,10 @@ private Q_SLOTS:
         n.f.screens.addScreen(2, Rect(1920, 0, 2560, 1440), Rect(1920, 0, 2560, 1400), QStringLiteral("Wide"), QStringLiteral("wide-id"));
         n.f.environment->settings().setNotchDisplayID(QStringLiteral("wide-id"));
         n.notch->refreshPlacement();
-        QCOMPARE(n.notch->currentPlacement()->displayID, 2u);
+        QCOMPARE(n.notch->placement().current()->displayID, 2u);
         n.f.environment->settings().setNotchDisplayID(QStringLiteral("unplugged"));
         n.notch->refreshPlacement();
-        QCOMPARE(n.notch->currentPlacement()->displayID, 1u);
+        QCOMPARE(n.notch->placement().current()->displayID, 1u);
     }
 
     void finishCollapseOnTheCameraPageStopsTheCameraAndKeepsThePage()
@@ -380,9 +380,9 @@ private Q_SLOTS:
         n.advance(280ms);
         QCOMPARE(n.serviceCalls(), QStringList{QStringLiteral("media refresh")});
         QVERIFY(n.f.permissionSystem.log.isEmpty());
-        QVERIFY(!n.notch->isRouteAvailable(NotchContentRoute::tray));
-        QVERIFY(n.notch->isRouteAvailable(NotchContentRoute::calendar));
-        QVERIFY(n.notch->isRouteAvailable(NotchContentRoute::home));
+        QVERIFY(!n.notch->pages().isRouteAvailable(NotchContentRoute::tray));
+        QVERIFY(n.notch->pages().isRouteAvailable(NotchContentRoute::calendar));
+        QVERIFY(n.notch->pages().isRouteAvailable(NotchContentRoute::home));
     }
 
     void reselectingRestartsTheSideEffect()
@@ -391,10 +391,10 @@ private Q_SLOTS:
         n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
         n.notch->expand(NotchContentRoute::calendar);
         n.advance(280ms);
-        QCOMPARE(n.notch->permissionStates().value(PermissionKind::calendar), PermissionState::granted);
+        QCOMPARE(n.notch->pages().permissionStates().value(PermissionKind::calendar), PermissionState::granted);
         n.clearLogs();
         QSignalSpy routeChanges(n.notch, &TavikNotchController::contentRouteChanged);
-        QSignalSpy stateChanges(n.notch, &TavikNotchController::permissionStatesChanged);
+        QSignalSpy stateChanges(&n.notch->pages(), &NotchPageGating::permissionStatesChanged);
 
         n.advance(100ms);
         n.notch->selectRoute(NotchContentRoute::calendar);
@@ -427,7 +427,7 @@ private Q_SLOTS:
         n.clearLogs();
         n.notch->selectRoute(NotchContentRoute::tray);
         QCOMPARE(n.services, QStringList{QStringLiteral("camera stop")});
-        QVERIFY(!n.notch->permissionStates().contains(PermissionKind::camera));
+        QVERIFY(!n.notch->pages().permissionStates().contains(PermissionKind::camera));
         n.clearLogs();
         n.notch->selectRoute(NotchContentRoute::camera);
         n.advance(279ms);
@@ -459,19 +459,19 @@ private Q_SLOTS:
         n.f.windows.log.clear();
         n.advance(280ms);
         QCOMPARE(n.f.windows.log, QStringList{QStringLiteral("activate")});
-        QCOMPARE(n.notch->permissionsBeingRequested(), QSet<PermissionKind>{PermissionKind::calendar});
-        QCOMPARE(n.notch->permissionActivationGraceUntil(), Scheduler::TimePoint::max());
-        QCOMPARE(n.notch->permissionStates().value(PermissionKind::calendar), PermissionState::notRequested);
+        QCOMPARE(n.notch->pages().permissionsBeingRequested(), QSet<PermissionKind>{PermissionKind::calendar});
+        QCOMPARE(n.notch->pages().permissionActivationGraceUntil(), Scheduler::TimePoint::max());
+        QCOMPARE(n.notch->pages().permissionStates().value(PermissionKind::calendar), PermissionState::notRequested);
         n.advance(250ms); // the prompt comes up
         QVERIFY(n.f.permissionSystem.log.contains(QStringLiteral("calendarRequest")));
 
         n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
         n.f.permissionSystem.answerCalendar(true);
         const auto answered = n.f.scheduler.now();
-        QCOMPARE(n.notch->permissionStates().value(PermissionKind::calendar), PermissionState::granted);
+        QCOMPARE(n.notch->pages().permissionStates().value(PermissionKind::calendar), PermissionState::granted);
         QCOMPARE(n.serviceCalls(), (QStringList{QStringLiteral("calendar refresh"), QStringLiteral("calendar refresh")}));
-        QVERIFY(n.notch->permissionsBeingRequested().isEmpty());
-        QCOMPARE(n.notch->permissionActivationGraceUntil(), answered + 1s);
+        QVERIFY(n.notch->pages().permissionsBeingRequested().isEmpty());
+        QCOMPARE(n.notch->pages().permissionActivationGraceUntil(), answered + 1s);
         QVERIFY(answered > start);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
         QCOMPARE(n.notch->contentRoute(), NotchContentRoute::calendar);
@@ -514,11 +514,11 @@ private Q_SLOTS:
         n.clearLogs();
         n.f.windows.log.clear();
         n.advance(2s);
-        QCOMPARE(n.notch->permissionStates().value(kind), state);
-        QCOMPARE(n.notch->permissionStates().size(), 1);
+        QCOMPARE(n.notch->pages().permissionStates().value(kind), state);
+        QCOMPARE(n.notch->pages().permissionStates().size(), 1);
         QCOMPARE(n.serviceCalls(), services);
         QVERIFY(n.f.windows.log.isEmpty()); // no prompt, so nothing came to the front
-        QVERIFY(n.notch->permissionsBeingRequested().isEmpty());
+        QVERIFY(n.notch->pages().permissionsBeingRequested().isEmpty());
     }
 
     void cameraRefreshTouchesOnlyTheCameraEntry()
@@ -533,16 +533,16 @@ private Q_SLOTS:
 
         Q_EMIT permissions.permissionRefreshRequested(PermissionKind::camera);
         n.f.scheduler.runPending();
-        QCOMPARE(n.notch->permissionStates().value(PermissionKind::calendar), PermissionState::granted);
-        QCOMPARE(n.notch->permissionStates().value(PermissionKind::camera), PermissionState::granted);
+        QCOMPARE(n.notch->pages().permissionStates().value(PermissionKind::calendar), PermissionState::granted);
+        QCOMPARE(n.notch->pages().permissionStates().value(PermissionKind::camera), PermissionState::granted);
         QVERIFY(n.serviceCalls().isEmpty()); // not the camera's page: nothing starts
 
         // Consent taken back stops the camera.
         n.f.permissionSystem.cameraStatus = PermissionStatusCode::cameraDenied;
         Q_EMIT permissions.permissionRefreshRequested(PermissionKind::camera);
         n.f.scheduler.runPending();
-        QCOMPARE(n.notch->permissionStates().value(PermissionKind::camera), PermissionState::denied);
-        QCOMPARE(n.notch->permissionStates().value(PermissionKind::calendar), PermissionState::granted);
+        QCOMPARE(n.notch->pages().permissionStates().value(PermissionKind::camera), PermissionState::denied);
+        QCOMPARE(n.notch->pages().permissionStates().value(PermissionKind::calendar), PermissionState::granted);
         QCOMPARE(n.serviceCalls(), QStringList{QStringLiteral("camera stop")});
     }
 
@@ -563,12 +563,12 @@ private Q_SLOTS:
     {
         Notch n;
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::hidden);
-        QVERIFY(!n.notch->currentPlacement());
+        QVERIFY(!n.notch->placement().current());
         Q_EMIT n.f.environment->screenParametersChanged();
-        QVERIFY(!n.notch->currentPlacement()); // on a later turn
+        QVERIFY(!n.notch->placement().current()); // on a later turn
         n.f.scheduler.runPending();
-        QVERIFY(n.notch->currentPlacement());
-        QCOMPARE(n.notch->currentPlacement()->displayID, 1u);
+        QVERIFY(n.notch->placement().current());
+        QCOMPARE(n.notch->placement().current()->displayID, 1u);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::hidden);
         QCOMPARE(n.hostsMade, 0);
     }

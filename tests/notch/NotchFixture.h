@@ -57,10 +57,10 @@ struct Notch {
             ++hostsMade;
             return std::unique_ptr<NotchSurfaceHosting>(new FakeSurfaceHost(&hostLog));
         });
-        QObject::connect(notch, &TavikNotchController::cameraMirrorStopRequested, [this] { services << QStringLiteral("camera stop"); });
-        QObject::connect(notch, &TavikNotchController::cameraMirrorStartRequested, [this] { services << QStringLiteral("camera start"); });
-        QObject::connect(notch, &TavikNotchController::calendarRefreshRequested, [this] { services << QStringLiteral("calendar refresh"); });
-        QObject::connect(notch, &TavikNotchController::mediaRefreshRequested, [this] { services << QStringLiteral("media refresh"); });
+        QObject::connect(&notch->pages(), &NotchPageGating::cameraMirrorStopRequested, [this] { services << QStringLiteral("camera stop"); });
+        QObject::connect(&notch->pages(), &NotchPageGating::cameraMirrorStartRequested, [this] { services << QStringLiteral("camera start"); });
+        QObject::connect(&notch->pages(), &NotchPageGating::calendarRefreshRequested, [this] { services << QStringLiteral("calendar refresh"); });
+        QObject::connect(&notch->pages(), &NotchPageGating::mediaRefreshRequested, [this] { services << QStringLiteral("media refresh"); });
         QObject::connect(notch, &TavikNotchController::mediaObservationModeRequested,
                          [this](MediaObservationMode mode) { services << QStringLiteral("media ") + rawValue(mode); });
         QObject::connect(notch, &TavikNotchController::playbackToggleRequested, [this] { services << QStringLiteral("media playPause"); });
@@ -123,6 +123,7 @@ struct TestMedia {
         providers.push_back(std::move(provider));
         service = std::make_unique<MediaService>(n.f.scheduler, std::move(providers), [] { return true; });
         n.f.environment->packageServices().publish(*service);
+        n.f.environment->packageServices().publish<MediaControlling>(*service);
         service->refresh();
         n.f.scheduler.runPending();
     }

@@ -44,7 +44,7 @@ void rest(Notch &n)
 void popUp(Notch &n, const QString &title = QStringLiteral("First"))
 {
     rest(n);
-    n.notch->handlePlayingItemChanged(newTrack(title));
+    n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(title));
     QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
     n.clearLogs();
 }
@@ -111,12 +111,12 @@ private Q_SLOTS:
         rest(n);
         n.notch->pointerEntered();
         if (drag) {
-            n.notch->setDragTargeted(true);
+            n.notch->drops().setDragTargeted(true);
         } else {
             n.notch->activateFromClick();
             n.notch->selectRoute(NotchContentRoute::calendar);
             n.advance(280ms);
-            QCOMPARE(n.notch->permissionsBeingRequested(), QSet<PermissionKind>{PermissionKind::calendar});
+            QCOMPARE(n.notch->pages().permissionsBeingRequested(), QSet<PermissionKind>{PermissionKind::calendar});
         }
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
         n.clearLogs();
@@ -296,7 +296,7 @@ private Q_SLOTS:
         n.clearLogs();
 
         // The glyph: 22 points, 12 from the content's right edge, 12 (pop-up) or 13 down.
-        const VeskPlacement &placement = *n.notch->currentPlacement();
+        const VeskPlacement &placement = *n.notch->placement().current();
         const qreal width = popUpStart ? placement.mediaTransientFrame.width()
                                        : (n.notch->hasActiveMedia() ? placement.mediaHoverFrame : placement.hoverPreviewFrame).width();
         const qreal left = (windowWidth - width) / 2;
@@ -371,12 +371,12 @@ private Q_SLOTS:
         n.notch->expand(permission == QLatin1String("none") ? NotchContentRoute::home : NotchContentRoute::calendar);
         if (permission != QLatin1String("none")) {
             n.advance(280ms);
-            QVERIFY(!n.notch->permissionsBeingRequested().isEmpty());
+            QVERIFY(!n.notch->pages().permissionsBeingRequested().isEmpty());
             if (permission == QLatin1String("finished")) {
                 n.advance(250ms);
                 n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
                 n.f.permissionSystem.answerCalendar(true);
-                QVERIFY(n.notch->permissionsBeingRequested().isEmpty());
+                QVERIFY(n.notch->pages().permissionsBeingRequested().isEmpty());
             }
         }
         n.advance(std::chrono::milliseconds(afterMs));
@@ -405,24 +405,24 @@ private Q_SLOTS:
     {
         Notch n;
         rest(n);
-        n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientIn);
-        QCOMPARE(n.notch->transientMediaSnapshot()->title, QStringLiteral("First"));
+        QCOMPARE(n.notch->mediaPopUp().snapshot()->title, QStringLiteral("First"));
         QCOMPARE(n.hostLog, (QStringList{restingSizes, QStringLiteral("showMediaTransient 364x72")}));
 
         n.clearLogs();
         n.advance(2999ms);
-        QVERIFY(!n.notch->isMediaTransientDismissing());
+        QVERIFY(!n.notch->mediaPopUp().isDismissing());
         n.advance(1ms);
-        QVERIFY(n.notch->isMediaTransientDismissing());
+        QVERIFY(n.notch->mediaPopUp().isDismissing());
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientOut);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
         n.advance(180ms);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::rest);
-        QVERIFY(!n.notch->isMediaTransientDismissing());
-        QVERIFY(!n.notch->hasTransientMediaSnapshot());
+        QVERIFY(!n.notch->mediaPopUp().isDismissing());
+        QVERIFY(!n.notch->mediaPopUp().hasSnapshot());
         QCOMPARE(n.hostLog.last(), QStringLiteral("showResting"));
     }
 
@@ -449,17 +449,17 @@ private Q_SLOTS:
             n.mode(VeskPresentationMode::onDemand);
         } else if (start == QLatin1String("drag")) {
             rest(n);
-            n.notch->setDragTargeted(true);
+            n.notch->drops().setDragTargeted(true);
         } else {
             rest(n);
         }
         const VeskPresentationState before = n.notch->presentationState();
         n.clearLogs();
-        n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("New"), start == QLatin1String("paused") ? MediaPlaybackState::paused
+        n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("New"), start == QLatin1String("paused") ? MediaPlaybackState::paused
                                                                                                           : MediaPlaybackState::playing));
         QCOMPARE(n.notch->presentationState(), before);
-        QVERIFY(!n.notch->hasTransientMediaSnapshot());
-        QVERIFY(!n.notch->isMediaTransientPending());
+        QVERIFY(!n.notch->mediaPopUp().hasSnapshot());
+        QVERIFY(!n.notch->mediaPopUp().isPending());
         QVERIFY(n.hostLog.isEmpty());
     }
 
@@ -468,44 +468,44 @@ private Q_SLOTS:
         Notch n;
         popUp(n);
         n.advance(2s);
-        n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("Second")));
+        n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("Second")));
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::trackSwap);
-        QCOMPARE(n.notch->transientMediaSnapshot()->title, QStringLiteral("Second"));
+        QCOMPARE(n.notch->mediaPopUp().snapshot()->title, QStringLiteral("Second"));
         QVERIFY(n.hostLog.isEmpty());
         n.advance(2999ms);
-        QVERIFY(!n.notch->isMediaTransientDismissing());
+        QVERIFY(!n.notch->mediaPopUp().isDismissing());
         n.advance(1ms);
-        QVERIFY(n.notch->isMediaTransientDismissing());
+        QVERIFY(n.notch->mediaPopUp().isDismissing());
     }
 
     void snapshotsDuringThePopUp()
     {
         Notch n;
         popUp(n);
-        QSignalSpy swaps(n.notch, &TavikNotchController::transientMediaSnapshotChanged);
+        QSignalSpy swaps(&n.notch->mediaPopUp(), &NotchMediaPopUp::snapshotChanged);
         // The same track further on: nothing changes.
-        n.notch->handleSnapshotUpdated(track(QStringLiteral("First"), MediaPlaybackState::playing, 42));
+        n.notch->mediaPopUp().handleSnapshotUpdated(track(QStringLiteral("First"), MediaPlaybackState::playing, 42));
         QCOMPARE(swaps.count(), 0);
-        QCOMPARE(n.notch->transientMediaSnapshot()->progress, std::optional<double>(0));
+        QCOMPARE(n.notch->mediaPopUp().snapshot()->progress, std::optional<double>(0));
         // Its cover, read after the track: the pop-up takes the cover, and only the cover.
         MediaSessionSnapshot withCover = track(QStringLiteral("First"), MediaPlaybackState::playing, 43);
         withCover.artwork = QByteArray("cover");
         withCover.artworkSource = MediaArtworkSource::embedded;
-        n.notch->handleSnapshotUpdated(withCover);
+        n.notch->mediaPopUp().handleSnapshotUpdated(withCover);
         QCOMPARE(swaps.count(), 1);
-        QCOMPARE(n.notch->transientMediaSnapshot()->artwork, std::optional(QByteArray("cover")));
-        QCOMPARE(n.notch->transientMediaSnapshot()->artworkSource, MediaArtworkSource::embedded);
-        QCOMPARE(n.notch->transientMediaSnapshot()->progress, std::optional<double>(0));
+        QCOMPARE(n.notch->mediaPopUp().snapshot()->artwork, std::optional(QByteArray("cover")));
+        QCOMPARE(n.notch->mediaPopUp().snapshot()->artworkSource, MediaArtworkSource::embedded);
+        QCOMPARE(n.notch->mediaPopUp().snapshot()->progress, std::optional<double>(0));
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientIn);
-        n.notch->handleSnapshotUpdated(withCover);
+        n.notch->mediaPopUp().handleSnapshotUpdated(withCover);
         QCOMPARE(swaps.count(), 1);
         // Another track swaps in place; the 3 s are not restarted.
         n.advance(1s);
-        n.notch->handleSnapshotUpdated(track(QStringLiteral("Other")));
+        n.notch->mediaPopUp().handleSnapshotUpdated(track(QStringLiteral("Other")));
         QCOMPARE(swaps.count(), 2);
-        QCOMPARE(n.notch->transientMediaSnapshot()->title, QStringLiteral("Other"));
+        QCOMPARE(n.notch->mediaPopUp().snapshot()->title, QStringLiteral("Other"));
         n.advance(2s);
-        QVERIFY(n.notch->isMediaTransientDismissing());
+        QVERIFY(n.notch->mediaPopUp().isDismissing());
     }
 
     void pausingOrStoppingEndsThePopUp_data()
@@ -520,13 +520,13 @@ private Q_SLOTS:
         QFETCH(bool, nothing);
         Notch n;
         popUp(n);
-        n.notch->handleSnapshotUpdated(nothing ? std::nullopt : std::optional(track(QStringLiteral("First"), MediaPlaybackState::paused)));
-        QVERIFY(n.notch->isMediaTransientDismissing());
+        n.notch->mediaPopUp().handleSnapshotUpdated(nothing ? std::nullopt : std::optional(track(QStringLiteral("First"), MediaPlaybackState::paused)));
+        QVERIFY(n.notch->mediaPopUp().isDismissing());
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
         n.advance(180ms);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
         // The 3 s timer was replaced by the fade's.
-        QVERIFY(!n.notch->isMediaTransientPending());
+        QVERIFY(!n.notch->mediaPopUp().isPending());
     }
 
     void thePointerTakesOverThePopUp()
@@ -538,13 +538,13 @@ private Q_SLOTS:
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
         QCOMPARE(n.hostLog, (QStringList{restingSizes, QStringLiteral("apply hoverPreview")}));
         n.advance(149ms);
-        QVERIFY(n.notch->hasTransientMediaSnapshot());
+        QVERIFY(n.notch->mediaPopUp().hasSnapshot());
         n.advance(1ms);
-        QVERIFY(!n.notch->hasTransientMediaSnapshot());
+        QVERIFY(!n.notch->mediaPopUp().hasSnapshot());
         // The pop-up's own timer later finds the preview and leaves it.
         n.advance(3s);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
-        QVERIFY(!n.notch->isMediaTransientDismissing());
+        QVERIFY(!n.notch->mediaPopUp().isDismissing());
     }
 
     void thePointerDuringTheFadeStillEndsAtRest()
@@ -553,11 +553,11 @@ private Q_SLOTS:
         Notch n;
         popUp(n);
         n.advance(3s);
-        QVERIFY(n.notch->isMediaTransientDismissing());
+        QVERIFY(n.notch->mediaPopUp().isDismissing());
         n.advance(90ms);
         n.notch->pointerEntered();
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
-        QVERIFY(!n.notch->isMediaTransientDismissing());
+        QVERIFY(!n.notch->mediaPopUp().isDismissing());
         n.advance(90ms);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
     }
@@ -568,7 +568,7 @@ private Q_SLOTS:
         n.f.environment->settings().setNotchlessRestingStyle(NotchlessRestingStyle::hideUntilHover);
         rest(n);
         QVERIFY(n.notch->restingSurfaceHiddenByPlacement());
-        n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
         QVERIFY(n.hostLog.contains(QStringLiteral("showMediaTransient 364x72")));
     }
@@ -620,20 +620,20 @@ private Q_SLOTS:
         const VeskPresentationState before = n.notch->presentationState();
         n.clearLogs();
 
-        n.notch->setDragTargeted(true);
+        n.notch->drops().setDragTargeted(true);
         QCOMPARE(n.hostLog, enterLog);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
         QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
-        QCOMPARE(n.notch->dragSession(), NotchDragSession::choosing(rawValue(route)));
-        QCOMPARE(n.notch->selectedDropTarget(), NotchDropTarget::tray);
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::choosing(rawValue(route)));
+        QCOMPARE(n.notch->drops().selectedTarget(), NotchDropTarget::tray);
         QVERIFY(n.services.contains(QStringLiteral("media visible")));
         // Straight to the tray: none of a page's own work.
         n.advance(300ms);
         QVERIFY(n.serviceCalls().isEmpty());
-        QVERIFY(n.notch->permissionsBeingRequested().isEmpty());
+        QVERIFY(n.notch->pages().permissionsBeingRequested().isEmpty());
         // A second enter changes nothing.
         n.clearLogs();
-        n.notch->setDragTargeted(true);
+        n.notch->drops().setDragTargeted(true);
         QVERIFY(n.hostLog.isEmpty());
 
         QTemporaryDir folder;
@@ -641,23 +641,23 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         if (!shelfOn)
-            QVERIFY(!n.notch->performDrop({QUrl::fromLocalFile(file.fileName())}));
+            QVERIFY(!n.notch->drops().performDrop({QUrl::fromLocalFile(file.fileName())}));
 
-        n.notch->setDragTargeted(false);
+        n.notch->drops().setDragTargeted(false);
         QCOMPARE(n.hostLog, leaveLog);
         QCOMPARE(n.notch->presentationState(), before);
         QCOMPARE(n.notch->contentRoute(), route);
-        QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
         // The pop-up comes back without its track and its timer.
-        QVERIFY(!n.notch->hasTransientMediaSnapshot());
-        QVERIFY(!n.notch->isMediaTransientPending());
+        QVERIFY(!n.notch->mediaPopUp().hasSnapshot());
+        QVERIFY(!n.notch->mediaPopUp().isPending());
     }
 
     void aTrayDropStagesLocalFilesAndStaysOnTheTray()
     {
         Notch n;
         n.mode(VeskPresentationMode::onDemand);
-        n.notch->setDragTargeted(true);
+        n.notch->drops().setDragTargeted(true);
         n.clearLogs();
 
         QTemporaryDir folder;
@@ -666,17 +666,17 @@ private Q_SLOTS:
         file.close();
         const QList<QUrl> dropped{QUrl::fromLocalFile(file.fileName()), QUrl(QStringLiteral("https://example.com/a.txt")),
                                   QUrl(QStringLiteral("file://server/share/b.txt"))};
-        QVERIFY(n.notch->performDrop(dropped));
+        QVERIFY(n.notch->drops().performDrop(dropped));
         const QList<ShelfItem> &items = n.f.environment->packageServices().get<ShelfManaging>().items();
         QCOMPARE(items.size(), 1);
         QCOMPARE(n.f.environment->packageServices().get<ShelfManaging>().resolvedURL(items.constFirst()), std::optional(QUrl::fromLocalFile(file.fileName())));
-        QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
         QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
         QCOMPARE(n.hostLog, QStringList{QStringLiteral("apply pinnedExpanded")});
         // The drag-leave after the drop changes nothing.
         n.clearLogs();
-        n.notch->setDragTargeted(false);
+        n.notch->drops().setDragTargeted(false);
         QVERIFY(n.hostLog.isEmpty());
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
     }
@@ -694,11 +694,11 @@ private Q_SLOTS:
         QFETCH(QList<QUrl>, urls);
         Notch n;
         rest(n);
-        n.notch->setDragTargeted(true);
-        QVERIFY(!n.notch->performDrop(urls));
-        QVERIFY(!n.notch->acceptedCurrentDrop());
+        n.notch->drops().setDragTargeted(true);
+        QVERIFY(!n.notch->drops().performDrop(urls));
+        QVERIFY(!n.notch->drops().acceptedCurrentDrop());
         QVERIFY(n.f.environment->packageServices().get<ShelfManaging>().items().isEmpty());
-        n.notch->setDragTargeted(false);
+        n.notch->drops().setDragTargeted(false);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
     }
 
@@ -707,26 +707,26 @@ private Q_SLOTS:
         Notch n;
         n.sharing.offersNearbySharing = true;
         rest(n);
-        n.notch->setDragTargeted(true);
-        n.notch->setSelectedDropTarget(NotchDropTarget::airDrop);
+        n.notch->drops().setDragTargeted(true);
+        n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
         const QList<QUrl> dropped{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))};
-        QVERIFY(n.notch->performDrop(dropped));
-        QCOMPARE(n.notch->dragSession(), NotchDragSession::sharing());
+        QVERIFY(n.notch->drops().performDrop(dropped));
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::sharing());
         QCOMPARE(n.sharing.transfers.size(), 1);
         QCOMPARE(n.sharing.transfers.constFirst().urls, dropped);
         QVERIFY(n.f.environment->packageServices().get<ShelfManaging>().items().isEmpty());
 
         n.clearLogs();
-        n.notch->setDragTargeted(false);
+        n.notch->drops().setDragTargeted(false);
         QVERIFY(n.hostLog.isEmpty());
-        QCOMPARE(n.notch->dragSession(), NotchDragSession::sharing());
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::sharing());
         // A pointer leaving during the transfer keeps the notch open too.
         n.notch->pointerEntered();
         n.notch->pointerExited();
         QVERIFY(!n.notch->isCollapsePending());
 
         n.sharing.transfers.constFirst().delegate->didShareItems();
-        QCOMPARE(n.notch->dragSession(), NotchDragSession::idle());
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
         QCOMPARE(n.hostLog, QStringList{QStringLiteral("compact")});
         n.advance(180ms);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);

@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(displays[1].name, QString());
         const QList<std::pair<QString, QString>> picker{{QStringLiteral("uuid-5"), QStringLiteral("eDP-1 panel")},
                                                         {QStringLiteral("Screen 6"), QStringLiteral("Display")}};
-        QCOMPARE(TavikNotchController::availableDisplays(provider), picker);
+        QCOMPARE(NotchPlacement::availableDisplays(provider), picker);
         // Read afresh: a screen added later shows at the next call.
         screens.addScreen(8, Rect(0, 1080, 1920, 1080), Rect(0, 1080, 1920, 1080));
         QCOMPARE(provider.displays().size(), 3);

@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(h.surface().hoverExpandedInteractiveSize(), QSizeF(300, 60));
         QCOMPARE(h.surface().pinnedExpandedInteractiveSize(), QSizeF(520, 170));
 
-        h.n.notch->handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        h.n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
         QCOMPARE(h.n.notch->presentationState(), VeskPresentationState::mediaTransient);
         QCOMPARE(h.surface().pinnedExpandedInteractiveSize(), QSizeF(364, 72));
         h.host->updateSizes({300, 60}, {350, 90}, {520, 170});
@@ -266,12 +266,12 @@ private Q_SLOTS:
         h.pointer = QPointF(100, 10);
         h.surface().dragEntered({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
         QVERIFY(h.host->isTrackingDropTarget());
-        QCOMPARE(h.n.notch->dragSession().kind(), NotchDragSession::Case::choosing);
-        QCOMPARE(h.n.notch->selectedDropTarget(), NotchDropTarget::tray);
+        QCOMPARE(h.n.notch->drops().session().kind(), NotchDragSession::Case::choosing);
+        QCOMPARE(h.n.notch->drops().selectedTarget(), NotchDropTarget::tray);
 
         h.pointer = QPointF(x, 10);
         h.n.advance(OpenVeskSurfaceHost::dropTargetInterval);
-        QCOMPARE(h.n.notch->selectedDropTarget(), target);
+        QCOMPARE(h.n.notch->drops().selectedTarget(), target);
 
         h.surface().dragExited();
         QVERIFY(!h.host->isTrackingDropTarget());

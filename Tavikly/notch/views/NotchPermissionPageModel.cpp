@@ -40,8 +40,8 @@ void NotchPermissionPageModel::setServices(NotchViewServices *services)
     m_services = services;
     if (services) {
         if (TavikNotchController *controller = services->controller()) {
-            connect(controller, &TavikNotchController::permissionStatesChanged, this, &NotchPermissionPageModel::contentChanged);
-            connect(controller, &TavikNotchController::permissionsBeingRequestedChanged, this,
+            connect(&controller->pages(), &NotchPageGating::permissionStatesChanged, this, &NotchPermissionPageModel::contentChanged);
+            connect(&controller->pages(), &NotchPageGating::permissionsBeingRequestedChanged, this,
                     &NotchPermissionPageModel::contentChanged);
         }
         attach(*services);
@@ -55,9 +55,10 @@ NotchPermissionPageModel::Gate NotchPermissionPageModel::currentGate() const
     TavikNotchController *controller = m_services ? m_services->controller() : nullptr;
     if (!controller)
         return Gate::open;
-    const auto recorded = controller->permissionStates().constFind(m_kind);
-    return gate(controller->permissionsBeingRequested().contains(m_kind),
-                recorded == controller->permissionStates().constEnd() ? std::nullopt : std::optional(*recorded));
+    const NotchPageGating &pages = controller->pages();
+    const auto recorded = pages.permissionStates().constFind(m_kind);
+    return gate(pages.permissionsBeingRequested().contains(m_kind),
+                recorded == pages.permissionStates().constEnd() ? std::nullopt : std::optional(*recorded));
 }
 
 QString NotchPermissionPageModel::content() const
@@ -77,7 +78,7 @@ QVariant NotchPermissionPageModel::accessStatus() const
 {
     if (currentGate() != Gate::accessStatus)
         return {};
-    return QVariant::fromValue(NotchAccessCard::status(m_kind, m_services->controller()->permissionStates().value(m_kind)));
+    return QVariant::fromValue(NotchAccessCard::status(m_kind, m_services->controller()->pages().permissionStates().value(m_kind)));
 }
 
 void NotchPermissionPageModel::openPermissionSettings()

@@ -82,7 +82,7 @@ NotchSettingsModel::DisplayChoices NotchSettingsModel::currentDisplayChoices() c
         return {};
     TavikNotchController *notch = m_environment->packageServices().find<TavikNotchController>();
     const QList<std::pair<QString, QString>> displays =
-        notch ? TavikNotchController::availableDisplays(notch->screenGeometry()) : QList<std::pair<QString, QString>>();
+        notch ? NotchPlacement::availableDisplays(notch->placement().screenGeometry()) : QList<std::pair<QString, QString>>();
     return displayChoices(displays, m_environment->settings().notchDisplayID());
 }
 

@@ -41,14 +41,14 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::presentationStateChanged);
     connect(&controller, &TavikNotchController::isExpandedContentDismissingChanged, this,
             &NotchViewServices::isExpandedContentDismissingChanged);
-    connect(&controller, &TavikNotchController::isMediaTransientDismissingChanged, this,
+    connect(&controller.mediaPopUp(), &NotchMediaPopUp::isDismissingChanged, this,
             &NotchViewServices::isMediaTransientDismissingChanged);
-    connect(&controller, &TavikNotchController::dragSessionChanged, this, &NotchViewServices::dragSessionChanged);
-    connect(&controller, &TavikNotchController::dragSessionChanged, this, &NotchViewServices::highlightedDropTargetChanged);
-    connect(&controller, &TavikNotchController::selectedDropTargetChanged, this, &NotchViewServices::highlightedDropTargetChanged);
+    connect(&controller.drops(), &NotchDropRouting::sessionChanged, this, &NotchViewServices::dragSessionChanged);
+    connect(&controller.drops(), &NotchDropRouting::sessionChanged, this, &NotchViewServices::highlightedDropTargetChanged);
+    connect(&controller.drops(), &NotchDropRouting::selectedTargetChanged, this, &NotchViewServices::highlightedDropTargetChanged);
     connect(&controller, &TavikNotchController::transitionAnimationChanged, this, &NotchViewServices::transitionAnimationChanged);
-    connect(&controller, &TavikNotchController::currentPlacementChanged, this, &NotchViewServices::sizesChanged);
-    connect(&controller, &TavikNotchController::transientMediaSnapshotChanged, this, &NotchViewServices::transientMediaSnapshotChanged);
+    connect(&controller.placement(), &NotchPlacement::changed, this, &NotchViewServices::sizesChanged);
+    connect(&controller.mediaPopUp(), &NotchMediaPopUp::snapshotChanged, this, &NotchViewServices::transientMediaSnapshotChanged);
     connect(&controller, &TavikNotchController::hoverChromeSettledChanged, this, &NotchViewServices::hoverChromeSettledChanged);
     connect(&controller, &TavikNotchController::contentRouteChanged, this, &NotchViewServices::contentRouteChanged);
     connect(&settings, &AppSettings::notchContentsChanged, this, &NotchViewServices::homeContentsChanged);
@@ -107,17 +107,17 @@ bool NotchViewServices::isExpandedContentDismissing() const
 
 bool NotchViewServices::isMediaTransientDismissing() const
 {
-    return m_controller && m_controller->isMediaTransientDismissing();
+    return m_controller && m_controller->mediaPopUp().isDismissing();
 }
 
 bool NotchViewServices::isDragSessionActive() const
 {
-    return m_controller && m_controller->dragSession().kind() != NotchDragSession::Case::idle;
+    return m_controller && !m_controller->drops().isIdle();
 }
 
 QString NotchViewServices::highlightedDropTarget() const
 {
-    return isDragSessionActive() ? m_controller->selectedDropTargetRawValue() : QString();
+    return isDragSessionActive() ? m_controller->drops().selectedTargetRawValue() : QString();
 }
 
 QString NotchViewServices::transitionAnimation() const
@@ -127,22 +127,22 @@ QString NotchViewServices::transitionAnimation() const
 
 QSizeF NotchViewServices::expandedSize() const
 {
-    const auto &placement = m_controller ? m_controller->currentPlacement() : std::nullopt;
+    const auto &placement = m_controller ? m_controller->placement().current() : std::nullopt;
     return placement ? sizeOf(placement->pinnedExpandedFrame) : fallbackExpandedSize;
 }
 
 QSizeF NotchViewServices::transientSize() const
 {
-    const auto &placement = m_controller ? m_controller->currentPlacement() : std::nullopt;
-    return placement ? sizeOf(placement->mediaTransientFrame) : TavikNotchController::fallbackMediaSize;
+    const auto &placement = m_controller ? m_controller->placement().current() : std::nullopt;
+    return placement ? sizeOf(placement->mediaTransientFrame) : NotchPlacement::fallbackMediaSize;
 }
 
 QSizeF NotchViewServices::hoverSize() const
 {
-    const auto &placement = m_controller ? m_controller->currentPlacement() : std::nullopt;
+    const auto &placement = m_controller ? m_controller->placement().current() : std::nullopt;
     if (m_visibleMedia)
-        return placement ? sizeOf(placement->mediaHoverFrame) : TavikNotchController::fallbackMediaSize;
-    return placement ? sizeOf(placement->hoverPreviewFrame) : TavikNotchController::fallbackHoverSize;
+        return placement ? sizeOf(placement->mediaHoverFrame) : NotchPlacement::fallbackMediaSize;
+    return placement ? sizeOf(placement->hoverPreviewFrame) : NotchPlacement::fallbackHoverSize;
 }
 
 QVariant NotchViewServices::visibleMediaSnapshotValue() const
@@ -167,9 +167,9 @@ QString NotchViewServices::identityOf(const QVariant &snapshot) const
 
 QVariant NotchViewServices::transientMediaSnapshot() const
 {
-    if (!m_controller || !m_controller->transientMediaSnapshot())
+    if (!m_controller || !m_controller->mediaPopUp().snapshot())
         return {};
-    return QVariant::fromValue(*m_controller->transientMediaSnapshot());
+    return QVariant::fromValue(*m_controller->mediaPopUp().snapshot());
 }
 
 QVariant NotchViewServices::publishedMediaSnapshot() const
@@ -266,7 +266,7 @@ void NotchViewServices::openDashboard()
 void NotchViewServices::refreshPermissionState(const QString &kind)
 {
     if (const std::optional<PermissionKind> known = fromRawValue<PermissionKind>(kind); known && m_controller)
-        m_controller->refreshPermissionState(*known);
+        m_controller->pages().refreshPermissionState(*known);
 }
 
 bool NotchViewServices::isRunning(const char *module) const
@@ -286,7 +286,7 @@ bool NotchViewServices::calendarRunning() const
 
 qreal NotchViewServices::notchGapWidth() const
 {
-    const auto &placement = m_controller ? m_controller->currentPlacement() : std::nullopt;
+    const auto &placement = m_controller ? m_controller->placement().current() : std::nullopt;
     return placement ? std::max(0.0, placement->hoverNotchExclusionWidth) : 0;
 }
 

@@ -381,9 +381,9 @@ private Q_SLOTS:
         AppEnvironment &environment = f.make();
         f.permissionSystem.trusted = true;
         Q_EMIT environment.permissions().permissionRefreshRequested(PermissionKind::accessibility);
-        QVERIFY(environment.notchController().permissionStates().isEmpty()); // read on a later turn
+        QVERIFY(environment.notchController().pages().permissionStates().isEmpty()); // read on a later turn
         f.scheduler.runPending();
-        QCOMPARE(environment.notchController().permissionStates().value(PermissionKind::accessibility), PermissionState::granted);
+        QCOMPARE(environment.notchController().pages().permissionStates().value(PermissionKind::accessibility), PermissionState::granted);
     }
 
     void servicesSurviveTheEnvironmentsEnd()

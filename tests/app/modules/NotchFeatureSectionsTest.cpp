@@ -189,7 +189,7 @@ private Q_SLOTS:
         // The display the notch sits on when each change is announced; 0 for none.
         QList<quint32> placedAtChange;
         QObject::connect(&f.environment->notifications(), &AppNotifications::screenParametersChanged, [&] {
-            const std::optional<VeskPlacement> &placement = f.environment->notchController().currentPlacement();
+            const std::optional<VeskPlacement> &placement = f.environment->notchController().placement().current();
             placedAtChange.append(placement ? placement->displayID : 0);
         });
         QVERIFY(f.load());
@@ -229,8 +229,8 @@ private Q_SLOTS:
         QCOMPARE(f.text(QStringLiteral("notchDisplayCaption")),
                  QStringLiteral("That display is not connected, so the notch is on the automatic choice until it returns."));
         QCOMPARE(f.environment->settings().notchDisplayID(), std::optional<QString>(QStringLiteral("projector")));
-        QVERIFY(f.environment->notchController().currentPlacement());
-        QCOMPARE(f.environment->notchController().currentPlacement()->displayID, 1u);
+        QVERIFY(f.environment->notchController().placement().current());
+        QCOMPARE(f.environment->notchController().placement().current()->displayID, 1u);
     }
 
     // On demand hides the notch through the module refresh, with a fresh permission token;

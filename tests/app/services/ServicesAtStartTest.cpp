@@ -160,11 +160,11 @@ void ServicesAtStartTest::notchControllerStartsHiddenAndOpensOnToggle()
 
     QCOMPARE(notch.presentationState(), VeskPresentationState::hidden);
     QCOMPARE(notch.presentationStateRawValue(), QStringLiteral("hidden"));
-    QCOMPARE(notch.dragSession(), NotchDragSession::idle());
-    QVERIFY(notch.permissionStates().isEmpty());
-    QVERIFY(!notch.hasTransientMediaSnapshot());
+    QCOMPARE(notch.drops().session(), NotchDragSession::idle());
+    QVERIFY(notch.pages().permissionStates().isEmpty());
+    QVERIFY(!notch.mediaPopUp().hasSnapshot());
     QVERIFY(notch.isHoverChromeSettled());
-    QVERIFY(!notch.notchlessRestingStyleOverride().has_value());
+    QVERIFY(!notch.placement().notchlessRestingStyleOverride().has_value());
     QVERIFY(notch.usesPanelPresentation());
     QCOMPARE(notch.hoverExitDelay(), 0.18);
     mode = VeskPresentationMode::onDemand;
@@ -172,11 +172,11 @@ void ServicesAtStartTest::notchControllerStartsHiddenAndOpensOnToggle()
 
     // Without an environment the handlers read nothing and change nothing.
     QSignalSpy changes(&notch, &TavikNotchController::presentationStateChanged);
-    notch.handlePermissionRefresh(PermissionKind::calendar);
+    notch.pages().handlePermissionRefresh(PermissionKind::calendar);
     notch.handleScreenParametersChange();
     QCOMPARE(notch.presentationState(), VeskPresentationState::hidden);
-    QVERIFY(notch.permissionStates().isEmpty());
-    QVERIFY(!notch.currentPlacement());
+    QVERIFY(notch.pages().permissionStates().isEmpty());
+    QVERIFY(!notch.placement().current());
     QCOMPARE(changes.count(), 0);
     QVERIFY(environmentReads > 0);
 

@@ -186,7 +186,7 @@ private Q_SLOTS:
 
         Column none(AppearancePreference::dark, allPages, false);
         QVERIFY(none.load());
-        QVERIFY(!none.n.notch->currentPlacement());
+        QVERIFY(!none.n.notch->placement().current());
         QCOMPARE(none.find("notchHeaderGap")->width(), 0.0);
         // The clusters stay at the two ends.
         QCOMPARE(none.find("notchModeTabs")->x(), 0.0);
@@ -349,10 +349,10 @@ private Q_SLOTS:
         viewState->setProperty("calendarDetailHasRefreshed", true);
         c.go(NotchContentRoute::calendar);
         QCOMPARE(viewState->property("calendarDetailHasRefreshed").toBool(), false);
-        QVERIFY(!c.n.notch->permissionStates().contains(PermissionKind::calendar));
+        QVERIFY(!c.n.notch->pages().permissionStates().contains(PermissionKind::calendar));
         c.n.advance(280ms);
         QVERIFY(viewState->property("calendarDetailHasRefreshed").toBool());
-        QVERIFY(c.n.notch->permissionStates().contains(PermissionKind::calendar));
+        QVERIFY(c.n.notch->pages().permissionStates().contains(PermissionKind::calendar));
         c.go(NotchContentRoute::home);
         QCOMPARE(viewState->property("calendarDetailHasRefreshed").toBool(), false);
     }

@@ -42,6 +42,7 @@ struct MediaPage {
         providers.push_back(std::make_unique<SystemNowPlayingMediaProvider>(players, workspace, n.f.scheduler));
         media = std::make_unique<MediaService>(n.f.scheduler, std::move(providers), [] { return true; });
         n.f.environment->packageServices().publish(*media);
+        n.f.environment->packageServices().publish<MediaControlling>(*media);
         services = std::make_unique<NotchViewServices>(*n.notch, *n.f.environment);
         n.notch->showResting(false);
         n.notch->expand(NotchContentRoute::home);

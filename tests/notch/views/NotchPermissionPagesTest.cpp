@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(p.loadStack());
         p.go(NotchContentRoute::calendar);
         p.n.advance(280ms);
-        QVERIFY(p.n.notch->permissionsBeingRequested().contains(PermissionKind::calendar));
+        QVERIFY(p.n.notch->pages().permissionsBeingRequested().contains(PermissionKind::calendar));
         QTRY_VERIFY(p.shows("calendarProgress"));
         QCOMPARE(p.text("accessProgressMessage"), QStringLiteral("Waiting for calendar access…"));
         p.settle();
@@ -205,7 +205,7 @@ private Q_SLOTS:
         p.n.f.permissionSystem.answerCalendar(false);
         // A refusal is confirmed by reading the state again a little later.
         p.n.advance(10s);
-        QVERIFY(!p.n.notch->permissionsBeingRequested().contains(PermissionKind::calendar));
+        QVERIFY(!p.n.notch->pages().permissionsBeingRequested().contains(PermissionKind::calendar));
         QVERIFY(p.shows("calendarAccessCard"));
         QCOMPARE(p.text("accessStatusHeading"), QStringLiteral("Calendar access denied"));
         QVERIFY(p.shows("accessStatusSettings"));
@@ -230,7 +230,7 @@ private Q_SLOTS:
         p.n.advance(1s);
         QVERIFY(!viewState->property("calendarDetailHasRefreshed").toBool());
         QVERIFY(p.n.f.calendars.reads.isEmpty());
-        QVERIFY(!p.n.notch->permissionStates().contains(PermissionKind::calendar));
+        QVERIFY(!p.n.notch->pages().permissionStates().contains(PermissionKind::calendar));
     }
 
     // The page changing while the calendar is read: that arrival writes nothing.
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QObject *viewState = p.harness.root()->findChild<QObject *>(QStringLiteral("viewState"));
         int refreshes = 0;
         // The controller's own check refreshes first, then the page's arrival.
-        QObject::connect(p.n.notch, &TavikNotchController::calendarRefreshRequested, p.n.notch, [&] {
+        QObject::connect(&p.n.notch->pages(), &NotchPageGating::calendarRefreshRequested, p.n.notch, [&] {
             if (++refreshes == 2)
                 p.n.notch->selectRoute(NotchContentRoute::home);
         });
@@ -273,11 +273,11 @@ private Q_SLOTS:
         QVERIFY(p.shows("cameraUnavailableState"));
         // The camera's help: its state is read afresh when the help has shown a while.
         QVERIFY(!p.showsPermissionHelp());
-        QVERIFY(!p.n.notch->permissionStates().contains(PermissionKind::camera));
+        QVERIFY(!p.n.notch->pages().permissionStates().contains(PermissionKind::camera));
         p.press("cameraSettings");
         QVERIFY(p.showsPermissionHelp());
         p.n.advance(900ms);
-        QVERIFY(p.n.notch->permissionStates().contains(PermissionKind::camera));
+        QVERIFY(p.n.notch->pages().permissionStates().contains(PermissionKind::camera));
     }
 
     // The camera running: the mirror with its badge 10 in from the frame's corner; consent
@@ -306,7 +306,7 @@ private Q_SLOTS:
         p.harness.grabAndSave(QStringLiteral("NotchCameraPageMirror"));
 
         p.n.f.permissionSystem.cameraStatus = PermissionStatusCode::cameraRestricted;
-        p.n.notch->refreshPermissionState(PermissionKind::camera);
+        p.n.notch->pages().refreshPermissionState(PermissionKind::camera);
         QVERIFY(p.shows("cameraAccessCard"));
         QVERIFY(!p.shows("cameraMirror"));
         QCOMPARE(p.text("accessStatusHeading"), QStringLiteral("Camera access restricted"));

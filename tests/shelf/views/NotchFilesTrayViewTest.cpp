@@ -240,7 +240,7 @@ void NotchFilesTrayViewTest::theChosenCardLightsDuringADrag()
     QObject *trayOutline = findItem(tray, QStringLiteral("dropTargetOutline"));
 
     // Idle: nothing lights, whatever the target; hovering only brightens the fill.
-    p.n.notch->setSelectedDropTarget(NotchDropTarget::airDrop);
+    p.n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
     QVERIFY(!tray->property("highlighted").toBool() && !nearby->property("highlighted").toBool());
     QVERIFY(near(cardFill(tray).alphaF(), 0.08));
     QVERIFY(near(cardFill(nearby).alphaF(), 0.055));
@@ -254,17 +254,17 @@ void NotchFilesTrayViewTest::theChosenCardLightsDuringADrag()
     p.hover(tile);
 
     // A drag over the notch lights the tray first, then the side the pointer is on.
-    p.n.notch->setDragTargeted(true);
+    p.n.notch->drops().setDragTargeted(true);
     QVERIFY(tray->property("highlighted").toBool());
     QVERIFY(!nearby->property("highlighted").toBool());
-    p.n.notch->setSelectedDropTarget(NotchDropTarget::airDrop);
+    p.n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
     QVERIFY(!tray->property("highlighted").toBool());
     QVERIFY(nearby->property("highlighted").toBool());
     QTRY_COMPARE(findItem(nearby, QStringLiteral("dropTargetOutline"))->property("stroke").value<QColor>(), QColor(0x0a, 0x84, 0xff));
     QVERIFY(near(cardFill(nearby).alphaF(), 0.22));
     p.harness.grabAndSave(QStringLiteral("NotchTrayCardHighlighted"));
 
-    p.n.notch->setDragTargeted(false);
+    p.n.notch->drops().setDragTargeted(false);
     p.n.f.scheduler.runPending();
     QVERIFY(!nearby->property("highlighted").toBool());
 }

@@ -421,16 +421,16 @@ void TrayPageModelTest::highlightFollowsTheDragSession()
     QSignalSpy changes(&t.model, &TrayPageModel::highlightedDropTargetChanged);
 
     // No drag: nothing lights, whatever target is chosen.
-    t.n.notch->setSelectedDropTarget(NotchDropTarget::airDrop);
+    t.n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
     QCOMPARE(t.model.highlightedDropTarget(), QString());
 
-    t.n.notch->setDragTargeted(true);
+    t.n.notch->drops().setDragTargeted(true);
     QCOMPARE(t.model.highlightedDropTarget(), QStringLiteral("tray"));
-    t.n.notch->setSelectedDropTarget(NotchDropTarget::airDrop);
+    t.n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
     QCOMPARE(t.model.highlightedDropTarget(), QStringLiteral("airDrop"));
 
     // A drop on the nearby side keeps its card lit until the send ends.
-    QVERIFY(t.n.notch->performDrop({QUrl::fromLocalFile(t.make(QStringLiteral("drop.txt")))}));
+    QVERIFY(t.n.notch->drops().performDrop({QUrl::fromLocalFile(t.make(QStringLiteral("drop.txt")))}));
     QCOMPARE(t.model.highlightedDropTarget(), QStringLiteral("airDrop"));
     QCOMPARE(t.n.sharing.transfers.size(), 1);
     t.n.sharing.transfers.first().delegate->didShareItems();

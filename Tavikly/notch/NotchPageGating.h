@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "NotchContentRoute.h"
+#include "PermissionKind.h"
+#include "PermissionState.h"
+
+#include "scheduler/Scheduler.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <chrono>
+#include <memory>
+
+class TavikNotchController;
+
+/*!
+ * \brief Which of the notch's pages may show and what a page starts once the notch settles on
+ * it: the module check, the calendar and camera permissions read (and asked for) on arrival, and
+ * the camera mirror, calendar and media refreshes their pages want.
+ *
+ * Made by the controller it serves, which tells it of every route change and reset. The
+ * permission flow checks its cancel flag after every wait; while a prompt it asked for is open
+ * the pinned notch stays open, and for a second after the answer another application's
+ * activation does not close it. Consent taken back never leaves the camera on. Main thread only.
+ */
+class NotchPageGating : public QObject
+{
+    Q_OBJECT
+
+public:
+    //! Work a page starts when it becomes current waits this long, then checks it still is.
+    static constexpr std::chrono::milliseconds routeSideEffectDelay{280};
+    //! After a permission check, another application's activation keeps the notch open this long.
+    static constexpr std::chrono::milliseconds permissionGrace{1000};
+
+    explicit NotchPageGating(TavikNotchController &notch);
+    ~NotchPageGating() override;
+
+    [[nodiscard]] const QHash<PermissionKind, PermissionState> &permissionStates() const { return m_permissionStates; }
+    [[nodiscard]] const QSet<PermissionKind> &permissionsBeingRequested() const { return m_permissionsBeingRequested; }
+    //! Until then another application becoming active leaves the pinned notch open.
+    [[nodiscard]] Scheduler::TimePoint permissionActivationGraceUntil() const { return m_permissionActivationGraceUntil; }
+    //! A page's delayed work is waiting.
+    [[nodiscard]] bool isRouteSideEffectPending() const { return m_routeSideEffectTask.isPending(); }
+    //! Home always; another page while its module runs.
+    [[nodiscard]] bool isRouteAvailable(NotchContentRoute route) const;
+
+    //! Re-reads \a kind into the permission states.
+    void refreshPermissionState(PermissionKind kind);
+    //! Re-reads \a kind for the notch's pages on a later turn.
+    void handlePermissionRefresh(PermissionKind kind);
+
+    // What the controller tells it.
+    //! The route goes from \a old to \a chosen: the running flow and work end, the old page's camera and permission go.
+    void routeChanging(NotchContentRoute old, NotchContentRoute chosen);
+    //! The notch settled on \a route: its work starts after routeSideEffectDelay if it is still current.
+    void scheduleRouteSideEffect(NotchContentRoute route);
+    //! The notch closed or rests: no flow, no prompt counted, no camera.
+    void reset();
+    void stopCameraMirror();
+
+Q_SIGNALS:
+    void permissionStatesChanged();
+    void permissionsBeingRequestedChanged();
+    // What it asks of the services, as it asks it.
+    //! The camera page found access granted: the camera mirror is to start.
+    void cameraMirrorStartRequested();
+    void cameraMirrorStopRequested();
+    void calendarRefreshRequested();
+    //! Only while the media module runs.
+    void mediaRefreshRequested();
+
+private:
+    void storePermissionState(PermissionKind kind, PermissionState state);
+    void forgetPermissionState(NotchContentRoute route);
+    void startRoutePermissionCheck(PermissionKind kind, NotchContentRoute route);
+    void finishPermissionCheck(PermissionKind kind);
+    void cancelRoutePermissionTask();
+    void startCameraMirror();
+    void refreshCalendar();
+    //! What a granted \a page starts once the answer is in.
+    void startGrantedPage(NotchContentRoute page);
+
+    TavikNotchController &m_notch;
+    //! The running permission flow: it checks this flag after every wait.
+    std::shared_ptr<bool> m_routePermissionCancelled;
+    Scheduler::Handle m_routeSideEffectTask;
+    Scheduler::TimePoint m_permissionActivationGraceUntil = Scheduler::TimePoint::min();
+    QHash<PermissionKind, PermissionState> m_permissionStates;
+    QSet<PermissionKind> m_permissionsBeingRequested;
+};

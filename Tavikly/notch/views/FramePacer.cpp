@@ -20,7 +20,9 @@ FramePacer::FramePacer(QQuickItem &item, Step step)
             m_beat.cancel();
         Q_EMIT shownChanged();
     });
+    connect(&m_watch, &ItemShownWatch::windowChanged, this, &FramePacer::followScreen);
     m_watch.setItem(&item);
+    followScreen();
 }
 
 FramePacer::~FramePacer()
@@ -61,7 +63,19 @@ void FramePacer::rest()
     m_beat.cancel();
 }
 
-Scheduler::Duration FramePacer::interval() const
+void FramePacer::followScreen()
+{
+    disconnect(m_windowScreen);
+    disconnect(m_screenRate);
+    if (QQuickWindow *window = m_item.window()) {
+        m_windowScreen = connect(window, &QWindow::screenChanged, this, &FramePacer::followScreen);
+        if (QScreen *screen = window->screen())
+            m_screenRate = connect(screen, &QScreen::refreshRateChanged, this, &FramePacer::readInterval);
+    }
+    readInterval();
+}
+
+void FramePacer::readInterval()
 {
     const QQuickWindow *window = m_item.window();
     const QScreen *screen = window ? window->screen() : nullptr;
@@ -69,7 +83,7 @@ Scheduler::Duration FramePacer::interval() const
     // Below 1 Hz or above 1000 Hz a screen is more likely to misreport than to be so.
     if (!(rate >= 1 && rate <= 1000))
         rate = fallbackRefreshRate;
-    return Scheduler::Duration(std::llround(1e9 / rate));
+    m_interval = Scheduler::Duration(std::llround(1e9 / rate));
 }
 
 void FramePacer::arm(TimePoint due)

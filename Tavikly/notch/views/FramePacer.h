@@ -59,8 +59,8 @@ public:
     [[nodiscard]] bool isShown() const { return m_watch.isShown(); }
     //! Whether a beat is waiting.
     [[nodiscard]] bool isPending() const { return m_beat.isPending(); }
-    //! One refresh of the item's window's screen.
-    [[nodiscard]] Scheduler::Duration interval() const;
+    //! One refresh of the item's window's screen, read when the item, its window or the screen's rate changes.
+    [[nodiscard]] Scheduler::Duration interval() const { return m_interval; }
     //! How many frames the steps asked the item for, so far.
     [[nodiscard]] int requestedFrames() const { return m_requestedFrames; }
 
@@ -72,6 +72,9 @@ private:
     //! Arms the first beat at or after \a due (and after the last one), or none when nothing should run.
     void arm(TimePoint due);
     void beat();
+    //! Follows the item's window's screen (and its rate) afresh.
+    void followScreen();
+    void readInterval();
 
     QQuickItem &m_item;
     Step m_step;
@@ -85,4 +88,7 @@ private:
     std::optional<TimePoint> m_lastBeat;
     Scheduler::Handle m_beat;
     int m_requestedFrames = 0;
+    Scheduler::Duration m_interval{};
+    QMetaObject::Connection m_windowScreen;
+    QMetaObject::Connection m_screenRate;
 };

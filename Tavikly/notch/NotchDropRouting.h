@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 class TavikNotchController;
 
@@ -25,6 +26,8 @@ class TavikNotchController;
 class NotchDropRouting : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The notch controller makes its drop routing.")
     Q_PROPERTY(QString selectedTarget READ selectedTargetRawValue NOTIFY selectedTargetChanged)
     //! A file drag is being placed or shared: the pinned shell shows whatever the state.
     Q_PROPERTY(bool isSessionActive READ isSessionActive NOTIFY sessionChanged)

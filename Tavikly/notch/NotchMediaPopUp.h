@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -25,6 +26,8 @@ struct MediaChangeEvent;
 class NotchMediaPopUp : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The notch controller makes its pop-up.")
     Q_PROPERTY(bool isDismissing READ isDismissing NOTIFY isDismissingChanged)
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
     //! The track that opened the pop-up (MediaSessionSnapshot), or undefined.

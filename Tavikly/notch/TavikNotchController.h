@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,8 @@ struct RunningApplication;
 class TavikNotchController : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The notch package makes the controller.")
     Q_PROPERTY(QString presentationState READ presentationStateRawValue NOTIFY presentationStateChanged)
     Q_PROPERTY(QString contentRoute READ contentRouteRawValue NOTIFY contentRouteChanged)
     Q_PROPERTY(QString transitionAnimation READ transitionAnimationRawValue NOTIFY transitionAnimationChanged)

@@ -5,7 +5,7 @@
 
 #include "AppServices.h"
 #include "CalendarEventSummary.h"
-#include "CalendarService.h"
+#include "CalendarEventsReading.h"
 #include "PackageServices.h"
 
 #include <QRegularExpression>
@@ -113,16 +113,18 @@ void CalendarPageModel::attach(NotchViewServices &services)
 {
     if (m_calendar)
         disconnect(m_calendar, nullptr, this, nullptr);
-    m_calendar = services.environment().packageServices().find<CalendarService>();
+    m_calendar = services.environment().packageServices().find<CalendarEventsReading>();
     if (m_calendar) {
-        connect(m_calendar, &CalendarService::eventsChanged, this, &CalendarPageModel::eventsChanged);
-        connect(m_calendar, &CalendarService::eventsChanged, this, &CalendarPageModel::contentChanged);
-        connect(m_calendar, &CalendarService::statusChanged, this, &CalendarPageModel::statusChanged);
-        connect(m_calendar, &CalendarService::nextEventTitleChanged, this, &CalendarPageModel::hasNextEventChanged);
+        connect(m_calendar, &CalendarEventsReading::eventsChanged, this, &CalendarPageModel::eventsChanged);
+        connect(m_calendar, &CalendarEventsReading::eventsChanged, this, &CalendarPageModel::contentChanged);
+        connect(m_calendar, &CalendarEventsReading::statusChanged, this, &CalendarPageModel::statusChanged);
+        connect(m_calendar, &CalendarEventsReading::nextEventTitleChanged, this, &CalendarPageModel::hasNextEventChanged);
     }
     // Today is read again whenever the notch opens, closes or changes page.
-    connect(&services, &NotchViewServices::presentationStateChanged, this, &CalendarPageModel::todayChanged);
-    connect(&services, &NotchViewServices::contentRouteChanged, this, &CalendarPageModel::todayChanged);
+    if (TavikNotchController *notch = services.controller()) {
+        connect(notch, &TavikNotchController::presentationStateChanged, this, &CalendarPageModel::todayChanged);
+        connect(notch, &TavikNotchController::contentRouteChanged, this, &CalendarPageModel::todayChanged);
+    }
     Q_EMIT eventsChanged();
     Q_EMIT statusChanged();
     Q_EMIT hasNextEventChanged();

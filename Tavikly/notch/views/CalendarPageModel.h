@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class CalendarService;
+class CalendarEventsReading;
 struct CalendarEventSummary;
 
 /*!
@@ -83,7 +83,7 @@ private:
     [[nodiscard]] QDate today() const;
     [[nodiscard]] bool hasEvents() const;
 
-    QPointer<CalendarService> m_calendar;
+    QPointer<CalendarEventsReading> m_calendar;
     WallClock m_wallClock;
     QLocale m_locale;
     bool m_detailHasRefreshed = false;

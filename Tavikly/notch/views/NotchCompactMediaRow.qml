@@ -20,7 +20,7 @@ Item {
     //! Where the glyph's square starts below the top.
     property real glyphTop: 13
 
-    readonly property bool settled: services !== null && services.hoverChromeSettled
+    readonly property bool settled: services !== null && services.notch.hoverChromeSettled
     readonly property bool playing: snapshot !== undefined && snapshot.playbackState === "playing"
     readonly property string secondaryText: !snapshot ? "" : snapshot.artist !== "" ? snapshot.artist : snapshot.sourceName
     readonly property font titleFont: Qt.font({ family: SystemTextStyle.family, pixelSize: 10, weight: Font.DemiBold })
@@ -127,7 +127,7 @@ Item {
             width: 22
             height: 18
             anchors.verticalCenter: parent.verticalCenter
-            isPlaying: root.playing && root.settled && !(root.services && root.services.isExpandedContentDismissing)
+            isPlaying: root.playing && root.settled && !(root.services && root.services.notch.isExpandedContentDismissing)
         }
         SymbolImage {
             objectName: "tavik-notch-play-pause"

@@ -46,7 +46,7 @@ Item {
         anchors.centerIn: parent
         active: root.side === "trailing" && root.hasMedia
         sourceComponent: PlaybackBars {
-            isPlaying: root.services.isVisibleMediaPlaying && root.services.presentationState === "resting"
+            isPlaying: root.services.isVisibleMediaPlaying && root.services.notch.presentationState === "resting"
         }
     }
 }

@@ -13,7 +13,7 @@ Item {
     id: root
 
     property NotchViewServices services
-    readonly property string route: services ? services.contentRoute : "home"
+    readonly property string route: services ? services.notch.contentRoute : "home"
     readonly property real notchGap: services ? services.notchGapWidth : 0
 
     implicitWidth: tabs.width + notchGap + actions.width

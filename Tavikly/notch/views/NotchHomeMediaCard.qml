@@ -35,7 +35,7 @@ Item {
     Timer {
         id: clock
         objectName: "homeProgressClock"
-        running: root.playing && root.services !== null && root.services.contentRoute === "home" && root.visible
+        running: root.playing && root.services !== null && root.services.notch.contentRoute === "home" && root.visible
         repeat: true
         onTriggered: root.redraw()
         onRunningChanged: if (running) root.redraw()

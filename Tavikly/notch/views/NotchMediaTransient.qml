@@ -11,7 +11,7 @@ Item {
 
     property NotchViewServices services
     readonly property var snapshot: !services ? undefined
-                                  : services.transientMediaSnapshot !== undefined ? services.transientMediaSnapshot
+                                  : services.notch.mediaPopUp.snapshot !== undefined ? services.notch.mediaPopUp.snapshot
                                   : services.visibleMediaSnapshot
 
     Accessible.ignored: true

@@ -17,7 +17,7 @@ Item {
     property NotchViewState viewState
     //! The column shows: the pages' work runs only then.
     property bool active: false
-    readonly property string route: services ? services.contentRoute : "home"
+    readonly property string route: services ? services.notch.contentRoute : "home"
 
     //! The pages but home; each is made with `services` and `viewState` when it declares them. A
     //! page a feature contributes comes from its component and takes its own services.

@@ -17,11 +17,11 @@ void NotchRouteTask::setServices(NotchViewServices *services)
 {
     if (m_services == services)
         return;
-    if (m_services)
-        disconnect(m_services, nullptr, this, nullptr);
+    if (TavikNotchController *controller = m_services ? m_services->controller() : nullptr)
+        disconnect(controller, nullptr, this, nullptr);
     m_services = services;
-    if (services)
-        connect(services, &NotchViewServices::contentRouteChanged, this, &NotchRouteTask::handleRouteChange);
+    if (TavikNotchController *controller = services ? services->controller() : nullptr)
+        connect(controller, &TavikNotchController::contentRouteChanged, this, &NotchRouteTask::handleRouteChange);
     Q_EMIT servicesChanged();
     restart();
 }

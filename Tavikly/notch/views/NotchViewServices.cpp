@@ -38,19 +38,10 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     AppSettings &settings = environment.settings();
     ModuleRegistry &modules = environment.modules();
     MediaControlling *media = m_media;
-    connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::presentationStateChanged);
-    connect(&controller, &TavikNotchController::isExpandedContentDismissingChanged, this,
-            &NotchViewServices::isExpandedContentDismissingChanged);
-    connect(&controller.mediaPopUp(), &NotchMediaPopUp::isDismissingChanged, this,
-            &NotchViewServices::isMediaTransientDismissingChanged);
-    connect(&controller.drops(), &NotchDropRouting::sessionChanged, this, &NotchViewServices::dragSessionChanged);
+    // The card a page lights follows the drag and its target.
     connect(&controller.drops(), &NotchDropRouting::sessionChanged, this, &NotchViewServices::highlightedDropTargetChanged);
     connect(&controller.drops(), &NotchDropRouting::selectedTargetChanged, this, &NotchViewServices::highlightedDropTargetChanged);
-    connect(&controller, &TavikNotchController::transitionAnimationChanged, this, &NotchViewServices::transitionAnimationChanged);
     connect(&controller.placement(), &NotchPlacement::changed, this, &NotchViewServices::sizesChanged);
-    connect(&controller.mediaPopUp(), &NotchMediaPopUp::snapshotChanged, this, &NotchViewServices::transientMediaSnapshotChanged);
-    connect(&controller, &TavikNotchController::hoverChromeSettledChanged, this, &NotchViewServices::hoverChromeSettledChanged);
-    connect(&controller, &TavikNotchController::contentRouteChanged, this, &NotchViewServices::contentRouteChanged);
     connect(&settings, &AppSettings::notchContentsChanged, this, &NotchViewServices::homeContentsChanged);
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::updateVisibleMedia);
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::runningModulesChanged);
@@ -95,34 +86,9 @@ Scheduler &NotchViewServices::scheduler() const
     return m_environment.scheduler();
 }
 
-QString NotchViewServices::presentationState() const
-{
-    return m_controller ? m_controller->presentationStateRawValue() : rawValue(VeskPresentationState::hidden);
-}
-
-bool NotchViewServices::isExpandedContentDismissing() const
-{
-    return m_controller && m_controller->isExpandedContentDismissing();
-}
-
-bool NotchViewServices::isMediaTransientDismissing() const
-{
-    return m_controller && m_controller->mediaPopUp().isDismissing();
-}
-
-bool NotchViewServices::isDragSessionActive() const
-{
-    return m_controller && !m_controller->drops().isIdle();
-}
-
 QString NotchViewServices::highlightedDropTarget() const
 {
-    return isDragSessionActive() ? m_controller->drops().selectedTargetRawValue() : QString();
-}
-
-QString NotchViewServices::transitionAnimation() const
-{
-    return m_controller ? m_controller->transitionAnimationRawValue() : rawValue(NotchTransitionAnimation::none);
+    return m_controller && !m_controller->drops().isIdle() ? m_controller->drops().selectedTargetRawValue() : QString();
 }
 
 QSizeF NotchViewServices::expandedSize() const
@@ -165,23 +131,11 @@ QString NotchViewServices::identityOf(const QVariant &snapshot) const
     return snapshot.canConvert<MediaSessionSnapshot>() ? identityKey(snapshot.value<MediaSessionSnapshot>()) : QString();
 }
 
-QVariant NotchViewServices::transientMediaSnapshot() const
-{
-    if (!m_controller || !m_controller->mediaPopUp().snapshot())
-        return {};
-    return QVariant::fromValue(*m_controller->mediaPopUp().snapshot());
-}
-
 QVariant NotchViewServices::publishedMediaSnapshot() const
 {
     if (!m_media || !m_media->snapshot())
         return {};
     return QVariant::fromValue(*m_media->snapshot());
-}
-
-bool NotchViewServices::hoverChromeSettled() const
-{
-    return !m_controller || m_controller->isHoverChromeSettled();
 }
 
 QString NotchViewServices::contentRoute() const

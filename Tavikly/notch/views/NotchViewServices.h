@@ -3,6 +3,7 @@
 
 #include "MediaSessionSnapshot.h"
 #include "ModuleID.h"
+#include "TavikNotchController.h"
 
 #include "scheduler/Scheduler.h"
 
@@ -22,10 +23,9 @@
 class AppServices;
 class CalendarEventsReading;
 class MediaControlling;
-class TavikNotchController;
 
 /*!
- * \brief What the notch's views read and do: the controller's state, the open sizes of the
+ * \brief What the notch's views read and do: the controller (whose state they read from it), the open sizes of the
  * current placement, the media the notch may show and the header's modules and calendar, with a
  * notification for each change; and the header's, the pages' and their route tasks' actions.
  *
@@ -39,16 +39,11 @@ class NotchViewServices : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The notch's host makes its view services.")
 
-    Q_PROPERTY(QString presentationState READ presentationState NOTIFY presentationStateChanged)
-    Q_PROPERTY(bool isExpandedContentDismissing READ isExpandedContentDismissing NOTIFY isExpandedContentDismissingChanged)
-    Q_PROPERTY(bool isMediaTransientDismissing READ isMediaTransientDismissing NOTIFY isMediaTransientDismissingChanged)
-    //! A file drag is being placed or shared: the pinned shell shows whatever the state.
-    Q_PROPERTY(bool isDragSessionActive READ isDragSessionActive NOTIFY dragSessionChanged)
+    //! The notch itself: its state, route and motion, its pop-up (mediaPopUp) and drags (drops), read directly.
+    Q_PROPERTY(TavikNotchController *notch READ controller CONSTANT)
     //! The drop-target card a page lights ("tray" or "airDrop"): the controller's chosen target
     //! while a file drag is placed or shared, empty otherwise.
     Q_PROPERTY(QString highlightedDropTarget READ highlightedDropTarget NOTIFY highlightedDropTargetChanged)
-    //! The motion the controller named for its latest change ("none", "rest", "pin", …).
-    Q_PROPERTY(QString transitionAnimation READ transitionAnimation NOTIFY transitionAnimationChanged)
     Q_PROPERTY(QSizeF expandedSize READ expandedSize NOTIFY sizesChanged)
     Q_PROPERTY(QSizeF transientSize READ transientSize NOTIFY sizesChanged)
     //! The hover preview's size: taller while there is media to show.
@@ -61,16 +56,11 @@ class NotchViewServices : public QObject
     Q_PROPERTY(QString visibleMediaIdentity READ visibleMediaIdentity NOTIFY visibleMediaChanged)
     //! What the media service publishes (MediaSessionSnapshot), or undefined; whatever its state.
     Q_PROPERTY(QVariant publishedMediaSnapshot READ publishedMediaSnapshot NOTIFY publishedMediaChanged)
-    //! The hover has lasted long enough for moving text and bars.
-    Q_PROPERTY(bool hoverChromeSettled READ hoverChromeSettled NOTIFY hoverChromeSettledChanged)
-    Q_PROPERTY(QString contentRoute READ contentRoute NOTIFY contentRouteChanged)
     //! The clipboard module runs, so the home row has its clipboard card.
     Q_PROPERTY(bool includesClipboard READ includesClipboard NOTIFY runningModulesChanged)
     //! The home page's main tile ("media", "cameraMirror", …; empty: none) and its other tiles, in order.
     Q_PROPERTY(QString homeMain READ homeMain NOTIFY homeContentsChanged)
     Q_PROPERTY(QStringList homeOthers READ homeOthers NOTIFY homeContentsChanged)
-    //! The track that opened the media pop-up (MediaSessionSnapshot), or undefined.
-    Q_PROPERTY(QVariant transientMediaSnapshot READ transientMediaSnapshot NOTIFY transientMediaSnapshotChanged)
     //! The shelf module runs, so the header has its Tray tab.
     Q_PROPERTY(bool shelfRunning READ shelfRunning NOTIFY runningModulesChanged)
     //! The calendar module runs, so the header has its calendar launcher.
@@ -124,12 +114,7 @@ public:
     [[nodiscard]] Scheduler &scheduler() const;
     //! What the pages' own models reach of the application.
     [[nodiscard]] AppServices &environment() const { return m_environment; }
-    [[nodiscard]] QString presentationState() const;
-    [[nodiscard]] bool isExpandedContentDismissing() const;
-    [[nodiscard]] bool isMediaTransientDismissing() const;
     [[nodiscard]] QString highlightedDropTarget() const;
-    [[nodiscard]] bool isDragSessionActive() const;
-    [[nodiscard]] QString transitionAnimation() const;
     [[nodiscard]] QSizeF expandedSize() const;
     [[nodiscard]] QSizeF transientSize() const;
     [[nodiscard]] QSizeF hoverSize() const;
@@ -139,9 +124,8 @@ public:
     [[nodiscard]] bool hasVisibleMedia() const { return m_visibleMedia.has_value(); }
     [[nodiscard]] bool isVisibleMediaPlaying() const;
     [[nodiscard]] QString visibleMediaIdentity() const;
-    [[nodiscard]] QVariant transientMediaSnapshot() const;
     [[nodiscard]] QVariant publishedMediaSnapshot() const;
-    [[nodiscard]] bool hoverChromeSettled() const;
+    //! The route's name ("home", "media", …), as the route tasks and pages key on it.
     [[nodiscard]] QString contentRoute() const;
     [[nodiscard]] bool includesClipboard() const;
     [[nodiscard]] QString homeMain() const;
@@ -179,18 +163,10 @@ public:
     Q_INVOKABLE void activate();
 
 Q_SIGNALS:
-    void presentationStateChanged();
-    void isExpandedContentDismissingChanged();
-    void isMediaTransientDismissingChanged();
-    void dragSessionChanged();
     void highlightedDropTargetChanged();
-    void transitionAnimationChanged();
     void sizesChanged();
     void visibleMediaChanged();
-    void transientMediaSnapshotChanged();
     void publishedMediaChanged();
-    void hoverChromeSettledChanged();
-    void contentRouteChanged();
     void runningModulesChanged();
     void homeContentsChanged();
     void calendarChanged();

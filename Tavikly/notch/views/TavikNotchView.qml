@@ -23,7 +23,7 @@ Item {
     property int motionDuration: 0
     property var motionEasing: NotchMotion.surfaceOpen.easing
 
-    readonly property bool dismissing: services !== null && services.isExpandedContentDismissing
+    readonly property bool dismissing: services !== null && services.notch.isExpandedContentDismissing
     readonly property size shownSize: !services ? Qt.size(0, 0)
                                     : shown === "hover" ? services.hoverSize
                                     : shown === "transient" ? services.transientSize
@@ -49,8 +49,8 @@ Item {
     function update() {
         if (!services)
             return
-        const state = services.presentationState
-        const next = contentFor(state, services.isDragSessionActive)
+        const state = services.notch.presentationState
+        const next = contentFor(state, services.notch.drops.isSessionActive)
         const transientChanged = (state === "mediaTransient") !== (lastState === "mediaTransient")
         let curve
         if (transientChanged)
@@ -69,9 +69,12 @@ Item {
 
     Component.onCompleted: update()
     Connections {
-        target: root.services
+        target: root.services ? root.services.notch : null
         function onPresentationStateChanged() { root.update() }
-        function onDragSessionChanged() { root.update() }
+    }
+    Connections {
+        target: root.services ? root.services.notch.drops : null
+        function onSessionChanged() { root.update() }
     }
 
     Shortcut {
@@ -135,7 +138,7 @@ Item {
 
         Item {
             anchors.fill: parent
-            opacity: root.services && root.services.isMediaTransientDismissing ? 0 : 1
+            opacity: root.services && root.services.notch.mediaPopUp.isDismissing ? 0 : 1
             Behavior on opacity {
                 NumberAnimation { duration: NotchMotion.transientOut.duration; easing: NotchMotion.transientOut.easing }
             }

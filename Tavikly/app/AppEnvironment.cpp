@@ -8,8 +8,6 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
-#include "CalendarService.h"
-#include "CameraMirrorService.h"
 #include "ClipboardHistory.h"
 #include "CommandRegistry.h"
 #include "HotKeyCoordinator.h"
@@ -17,21 +15,20 @@
 #include "InstallFingerprint.h"
 #include "LaunchAtLoginService.h"
 #include "MainWindowPresenter.h"
-#include "MediaService.h"
+#include "MediaControlling.h"
 #include "ModuleCatalog.h"
 #include "ModuleRegistry.h"
+#include "NotchStaging.h"
 #include "TavikModule.h"
 #include "PermissionHelp.h"
 #include "PermissionService.h"
 #include "ProfileService.h"
-#include "ScreensGeometryProvider.h"
 #include "SettingsPresenter.h"
 #include "ShelfManaging.h"
 #include "ShortcutConflictReport.h"
 #include "SnapNoticePresenter.h"
 #include "SurfacePresenter.h"
 #include "TavikError.h"
-#include "TavikNotchController.h"
 #include "UpdateService.h"
 #include "WindowActionQueue.h"
 #include "WindowActivityService.h"
@@ -333,7 +330,6 @@ WindowPreviewService &AppEnvironment::windowPreviews() const { return m_packageS
 WindowActivityService &AppEnvironment::windowActivity() const { return m_packageServices.get<WindowActivityService>(); }
 WorkspaceService &AppEnvironment::workspaces() const { return m_packageServices.get<WorkspaceService>(); }
 ProfileService &AppEnvironment::profiles() const { return m_packageServices.get<ProfileService>(); }
-MediaService &AppEnvironment::media() const { return m_packageServices.get<MediaService>(); }
 std::unique_ptr<CalendarSource> AppEnvironment::makeCalendarSource() const
 {
     if (m_system.makeCalendarSource)
@@ -341,11 +337,8 @@ std::unique_ptr<CalendarSource> AppEnvironment::makeCalendarSource() const
     return makeSystemCalendarSource();
 }
 
-CalendarService &AppEnvironment::calendar() const { return m_packageServices.get<CalendarService>(); }
-CameraMirrorService &AppEnvironment::cameraMirror() const { return m_packageServices.get<CameraMirrorService>(); }
 WindowGestureMonitoring &AppEnvironment::windowGestures() const { return m_packageServices.get<WindowGestureMonitoring>(); }
 WindowSwitcherController &AppEnvironment::switcherController() const { return m_packageServices.get<WindowSwitcherController>(); }
-TavikNotchController &AppEnvironment::notchController() const { return m_packageServices.get<TavikNotchController>(); }
 WindowViewServices &AppEnvironment::windowViewServices() const { return m_packageServices.get<WindowViewServices>(); }
 
 void AppEnvironment::openObjectStore(bool inMemory)
@@ -373,7 +366,7 @@ void AppEnvironment::installPresenterActions()
     QPointer<AppEnvironment> self(this);
     m_surfaces->setHandler(AppSurface::vesk, [self] {
         if (self)
-            self->notchController().toggle();
+            self->packageServices().get<NotchStaging>().toggle();
     });
     m_surfaces->setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(*m_state, *m_windows));
     m_settingsPresenter->setCustomOpen([self] {
@@ -412,7 +405,7 @@ void AppEnvironment::presentOnboardingIfNeeded(const std::function<void()> &open
 void AppEnvironment::refreshMediaIfNeeded()
 {
     if (m_settings->didCompleteOnboarding() && m_modules->running().contains(ModuleID(QStringLiteral("media"))))
-        media().refresh();
+        m_packageServices.get<MediaControlling>().refresh();
 }
 
 void AppEnvironment::setConfirmExternalRequest(ConfirmExternalRequest confirm)

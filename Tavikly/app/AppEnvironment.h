@@ -28,10 +28,8 @@ class Accessibility;
 class AppNotifications;
 class AppSettings;
 class AppState;
-class CalendarService;
 class CalendarSource;
 class CameraBackend;
-class CameraMirrorService;
 class SecretStore;
 class CommandRegistry;
 class EventMonitors;
@@ -44,7 +42,6 @@ class KeySymbols;
 class LaunchAtLoginService;
 class LoginItem;
 class MainWindowPresenter;
-class MediaService;
 class ModelContainer;
 class ModifierState;
 class ModuleRegistry;
@@ -62,7 +59,6 @@ class SurfacePresenter;
 class SystemWorkspace;
 class Pasteboard;
 class KeystrokePoster;
-class TavikNotchController;
 class TavikModule;
 class TavikRoute;
 class Updater;
@@ -184,9 +180,6 @@ public:
     [[nodiscard]] WindowActivityService &windowActivity() const;
     [[nodiscard]] WorkspaceService &workspaces() const;
     [[nodiscard]] ProfileService &profiles() const;
-    [[nodiscard]] MediaService &media() const;
-    [[nodiscard]] CalendarService &calendar() const;
-    [[nodiscard]] CameraMirrorService &cameraMirror() const;
     [[nodiscard]] HotKeyRegistering &hotKeys() const override { return *m_hotKeys; }
     [[nodiscard]] WindowGestureMonitoring &windowGestures() const;
     [[nodiscard]] CommandRegistry &commands() const override { return *m_commands; }
@@ -194,7 +187,6 @@ public:
     [[nodiscard]] ModuleRegistry &modules() const override { return *m_modules; }
     [[nodiscard]] UpdateService &updates() const override { return *m_updates; }
     [[nodiscard]] WindowSwitcherController &switcherController() const;
-    [[nodiscard]] TavikNotchController &notchController() const;
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
     //! What the window-management views take as their services; one for all of them.
     [[nodiscard]] WindowViewServices &windowViewServices() const;

@@ -4,7 +4,7 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
-#include "CalendarService.h"
+#include "CalendarEventsReading.h"
 #include "CommandRegistry.h"
 #include "HotKeyCoordinator.h"
 #include "LaunchAtLoginService.h"
@@ -134,7 +134,7 @@ void AppEnvironment::completeOnboarding(const QSet<ModuleID> &modules, bool laun
     m_scheduler->post([self] {
         if (self && self->modules().running().contains(calendarID)
             && self->permissions().state(PermissionKind::calendar) == PermissionState::granted)
-            self->calendar().refresh();
+            self->packageServices().get<CalendarEventsReading>().refresh();
     });
 }
 

@@ -7,11 +7,10 @@
 #include "MainWindowPresenter.h"
 #include "MainWindowScene.h"
 #include "MenuBarExtraScene.h"
-#include "NotchPanelStage.h"
+#include "NotchStaging.h"
 #include "OpenWindowAction.h"
 #include "SettingsScene.h"
 #include "TavikAppDelegate.h"
-#include "TavikNotchController.h"
 
 #include "panel/X11PanelWindowing.h"
 #include "scheduler/Scheduler.h"
@@ -46,8 +45,8 @@ TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, 
 TavikApp::~TavikApp()
 {
     // The notch's panel and views live in this engine: they go first.
-    if (m_notchStage)
-        m_delegate.environment().notchController().releaseSurfaceHost();
+    if (m_notchStaged)
+        m_delegate.environment().packageServices().get<NotchStaging>().unstage();
 }
 
 bool TavikApp::launch(const QList<QUrl> &links)
@@ -62,10 +61,10 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
-    m_notchStage = std::make_unique<NotchPanelStage>(*m_engine, environment, &m_delegate.desktop(), &m_delegate.appearance(),
-                                                     m_openWindow->action(QStringLiteral("main")),
-                                                     std::make_unique<X11PanelWindowing>(environment.display()));
-    environment.notchController().setSurfaceHostFactory(m_notchStage->hostFactory());
+    environment.packageServices().get<NotchStaging>().stage(*m_engine, &m_delegate.desktop(), &m_delegate.appearance(),
+                                                            m_openWindow->action(QStringLiteral("main")),
+                                                            std::make_unique<X11PanelWindowing>(environment.display()));
+    m_notchStaged = true;
     if (!m_mainWindow->open())
         return false;
     m_menuBarExtra->install();

@@ -13,7 +13,6 @@
 class MainWindowScene;
 class MenuBarExtraScene;
 class OpenWindowAction;
-class NotchPanelStage;
 class QQmlEngine;
 class SettingsScene;
 class TavikAppDelegate;
@@ -67,5 +66,6 @@ private:
     std::unique_ptr<MainWindowScene> m_mainWindow;
     std::unique_ptr<MenuBarExtraScene> m_menuBarExtra;
     std::unique_ptr<SettingsScene> m_settings;
-    std::unique_ptr<NotchPanelStage> m_notchStage;
+    //! The notch is on its panel in this engine.
+    bool m_notchStaged = false;
 };

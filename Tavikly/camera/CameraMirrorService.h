@@ -47,7 +47,7 @@ public:
     [[nodiscard]] bool isConfigured() const { return m_isConfigured; }
     [[nodiscard]] bool isRunning() const override { return m_isRunning; }
     //! The capture, shared with the camera page's preview.
-    [[nodiscard]] CameraBackend &session() const { return m_session; }
+    [[nodiscard]] CameraBackend &session() const override { return m_session; }
 
     /*!
      * Starts the camera unless it runs already, when the camera permission is granted; the

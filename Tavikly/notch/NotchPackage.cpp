@@ -6,6 +6,7 @@
 #include "AppSettings.h"
 #include "MediaControlling.h"
 #include "NotchModule.h"
+#include "NotchPanelStage.h"
 #include "PermissionService.h"
 #include "ScreensGeometryProvider.h"
 #include "ShelfManaging.h"
@@ -14,7 +15,10 @@
 #include <QPointer>
 
 NotchPackage::NotchPackage() = default;
-NotchPackage::~NotchPackage() = default;
+NotchPackage::~NotchPackage()
+{
+    unstage();
+}
 
 QList<const ModuleDescriptor *> NotchPackage::moduleDescriptors() const
 {
@@ -23,6 +27,7 @@ QList<const ModuleDescriptor *> NotchPackage::moduleDescriptors() const
 
 void NotchPackage::initialize(AppServices &app)
 {
+    m_app = &app;
     AppSettings *settings = &app.settings();
     AppServices *services = &app;
     m_controller = std::make_unique<TavikNotchController>(
@@ -35,6 +40,7 @@ void NotchPackage::initialize(AppServices &app)
                                                        &TavikNotchController::handleScreenParametersChange);
     app.packageServices().publish(*m_controller);
     app.packageServices().publish(m_pages);
+    app.packageServices().publish<NotchStaging>(*this);
 }
 
 void NotchPackage::extensionsInitialized(AppServices &app)
@@ -55,6 +61,30 @@ void NotchPackage::extensionsInitialized(AppServices &app)
             weakNotch->mediaPopUp().handleSnapshotUpdated(snapshot);
     };
     QObject::connect(m_controller.get(), &TavikNotchController::mediaObservationModeRequested, media, &MediaControlling::setObservationMode);
+}
+
+void NotchPackage::stage(QQmlEngine &engine, DesktopAppearance *desktop, AppearanceController *appearance,
+                         std::function<void()> openMainWindow, std::unique_ptr<PanelWindowing> windowing)
+{
+    if (!m_app || !m_controller)
+        return;
+    m_stage = std::make_unique<NotchPanelStage>(engine, *m_app, desktop, appearance, std::move(openMainWindow), std::move(windowing));
+    m_controller->setSurfaceHostFactory(m_stage->hostFactory());
+}
+
+void NotchPackage::unstage()
+{
+    // The panel and its views live in the engine that is going: they go first.
+    if (!m_stage)
+        return;
+    m_controller->releaseSurfaceHost();
+    m_stage.reset();
+}
+
+void NotchPackage::toggle()
+{
+    if (m_controller)
+        m_controller->toggle();
 }
 
 std::vector<std::unique_ptr<TavikModule>> NotchPackage::makeModules(AppServices &)

@@ -128,7 +128,7 @@ private Q_SLOTS:
 
         // Each refresh publishes once, synchronously; the scheduled ones wait for the clock.
         int refreshes = 0;
-        MediaService &media = environment.media();
+        MediaService &media = environment.packageServices().get<MediaService>();
         media.onSnapshotUpdated = [&refreshes](const std::optional<MediaSessionSnapshot> &) { ++refreshes; };
         QUuid token = environment.state().permissionRefreshToken();
         for (int i = 0; i < 2; ++i) {

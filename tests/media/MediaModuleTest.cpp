@@ -35,7 +35,7 @@ private Q_SLOTS:
             fixture.completeOnboardingBeforeStart();
         AppEnvironment &environment = fixture.make();
         fixture.scheduler.runPending();
-        MediaService &media = environment.media();
+        MediaService &media = environment.packageServices().get<MediaService>();
         MediaModule module;
         // Leaves what an earlier start began, so only this start's schedules count.
         module.stop(environment);

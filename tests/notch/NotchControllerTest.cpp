@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(n.hostLog, host);
         QCOMPARE(n.notch->mediaObservationMode(), media);
         // The request reaches the media service itself.
-        QCOMPARE(n.f.environment->media().observationMode(), media.value_or(MediaObservationMode::stopped));
+        QCOMPARE(n.f.environment->packageServices().get<MediaService>().observationMode(), media.value_or(MediaObservationMode::stopped));
         QCOMPARE(n.hostsMade, hadHost || !host.isEmpty() ? 1 : 0);
         QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
         QCOMPARE(n.notch->restingSurfaceHiddenByPlacement(), false);

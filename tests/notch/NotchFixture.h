@@ -52,7 +52,7 @@ struct Notch {
         // The notch's pages are on only with the notch.
         f.environment->setEnabledModules(running + moduleIDs({"vesk"}));
         f.environment->settings().setVeskPresentationMode(mode);
-        notch = &f.environment->notchController();
+        notch = &f.environment->packageServices().get<TavikNotchController>();
         notch->setSurfaceHostFactory([this](TavikNotchController &, AppServices &) {
             ++hostsMade;
             return std::unique_ptr<NotchSurfaceHosting>(new FakeSurfaceHost(&hostLog));

@@ -33,8 +33,8 @@ QPointF glyphCentre(qreal top)
 //! media service, which finds nothing playing here, is detached: the test tells the notch what plays.
 void rest(Notch &n)
 {
-    n.f.environment->media().onPlayingItemChanged = {};
-    n.f.environment->media().onSnapshotUpdated = {};
+    n.f.environment->packageServices().get<MediaService>().onPlayingItemChanged = {};
+    n.f.environment->packageServices().get<MediaService>().onSnapshotUpdated = {};
     n.notch->showResting(false);
     n.f.scheduler.runPending();
     n.clearLogs();

@@ -38,12 +38,12 @@ private Q_SLOTS:
         environment.refreshModules();
         environment.refreshModules(); // a repeated start changes nothing
         f.scheduler.runPending();
-        QCOMPARE(environment.notchController().presentationStateRawValue(), state);
+        QCOMPARE(environment.packageServices().get<TavikNotchController>().presentationStateRawValue(), state);
 
         // Switched off: hidden.
         environment.setModuleEnabled(ModuleID(QStringLiteral("vesk")), false);
         f.scheduler.runPending();
-        QCOMPARE(environment.notchController().presentationStateRawValue(), QStringLiteral("hidden"));
+        QCOMPARE(environment.packageServices().get<TavikNotchController>().presentationStateRawValue(), QStringLiteral("hidden"));
     }
 };
 

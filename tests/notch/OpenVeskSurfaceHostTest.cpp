@@ -34,8 +34,8 @@ struct Hosted {
 
     Hosted()
     {
-        n.f.environment->media().onPlayingItemChanged = {};
-        n.f.environment->media().onSnapshotUpdated = {};
+        n.f.environment->packageServices().get<MediaService>().onPlayingItemChanged = {};
+        n.f.environment->packageServices().get<MediaService>().onSnapshotUpdated = {};
         window.setGeometry(0, 0, 1920, 540);
         n.notch->setSurfaceHostFactory([this](TavikNotchController &controller, AppServices &environment) {
             const NotchSurfaceStage stage{harness.engine(), panel, haptics, nullptr, [this] { return &window; },

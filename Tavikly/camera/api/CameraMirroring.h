@@ -4,9 +4,12 @@
 #include <QObject>
 #include <QString>
 
+class CameraBackend;
+
 /*!
  * \brief What other features may ask of the camera mirror: start it while its page wants it,
- * stop it when the page goes or consent is taken back, and read whether it runs and its status.
+ * stop it when the page goes or consent is taken back, read whether it runs and its status, and
+ * show its capture.
  *
  * The camera package publishes its service under this type. Main thread only.
  */
@@ -22,6 +25,8 @@ public:
 
     [[nodiscard]] virtual QString status() const = 0;
     [[nodiscard]] virtual bool isRunning() const = 0;
+    //! The capture, shared with the camera page's preview.
+    [[nodiscard]] virtual CameraBackend &session() const = 0;
     //! Starts the camera when the camera permission is granted; never asks for it.
     Q_INVOKABLE virtual void start() = 0;
     //! Stops the camera, also one still starting.

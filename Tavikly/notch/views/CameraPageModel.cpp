@@ -4,7 +4,7 @@
 #include "NotchViewServices.h"
 
 #include "AppServices.h"
-#include "CameraMirrorService.h"
+#include "CameraMirroring.h"
 #include "PackageServices.h"
 
 #include "multimedia/CameraBackend.h"
@@ -57,10 +57,10 @@ void CameraPageModel::attach(NotchViewServices &services)
 {
     if (m_camera)
         disconnect(m_camera, nullptr, this, nullptr);
-    m_camera = services.environment().packageServices().find<CameraMirrorService>();
+    m_camera = services.environment().packageServices().find<CameraMirroring>();
     if (m_camera) {
-        connect(m_camera, &CameraMirrorService::isRunningChanged, this, &CameraPageModel::contentChanged);
-        connect(m_camera, &CameraMirrorService::statusChanged, this, &CameraPageModel::statusChanged);
+        connect(m_camera, &CameraMirroring::isRunningChanged, this, &CameraPageModel::contentChanged);
+        connect(m_camera, &CameraMirroring::statusChanged, this, &CameraPageModel::statusChanged);
     }
     Q_EMIT statusChanged();
 }

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-class CameraMirrorService;
+class CameraMirroring;
 
 /*!
  * \brief The notch's camera page: what it shows, the camera service's state and its start.
@@ -46,5 +46,5 @@ protected:
     void attach(NotchViewServices &services) override;
 
 private:
-    QPointer<CameraMirrorService> m_camera;
+    QPointer<CameraMirroring> m_camera;
 };

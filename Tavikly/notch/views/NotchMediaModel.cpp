@@ -2,7 +2,7 @@
 #include "NotchMediaModel.h"
 
 #include "AppServices.h"
-#include "MediaService.h"
+#include "MediaControlling.h"
 #include "NotchViewServices.h"
 #include "PackageServices.h"
 
@@ -34,10 +34,10 @@ void NotchMediaModel::setServices(NotchViewServices *services)
     disconnect(m_snapshotConnection);
     disconnect(m_statusConnection);
     m_services = services;
-    m_media = services ? services->environment().packageServices().find<MediaService>() : nullptr;
+    m_media = services ? services->environment().packageServices().find<MediaControlling>() : nullptr;
     if (m_media) {
-        m_snapshotConnection = connect(m_media, &MediaService::snapshotChanged, this, &NotchMediaModel::snapshotChanged);
-        m_statusConnection = connect(m_media, &MediaService::statusChanged, this, &NotchMediaModel::statusChanged);
+        m_snapshotConnection = connect(m_media, &MediaControlling::snapshotChanged, this, &NotchMediaModel::snapshotChanged);
+        m_statusConnection = connect(m_media, &MediaControlling::statusChanged, this, &NotchMediaModel::statusChanged);
     }
     Q_EMIT servicesChanged();
     Q_EMIT snapshotChanged();
@@ -71,7 +71,7 @@ QString NotchMediaModel::playPauseSymbol() const
 
 QString NotchMediaModel::status() const
 {
-    return m_media ? m_media->status() : MediaService::nothingPlayingStatus;
+    return m_media ? m_media->status() : MediaControlling::nothingPlayingStatus;
 }
 
 void NotchMediaModel::perform(const QString &command)

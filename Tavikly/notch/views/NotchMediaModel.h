@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class MediaService;
+class MediaControlling;
 class NotchViewServices;
 
 /*!
@@ -64,7 +64,7 @@ private:
     [[nodiscard]] const std::optional<MediaSessionSnapshot> &current() const;
 
     QPointer<NotchViewServices> m_services;
-    QPointer<MediaService> m_media;
+    QPointer<MediaControlling> m_media;
     QMetaObject::Connection m_snapshotConnection;
     QMetaObject::Connection m_statusConnection;
 };

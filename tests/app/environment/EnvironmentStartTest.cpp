@@ -91,8 +91,8 @@ private Q_SLOTS:
         QVERIFY(!environment.snapQueue().pending);
         // Past setup, the notch module started the persistent notch at rest; no panel is made
         // until the application gives the notch one.
-        QCOMPARE(environment.notchController().presentationStateRawValue(), QStringLiteral("resting"));
-        QVERIFY(!environment.notchController().surfaceHost());
+        QCOMPARE(environment.packageServices().get<TavikNotchController>().presentationStateRawValue(), QStringLiteral("resting"));
+        QVERIFY(!environment.packageServices().get<TavikNotchController>().surfaceHost());
         QVERIFY(environment.surfaces().handlers().contains(AppSurface::vesk));
         QVERIFY(environment.surfaces().handlers().contains(AppSurface::shelf));
         QVERIFY(!environment.isOnboardingPresentationScheduled());
@@ -381,9 +381,9 @@ private Q_SLOTS:
         AppEnvironment &environment = f.make();
         f.permissionSystem.trusted = true;
         Q_EMIT environment.permissions().permissionRefreshRequested(PermissionKind::accessibility);
-        QVERIFY(environment.notchController().pages().permissionStates().isEmpty()); // read on a later turn
+        QVERIFY(environment.packageServices().get<TavikNotchController>().pages().permissionStates().isEmpty()); // read on a later turn
         f.scheduler.runPending();
-        QCOMPARE(environment.notchController().pages().permissionStates().value(PermissionKind::accessibility), PermissionState::granted);
+        QCOMPARE(environment.packageServices().get<TavikNotchController>().pages().permissionStates().value(PermissionKind::accessibility), PermissionState::granted);
     }
 
     void servicesSurviveTheEnvironmentsEnd()

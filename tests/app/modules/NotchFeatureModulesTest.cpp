@@ -131,9 +131,9 @@ private Q_SLOTS:
         // Started past setup, so the media module's launch recovery is pending when setup is undone.
         Environment e;
         AppEnvironment &environment = *e.environment;
-        QCOMPARE(environment.media().observationMode(), MediaObservationMode::ambient);
+        QCOMPARE(environment.packageServices().get<MediaService>().observationMode(), MediaObservationMode::ambient);
         int publications = 0;
-        environment.media().onSnapshotUpdated = [&publications](const std::optional<MediaSessionSnapshot> &) { ++publications; };
+        environment.packageServices().get<MediaService>().onSnapshotUpdated = [&publications](const std::optional<MediaSessionSnapshot> &) { ++publications; };
 
         environment.settings().setVeskPresentationMode(mode);
         environment.settings().setDidCompleteOnboarding(setUp);
@@ -142,9 +142,9 @@ private Q_SLOTS:
         e.f.scheduler.runPending();
         publications = 0;
 
-        QCOMPARE(environment.notchController().presentationStateRawValue(), notchState);
+        QCOMPARE(environment.packageServices().get<TavikNotchController>().presentationStateRawValue(), notchState);
         QCOMPARE(e.module("vesk").status(environment), (ModuleStatus{notchStatus, StatusPillTone::positive}));
-        QCOMPARE(environment.media().observationMode(), media);
+        QCOMPARE(environment.packageServices().get<MediaService>().observationMode(), media);
         QCOMPARE(names(environment.modules().running()), QSet<QString>(notchModules.cbegin(), notchModules.cend()));
         // Over the recovery's 5 s: ticks while observing; nothing at all once stopped.
         e.f.scheduler.advance(6s);
@@ -167,10 +167,10 @@ private Q_SLOTS:
         environment.setModuleEnabled(ModuleID(QStringLiteral("vesk")), false);
         e.f.scheduler.runPending();
         QCOMPARE(names(environment.modules().running()), QSet<QString>{QStringLiteral("shelf")});
-        QCOMPARE(environment.media().observationMode(), MediaObservationMode::stopped);
+        QCOMPARE(environment.packageServices().get<MediaService>().observationMode(), MediaObservationMode::stopped);
         QVERIFY(!camera.isRunning());
         QVERIFY2(e.f.camera.log.contains(QStringLiteral("stop")), qPrintable(e.f.camera.log.join(u',')));
-        QCOMPARE(environment.notchController().presentationStateRawValue(), QStringLiteral("hidden"));
+        QCOMPARE(environment.packageServices().get<TavikNotchController>().presentationStateRawValue(), QStringLiteral("hidden"));
     }
 
     // Calendar and camera need their permission whatever the other choices; the rest need none.
@@ -308,10 +308,10 @@ private Q_SLOTS:
         const std::function<void()> openShelf = e.hotKeyHandler("shelf", QStringLiteral("shelf"));
         QVERIFY(showNotch && openShelf);
 
-        QCOMPARE(environment.notchController().presentationStateRawValue(), QStringLiteral("resting"));
+        QCOMPARE(environment.packageServices().get<TavikNotchController>().presentationStateRawValue(), QStringLiteral("resting"));
         QVERIFY(e.f.hotKeys.press(AppSettings::defaultShortcuts().value(QStringLiteral("vesk"))));
         e.f.scheduler.runPending();
-        QVERIFY(environment.notchController().presentationStateRawValue() != QStringLiteral("resting"));
+        QVERIFY(environment.packageServices().get<TavikNotchController>().presentationStateRawValue() != QStringLiteral("resting"));
 
         environment.state().setSelectedSection(AppSection::dashboard);
         e.f.windows.log.clear();
@@ -340,7 +340,7 @@ private Q_SLOTS:
 
         showNotch->action();
         e.f.scheduler.runPending();
-        QVERIFY(environment.notchController().presentationStateRawValue() != QStringLiteral("resting"));
+        QVERIFY(environment.packageServices().get<TavikNotchController>().presentationStateRawValue() != QStringLiteral("resting"));
         environment.state().setSelectedSection(AppSection::dashboard);
         e.f.windows.log.clear();
         openShelf->action();

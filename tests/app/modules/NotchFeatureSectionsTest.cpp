@@ -94,7 +94,7 @@ struct Fixture {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
     }
-    QString notchState() const { return environment->notchController().presentationStateRawValue(); }
+    QString notchState() const { return environment->packageServices().get<TavikNotchController>().presentationStateRawValue(); }
 };
 } // namespace
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
         // Nothing plays: the service's idle status.
         QCOMPARE(f.find(QStringLiteral("mediaSettingsStatus"))->property("text").toString(), MediaService::nothingPlayingStatus);
         QCOMPARE(f.find(QStringLiteral("mediaSettingsDetectionStatus"))->property("text").toString(),
-                 f.environment->media().enhancedDetectionStatus());
+                 f.environment->packageServices().get<MediaService>().enhancedDetectionStatus());
         QVERIFY(f.find(QStringLiteral("mediaEnhancedDetectionSwitch"))->property("isOn").toBool());
         QCOMPARE(f.text(QStringLiteral("mediaSettingsRefresh")), QStringLiteral("Refresh Now Playing"));
         QVERIFY(f.text(QStringLiteral("mediaSettingsExplanation")).startsWith(QStringLiteral("Enhanced detection uses the bundled")));
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void mediaRefreshesOncePerChange()
     {
         Fixture f;
-        MediaService &media = f.environment->media();
+        MediaService &media = f.environment->packageServices().get<MediaService>();
         QList<bool> settingAtRefresh;
         media.onSnapshotUpdated = [&](const std::optional<MediaSessionSnapshot> &) {
             settingAtRefresh.append(f.environment->settings().enhancedMediaDetectionEnabled());
@@ -189,7 +189,7 @@ private Q_SLOTS:
         // The display the notch sits on when each change is announced; 0 for none.
         QList<quint32> placedAtChange;
         QObject::connect(&f.environment->notifications(), &AppNotifications::screenParametersChanged, [&] {
-            const std::optional<VeskPlacement> &placement = f.environment->notchController().placement().current();
+            const std::optional<VeskPlacement> &placement = f.environment->packageServices().get<TavikNotchController>().placement().current();
             placedAtChange.append(placement ? placement->displayID : 0);
         });
         QVERIFY(f.load());
@@ -229,8 +229,8 @@ private Q_SLOTS:
         QCOMPARE(f.text(QStringLiteral("notchDisplayCaption")),
                  QStringLiteral("That display is not connected, so the notch is on the automatic choice until it returns."));
         QCOMPARE(f.environment->settings().notchDisplayID(), std::optional<QString>(QStringLiteral("projector")));
-        QVERIFY(f.environment->notchController().placement().current());
-        QCOMPARE(f.environment->notchController().placement().current()->displayID, 1u);
+        QVERIFY(f.environment->packageServices().get<TavikNotchController>().placement().current());
+        QCOMPARE(f.environment->packageServices().get<TavikNotchController>().placement().current()->displayID, 1u);
     }
 
     // On demand hides the notch through the module refresh, with a fresh permission token;
@@ -290,7 +290,7 @@ private Q_SLOTS:
         f.click(QStringLiteral("notchMenuShow"));
         f.f.scheduler.runPending();
         QVERIFY(f.notchState() != QStringLiteral("resting"));
-        f.environment->notchController().hide();
+        f.environment->packageServices().get<TavikNotchController>().hide();
         f.f.scheduler.runPending();
         QCOMPARE(f.notchState(), QStringLiteral("hidden"));
         f.click(QStringLiteral("notchSettingsShow"));

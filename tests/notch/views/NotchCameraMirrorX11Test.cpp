@@ -110,8 +110,12 @@ private Q_SLOTS:
         PackageServices &published = n.f.environment->packageServices();
         CameraMirrorService &packaged = published.get<CameraMirrorService>();
         published.publish(mirror);
+        published.publish<CameraMirroring>(mirror);
         // The notch outlives this service: it gets the package's back.
-        const auto restore = qScopeGuard([&] { published.publish(packaged); });
+        const auto restore = qScopeGuard([&] {
+            published.publish(packaged);
+            published.publish<CameraMirroring>(packaged);
+        });
         NotchViewServices services(*n.notch, *n.f.environment);
 
         Window w;

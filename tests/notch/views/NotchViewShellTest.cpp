@@ -29,8 +29,8 @@ struct Views {
 
     explicit Views(AppearancePreference preference = AppearancePreference::dark)
     {
-        n.f.environment->media().onPlayingItemChanged = {};
-        n.f.environment->media().onSnapshotUpdated = {};
+        n.f.environment->packageServices().get<MediaService>().onPlayingItemChanged = {};
+        n.f.environment->packageServices().get<MediaService>().onSnapshotUpdated = {};
         n.notch->showResting(false);
         n.f.scheduler.runPending();
         harness.setPreference(preference);

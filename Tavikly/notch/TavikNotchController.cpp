@@ -6,25 +6,20 @@
 #include "MediaCommand.h"
 #include "MediaControlling.h"
 #include "ModuleRegistry.h"
-#include "NotchGeometry.h"
 #include "NotchSurfaceHosting.h"
 #include "NotchTimer.h"
 
 #include "accessibility/Accessibility.h"
 
-#include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QPointer>
-#include <QRectF>
 
 #include <chrono>
 
 namespace
 {
-Q_LOGGING_CATEGORY(lcNotch, "tavikly.notch")
-
 Scheduler::Duration seconds(double value)
 {
     return std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(value));

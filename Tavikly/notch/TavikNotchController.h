@@ -32,9 +32,9 @@ class QQuickWindow;
 struct RunningApplication;
 
 /*!
- * \brief The notch surface: where it sits, what it shows and how it moves between states; the
- * media pop-up, file drops and page gating are its parts (mediaPopUp(), drops(), pages()), each
- * moving the state through it.
+ * \brief The notch surface: what it shows and how it moves between states. Where it sits, the
+ * media pop-up, file drops and page gating are its parts (placement(), mediaPopUp(), drops(),
+ * pages()), children it makes; the pop-up and the drops move the state through its own steps.
  *
  * Made with an environment provider (the services are always reached through it; it never
  * owns the environment), the display measurements, a provider of the presentation mode read at
@@ -42,8 +42,8 @@ struct RunningApplication;
  * delay of 0.18 s. It starts hidden on the home page, with no drag, no permission states and its
  * hover chrome settled.
  *
- * It and its parts are the only writers of the notch's state, page and permission states; it drives the
- * panel through a NotchSurfaceHosting made on first need by the host factory (none without one).
+ * It and its parts are the only writers of the notch's state, page and permission states; it
+ * drives the panel through a NotchSurfaceHosting made on first need by the host factory (none without one).
  * Each observed field notifies only on a real change; before a change the controller names the
  * shared motion it belongs to (transitionAnimation). Delays run on the environment's scheduler,
  * one cancellable slot per purpose, each holding its owner weakly. Media calls reach the
@@ -134,7 +134,6 @@ public:
     QMetaObject::Connection permissionRefreshObserver;
     //! The owner's screen-change registration, kept with the controller.
     QMetaObject::Connection screenParametersObserver;
-
 
     // Transitions.
     void showResting(bool animated);

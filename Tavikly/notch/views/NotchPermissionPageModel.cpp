@@ -34,8 +34,10 @@ void NotchPermissionPageModel::setServices(NotchViewServices *services)
         return;
     if (m_services) {
         disconnect(m_services, nullptr, this, nullptr);
-        if (TavikNotchController *controller = m_services->controller())
+        if (TavikNotchController *controller = m_services->controller()) {
             disconnect(controller, nullptr, this, nullptr);
+            disconnect(&controller->pages(), nullptr, this, nullptr);
+        }
     }
     m_services = services;
     if (services) {

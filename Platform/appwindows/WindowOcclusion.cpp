@@ -31,13 +31,6 @@ struct WindowOcclusion::Private {
     }
 };
 
-WindowOcclusion &WindowOcclusion::instance()
-{
-    // Made on the main thread with the application, gone with it.
-    static auto *watch = new WindowOcclusion(XcbDisplay());
-    return *watch;
-}
-
 WindowOcclusion::WindowOcclusion(const XcbDisplay &display, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())

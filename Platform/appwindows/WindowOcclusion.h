@@ -27,9 +27,6 @@ class WindowOcclusion : public QObject
 public:
     //! On a connection of its own to \a display.
     explicit WindowOcclusion(const XcbDisplay &display, QObject *parent = nullptr);
-    //! One watch on $DISPLAY, made on first use: only for the notch's views, until the application hands them one.
-    [[nodiscard]] static WindowOcclusion &instance();
-
     ~WindowOcclusion() override;
 
     //! Follows \a window (a native id) until release() has been called as often as this.

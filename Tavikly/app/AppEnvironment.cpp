@@ -64,6 +64,7 @@
 #include "multimedia/QtCameraBackend.h"
 #include "nowplaying/MprisNowPlayingPlayers.h"
 #include "appwindows/QtWindowRegistry.h"
+#include "appwindows/WindowOcclusion.h"
 #include "windowserver/XTestKeystrokePoster.h"
 #include "workspace/X11SystemWorkspace.h"
 
@@ -330,6 +331,13 @@ WindowPreviewService &AppEnvironment::windowPreviews() const { return m_packageS
 WindowActivityService &AppEnvironment::windowActivity() const { return m_packageServices.get<WindowActivityService>(); }
 WorkspaceService &AppEnvironment::workspaces() const { return m_packageServices.get<WorkspaceService>(); }
 ProfileService &AppEnvironment::profiles() const { return m_packageServices.get<ProfileService>(); }
+WindowOcclusion &AppEnvironment::windowOcclusion() const
+{
+    if (!m_windowOcclusion)
+        m_windowOcclusion = std::make_unique<WindowOcclusion>(m_display);
+    return *m_windowOcclusion;
+}
+
 std::unique_ptr<CalendarSource> AppEnvironment::makeCalendarSource() const
 {
     if (m_system.makeCalendarSource)

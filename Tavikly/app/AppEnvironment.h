@@ -72,6 +72,7 @@ class WindowInteractionTracker;
 class WindowManagerService;
 class WindowPreviewService;
 class WindowCapture;
+class WindowOcclusion;
 class WindowRegistry;
 class WindowSwitcherController;
 class PermissionAccess;
@@ -203,6 +204,7 @@ public:
     [[nodiscard]] SharingServices &sharing() const override { return *m_sharing; }
     [[nodiscard]] CameraBackend &camera() const override { return *m_camera; }
     [[nodiscard]] NowPlayingPlayers &nowPlayingPlayers() const override { return *m_nowPlayingPlayers; }
+    [[nodiscard]] WindowOcclusion &windowOcclusion() const override;
     [[nodiscard]] std::unique_ptr<CalendarSource> makeCalendarSource() const override;
     [[nodiscard]] KeystrokePoster &keystrokes() const override { return *m_keystrokes; }
     [[nodiscard]] ModifierState &modifierState() const override { return *m_modifierState; }
@@ -336,6 +338,8 @@ private:
     SharingServices *m_sharing = nullptr;
     CameraBackend *m_camera = nullptr;
     NowPlayingPlayers *m_nowPlayingPlayers = nullptr;
+    //! Made on first use: its connection of its own is opened only for the views that ask.
+    mutable std::unique_ptr<WindowOcclusion> m_windowOcclusion;
     KeystrokePoster *m_keystrokes = nullptr;
     ModifierState *m_modifierState = nullptr;
     KeySymbols *m_keySymbols = nullptr;

@@ -4,6 +4,7 @@
 #include "AppNotifications.h"
 #include "AppServices.h"
 #include "AppSettings.h"
+#include "ItemShownWatch.h"
 #include "MediaControlling.h"
 #include "NotchModule.h"
 #include "NotchPanelStage.h"
@@ -41,6 +42,8 @@ void NotchPackage::initialize(AppServices &app)
     app.packageServices().publish(*m_controller);
     app.packageServices().publish(m_pages);
     app.packageServices().publish<NotchStaging>(*this);
+    // The notch's views see whether their window is covered through the application's one watch.
+    ItemShownWatch::useOcclusion(&app.windowOcclusion());
 }
 
 void NotchPackage::extensionsInitialized(AppServices &app)

@@ -45,6 +45,7 @@ class UpdateService;
 class UserDefaults;
 class WindowCapture;
 class WindowGestureMonitoring;
+class WindowOcclusion;
 class WindowRegistry;
 
 /*!
@@ -76,6 +77,8 @@ public:
     [[nodiscard]] virtual CameraBackend &camera() const = 0;
     //! The session's media players, followed in process.
     [[nodiscard]] virtual NowPlayingPlayers &nowPlayingPlayers() const = 0;
+    //! Which of this process's windows other windows wholly cover; one watch, made on first use.
+    [[nodiscard]] virtual WindowOcclusion &windowOcclusion() const = 0;
     //! A new look at the desktop's calendars; connects to nothing until read.
     [[nodiscard]] virtual std::unique_ptr<CalendarSource> makeCalendarSource() const = 0;
     [[nodiscard]] virtual KeystrokePoster &keystrokes() const = 0;

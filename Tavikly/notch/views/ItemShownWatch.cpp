@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ItemShownWatch.h"
 
-#include "appwindows/WindowOcclusion.h"
-
 #include <QEvent>
+#include <QPointer>
 #include <QQuickWindow>
+
+namespace
+{
+//! The application's one occlusion watch.
+QPointer<WindowOcclusion> s_occlusion;
+} // namespace
 
 bool windowIsSeen(const QWindow *window)
 {
@@ -12,7 +17,17 @@ bool windowIsSeen(const QWindow *window)
         return false;
     const QWindow::Visibility visibility = window->visibility();
     return visibility != QWindow::Hidden && visibility != QWindow::Minimized
-        && !WindowOcclusion::instance().isCovered(window->winId());
+        && !(s_occlusion && s_occlusion->isCovered(window->winId()));
+}
+
+void ItemShownWatch::useOcclusion(WindowOcclusion *occlusion)
+{
+    s_occlusion = occlusion;
+}
+
+WindowOcclusion *ItemShownWatch::occlusion()
+{
+    return s_occlusion;
 }
 
 ItemShownWatch::ItemShownWatch(QObject *parent)
@@ -31,12 +46,12 @@ void ItemShownWatch::followOcclusion(WId window)
 {
     if (window == m_followedWindow)
         return;
-    WindowOcclusion &occlusion = WindowOcclusion::instance();
-    if (m_followedWindow)
-        occlusion.release(m_followedWindow);
+    if (m_followedWindow && m_followedBy)
+        m_followedBy->release(m_followedWindow);
     m_followedWindow = window;
-    if (window)
-        occlusion.follow(window);
+    m_followedBy = window ? s_occlusion : nullptr;
+    if (m_followedBy)
+        m_followedBy->follow(window);
 }
 
 void ItemShownWatch::setItem(QQuickItem *item)
@@ -75,11 +90,13 @@ void ItemShownWatch::rewatch()
     }
     if (window) {
         m_connections << connect(window, &QWindow::visibilityChanged, this, &ItemShownWatch::recheck)
-                      << connect(window, &QObject::destroyed, this, &ItemShownWatch::rewatch)
-                      << connect(&WindowOcclusion::instance(), &WindowOcclusion::coveredChanged, this, [this](WId covered) {
-                             if (covered == m_followedWindow)
-                                 recheck();
-                         });
+                      << connect(window, &QObject::destroyed, this, &ItemShownWatch::rewatch);
+        if (s_occlusion) {
+            m_connections << connect(s_occlusion, &WindowOcclusion::coveredChanged, this, [this](WId covered) {
+                if (covered == m_followedWindow)
+                    recheck();
+            });
+        }
         // Exposure has no signal of its own: its events are watched.
         if (windowMoved)
             window->installEventFilter(this);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "appwindows/WindowOcclusion.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -19,7 +21,9 @@ class QWindow;
  *
  * Followed as the item, its ancestors and its window change; `shownChanged` comes only when the
  * answer does. A window wholly covered by others counts as unseen where the X server tells it
- * (without a compositing manager); partly covered, it is seen. Main thread only.
+ * (without a compositing manager) through the one occlusion watch the application hands in
+ * (useOcclusion); without one no window counts as covered. Partly covered, it is seen. Main
+ * thread only.
  */
 class ItemShownWatch : public QObject
 {
@@ -37,6 +41,13 @@ public:
     [[nodiscard]] bool isShown() const { return m_shown; }
     //! The item's window, or null.
     [[nodiscard]] QQuickWindow *window() const;
+
+    /*!
+     * The occlusion watch every item watch and windowIsSeen() read (null: none); handed in by
+     * the application before any view is made, and taken back before it goes.
+     */
+    static void useOcclusion(WindowOcclusion *occlusion);
+    [[nodiscard]] static WindowOcclusion *occlusion();
 
 Q_SIGNALS:
     void itemChanged();
@@ -58,5 +69,7 @@ private:
     QPointer<QWindow> m_window;
     QList<QMetaObject::Connection> m_connections;
     WId m_followedWindow = 0;
+    //! The watch that follows it, so that it is released where it was followed.
+    QPointer<WindowOcclusion> m_followedBy;
     bool m_shown = false;
 };

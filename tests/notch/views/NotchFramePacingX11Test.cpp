@@ -11,6 +11,9 @@
 #include "QmlTesting.h"
 #include "X11Fixture.h"
 
+#include "appwindows/WindowOcclusion.h"
+#include "xcb/XcbDisplay.h"
+
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -49,6 +52,8 @@ private:
     std::unique_ptr<PlaybackBarsModel> m_model;
     std::unique_ptr<QmlHarness> m_harness;
     std::unique_ptr<X11Fixture> m_x11;
+    //! The one occlusion watch the application would hand the views.
+    std::unique_ptr<WindowOcclusion> m_occlusion;
     QQuickItem *m_holder = nullptr;
     MarqueeScroller *m_scroller = nullptr;
 
@@ -147,6 +152,8 @@ private Q_SLOTS:
         m_model = std::make_unique<PlaybackBarsModel>(*m_scheduler, [this] { return m_script[m_turn++ % m_script.size()]; });
         m_x11 = std::make_unique<X11Fixture>();
         QVERIFY(m_x11->isConnected());
+        m_occlusion = std::make_unique<WindowOcclusion>(XcbDisplay());
+        ItemShownWatch::useOcclusion(m_occlusion.get());
         m_harness = std::make_unique<QmlHarness>();
         m_harness->engine().rootContext()->setContextProperty(QStringLiteral("barsModel"), m_model.get());
         QVERIFY(m_harness->load(QStringLiteral(R"(
@@ -175,6 +182,8 @@ private Q_SLOTS:
     {
         m_x11.reset();
         m_harness.reset();
+        ItemShownWatch::useOcclusion(nullptr);
+        m_occlusion.reset();
         m_model.reset();
         m_scheduler.reset();
     }

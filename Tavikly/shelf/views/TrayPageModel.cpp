@@ -31,11 +31,8 @@ void TrayPageModel::setServices(TrayPageServices *services)
 {
     if (m_services == services)
         return;
-    if (m_services) {
+    if (m_services)
         disconnect(m_services, nullptr, this, nullptr);
-        if (TavikNotchController *controller = m_services->controller())
-            disconnect(&controller->drops(), nullptr, this, nullptr);
-    }
     if (m_shelf)
         disconnect(m_shelf, nullptr, this, nullptr);
     m_services = services;

@@ -1,0 +1,3 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Must not compile: the clipboard's views are its own.
+#include "ClipboardHistoryPageModel.h"

@@ -20,28 +20,22 @@
 #include "ModuleRegistry.h"
 #include "NotchStaging.h"
 #include "TavikModule.h"
+#include "PermissionAccess.h"
 #include "PermissionHelp.h"
 #include "PermissionService.h"
-#include "ProfileService.h"
 #include "SettingsPresenter.h"
 #include "ShelfManaging.h"
 #include "ShortcutConflictReport.h"
-#include "SnapNoticePresenter.h"
+#include "SnapNoticeShowing.h"
 #include "SurfacePresenter.h"
 #include "TavikError.h"
 #include "UpdateService.h"
 #include "WindowActionQueue.h"
-#include "WindowActivityService.h"
-#include "WindowCatalogService.h"
-#include "WindowGestureService.h"
-#include "WindowInteractionTracker.h"
-#include "WindowManagerService.h"
-#include "WindowPreviewService.h"
+#include "WindowControlling.h"
+#include "WindowSwitching.h"
+#include "WorkspaceSeeding.h"
 #include "capture/X11WindowCapture.h"
-#include "WindowSwitcherController.h"
 #include "windowserver/ModifierState.h"
-#include "WindowViewServices.h"
-#include "WorkspaceService.h"
 
 #include "accessibility/X11Accessibility.h"
 #include "bundle/InstallIdentity.h"
@@ -127,9 +121,6 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_keyring = givenOr(m_system.clipboardKeyring, m_ownedKeyring, [] { return std::make_unique<LibsecretStore>(); });
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
 
-    // 1. Field defaults.
-    m_snapNotice = std::make_unique<SnapNoticePresenter>(*m_screens, *m_scheduler);
-
     // 2. The arguments, read once.
     m_arguments = m_system.arguments ? *m_system.arguments : QCoreApplication::arguments();
 
@@ -204,7 +195,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
         m_hotKeys = m_ownedHotKeys.get();
     }
 
-    // 12, 14–16, 18–23, 25–27, 29, 32–34. Each feature package makes its services, in catalogue
+    // 1, 12, 14–16, 18–23, 25–27, 29, 32–34. Each feature package makes its services, in catalogue
     // order, so every package finds those of the packages before it.
     const bool seeding = m_arguments.contains(seedMarketingScreenshotsOption);
     for (const std::unique_ptr<FeaturePackage> &package : m_packages)
@@ -216,7 +207,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     if (seeding) {
         m_settings->setDidCompleteOnboarding(true);
         m_settings->setEnabledModules(QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
-        DemonstrationSeed::seed(m_packageServices.get<ClipboardHistory>(), workspaces(), m_packageServices.get<ShelfManaging>(),
+        DemonstrationSeed::seed(m_packageServices.get<ClipboardHistory>(), m_packageServices.get<WorkspaceSeeding>(),
+                                m_packageServices.get<ShelfManaging>(),
                                 m_system.demonstrationFolder.isEmpty() ? DemonstrationSeed::defaultFolder() : m_system.demonstrationFolder);
     }
 
@@ -281,8 +273,8 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_commands->rebuild();
 
     // The window-action queue: one action at a time, outcomes as a banner and a snap notice.
-    SnapNoticePresenter *notice = m_snapNotice.get();
-    WindowManagerService *windowManagerService = &windowManager();
+    SnapNoticeShowing *notice = &m_packageServices.get<SnapNoticeShowing>();
+    WindowControlling *windowManagerService = &m_packageServices.get<WindowControlling>();
     const ModuleID windowManagement(QStringLiteral("windowManagement"));
     m_windowActions = std::make_unique<WindowActionQueue>(
         *m_scheduler,
@@ -313,7 +305,7 @@ AppEnvironment::~AppEnvironment()
 
 void AppEnvironment::showStaticSwitcherPanel()
 {
-    switcherController().showStaticPanel();
+    m_packageServices.get<WindowSwitching>().showStaticPanel();
 }
 
 GestureEventSource &AppEnvironment::gestureEvents()
@@ -323,14 +315,6 @@ GestureEventSource &AppEnvironment::gestureEvents()
     return *m_gestureEvents;
 }
 
-// The services the feature packages made, under the names the application gives them.
-WindowInteractionTracker &AppEnvironment::windowInteractionTracker() const { return m_packageServices.get<WindowInteractionTracker>(); }
-WindowManagerService &AppEnvironment::windowManager() const { return m_packageServices.get<WindowManagerService>(); }
-WindowCatalogService &AppEnvironment::windowCatalog() const { return m_packageServices.get<WindowCatalogService>(); }
-WindowPreviewService &AppEnvironment::windowPreviews() const { return m_packageServices.get<WindowPreviewService>(); }
-WindowActivityService &AppEnvironment::windowActivity() const { return m_packageServices.get<WindowActivityService>(); }
-WorkspaceService &AppEnvironment::workspaces() const { return m_packageServices.get<WorkspaceService>(); }
-ProfileService &AppEnvironment::profiles() const { return m_packageServices.get<ProfileService>(); }
 WindowOcclusion &AppEnvironment::windowOcclusion() const
 {
     if (!m_windowOcclusion)
@@ -344,10 +328,6 @@ std::unique_ptr<CalendarSource> AppEnvironment::makeCalendarSource() const
         return m_system.makeCalendarSource();
     return makeSystemCalendarSource();
 }
-
-WindowGestureMonitoring &AppEnvironment::windowGestures() const { return m_packageServices.get<WindowGestureMonitoring>(); }
-WindowSwitcherController &AppEnvironment::switcherController() const { return m_packageServices.get<WindowSwitcherController>(); }
-WindowViewServices &AppEnvironment::windowViewServices() const { return m_packageServices.get<WindowViewServices>(); }
 
 void AppEnvironment::openObjectStore(bool inMemory)
 {
@@ -395,7 +375,7 @@ void AppEnvironment::performWindowAction(WindowAction action)
 
 void AppEnvironment::reportShortcutConflicts()
 {
-    SnapNoticePresenter *notice = m_snapNotice.get();
+    SnapNoticeShowing *notice = &m_packageServices.get<SnapNoticeShowing>();
     ShortcutConflictReport::report(*m_settings, *m_state,
                                    [notice](const QString &message) { notice->show(message, AppBanner::Style::error); });
 }

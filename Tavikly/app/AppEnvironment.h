@@ -48,13 +48,11 @@ class ModuleRegistry;
 class NowPlayingPlayers;
 class PayloadEncrypting;
 class PermissionService;
-class ProfileService;
 class Scheduler;
 class Screens;
 class SettingsPresenter;
 class SharingServices;
 class ShelfManaging;
-class SnapNoticePresenter;
 class SurfacePresenter;
 class SystemWorkspace;
 class Pasteboard;
@@ -65,19 +63,11 @@ class Updater;
 class UpdateService;
 class UserDefaults;
 class WindowActionQueue;
-class WindowActivityService;
-class WindowCatalogService;
 class WindowGestureMonitoring;
-class WindowInteractionTracker;
-class WindowManagerService;
-class WindowPreviewService;
 class WindowCapture;
 class WindowOcclusion;
 class WindowRegistry;
-class WindowSwitcherController;
 class PermissionAccess;
-class WindowViewServices;
-class WorkspaceService;
 
 /*!
  * \brief The system the services run against.
@@ -173,24 +163,12 @@ public:
     [[nodiscard]] SettingsPresenter &settingsPresenter() const { return *m_settingsPresenter; }
     [[nodiscard]] PermissionService &permissions() const override { return *m_permissions; }
     [[nodiscard]] LaunchAtLoginService &launchAtLogin() const override { return *m_launchAtLogin; }
-    [[nodiscard]] WindowInteractionTracker &windowInteractionTracker() const;
-    [[nodiscard]] WindowManagerService &windowManager() const;
-    [[nodiscard]] SnapNoticePresenter &snapNotice() const { return *m_snapNotice; }
-    [[nodiscard]] WindowCatalogService &windowCatalog() const;
-    [[nodiscard]] WindowPreviewService &windowPreviews() const;
-    [[nodiscard]] WindowActivityService &windowActivity() const;
-    [[nodiscard]] WorkspaceService &workspaces() const;
-    [[nodiscard]] ProfileService &profiles() const;
     [[nodiscard]] HotKeyRegistering &hotKeys() const override { return *m_hotKeys; }
-    [[nodiscard]] WindowGestureMonitoring &windowGestures() const;
     [[nodiscard]] CommandRegistry &commands() const override { return *m_commands; }
     [[nodiscard]] HotKeyCoordinator &hotKeyCoordinator() const { return *m_hotKeyCoordinator; }
     [[nodiscard]] ModuleRegistry &modules() const override { return *m_modules; }
     [[nodiscard]] UpdateService &updates() const override { return *m_updates; }
-    [[nodiscard]] WindowSwitcherController &switcherController() const;
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
-    //! What the window-management views take as their services; one for all of them.
-    [[nodiscard]] WindowViewServices &windowViewServices() const;
     //! What every view reads and requests permissions through.
     [[nodiscard]] PermissionAccess &permissionAccess() const override { return *m_permissionAccess; }
     [[nodiscard]] const WindowSnapQueue &snapQueue() const;
@@ -347,7 +325,6 @@ private:
     const InstallIdentity *m_identity = nullptr;
 
     // The services, in start-up order.
-    std::unique_ptr<SnapNoticePresenter> m_snapNotice;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<SurfacePresenter> m_surfaces;

@@ -4,8 +4,7 @@
 #include "ClipboardPayload.h"
 #include "ClipboardHistory.h"
 #include "ShelfManaging.h"
-#include "WorkspaceEntry.h"
-#include "WorkspaceService.h"
+#include "WorkspaceSeeding.h"
 
 #include "files/PrivateFiles.h"
 
@@ -18,13 +17,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QUuid>
 
 namespace
 {
 // Reserved names (RFC 2606): the demonstration never points at someone else's site.
 constexpr QLatin1String featuresAddress{"https://tavikly.example/features"};
-constexpr QLatin1String homeAddress{"https://tavikly.example/"};
 constexpr QLatin1String sampleImageResource{":/qt/qml/Tavikly/resources/clipboard-sample.png"};
 constexpr QLatin1String folderName{"TaviklyMarketing"};
 
@@ -48,7 +45,7 @@ void insertIgnoringFailure(ClipboardHistory &clipboard, const ClipboardPayload &
 }
 } // namespace
 
-void DemonstrationSeed::seed(ClipboardHistory &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf, const QString &folder)
+void DemonstrationSeed::seed(ClipboardHistory &clipboard, WorkspaceSeeding &workspaces, ShelfManaging &shelf, const QString &folder)
 {
     try {
         clipboard.clearHistory();
@@ -80,20 +77,7 @@ void DemonstrationSeed::seed(ClipboardHistory &clipboard, WorkspaceService &work
     }
     shelf.add(files);
 
-    if (workspaces.workspaces().isEmpty()) {
-        const QUrl brief = files.first();
-        workspaces.create(QStringLiteral("Q3 Launch Desk"),
-                          {
-                              {QUuid::createUuid(), WorkspaceEntryKind::application, QStringLiteral("Firefox ESR"),
-                               QStringLiteral("firefox-esr.desktop"), std::nullopt},
-                              {QUuid::createUuid(), WorkspaceEntryKind::application, QStringLiteral("Text Editor"),
-                               QStringLiteral("org.gnome.gedit.desktop"), std::nullopt},
-                              {QUuid::createUuid(), WorkspaceEntryKind::website, QStringLiteral("Tavikly"), QString(homeAddress),
-                               std::nullopt},
-                              {QUuid::createUuid(), WorkspaceEntryKind::file, brief.fileName(), brief.path(), std::nullopt},
-                          },
-                          {});
-    }
+    workspaces.seedDemonstrationWorkspace(files.first());
 }
 
 QByteArray DemonstrationSeed::makeImage()

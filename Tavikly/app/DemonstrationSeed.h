@@ -6,7 +6,7 @@
 
 class ClipboardHistory;
 class ShelfManaging;
-class WorkspaceService;
+class WorkspaceSeeding;
 
 /*!
  * \brief The demonstration data of "--seed-marketing-screenshots": every page, the notch and the
@@ -16,7 +16,7 @@ namespace DemonstrationSeed
 {
 //! Clears the clipboard history and fills it, puts files written into \a folder on the shelf, and
 //! makes a workspace when there is none.
-void seed(ClipboardHistory &clipboard, WorkspaceService &workspaces, ShelfManaging &shelf, const QString &folder);
+void seed(ClipboardHistory &clipboard, WorkspaceSeeding &workspaces, ShelfManaging &shelf, const QString &folder);
 //! A picture for the clipboard when the bundled one cannot be read; empty without a GUI application.
 [[nodiscard]] QByteArray makeImage();
 //! A private folder of the user's for the demonstration files.

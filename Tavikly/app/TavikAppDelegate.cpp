@@ -6,9 +6,9 @@
 #include "AppearanceController.h"
 #include "DesignContext.h"
 #include "RelativeTimeClock.h"
-#include "SnapNoticePresenter.h"
+#include "SnapNoticeShowing.h"
 #include "UpdateService.h"
-#include "WindowSwitcherController.h"
+#include "WindowSwitching.h"
 
 #include "appearance/PortalDesktopAppearance.h"
 #include "defaults/JsonFileDefaults.h"
@@ -50,8 +50,8 @@ void TavikAppDelegate::installViewServices()
     m_clock = std::make_unique<RelativeTimeClock>(m_environment->scheduler(), [] { return QDateTime::currentDateTime(); });
     // Handed down before any view exists, so every view follows this one appearance: the snap
     // notice draws without QML, the switcher's panel has an engine of its own.
-    m_environment->snapNotice().setAppearance(m_appearance.get());
-    m_environment->switcherController().setAppearance(m_appearance.get());
+    m_environment->packageServices().get<SnapNoticeShowing>().setAppearance(m_appearance.get());
+    m_environment->packageServices().get<WindowSwitching>().setAppearance(m_appearance.get());
 }
 
 void TavikAppDelegate::prepareEngine(QQmlEngine &engine) const

@@ -8,7 +8,7 @@
 #include "WindowActivityService.h"
 #include "WindowCatalogService.h"
 #include "WindowControlling.h"
-#include "WindowInteractionTracker.h"
+#include "WindowInteractionTracking.h"
 #include "WindowPreviewService.h"
 #include "WindowSwitcherController.h"
 #include "WindowSwitcherModule.h"
@@ -30,7 +30,7 @@ void SwitcherPackage::initialize(AppServices &app)
     AppSettings *settings = &app.settings();
     WindowControlling &windowManager = app.service<WindowControlling>();
     m_catalog = std::make_unique<WindowCatalogService>(app.accessibility(), app.screens(), windowManager,
-                                                       app.service<WindowInteractionTracker>(),
+                                                       app.service<WindowInteractionTracking>(),
                                                        [settings] { return settings->ignoredWindowSwitcherApps(); });
     m_previews = std::make_unique<WindowPreviewService>(app.windowCapture(), app.scheduler(),
                                                         [windowManager = &windowManager] { return windowManager->primaryScreenMaxY(); });
@@ -59,6 +59,7 @@ void SwitcherPackage::initialize(AppServices &app)
     published.publish(*m_previews);
     published.publish(*m_activity);
     published.publish(*m_controller);
+    published.publish<WindowSwitching>(*m_controller);
     published.publish(*m_viewServices);
 }
 

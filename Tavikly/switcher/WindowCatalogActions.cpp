@@ -5,7 +5,7 @@
 #include "AccessibilityReaders.h"
 #include "DisplayGeometry.h"
 #include "WindowControlling.h"
-#include "WindowInteractionTracker.h"
+#include "WindowInteractionTracking.h"
 
 #include "screens/Screens.h"
 
@@ -125,8 +125,8 @@ bool WindowCatalogService::focus(const WindowCatalogItem &item)
     if (main != AXError::success && focused != AXError::success && raised != AXError::success)
         return false;
     noteRecentWindow(item);
-    m_interactionTracker.setLastInteraction(WindowInteractionTracker::InteractionRecord{
-        item.identity.processIdentifier, item.identity.windowNumber, item.frame, item.title, QDateTime::currentDateTimeUtc()});
+    m_interactionTracker.noteInteraction(
+        {item.identity.processIdentifier, item.identity.windowNumber, item.frame, item.title, QDateTime::currentDateTimeUtc()});
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "AccessibilityReaders.h"
 #include "DisplayGeometry.h"
 #include "WindowControlling.h"
-#include "WindowInteractionTracker.h"
+#include "WindowInteractionTracking.h"
 
 #include "screens/Screens.h"
 
@@ -39,7 +39,7 @@ bool titleLess(const QString &a, const QString &b)
 } // namespace
 
 WindowCatalogService::WindowCatalogService(Accessibility &accessibility, Screens &screens, WindowControlling &windowManager,
-                                           WindowInteractionTracker &interactionTracker,
+                                           WindowInteractionTracking &interactionTracker,
                                            IgnoredBundleIdentifiersProvider ignoredBundleIdentifiersProvider, QObject *parent)
     : QObject(parent)
     , m_accessibility(accessibility)

@@ -20,7 +20,7 @@
 
 class Screens;
 class WindowControlling;
-class WindowInteractionTracker;
+class WindowInteractionTracking;
 struct DisplayGeometry;
 
 //! Produces the catalogue's items.
@@ -99,11 +99,11 @@ public:
     static constexpr double sameFrameDistance = 8;
 
     WindowCatalogService(Accessibility &accessibility, Screens &screens, WindowControlling &windowManager,
-                         WindowInteractionTracker &interactionTracker, IgnoredBundleIdentifiersProvider ignoredBundleIdentifiersProvider,
+                         WindowInteractionTracking &interactionTracker, IgnoredBundleIdentifiersProvider ignoredBundleIdentifiersProvider,
                          QObject *parent = nullptr);
 
     [[nodiscard]] WindowControlling &windowManager() const { return m_windowManager; }
-    [[nodiscard]] WindowInteractionTracker &interactionTracker() const { return m_interactionTracker; }
+    [[nodiscard]] WindowInteractionTracking &interactionTracker() const { return m_interactionTracker; }
     [[nodiscard]] const IgnoredBundleIdentifiersProvider &ignoredBundleIdentifiersProvider() const
     {
         return m_ignoredBundleIdentifiersProvider;
@@ -164,7 +164,7 @@ private:
     Accessibility &m_accessibility;
     Screens &m_screens;
     WindowControlling &m_windowManager;
-    WindowInteractionTracker &m_interactionTracker;
+    WindowInteractionTracking &m_interactionTracker;
     IgnoredBundleIdentifiersProvider m_ignoredBundleIdentifiersProvider;
     qint32 m_ownProcessIdentifier;
     //! The primary display's top while a load runs: read once for all its frames.

@@ -8,6 +8,7 @@
 #include "WindowCatalogItem.h"
 #include "WindowPreviewKind.h"
 #include "WindowSwitcherMode.h"
+#include "WindowSwitching.h"
 
 #include "geometry/Rect.h"
 #include "scheduler/Scheduler.h"
@@ -53,7 +54,7 @@ struct ScreenInfo;
  * own item and its model row only. The panel reaches the controller through SwitcherPanelHost,
  * keys included, already translated. Main thread only.
  */
-class WindowSwitcherController : public QObject, public SwitcherPanelHost
+class WindowSwitcherController : public QObject, public SwitcherPanelHost, public WindowSwitching
 {
     Q_OBJECT
     Q_PROPERTY(QString sessionState READ sessionStateRawValue NOTIFY sessionStateChanged)
@@ -117,7 +118,7 @@ public:
     //! Ends the session and hides the panel.
     Q_INVOKABLE void dismiss() override;
     //! Shows the panel over visible windows only, the first selected, without watching the modifier.
-    Q_INVOKABLE void showStaticPanel();
+    Q_INVOKABLE void showStaticPanel() override;
     /*!
      * Makes the panel's window and view, hidden, panelPreparationDelay later, when the
      * controller presents a panel and has none by then, and lays out the cards of the windows
@@ -125,8 +126,7 @@ public:
      * Needs a GUI application; without one the panel is made at the first session as before.
      */
     void preparePanel();
-    //! The appearance the panel made from now on draws in: the application's, handed down before any panel is made.
-    void setAppearance(AppearanceController *appearance) { m_appearance = appearance; }
+    void setAppearance(AppearanceController *appearance) override { m_appearance = appearance; }
 
     /*!
      * The catalogue's items for query() and mode(), less hidden and minimised windows while

@@ -3,6 +3,7 @@
 
 #include "AppBanner.h"
 #include "AppearanceController.h"
+#include "SnapNoticeShowing.h"
 
 #include "geometry/Rect.h"
 #include "scheduler/Scheduler.h"
@@ -24,7 +25,7 @@ class SnapNoticeView;
  * The panel is made on the first show and reused. It never activates this application or takes
  * the focus from the window being snapped. Main thread only.
  */
-class SnapNoticePresenter : public QObject
+class SnapNoticePresenter : public QObject, public SnapNoticeShowing
 {
     Q_OBJECT
 
@@ -42,9 +43,8 @@ public:
      * as high as the text needs (36 to 240), centred 12 points below the top of the visible
      * frame of the screen under the pointer; hides it after the lifetime unless shown again.
      */
-    void show(const QString &message, AppBanner::Style style);
-    //! The appearance the notice made from now on follows; without one it draws light.
-    void setAppearance(AppearanceController *appearance) { m_appearance = appearance; }
+    void show(const QString &message, AppBanner::Style style) override;
+    void setAppearance(AppearanceController *appearance) override { m_appearance = appearance; }
 
     /*!
      * The notice's window, once made: frameless, above other windows, left alone by the window

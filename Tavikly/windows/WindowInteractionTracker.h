@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "WindowInteractionTracking.h"
 #include "WindowTargetSelection.h"
 
 #include "accessibility/Accessibility.h"
@@ -28,21 +29,12 @@ class Screens;
  * catalogue after it focused a window. Records never expire; starting and stopping keep it.
  * Frames are global coordinates (y up). Main thread only; nothing observes the record.
  */
-class WindowInteractionTracker : public QObject
+class WindowInteractionTracker : public QObject, public WindowInteractionTracking
 {
     Q_OBJECT
 
 public:
-    struct InteractionRecord {
-        qint32 processIdentifier = 0;
-        //! The window-list number; 0 when the writer had none.
-        qint64 windowNumber = 0;
-        Rect frame;
-        QString title;
-        QDateTime recordedAt;
-
-        bool operator==(const InteractionRecord &) const = default;
-    };
+    using InteractionRecord = WindowInteractionRecord;
 
     //! One window-list entry of one process, as the window manager hands it over.
     struct CGWindowSnapshot {
@@ -81,6 +73,7 @@ public:
 
     [[nodiscard]] const std::optional<InteractionRecord> &lastInteraction() const { return m_lastInteraction; }
     void setLastInteraction(const std::optional<InteractionRecord> &record) { m_lastInteraction = record; }
+    void noteInteraction(const WindowInteractionRecord &record) override { m_lastInteraction = record; }
 
     /*!
      * The accessibility window of \a processIdentifier that stands for the record: by the record's

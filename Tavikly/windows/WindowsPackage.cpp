@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "AppSettings.h"
+#include "SnapNoticePresenter.h"
 #include "WindowGestureService.h"
 #include "WindowInteractionTracker.h"
 #include "WindowManagerModule.h"
@@ -19,6 +20,7 @@ QList<const ModuleDescriptor *> WindowsPackage::moduleDescriptors() const
 
 void WindowsPackage::initialize(AppServices &app)
 {
+    m_snapNotice = std::make_unique<SnapNoticePresenter>(app.screens(), app.scheduler());
     m_tracker = std::make_unique<WindowInteractionTracker>(app.accessibility(), app.screens(), app.eventMonitors(), app.scheduler());
     // Window management reads the gap at each use.
     AppSettings *settings = &app.settings();
@@ -38,7 +40,10 @@ void WindowsPackage::initialize(AppServices &app)
                                     [services] { services->refreshModules(); }});
 
     PackageServices &published = app.packageServices();
+    published.publish(*m_snapNotice);
+    published.publish<SnapNoticeShowing>(*m_snapNotice);
     published.publish(*m_tracker);
+    published.publish<WindowInteractionTracking>(*m_tracker);
     published.publish(*m_windowManager);
     published.publish<WindowControlling>(*m_windowManager);
     published.publish<WindowGestureMonitoring>(*gestures);

@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "ProfileService.h"
+#include "WorkspaceDemonstration.h"
 #include "WindowControlling.h"
 #include "WorkspaceRecord.h"
 #include "WorkspaceService.h"
@@ -34,11 +35,13 @@ void WorkspacesPackage::initialize(AppServices &app)
     m_workspaces->reload();
     m_profiles = std::make_unique<ProfileService>(*m_workspaces, app.settings());
     m_profiles->refresh();
+    m_demonstration = std::make_unique<WorkspaceDemonstration>(*m_workspaces);
     m_viewServices = std::make_unique<WorkspaceViewServices>(*m_workspaces, app.state(), app.systemWorkspace());
 
     PackageServices &published = app.packageServices();
     published.publish(*m_workspaces);
     published.publish(*m_profiles);
+    published.publish<WorkspaceSeeding>(*m_demonstration);
     published.publish(*m_viewServices);
 }
 

@@ -69,7 +69,7 @@ private:
             hotKeys = std::make_unique<HotKeyService>(fixture.scheduler, std::move(made));
             fixture.environment = std::make_unique<AppEnvironment>(fixture.inMemory, fixture.defaults, hotKeys.get(), &fixture.gestures,
                                                                    fixture.system());
-            environment().switcherController().setAppearance(&appearance);
+            environment().packageServices().get<WindowSwitcherController>().setAppearance(&appearance);
             environment().setEnabledModules(moduleIDs({"windowSwitcher"}));
             environment().refreshModules();
         }
@@ -104,8 +104,8 @@ private Q_SLOTS:
         QCOMPARE(f.held(), (QSet<Combination>{{tabKey, alt}, {tabKey, alt | shift}}));
         QVERIFY(f.environment().settings().shortcutConflicts().isEmpty());
 
-        WindowSwitcherController &controller = f.environment().switcherController();
-        const QList<WindowCatalogItem> items = f.environment().windowCatalog().items();
+        WindowSwitcherController &controller = f.environment().packageServices().get<WindowSwitcherController>();
+        const QList<WindowCatalogItem> items = f.environment().packageServices().get<WindowCatalogService>().items();
         QCOMPARE(items.size(), 3);
         QVERIFY(f.layer->press(tabKey, alt | shift));
         f.fixture.scheduler.runPending();
@@ -155,8 +155,8 @@ private Q_SLOTS:
         f.setChord(tabKey, KeyChord::option | KeyChord::shift);
         QVERIFY(f.layer->press(tabKey, alt | shift));
         f.fixture.scheduler.runPending();
-        WindowSwitcherController &controller = f.environment().switcherController();
-        QCOMPARE(controller.selectedID(), f.environment().windowCatalog().items().at(1).id());
+        WindowSwitcherController &controller = f.environment().packageServices().get<WindowSwitcherController>();
+        QCOMPARE(controller.selectedID(), f.environment().packageServices().get<WindowCatalogService>().items().at(1).id());
         controller.dismiss();
     }
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
         Fixture f(windows);
         WindowSwitcherModule module;
         const QList<CommandDescriptor> commands = module.commands(f.environment());
-        const QList<WindowCatalogItem> items = f.environment().windowCatalog().items();
+        const QList<WindowCatalogItem> items = f.environment().packageServices().get<WindowCatalogService>().items();
         QCOMPARE(items.size(), windows);
         QCOMPARE(commands.size(), expected);
         for (int i = 0; i < commands.size(); ++i) {
@@ -219,7 +219,7 @@ private Q_SLOTS:
     void openWindowThroughTheRegistry()
     {
         Fixture f;
-        const QString id = QStringLiteral("open-window.") + f.environment().windowCatalog().items().at(1).id();
+        const QString id = QStringLiteral("open-window.") + f.environment().packageServices().get<WindowCatalogService>().items().at(1).id();
         f.environment().commands().execute(id);
         QCOMPARE(f.bannerText(), QStringLiteral("success: Focused Editor"));
     }
@@ -279,7 +279,7 @@ private Q_SLOTS:
         WindowSwitcherModule module;
         auto *services = qobject_cast<SwitcherViewServices *>(module.viewServices(f.environment()));
         QVERIFY(services);
-        QCOMPARE(&services->catalog(), &f.environment().windowCatalog());
+        QCOMPARE(&services->catalog(), &f.environment().packageServices().get<WindowCatalogService>());
         QCOMPARE(&services->settings(), &f.environment().settings());
         QCOMPARE(&services->state(), &f.environment().state());
         const QUuid token = f.environment().state().permissionRefreshToken();
@@ -290,31 +290,31 @@ private Q_SLOTS:
     void activityFollowsTheModule()
     {
         Fixture f;
-        WindowActivityService &activity = f.environment().windowActivity();
+        WindowActivityService &activity = f.environment().packageServices().get<WindowActivityService>();
         QCOMPARE(activity.observerCount(), 3);
         // Repeated refreshes start the module again without stacking observers.
         f.environment().refreshModules();
         QCOMPARE(activity.observerCount(), 3);
         // The panel is made a second after the start, hidden.
         f.fixture.scheduler.advance(999ms);
-        QVERIFY(!f.environment().switcherController().hasPanel());
+        QVERIFY(!f.environment().packageServices().get<WindowSwitcherController>().hasPanel());
         f.fixture.scheduler.advance(1ms);
-        QVERIFY(f.environment().switcherController().hasPanel());
-        QVERIFY(!f.environment().switcherController().panel()->window()->isVisible());
+        QVERIFY(f.environment().packageServices().get<WindowSwitcherController>().hasPanel());
+        QVERIFY(!f.environment().packageServices().get<WindowSwitcherController>().panel()->window()->isVisible());
 
         // A launch reloads the catalogue after the debounce.
         f.fixture.accessibility.launch(200, QStringLiteral("Mail"));
         f.fixture.accessibility.addWindow(90, 200, QStringLiteral("Inbox"), Rect(100, 100, 700, 500));
         f.fixture.scheduler.runPending();
-        QCOMPARE(f.environment().windowCatalog().items().size(), 3);
+        QCOMPARE(f.environment().packageServices().get<WindowCatalogService>().items().size(), 3);
         f.fixture.scheduler.advance(180ms);
-        QCOMPARE(f.environment().windowCatalog().items().size(), 4);
+        QCOMPARE(f.environment().packageServices().get<WindowCatalogService>().items().size(), 4);
 
         // A screen change the environment announces itself counts too.
         f.fixture.accessibility.addWindow(91, 200, QStringLiteral("Drafts"), Rect(100, 100, 700, 500));
         Q_EMIT f.environment().screenParametersChanged();
         f.fixture.scheduler.advance(180ms);
-        QCOMPARE(f.environment().windowCatalog().items().size(), 5);
+        QCOMPARE(f.environment().packageServices().get<WindowCatalogService>().items().size(), 5);
 
         f.environment().setEnabledModules({});
         f.environment().refreshModules();
@@ -323,7 +323,7 @@ private Q_SLOTS:
         f.fixture.accessibility.addWindow(92, 200, QStringLiteral("Sent"), Rect(100, 100, 700, 500));
         f.fixture.accessibility.launch(300, QStringLiteral("Terminal"));
         f.fixture.scheduler.advance(1s);
-        QCOMPARE(f.environment().windowCatalog().items().size(), 5);
+        QCOMPARE(f.environment().packageServices().get<WindowCatalogService>().items().size(), 5);
     }
 
     void goneEnvironmentDoesNothing()

@@ -65,7 +65,7 @@ private:
         }
 
         AppEnvironment &environment() const { return *fixture.environment; }
-        WorkspaceService &service() const { return environment().workspaces(); }
+        WorkspaceService &service() const { return environment().packageServices().get<WorkspaceService>(); }
         std::shared_ptr<WorkspaceRecord> add(const QString &name, const QList<WorkspaceEntry> &entries = {})
         {
             return service().create(name, entries, {});
@@ -91,7 +91,7 @@ void WorkspacesModuleTest::noWorkspaces()
 {
     Fixture f;
     QVERIFY(f.module.commands(f.environment()).isEmpty());
-    QVERIFY(f.environment().profiles().profiles().isEmpty());
+    QVERIFY(f.environment().packageServices().get<ProfileService>().profiles().isEmpty());
     QCOMPARE(f.module.status(f.environment()), (ModuleStatus{QStringLiteral("0 saved"), StatusPillTone::positive}));
     QVERIFY(f.module.menuSections(f.environment(), {}).isEmpty());
 }
@@ -102,7 +102,7 @@ void WorkspacesModuleTest::commands()
     const auto empty = f.add(QStringLiteral("Empty"));
     const auto one = f.add(QStringLiteral("One"), {fileEntry(QStringLiteral("notes.txt"))});
     const QList<CommandDescriptor> commands = f.module.commands(f.environment());
-    const QList<TavikProfile> profiles = f.environment().profiles().profiles();
+    const QList<TavikProfile> profiles = f.environment().packageServices().get<ProfileService>().profiles();
     QCOMPARE(profiles.size(), 2);
 
     // Workspaces first, in the service's order (newest first), then the profiles.
@@ -253,7 +253,7 @@ void WorkspacesModuleTest::launchingTheProfileOfADeletedWorkspace()
     Fixture f;
     const auto record = f.add(QStringLiteral("Temporary"));
     const auto kept = f.add(QStringLiteral("Kept"));
-    ProfileService &profiles = f.environment().profiles();
+    ProfileService &profiles = f.environment().packageServices().get<ProfileService>();
     profiles.refresh();
     const TavikProfile profile = profiles.profiles().constLast();
     QCOMPARE(profile.workspaceID, std::optional<QUuid>(record->id()));
@@ -287,7 +287,7 @@ void WorkspacesModuleTest::profileIdsStayTheSame()
     f.environment().setEnabledModules(moduleIDs({"workspaces"}));
     f.add(QStringLiteral("First"));
     f.add(QStringLiteral("Second"));
-    ProfileService &profiles = f.environment().profiles();
+    ProfileService &profiles = f.environment().packageServices().get<ProfileService>();
     QSignalSpy changed(&profiles, &ProfileService::profilesChanged);
     profiles.refresh();
     QCOMPARE(changed.size(), 1);

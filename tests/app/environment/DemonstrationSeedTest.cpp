@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(shelf, (QStringList{"Campaign-assets.txt", "Roadmap.txt", "Launch-brief.md"}));
 
         // One workspace with the four entries, in order.
-        const auto workspaces = environment.workspaces().workspaces();
+        const auto workspaces = environment.packageServices().get<WorkspaceService>().workspaces();
         QCOMPARE(workspaces.size(), 1);
         QCOMPARE(workspaces.first()->name(), QStringLiteral("Q3 Launch Desk"));
         QVERIFY(workspaces.first()->placements().isEmpty());
@@ -102,15 +102,15 @@ private Q_SLOTS:
         {
             EnvironmentFixture first;
             first.makeModelContainer = [container](bool) { return container; };
-            first.make().workspaces().create(QStringLiteral("Mine"), {}, {});
+            first.make().packageServices().get<WorkspaceService>().create(QStringLiteral("Mine"), {}, {});
         }
         EnvironmentFixture f;
         f.makeModelContainer = [container](bool) { return container; };
         f.arguments << seedOption;
         AppEnvironment &environment = f.make();
-        QCOMPARE(environment.workspaces().workspaces().size(), 1);
-        QCOMPARE(environment.workspaces().workspaces().first()->name(), QStringLiteral("Mine"));
-        QVERIFY(environment.workspaces().workspaces().first()->entries().isEmpty());
+        QCOMPARE(environment.packageServices().get<WorkspaceService>().workspaces().size(), 1);
+        QCOMPARE(environment.packageServices().get<WorkspaceService>().workspaces().first()->name(), QStringLiteral("Mine"));
+        QVERIFY(environment.packageServices().get<WorkspaceService>().workspaces().first()->entries().isEmpty());
     }
 
     void seedingAgainRewritesTheFiles()

@@ -70,14 +70,14 @@ private Q_SLOTS:
 
         // Replacements are stored as given, and the default gesture service never watches.
         QCOMPARE(&environment.hotKeys(), static_cast<HotKeyRegistering *>(&f.hotKeys));
-        QCOMPARE(&environment.windowGestures(), static_cast<WindowGestureMonitoring *>(&f.gestures));
+        QCOMPARE(&environment.packageServices().get<WindowGestureMonitoring>(), static_cast<WindowGestureMonitoring *>(&f.gestures));
         QCOMPARE(f.gestureEvents.globalMonitorCount(), 0);
 
         // Every module of the catalogue runs by default, and was started with its hot keys.
         QCOMPARE(environment.modules().running(), allModules());
         QCOMPARE(environment.modules().environment(), &environment);
         QVERIFY(f.hotKeys.registered.contains(QStringLiteral("leftHalf")));
-        QVERIFY(environment.windowInteractionTracker().isMonitoring());
+        QVERIFY(environment.packageServices().get<WindowInteractionTracker>().isMonitoring());
 
         // The command list was built, with the window commands of the running module.
         const auto commands = environment.commands().commands();
@@ -263,9 +263,9 @@ private Q_SLOTS:
 
         // Start-up went on: the modules run and the temporary store keeps what is saved.
         QCOMPARE(environment.modules().running(), allModules());
-        environment.workspaces().create(QStringLiteral("Desk"), {}, {});
-        environment.workspaces().reload();
-        QCOMPARE(environment.workspaces().workspaces().size(), 1);
+        environment.packageServices().get<WorkspaceService>().create(QStringLiteral("Desk"), {}, {});
+        environment.packageServices().get<WorkspaceService>().reload();
+        QCOMPARE(environment.packageServices().get<WorkspaceService>().workspaces().size(), 1);
     }
 
     void damagedStoreFileIsLeftAlone()

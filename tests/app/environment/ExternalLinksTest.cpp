@@ -217,8 +217,8 @@ private Q_SLOTS:
         links.host.accessibility.addApplication(100, QStringLiteral("Editor"));
         const QString title = QStringLiteral("<b>Q3</b> 50% / \u202Edraft #2?");
         links.host.accessibility.addWindow(7, 100, title, Rect(40, 60, 600, 400));
-        links.environment().windowCatalog().refresh();
-        const QString id = QStringLiteral("open-window.") + links.environment().windowCatalog().items().first().id();
+        links.environment().packageServices().get<WindowCatalogService>().refresh();
+        const QString id = QStringLiteral("open-window.") + links.environment().packageServices().get<WindowCatalogService>().items().first().id();
         links.answers = {ExternalRequestDecision::allowOnce};
 
         // "%" goes through both decodings, so it is encoded twice.
@@ -245,7 +245,7 @@ private Q_SLOTS:
     void workspaceLinkWithLowerCaseID()
     {
         Links links;
-        const auto workspace = links.environment().workspaces().create(QStringLiteral("Morning"), {}, {});
+        const auto workspace = links.environment().packageServices().get<WorkspaceService>().create(QStringLiteral("Morning"), {}, {});
         const QString lower = workspace->id().toString(QUuid::WithoutBraces).toLower();
         const QString commandID = QStringLiteral("workspace.") + lower.toUpper();
         links.environment().commands().rebuild();

@@ -26,7 +26,7 @@ struct Fixture {
         : environment(host.make())
         , settings(environment.settings())
         , state(environment.state())
-        , tracker(environment.windowInteractionTracker())
+        , tracker(environment.packageServices().get<WindowInteractionTracker>())
         , gestures(host.gestures)
         , scheduler(host.scheduler)
     {

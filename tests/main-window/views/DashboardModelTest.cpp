@@ -160,10 +160,10 @@ private Q_SLOTS:
         dashboard.fixture.accessibility.addApplication(100, QStringLiteral("Terminal"));
         dashboard.fixture.accessibility.addWindow(7, 100, QStringLiteral("one"), Rect(40, 60, 600, 400));
         dashboard.fixture.accessibility.addWindow(8, 100, QStringLiteral("two"), Rect(80, 90, 600, 400));
-        dashboard.environment().windowCatalog().refresh();
+        dashboard.environment().packageServices().get<WindowCatalogService>().refresh();
         QTRY_COMPARE(status("windowSwitcher"), QStringLiteral("2 windows"));
 
-        dashboard.environment().workspaces().create(QStringLiteral("Morning"), {}, {});
+        dashboard.environment().packageServices().get<WorkspaceService>().create(QStringLiteral("Morning"), {}, {});
         QTRY_COMPARE(status("workspaces"), QStringLiteral("1 saved"));
 
         dashboard.environment().packageServices().get<ClipboardService>().startMonitoring();

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(model.currentIndex(), -1);
         QCOMPARE(model.detailPage(), QStringLiteral("module"));
         QCOMPARE(model.detailSource(), QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Windows/views/WindowManagerView.qml")));
-        QCOMPARE(model.detailServices(), &environment.windowViewServices());
+        QCOMPARE(model.detailServices(), &environment.packageServices().get<WindowViewServices>());
         QCOMPARE(model.detailHue(), NavigationModel::hue(AppSection::windows).id);
         QCOMPARE(detail.count(), 1);
     }

@@ -3,13 +3,14 @@
 
 #include "FeaturePackage.h"
 
+class SnapNoticePresenter;
 class WindowGestureService;
 class WindowInteractionTracker;
 class WindowManagerService;
 class WindowViewServices;
 
-//! Window management: the interaction tracker, the window manager, the gesture monitor, the
-//! services its views take, and its module.
+//! Window management: the snap notice, the interaction tracker, the window manager, the gesture
+//! monitor, the services its views take, and its module.
 class WindowsPackage final : public FeaturePackage
 {
 public:
@@ -21,6 +22,7 @@ public:
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
 private:
+    std::unique_ptr<SnapNoticePresenter> m_snapNotice;
     std::unique_ptr<WindowInteractionTracker> m_tracker;
     std::unique_ptr<WindowManagerService> m_windowManager;
     std::unique_ptr<WindowGestureService> m_gestures;

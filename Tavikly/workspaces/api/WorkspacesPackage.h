@@ -4,11 +4,12 @@
 #include "FeaturePackage.h"
 
 class ProfileService;
+class WorkspaceDemonstration;
 class WorkspaceService;
 class WorkspaceViewServices;
 
-//! Workspaces: their service over window management, the profiles, the services its views take,
-//! and the module.
+//! Workspaces: their service over window management, the profiles, the demonstration workspace,
+//! the services its views take, and the module.
 class WorkspacesPackage final : public FeaturePackage
 {
 public:
@@ -23,6 +24,7 @@ public:
 private:
     std::unique_ptr<WorkspaceService> m_workspaces;
     std::unique_ptr<ProfileService> m_profiles;
+    std::unique_ptr<WorkspaceDemonstration> m_demonstration;
     // Last, so it goes before the services it refers to.
     std::unique_ptr<WorkspaceViewServices> m_viewServices;
 };

@@ -36,6 +36,11 @@ bool titleLess(const QString &a, const QString &b)
     const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
     return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
+
+QString applicationName(const RunningApplication &app)
+{
+    return app.localizedName.value_or(*app.bundleIdentifier);
+}
 } // namespace
 
 WindowCatalogService::WindowCatalogService(Accessibility &accessibility, Screens &screens, WindowControlling &windowManager,
@@ -161,132 +166,167 @@ QList<WindowCatalogService::CGMetadata> WindowCatalogService::loadCGWindows()
     return entries;
 }
 
+// What one load gathers as it goes: read once at its start, then the items found so far, the
+// window-list numbers they claimed and the icons already asked for.
+struct WindowCatalogService::LoadPass {
+    QSet<QString> ignored;
+    QList<CGMetadata> entries;
+    QList<DisplayGeometry> displays;
+    QSet<qint64> offscreenNumbers;
+    QSet<qint64> claimed;
+    QList<WindowCatalogItem> items;
+    QHash<qint32, std::optional<QImage>> icons;
+};
+
 QList<WindowCatalogItem> WindowCatalogService::loadItems()
 {
-    const QSet<QString> ignored = m_ignoredBundleIdentifiersProvider ? m_ignoredBundleIdentifiersProvider() : QSet<QString>();
+    LoadPass pass;
+    pass.ignored = m_ignoredBundleIdentifiersProvider ? m_ignoredBundleIdentifiersProvider() : QSet<QString>();
     // The displays cannot change within one synchronous pass.
     m_loadScreenTop = m_windowManager.primaryScreenMaxY();
     const auto forgetTop = qScopeGuard([this] { m_loadScreenTop.reset(); });
-    const QList<CGMetadata> entries = loadCGWindows();
-    const QList<DisplayGeometry> displays = m_windowManager.currentDisplays();
-    QSet<qint64> claimed;
-    QList<WindowCatalogItem> items;
-
-    const auto displayOf = [&](const Rect &frame) { return bestDisplayID(frame, displays).value_or(m_screens.mainDisplayID()); };
-    QHash<qint32, std::optional<QImage>> icons;
-    const auto iconOf = [&](qint32 pid) {
-        auto it = icons.find(pid);
-        if (it == icons.end())
-            it = icons.insert(pid, m_accessibility.applicationIcon(pid));
-        return *it;
-    };
-    const auto usable = [&](const std::optional<RunningApplication> &app) {
-        return app && app->isRegular && app->processIdentifier != m_ownProcessIdentifier && app->bundleIdentifier
-            && !ignored.contains(*app->bundleIdentifier);
-    };
-    const auto nameOf = [](const RunningApplication &app) { return app.localizedName.value_or(*app.bundleIdentifier); };
+    pass.entries = loadCGWindows();
+    pass.displays = m_windowManager.currentDisplays();
 
     // The other desktop's accessibility layer reports no windows of other spaces; here it
     // reports those of other desktops too. A window the list shows off screen that is not
     // minimised is on another desktop, and is left to the window-list pass, which lists it as
     // minimised.
-    QSet<qint64> offscreenNumbers;
-    for (const CGMetadata &entry : entries) {
+    for (const CGMetadata &entry : pass.entries) {
         if (!entry.isOnscreen)
-            offscreenNumbers.insert(entry.windowNumber);
+            pass.offscreenNumbers.insert(entry.windowNumber);
     }
 
     // Accessibility pass: the standard windows each application reports.
     if (m_accessibility.isProcessTrusted()) {
         for (const RunningApplication &app : m_accessibility.runningApplications()) {
-            if (!usable(app))
-                continue;
-            const qint32 pid = app.processIdentifier;
-            const AXElement appElement = m_accessibility.createApplication(pid);
-            m_accessibility.setMessagingTimeout(appElement, loadMessagingTimeout);
-            const auto windows = axElementsAttribute(m_accessibility, appElement, windowsAttribute);
-            if (!windows)
-                continue;
-            for (const AXElement &window : *windows) {
-                if (axStringAttribute(m_accessibility, window, roleAttribute) != QLatin1String("AXWindow"))
-                    continue;
-                const auto frame = axFrame(window);
-                if (!frame)
-                    continue;
-                if (const auto subrole = axStringAttribute(m_accessibility, window, subroleAttribute);
-                    subrole && *subrole != QLatin1String("AXStandardWindow"))
-                    continue;
-                if (!isEligible(axStringAttribute(m_accessibility, window, titleAttribute).value_or(QString()), *frame))
-                    continue;
-                const bool minimized = axBoolAttribute(m_accessibility, window, minimizedAttribute) == true;
-                if (!minimized && offscreenNumbers.contains(qint64(window.window)))
-                    continue;
-                const QString trimmed = axStringAttribute(m_accessibility, window, titleAttribute).value_or(QString()).trimmed();
-                const QString title = trimmed.isEmpty() ? nameOf(app) + QStringLiteral(" Window") : trimmed;
-
-                const bool allowsFrameOnlyMatch = std::none_of(items.cbegin(), items.cend(), [&](const WindowCatalogItem &collected) {
-                    return collected.identity.windowNumber > 0 && collected.identity.processIdentifier == pid
-                        && frameDistance(collected.frame, *frame) <= sameFrameDistance;
-                });
-                const auto match = matchCGWindow(pid, trimmed, entries, claimed, allowsFrameOnlyMatch, *frame);
-                const bool confirmed = match && !match->title.isEmpty() && match->title == title;
-
-                WindowCatalogItem item;
-                item.identity.processIdentifier = pid;
-                item.identity.windowNumber = match ? match->windowNumber : -1 - qint64(items.size());
-                item.identity.bundleIdentifier = *app.bundleIdentifier;
-                item.identity.title = title;
-                item.identity.accessibilityIdentifier = axStringAttribute(m_accessibility, window, identifierAttribute);
-                item.identity.zOrder = match ? match->zOrder : unlistedZOrder;
-                item.applicationName = nameOf(app);
-                item.bundleIdentifier = *app.bundleIdentifier;
-                item.title = title;
-                item.frame = *frame;
-                item.displayID = displayOf(*frame);
-                item.isMinimized = minimized;
-                // The desktop cannot hide an application as a whole.
-                item.isHidden = false;
-                item.isFullScreen = axBoolAttribute(m_accessibility, window, fullScreenAttribute) == true;
-                item.icon = iconOf(pid);
-
-                const auto duplicate = std::find_if(items.begin(), items.end(), [&](const WindowCatalogItem &collected) {
-                    if (collected.identity.processIdentifier != pid)
-                        return false;
-                    if (match && collected.identity.windowNumber >= 1)
-                        return collected.identity.windowNumber == match->windowNumber;
-                    return frameDistance(collected.frame, *frame) <= sameFrameDistance;
-                });
-                if (duplicate == items.end()) {
-                    if (match)
-                        claimed.insert(match->windowNumber);
-                    items.append(item);
-                    continue;
-                }
-                // The one already collected stays when the window list confirms it by its title.
-                const bool keptConfirmed = std::any_of(entries.cbegin(), entries.cend(), [&](const CGMetadata &entry) {
-                    return entry.windowNumber == duplicate->identity.windowNumber && !entry.title.isEmpty() && entry.title == duplicate->title;
-                });
-                if (!keptConfirmed && confirmed) {
-                    claimed.insert(match->windowNumber);
-                    *duplicate = item;
-                }
-            }
+            if (isUsable(pass, app))
+                collectApplicationWindows(pass, app);
         }
     }
+    collectListedWindows(pass);
 
+    std::stable_sort(pass.items.begin(), pass.items.end(),
+                     [this](const WindowCatalogItem &a, const WindowCatalogItem &b) { return compareItems(a, b); });
+    return pass.items;
+}
+
+bool WindowCatalogService::isUsable(const LoadPass &pass, const std::optional<RunningApplication> &app) const
+{
+    return app && app->isRegular && app->processIdentifier != m_ownProcessIdentifier && app->bundleIdentifier
+        && !pass.ignored.contains(*app->bundleIdentifier);
+}
+
+quint32 WindowCatalogService::displayOf(const LoadPass &pass, const Rect &frame) const
+{
+    return bestDisplayID(frame, pass.displays).value_or(m_screens.mainDisplayID());
+}
+
+std::optional<QImage> WindowCatalogService::iconOf(LoadPass &pass, qint32 processIdentifier)
+{
+    auto it = pass.icons.find(processIdentifier);
+    if (it == pass.icons.end())
+        it = pass.icons.insert(processIdentifier, m_accessibility.applicationIcon(processIdentifier));
+    return *it;
+}
+
+void WindowCatalogService::collectApplicationWindows(LoadPass &pass, const RunningApplication &app)
+{
+    const AXElement appElement = m_accessibility.createApplication(app.processIdentifier);
+    m_accessibility.setMessagingTimeout(appElement, loadMessagingTimeout);
+    const auto windows = axElementsAttribute(m_accessibility, appElement, windowsAttribute);
+    if (!windows)
+        return;
+    for (const AXElement &window : *windows)
+        collectAccessibilityWindow(pass, app, window);
+}
+
+void WindowCatalogService::collectAccessibilityWindow(LoadPass &pass, const RunningApplication &app, const AXElement &window)
+{
+    if (axStringAttribute(m_accessibility, window, roleAttribute) != QLatin1String("AXWindow"))
+        return;
+    const auto frame = axFrame(window);
+    if (!frame)
+        return;
+    if (const auto subrole = axStringAttribute(m_accessibility, window, subroleAttribute); subrole && *subrole != QLatin1String("AXStandardWindow"))
+        return;
+    if (!isEligible(axStringAttribute(m_accessibility, window, titleAttribute).value_or(QString()), *frame))
+        return;
+    const bool minimized = axBoolAttribute(m_accessibility, window, minimizedAttribute) == true;
+    if (!minimized && pass.offscreenNumbers.contains(qint64(window.window)))
+        return;
+    const qint32 pid = app.processIdentifier;
+    const QString trimmed = axStringAttribute(m_accessibility, window, titleAttribute).value_or(QString()).trimmed();
+    const QString title = trimmed.isEmpty() ? applicationName(app) + QStringLiteral(" Window") : trimmed;
+
+    const bool allowsFrameOnlyMatch = std::none_of(pass.items.cbegin(), pass.items.cend(), [&](const WindowCatalogItem &collected) {
+        return collected.identity.windowNumber > 0 && collected.identity.processIdentifier == pid
+            && frameDistance(collected.frame, *frame) <= sameFrameDistance;
+    });
+    const auto match = matchCGWindow(pid, trimmed, pass.entries, pass.claimed, allowsFrameOnlyMatch, *frame);
+
+    WindowCatalogItem item;
+    item.identity.processIdentifier = pid;
+    item.identity.windowNumber = match ? match->windowNumber : -1 - qint64(pass.items.size());
+    item.identity.bundleIdentifier = *app.bundleIdentifier;
+    item.identity.title = title;
+    item.identity.accessibilityIdentifier = axStringAttribute(m_accessibility, window, identifierAttribute);
+    item.identity.zOrder = match ? match->zOrder : unlistedZOrder;
+    item.applicationName = applicationName(app);
+    item.bundleIdentifier = *app.bundleIdentifier;
+    item.title = title;
+    item.frame = *frame;
+    item.displayID = displayOf(pass, *frame);
+    item.isMinimized = minimized;
+    // The desktop cannot hide an application as a whole.
+    item.isHidden = false;
+    item.isFullScreen = axBoolAttribute(m_accessibility, window, fullScreenAttribute) == true;
+    item.icon = iconOf(pass, pid);
+    addAccessibilityItem(pass, std::move(item), match);
+}
+
+void WindowCatalogService::addAccessibilityItem(LoadPass &pass, WindowCatalogItem item, const std::optional<CGMetadata> &match)
+{
+    const qint32 pid = item.identity.processIdentifier;
+    const auto duplicate = std::find_if(pass.items.begin(), pass.items.end(), [&](const WindowCatalogItem &collected) {
+        if (collected.identity.processIdentifier != pid)
+            return false;
+        if (match && collected.identity.windowNumber >= 1)
+            return collected.identity.windowNumber == match->windowNumber;
+        return frameDistance(collected.frame, item.frame) <= sameFrameDistance;
+    });
+    if (duplicate == pass.items.end()) {
+        if (match)
+            pass.claimed.insert(match->windowNumber);
+        pass.items.append(std::move(item));
+        return;
+    }
+    // The one already collected stays when the window list confirms it by its title.
+    const bool confirmed = match && !match->title.isEmpty() && match->title == item.title;
+    const bool keptConfirmed = std::any_of(pass.entries.cbegin(), pass.entries.cend(), [&](const CGMetadata &entry) {
+        return entry.windowNumber == duplicate->identity.windowNumber && !entry.title.isEmpty() && entry.title == duplicate->title;
+    });
+    if (!keptConfirmed && confirmed) {
+        pass.claimed.insert(match->windowNumber);
+        *duplicate = std::move(item);
+    }
+}
+
+void WindowCatalogService::collectListedWindows(LoadPass &pass)
+{
     // Window-list pass: what no accessibility window claimed. A window on another desktop is
     // unmapped there and so listed as off screen: it shows as minimised.
     QHash<qint32, std::optional<RunningApplication>> applications;
-    for (const CGMetadata &entry : entries) {
-        if (claimed.contains(entry.windowNumber) || entry.processIdentifier == m_ownProcessIdentifier)
+    for (const CGMetadata &entry : pass.entries) {
+        if (pass.claimed.contains(entry.windowNumber) || entry.processIdentifier == m_ownProcessIdentifier)
             continue;
         auto known = applications.find(entry.processIdentifier);
         if (known == applications.end())
             known = applications.insert(entry.processIdentifier, m_accessibility.runningApplication(entry.processIdentifier));
         const std::optional<RunningApplication> &app = *known;
-        if (!usable(app))
+        if (!isUsable(pass, app))
             continue;
-        const bool taken = std::any_of(items.cbegin(), items.cend(), [&](const WindowCatalogItem &collected) {
+        const bool taken = std::any_of(pass.items.cbegin(), pass.items.cend(), [&](const WindowCatalogItem &collected) {
             if (collected.identity.processIdentifier != entry.processIdentifier)
                 return false;
             if (collected.identity.windowNumber >= 1)
@@ -301,18 +341,15 @@ QList<WindowCatalogItem> WindowCatalogService::loadItems()
         item.identity.bundleIdentifier = *app->bundleIdentifier;
         item.identity.title = entry.title;
         item.identity.zOrder = entry.zOrder;
-        item.applicationName = nameOf(*app);
+        item.applicationName = applicationName(*app);
         item.bundleIdentifier = *app->bundleIdentifier;
         item.title = entry.title;
         item.frame = entry.frame;
-        item.displayID = displayOf(entry.frame);
+        item.displayID = displayOf(pass, entry.frame);
         item.isMinimized = !entry.isOnscreen;
-        item.icon = iconOf(entry.processIdentifier);
-        items.append(item);
+        item.icon = iconOf(pass, entry.processIdentifier);
+        pass.items.append(item);
     }
-
-    std::stable_sort(items.begin(), items.end(), [this](const WindowCatalogItem &a, const WindowCatalogItem &b) { return compareItems(a, b); });
-    return items;
 }
 
 void WindowCatalogService::refresh()

@@ -157,6 +157,20 @@ Q_SIGNALS:
     void recentWindowIDsChanged();
 
 private:
+    struct LoadPass;
+
+    // The steps of loadItems().
+    [[nodiscard]] bool isUsable(const LoadPass &pass, const std::optional<RunningApplication> &app) const;
+    [[nodiscard]] quint32 displayOf(const LoadPass &pass, const Rect &frame) const;
+    [[nodiscard]] std::optional<QImage> iconOf(LoadPass &pass, qint32 processIdentifier);
+    void collectApplicationWindows(LoadPass &pass, const RunningApplication &app);
+    void collectAccessibilityWindow(LoadPass &pass, const RunningApplication &app, const AXElement &window);
+    //! Adds \a item unless it duplicates one collected, which it replaces only when the window
+    //! list confirms it by its title and not the one collected.
+    void addAccessibilityItem(LoadPass &pass, WindowCatalogItem item, const std::optional<CGMetadata> &match);
+    //! The window-list entries no accessibility window claimed.
+    void collectListedWindows(LoadPass &pass);
+
     void setItems(QList<WindowCatalogItem> items);
     void setRecentWindowIDs(const QStringList &ids);
     [[nodiscard]] bool focus(const WindowCatalogItem &item);

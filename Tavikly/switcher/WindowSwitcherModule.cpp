@@ -43,14 +43,15 @@ const ModuleDescriptor &WindowSwitcherModule::staticDescriptor()
 void WindowSwitcherModule::start(AppServices &environment)
 {
     // The service drops its earlier observers first, so the start of every refresh never stacks them.
-    environment.service<WindowActivityService>().start([environment = WeakAppServices(environment)] {
-        if (environment)
-            environment->service<WindowCatalogService>().refresh();
+    // The catalogue is resolved once, here, not at each event.
+    environment.service<WindowActivityService>().start([catalog = QPointer<WindowCatalogService>(&environment.service<WindowCatalogService>())] {
+        if (catalog)
+            catalog->refresh();
     });
     // The chord pressed again while the panel holds the keyboard reaches the panel as a key.
-    environment.service<WindowSwitcherController>().setSwitcherChord([environment = WeakAppServices(environment)] {
+    environment.service<WindowSwitcherController>().setSwitcherChord([settings = QPointer<AppSettings>(&environment.settings())] {
         const KeyChord fallback = AppSettings::defaultShortcuts().value(switcherIdentifier);
-        return environment ? environment->settings().shortcuts().value(switcherIdentifier, fallback) : fallback;
+        return settings ? settings->shortcuts().value(switcherIdentifier, fallback) : fallback;
     });
     environment.service<WindowSwitcherController>().preparePanel();
 }
@@ -86,19 +87,21 @@ QList<CommandDescriptor> WindowSwitcherModule::commands(AppServices &environment
 {
     WindowCatalogService &catalog = environment.service<WindowCatalogService>();
     catalog.refresh();
-    const WeakAppServices weak(environment);
+    // Resolved once, here: a command acts straight on the catalogue, and does nothing once it is gone.
+    const QPointer<WindowCatalogService> weakCatalog(&catalog);
+    const QPointer<AppState> state(&environment.state());
     QList<CommandDescriptor> commands;
     for (const WindowCatalogItem &item : catalog.items().mid(0, maximumCommands)) {
         commands.append(CommandDescriptor(
             QStringLiteral("open-window.") + item.id(), item.title, QStringLiteral("Open window in ") + item.applicationName,
             CommandCategory::window, {item.applicationName, item.bundleIdentifier, QStringLiteral("switch"), QStringLiteral("focus")},
             QStringLiteral("macwindow"), {CommandSurface::vesk, CommandSurface::url}, [] { return true; },
-            [weak, item] {
-                if (!weak)
+            [weakCatalog, state, item] {
+                if (!weakCatalog || !state)
                     return;
                 // The window as it was listed; one that has gone since fails and shows nothing.
-                if (weak->service<WindowCatalogService>().perform(WindowCatalogAction::focus, item))
-                    weak->state().showBanner(QStringLiteral("Focused ") + item.applicationName, AppBanner::Style::success);
+                if (weakCatalog->perform(WindowCatalogAction::focus, item))
+                    state->showBanner(QStringLiteral("Focused ") + item.applicationName, AppBanner::Style::success);
             }));
     }
     return commands;

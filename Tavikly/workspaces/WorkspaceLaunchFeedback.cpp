@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WorkspaceLaunchFeedback.h"
 
-#include "AppServices.h"
 #include "AppState.h"
 #include "ProfileService.h"
 #include "TavikProfile.h"
@@ -16,20 +15,6 @@ WorkspaceLaunchFeedback::Banner WorkspaceLaunchFeedback::banner(const WorkspaceL
     return {QStringLiteral("Launched ") + name, AppBanner::Style::success};
 }
 
-namespace
-{
-void show(const WeakAppServices &environment, const WorkspaceLaunchFeedback::Banner &banner)
-{
-    if (environment)
-        environment->state().showBanner(banner.message, banner.style);
-}
-} // namespace
-
-void WorkspaceLaunchFeedback::launchWorkspace(AppServices &environment, const std::shared_ptr<WorkspaceRecord> &workspace)
-{
-    launchWorkspace(environment.service<WorkspaceService>(), environment.state(), workspace);
-}
-
 void WorkspaceLaunchFeedback::launchWorkspace(WorkspaceService &service, AppState &state, const std::shared_ptr<WorkspaceRecord> &workspace)
 {
     service.launch(workspace, [weak = QPointer<AppState>(&state), workspace](const WorkspaceLaunchResult &result) {
@@ -40,9 +25,12 @@ void WorkspaceLaunchFeedback::launchWorkspace(WorkspaceService &service, AppStat
     });
 }
 
-void WorkspaceLaunchFeedback::launchProfile(AppServices &environment, const TavikProfile &profile)
+void WorkspaceLaunchFeedback::launchProfile(ProfileService &service, AppState &state, const TavikProfile &profile)
 {
-    const WeakAppServices weak(environment);
-    const QString name = profile.name;
-    environment.service<ProfileService>().launch(profile, [weak, name](const WorkspaceLaunchResult &result) { show(weak, banner(result, name)); });
+    service.launch(profile, [weak = QPointer<AppState>(&state), name = profile.name](const WorkspaceLaunchResult &result) {
+        if (weak) {
+            const Banner shown = banner(result, name);
+            weak->showBanner(shown.message, shown.style);
+        }
+    });
 }

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-class AppServices;
 class AppState;
+class ProfileService;
 class WorkspaceRecord;
 class WorkspaceService;
 struct TavikProfile;
@@ -33,14 +33,12 @@ public:
     [[nodiscard]] static Banner banner(const WorkspaceLaunchResult &result, const QString &name);
 
     /*!
-     * \brief Launches \a workspace with the environment's workspace service and shows the banner
-     * on its state, with the record's name as it is when the launch ends.
+     * \brief Launches \a workspace with \a service and shows the banner on \a state, with the
+     * record's name as it is when the launch ends.
      *
-     * The environment is held weakly: once it is gone nothing is shown.
+     * The state is held weakly: once it is gone nothing is shown.
      */
-    static void launchWorkspace(AppServices &environment, const std::shared_ptr<WorkspaceRecord> &workspace);
-    //! The same with \a service, the banner on \a state, which is held weakly.
     static void launchWorkspace(WorkspaceService &service, AppState &state, const std::shared_ptr<WorkspaceRecord> &workspace);
-    //! The same through the environment's profile service, with the profile's name.
-    static void launchProfile(AppServices &environment, const TavikProfile &profile);
+    //! The same for \a profile through \a service, with the profile's name.
+    static void launchProfile(ProfileService &service, AppState &state, const TavikProfile &profile);
 };

@@ -43,9 +43,14 @@ QList<CommandDescriptor> WorkspacesModule::commands(AppServices &environment)
 {
     ProfileService &profiles = environment.service<ProfileService>();
     profiles.refresh();
-    const WeakAppServices weak(environment);
+    WorkspaceService &workspaces = environment.service<WorkspaceService>();
+    // Resolved once, here: a command launches straight through its service, and does nothing
+    // once the services are gone.
+    const QPointer<WorkspaceService> workspaceService(&workspaces);
+    const QPointer<ProfileService> profileService(&profiles);
+    const QPointer<AppState> state(&environment.state());
     QList<CommandDescriptor> commands;
-    for (const std::shared_ptr<WorkspaceRecord> &workspace : environment.service<WorkspaceService>().workspaces()) {
+    for (const std::shared_ptr<WorkspaceRecord> &workspace : workspaces.workspaces()) {
         const QList<WorkspaceEntry> entries = workspace->entries();
         QStringList keywords;
         for (const WorkspaceEntry &entry : entries)
@@ -55,9 +60,9 @@ QList<CommandDescriptor> WorkspacesModule::commands(AppServices &environment)
             QString::number(entries.size()) + QStringLiteral(" items"), CommandCategory::workspace, keywords,
             QStringLiteral("square.stack.3d.up"),
             {CommandSurface::menuBar, CommandSurface::dashboard, CommandSurface::vesk, CommandSurface::url}, [] { return true; },
-            [weak, workspace] {
-                if (weak)
-                    WorkspaceLaunchFeedback::launchWorkspace(*weak, workspace);
+            [workspaceService, state, workspace] {
+                if (workspaceService && state)
+                    WorkspaceLaunchFeedback::launchWorkspace(*workspaceService, *state, workspace);
             }));
     }
     for (const TavikProfile &profile : profiles.profiles()) {
@@ -65,9 +70,9 @@ QList<CommandDescriptor> WorkspacesModule::commands(AppServices &environment)
             QStringLiteral("profile.") + uuidText(profile.id), QStringLiteral("Launch Profile: ") + profile.name, rawValue(profile.trigger),
             CommandCategory::workspace, {QStringLiteral("profile"), profile.name}, QStringLiteral("person.crop.rectangle.stack"),
             {CommandSurface::vesk, CommandSurface::url}, [] { return true; },
-            [weak, profile] {
-                if (weak)
-                    WorkspaceLaunchFeedback::launchProfile(*weak, profile);
+            [profileService, state, profile] {
+                if (profileService && state)
+                    WorkspaceLaunchFeedback::launchProfile(*profileService, *state, profile);
             }));
     }
     return commands;

@@ -160,6 +160,18 @@ private Q_SLOTS:
         controller.dismiss();
     }
 
+    void applicationsStaticPanelIsTheSwitchers()
+    {
+        // The launch option's panel reaches the controller through the switcher's face.
+        Fixture f;
+        f.environment().showStaticSwitcherPanel();
+        WindowSwitcherController &controller = f.environment().packageServices().get<WindowSwitcherController>();
+        QCOMPARE(controller.sessionState(), SwitcherSessionState::cycling);
+        QVERIFY(controller.restrictToVisibleWindowsForCapture());
+        QVERIFY(!controller.hasReleaseWatcher());
+        controller.dismiss();
+    }
+
     void chordTakenElsewhereIsAConflict()
     {
         Fixture f(0);

@@ -200,9 +200,9 @@ private Q_SLOTS:
         };
         QVERIFY(!titles().contains(QStringLiteral("Workspaces")));
 
-        const auto workspace = fixture.environment->workspaces().create(QStringLiteral("Morning"), {}, {});
+        const auto workspace = fixture.environment->packageServices().get<WorkspaceService>().create(QStringLiteral("Morning"), {}, {});
         QTRY_VERIFY(titles().contains(QStringLiteral("Workspaces")));
-        fixture.environment->workspaces().remove(workspace);
+        fixture.environment->packageServices().get<WorkspaceService>().remove(workspace);
         QTRY_VERIFY(!titles().contains(QStringLiteral("Workspaces")));
     }
 

@@ -44,7 +44,8 @@ void WindowSwitcherModule::start(AppServices &environment)
 {
     // The service drops its earlier observers first, so the start of every refresh never stacks them.
     // The catalogue is resolved once, here, not at each event.
-    environment.service<WindowActivityService>().start([catalog = QPointer<WindowCatalogService>(&environment.service<WindowCatalogService>())] {
+    const QPointer<WindowCatalogService> catalog(&environment.service<WindowCatalogService>());
+    environment.service<WindowActivityService>().start([catalog] {
         if (catalog)
             catalog->refresh();
     });

@@ -69,13 +69,15 @@ private:
             hotKeys = std::make_unique<HotKeyService>(fixture.scheduler, std::move(made));
             fixture.environment = std::make_unique<AppEnvironment>(fixture.inMemory, fixture.defaults, hotKeys.get(), &fixture.gestures,
                                                                    fixture.system());
-            environment().packageServices().get<WindowSwitcherController>().setAppearance(&appearance);
+            controller().setAppearance(&appearance);
             environment().setEnabledModules(moduleIDs({"windowSwitcher"}));
             environment().refreshModules();
         }
         ~Fixture() { fixture.environment.reset(); }
 
         AppEnvironment &environment() const { return *fixture.environment; }
+        [[nodiscard]] WindowSwitcherController &controller() const { return environment().packageServices().get<WindowSwitcherController>(); }
+        [[nodiscard]] WindowCatalogService &catalog() const { return environment().packageServices().get<WindowCatalogService>(); }
         [[nodiscard]] QSet<Combination> held() const
         {
             QSet<Combination> set;
@@ -104,8 +106,8 @@ private Q_SLOTS:
         QCOMPARE(f.held(), (QSet<Combination>{{tabKey, alt}, {tabKey, alt | shift}}));
         QVERIFY(f.environment().settings().shortcutConflicts().isEmpty());
 
-        WindowSwitcherController &controller = f.environment().packageServices().get<WindowSwitcherController>();
-        const QList<WindowCatalogItem> items = f.environment().packageServices().get<WindowCatalogService>().items();
+        WindowSwitcherController &controller = f.controller();
+        const QList<WindowCatalogItem> items = f.catalog().items();
         QCOMPARE(items.size(), 3);
         QVERIFY(f.layer->press(tabKey, alt | shift));
         f.fixture.scheduler.runPending();
@@ -155,8 +157,8 @@ private Q_SLOTS:
         f.setChord(tabKey, KeyChord::option | KeyChord::shift);
         QVERIFY(f.layer->press(tabKey, alt | shift));
         f.fixture.scheduler.runPending();
-        WindowSwitcherController &controller = f.environment().packageServices().get<WindowSwitcherController>();
-        QCOMPARE(controller.selectedID(), f.environment().packageServices().get<WindowCatalogService>().items().at(1).id());
+        WindowSwitcherController &controller = f.controller();
+        QCOMPARE(controller.selectedID(), f.catalog().items().at(1).id());
         controller.dismiss();
     }
 
@@ -165,7 +167,7 @@ private Q_SLOTS:
         // The launch option's panel reaches the controller through the switcher's face.
         Fixture f;
         f.environment().showStaticSwitcherPanel();
-        WindowSwitcherController &controller = f.environment().packageServices().get<WindowSwitcherController>();
+        WindowSwitcherController &controller = f.controller();
         QCOMPARE(controller.sessionState(), SwitcherSessionState::cycling);
         QVERIFY(controller.restrictToVisibleWindowsForCapture());
         QVERIFY(!controller.hasReleaseWatcher());
@@ -196,7 +198,7 @@ private Q_SLOTS:
         Fixture f(windows);
         WindowSwitcherModule module;
         const QList<CommandDescriptor> commands = module.commands(f.environment());
-        const QList<WindowCatalogItem> items = f.environment().packageServices().get<WindowCatalogService>().items();
+        const QList<WindowCatalogItem> items = f.catalog().items();
         QCOMPARE(items.size(), windows);
         QCOMPARE(commands.size(), expected);
         for (int i = 0; i < commands.size(); ++i) {
@@ -231,7 +233,7 @@ private Q_SLOTS:
     void openWindowThroughTheRegistry()
     {
         Fixture f;
-        const QString id = QStringLiteral("open-window.") + f.environment().packageServices().get<WindowCatalogService>().items().at(1).id();
+        const QString id = QStringLiteral("open-window.") + f.catalog().items().at(1).id();
         f.environment().commands().execute(id);
         QCOMPARE(f.bannerText(), QStringLiteral("success: Focused Editor"));
     }
@@ -291,7 +293,7 @@ private Q_SLOTS:
         WindowSwitcherModule module;
         auto *services = qobject_cast<SwitcherViewServices *>(module.viewServices(f.environment()));
         QVERIFY(services);
-        QCOMPARE(&services->catalog(), &f.environment().packageServices().get<WindowCatalogService>());
+        QCOMPARE(&services->catalog(), &f.catalog());
         QCOMPARE(&services->settings(), &f.environment().settings());
         QCOMPARE(&services->state(), &f.environment().state());
         const QUuid token = f.environment().state().permissionRefreshToken();
@@ -309,24 +311,24 @@ private Q_SLOTS:
         QCOMPARE(activity.observerCount(), 3);
         // The panel is made a second after the start, hidden.
         f.fixture.scheduler.advance(999ms);
-        QVERIFY(!f.environment().packageServices().get<WindowSwitcherController>().hasPanel());
+        QVERIFY(!f.controller().hasPanel());
         f.fixture.scheduler.advance(1ms);
-        QVERIFY(f.environment().packageServices().get<WindowSwitcherController>().hasPanel());
-        QVERIFY(!f.environment().packageServices().get<WindowSwitcherController>().panel()->window()->isVisible());
+        QVERIFY(f.controller().hasPanel());
+        QVERIFY(!f.controller().panel()->window()->isVisible());
 
         // A launch reloads the catalogue after the debounce.
         f.fixture.accessibility.launch(200, QStringLiteral("Mail"));
         f.fixture.accessibility.addWindow(90, 200, QStringLiteral("Inbox"), Rect(100, 100, 700, 500));
         f.fixture.scheduler.runPending();
-        QCOMPARE(f.environment().packageServices().get<WindowCatalogService>().items().size(), 3);
+        QCOMPARE(f.catalog().items().size(), 3);
         f.fixture.scheduler.advance(180ms);
-        QCOMPARE(f.environment().packageServices().get<WindowCatalogService>().items().size(), 4);
+        QCOMPARE(f.catalog().items().size(), 4);
 
         // A screen change the environment announces itself counts too.
         f.fixture.accessibility.addWindow(91, 200, QStringLiteral("Drafts"), Rect(100, 100, 700, 500));
         Q_EMIT f.environment().screenParametersChanged();
         f.fixture.scheduler.advance(180ms);
-        QCOMPARE(f.environment().packageServices().get<WindowCatalogService>().items().size(), 5);
+        QCOMPARE(f.catalog().items().size(), 5);
 
         f.environment().setEnabledModules({});
         f.environment().refreshModules();
@@ -335,7 +337,7 @@ private Q_SLOTS:
         f.fixture.accessibility.addWindow(92, 200, QStringLiteral("Sent"), Rect(100, 100, 700, 500));
         f.fixture.accessibility.launch(300, QStringLiteral("Terminal"));
         f.fixture.scheduler.advance(1s);
-        QCOMPARE(f.environment().packageServices().get<WindowCatalogService>().items().size(), 5);
+        QCOMPARE(f.catalog().items().size(), 5);
     }
 
     void goneEnvironmentDoesNothing()

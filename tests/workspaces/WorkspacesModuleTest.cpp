@@ -66,6 +66,7 @@ private:
 
         AppEnvironment &environment() const { return *fixture.environment; }
         WorkspaceService &service() const { return environment().packageServices().get<WorkspaceService>(); }
+        ProfileService &profiles() const { return environment().packageServices().get<ProfileService>(); }
         std::shared_ptr<WorkspaceRecord> add(const QString &name, const QList<WorkspaceEntry> &entries = {})
         {
             return service().create(name, entries, {});
@@ -91,7 +92,7 @@ void WorkspacesModuleTest::noWorkspaces()
 {
     Fixture f;
     QVERIFY(f.module.commands(f.environment()).isEmpty());
-    QVERIFY(f.environment().packageServices().get<ProfileService>().profiles().isEmpty());
+    QVERIFY(f.profiles().profiles().isEmpty());
     QCOMPARE(f.module.status(f.environment()), (ModuleStatus{QStringLiteral("0 saved"), StatusPillTone::positive}));
     QVERIFY(f.module.menuSections(f.environment(), {}).isEmpty());
 }
@@ -102,7 +103,7 @@ void WorkspacesModuleTest::commands()
     const auto empty = f.add(QStringLiteral("Empty"));
     const auto one = f.add(QStringLiteral("One"), {fileEntry(QStringLiteral("notes.txt"))});
     const QList<CommandDescriptor> commands = f.module.commands(f.environment());
-    const QList<TavikProfile> profiles = f.environment().packageServices().get<ProfileService>().profiles();
+    const QList<TavikProfile> profiles = f.profiles().profiles();
     QCOMPARE(profiles.size(), 2);
 
     // Workspaces first, in the service's order (newest first), then the profiles.
@@ -253,7 +254,7 @@ void WorkspacesModuleTest::launchingTheProfileOfADeletedWorkspace()
     Fixture f;
     const auto record = f.add(QStringLiteral("Temporary"));
     const auto kept = f.add(QStringLiteral("Kept"));
-    ProfileService &profiles = f.environment().packageServices().get<ProfileService>();
+    ProfileService &profiles = f.profiles();
     profiles.refresh();
     const TavikProfile profile = profiles.profiles().constLast();
     QCOMPARE(profile.workspaceID, std::optional<QUuid>(record->id()));
@@ -287,7 +288,7 @@ void WorkspacesModuleTest::profileIdsStayTheSame()
     f.environment().setEnabledModules(moduleIDs({"workspaces"}));
     f.add(QStringLiteral("First"));
     f.add(QStringLiteral("Second"));
-    ProfileService &profiles = f.environment().packageServices().get<ProfileService>();
+    ProfileService &profiles = f.profiles();
     QSignalSpy changed(&profiles, &ProfileService::profilesChanged);
     profiles.refresh();
     QCOMPARE(changed.size(), 1);

@@ -13,6 +13,7 @@
 #include "HotKeyCoordinator.h"
 #include "HotKeyService.h"
 #include "InstallFingerprint.h"
+#include "LinkActions.h"
 #include "LaunchAtLoginService.h"
 #include "MainWindowPresenter.h"
 #include "MediaControlling.h"
@@ -100,6 +101,21 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     connect(this, &AppEnvironment::screenParametersChanged, m_notifications.get(), &AppNotifications::screenParametersChanged);
     m_packages = FeaturePackages::make(FeaturePackages::Options{m_system.makeClipboardEncryptor});
 
+    makeSystem();
+    readArgumentsAndSettings(defaults);
+    makePresenters();
+    makePermissions(defaults);
+    makeStores(inMemory, hotKeys);
+    makePackagesAndModules();
+    makeUpdates(defaults);
+    followScreens();
+    installPresenterActions();
+    makeCoordinators();
+    start();
+}
+
+void AppEnvironment::makeSystem()
+{
     // The system underneath, made over the real desktop unless handed over: the X11 backends on
     // the one display, each event reader with a connection of its own to it.
     const XcbDisplay &display = m_display;
@@ -120,7 +136,10 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_keySymbols = givenOr(m_system.keySymbols, m_ownedKeySymbols, [&] { return std::make_unique<X11KeySymbols>(display); });
     m_keyring = givenOr(m_system.clipboardKeyring, m_ownedKeyring, [] { return std::make_unique<LibsecretStore>(); });
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
+}
 
+void AppEnvironment::readArgumentsAndSettings(UserDefaults &defaults)
+{
     // 2. The arguments, read once.
     m_arguments = m_system.arguments ? *m_system.arguments : QCoreApplication::arguments();
 
@@ -131,16 +150,23 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
         m_settings->setDidCompleteOnboarding(true);
     if (m_arguments.contains(forceSetupOption))
         m_settings->setDidCompleteOnboarding(false);
+}
 
+void AppEnvironment::makePresenters()
+{
     // 6–9. State and presenters.
     m_state = std::make_unique<AppState>(*m_scheduler);
-    m_links = std::make_unique<LinkQueue>(*m_settings, *m_state, *m_scheduler, static_cast<LinkTarget &>(*this));
-    m_links->setConfirm([this](const QString &description) { return presentExternalRequestAlert(description); });
+    m_linkActions = std::make_unique<LinkActions>(static_cast<AppServices &>(*this));
+    m_links = std::make_unique<LinkQueue>(*m_settings, *m_state, *m_scheduler, *m_linkActions);
+    m_links->setConfirm(&LinkActions::presentAlert);
     m_surfaces = std::make_unique<SurfacePresenter>();
     m_mainWindowPresenter = std::make_unique<MainWindowPresenter>(*m_windows, *m_scheduler);
     m_settingsPresenter = std::make_unique<SettingsPresenter>(*m_windows);
     m_onboarding = std::make_unique<OnboardingPresenter>(*m_settings, *m_windows, *m_mainWindowPresenter, *m_scheduler);
+}
 
+void AppEnvironment::makePermissions(UserDefaults &defaults)
+{
     // 10. Permissions. There are no privacy panes here: whatever the calls, a pane link opens
     // the main window's permission section (a message box while setup fills the window).
     QPointer<AppEnvironment> self(this);
@@ -179,7 +205,10 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
         m_ownedPermissionAccess = std::make_unique<PermissionServiceAccess>(*permissions, [permissions] { permissions->revealRunningApp(); });
         m_permissionAccess = m_ownedPermissionAccess.get();
     }
+}
 
+void AppEnvironment::makeStores(bool inMemory, HotKeyRegistering *hotKeys)
+{
     // 11.
     LoginItem *loginItem = givenOr(m_system.loginItem, m_ownedLoginItem, [] { return std::make_unique<XdgAutostartLoginItem>(); });
     m_launchAtLogin = std::make_unique<LaunchAtLoginService>(*loginItem);
@@ -194,7 +223,10 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
         m_ownedHotKeys = std::make_unique<HotKeyService>(*m_scheduler, std::make_unique<X11GlobalHotKeys>(m_display));
         m_hotKeys = m_ownedHotKeys.get();
     }
+}
 
+void AppEnvironment::makePackagesAndModules()
+{
     // 1, 12, 14–16, 18–23, 25–27, 29, 32–34. Each feature package makes its services, in catalogue
     // order, so every package finds those of the packages before it.
     const bool seeding = m_arguments.contains(seedMarketingScreenshotsOption);
@@ -225,14 +257,20 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     }
     m_modules = std::make_unique<ModuleRegistry>(std::move(modules), [settings] { return settings->enabledModules(); });
     m_modules->refresh();
+}
 
+void AppEnvironment::makeUpdates(UserDefaults &defaults)
+{
     // 31.
     AppState *state = m_state.get();
     auto updateBanner = [state](const QString &message) { state->showBanner(message, AppBanner::Style::information); };
     m_updates = std::make_unique<UpdateService>(m_system.makeUpdater ? m_system.makeUpdater() : Updater::makeConfigured(defaults),
                                                 defaults, updateBanner);
     m_updates->setFailureHandler([state](const QString &message) { state->showBanner(message, AppBanner::Style::error); });
+}
 
+void AppEnvironment::followScreens()
+{
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         auto watch = [this](QScreen *screen) {
             connect(screen, &QScreen::geometryChanged, this, &AppEnvironment::screenParametersChanged);
@@ -247,10 +285,10 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
         connect(application, &QGuiApplication::screenRemoved, this, &AppEnvironment::screenParametersChanged);
         connect(application, &QGuiApplication::primaryScreenChanged, this, &AppEnvironment::screenParametersChanged);
     }
+}
 
-    // 35.
-    installPresenterActions();
-
+void AppEnvironment::makeCoordinators()
+{
     // 36–37. The closures reach the environment without owning it.
     QPointer<AppEnvironment> weakSelf(this);
     ModuleRegistry *moduleRegistry = m_modules.get();
@@ -273,6 +311,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     m_commands->rebuild();
 
     // The window-action queue: one action at a time, outcomes as a banner and a snap notice.
+    AppState *state = m_state.get();
     SnapNoticeShowing *notice = &m_packageServices.get<SnapNoticeShowing>();
     WindowControlling *windowManagerService = &m_packageServices.get<WindowControlling>();
     const ModuleID windowManagement(QStringLiteral("windowManagement"));
@@ -283,7 +322,10 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
                                    [state](const QString &message, AppBanner::Style style) { state->showBanner(message, style); },
                                    [notice](const QString &message, AppBanner::Style style) { notice->show(message, style); }});
     connect(m_windowActions.get(), &WindowActionQueue::snapQueueChanged, this, &AppEnvironment::snapQueueChanged);
+}
 
+void AppEnvironment::start()
+{
     // 38–42. Hot keys first, so a conflict is reported before any module runs.
     m_hotKeyCoordinator->apply();
     reportShortcutConflicts();

@@ -40,6 +40,7 @@ class HotKeyRegistering;
 class InstallIdentity;
 class KeySymbols;
 class LaunchAtLoginService;
+class LinkActions;
 class LoginItem;
 class MainWindowPresenter;
 class ModelContainer;
@@ -124,7 +125,7 @@ struct EnvironmentSystem {
  * brings the running modules up. Modules, commands and views reach every service through it.
  * Back references (modules, hot keys, commands, the notch) hold it weakly. Main thread only.
  */
-class AppEnvironment : public QObject, public AppServices, private LinkTarget
+class AppEnvironment : public QObject, public AppServices
 {
     Q_OBJECT
 
@@ -226,10 +227,6 @@ public:
     void handleURL(const QUrl &url);
     //! The links of one delivery, in order; see LinkQueue::handle.
     void handleURLs(const QList<QUrl> &urls);
-    [[nodiscard]] QString describeExternalRequest(const TavikRoute &route) const override;
-    ExternalRequestDecision presentExternalRequestAlert(const QString &description);
-    //! Runs the command \a id in a later main-thread task; an error there becomes a banner.
-    void runURLCommand(const QString &id);
     [[nodiscard]] const ConfirmExternalRequest &confirmExternalRequest() const { return m_links->confirm(); }
     void setConfirmExternalRequest(ConfirmExternalRequest confirm);
 
@@ -272,9 +269,24 @@ Q_SIGNALS:
     void screenParametersChanged();
 
 private:
+    // The constructor's steps, in their order.
+    //! The system's backends: the X11 ones on the one display, unless the system hands them in.
+    void makeSystem();
+    void readArgumentsAndSettings(UserDefaults &defaults);
+    void makePresenters();
+    void makePermissions(UserDefaults &defaults);
+    //! The login item, the object store and the hot keys (\a hotKeys when given).
+    void makeStores(bool inMemory, HotKeyRegistering *hotKeys);
+    //! Each package's services, in catalogue order, then the modules.
+    void makePackagesAndModules();
+    void makeUpdates(UserDefaults &defaults);
+    void followScreens();
+    //! The hot-key coordinator, the commands and the window-action queue.
+    void makeCoordinators();
+    //! Hot keys, the modules and setup start.
+    void start();
     void openObjectStore(bool inMemory);
     void installPresenterActions();
-    void carryOut(const TavikRoute &route) override;
 
     System m_system;
     //! The X display every X11 backend made here is handed; it connects when the first asks.
@@ -346,6 +358,7 @@ private:
     std::unique_ptr<PermissionAccess> m_ownedPermissionAccess;
     PermissionAccess *m_permissionAccess = nullptr;
 
+    std::unique_ptr<LinkActions> m_linkActions;
     std::unique_ptr<LinkQueue> m_links;
     std::unique_ptr<OnboardingPresenter> m_onboarding;
 

@@ -76,7 +76,8 @@ void ClipboardPackage::extensionsInitialized(AppServices &app)
     PackageServices *published = &app.packageServices();
     pages->add({QStringLiteral("clipboard"), 20,
                 QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardRouteList.qml")), {}, std::nullopt,
-                [published](QObject *) -> QObject * { return published->find<ClipboardViewServices>(); }});
+                [published](QObject *) -> QObject * { return published->find<ClipboardViewServices>(); },
+                QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardHomeCard.qml"))});
 }
 
 std::shared_ptr<PayloadEncrypting> ClipboardPackage::openEncryptor(AppServices &app, ClipboardKeyAttempt attempt)

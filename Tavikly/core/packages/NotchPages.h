@@ -17,7 +17,8 @@
  *
  * The notch hosts it without knowing the feature: it shows the page's component on the route
  * named by `id`, hands it the object `makeViewServices` made, reads the permission first when
- * one is named, and puts the compact slot, if any, beside the resting notch.
+ * one is named, and puts the compact slot, if any, beside the resting notch and the home card, if
+ * any, on its home row.
  */
 struct NotchPage {
     //! The route's name ("media", "calendar", …); one page per name.
@@ -32,6 +33,8 @@ struct NotchPage {
     std::optional<PermissionKind> permission;
     //! The page's services: made for \a parent (the notch's views) to own, or one the feature already owns; null: none.
     std::function<QObject *(QObject *parent)> makeViewServices;
+    //! The page's card on the home row, made with the page's services; its `pageRequested()` opens the page. Empty: none.
+    QUrl homeCard;
 };
 
 /*!

@@ -53,6 +53,20 @@ Item {
         TapHandler { onTapped: root.services.selectRoute("camera") }
     }
 
+    // A page's home card, as its feature contributed it: made with the page's services; its
+    // request opens the page.
+    component ContributedCard: Loader {
+        id: contributed
+        required property string page
+        source: root.services ? root.services.pageHomeCard(page) : ""
+        onLoaded: item.services = root.services.pageServices(page)
+        Connections {
+            target: contributed.item
+            ignoreUnknownSignals: true
+            function onPageRequested() { root.services.selectRoute(contributed.page) }
+        }
+    }
+
     Row {
         spacing: 7
         height: root.height
@@ -78,10 +92,10 @@ Item {
             objectName: "homeClipboardTile"
             visible: root.includesClipboard
             width: root.row ? root.row.clipboardWidth : 0
-            Loader {
+            ContributedCard {
                 anchors.fill: parent
                 active: root.includesClipboard
-                sourceComponent: NotchClipboardHomeCard { services: root.services }
+                page: "clipboard"
             }
         }
 

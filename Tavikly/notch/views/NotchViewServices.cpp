@@ -56,6 +56,7 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     if (const NotchPages *pages = environment.packageServices().find<NotchPages>()) {
         for (const NotchPage &page : pages->pages()) {
             m_pageComponents.insert(page.id, page.component);
+            m_pageHomeCards.insert(page.id, page.homeCard);
             QObject *services = page.makeViewServices ? page.makeViewServices(this) : nullptr;
             // A page's services outlive the views that read them: QML never collects them.
             if (services)
@@ -69,6 +70,11 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
 QUrl NotchViewServices::pageComponent(const QString &id) const
 {
     return m_pageComponents.value(id);
+}
+
+QUrl NotchViewServices::pageHomeCard(const QString &id) const
+{
+    return m_pageHomeCards.value(id);
 }
 
 QObject *NotchViewServices::pageServices(const QString &id) const

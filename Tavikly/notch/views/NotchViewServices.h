@@ -148,6 +148,8 @@ public:
     Q_INVOKABLE QVariant homeRow(const QString &main, const QStringList &others, qreal width) const;
     //! The component of the page a feature contributed as \a id (NotchPages), or an empty URL.
     Q_INVOKABLE QUrl pageComponent(const QString &id) const;
+    //! The home card of the page contributed as \a id, or an empty URL.
+    Q_INVOKABLE QUrl pageHomeCard(const QString &id) const;
     //! The services of the page contributed as \a id, or null.
     Q_INVOKABLE QObject *pageServices(const QString &id) const;
     //! Shows the page named \a route ("media", "camera", …); an unknown name does nothing.
@@ -183,5 +185,6 @@ private:
     Action m_openMainWindow;
     std::optional<MediaSessionSnapshot> m_visibleMedia;
     QHash<QString, QUrl> m_pageComponents;
+    QHash<QString, QUrl> m_pageHomeCards;
     QHash<QString, QPointer<QObject>> m_pageServices;
 };

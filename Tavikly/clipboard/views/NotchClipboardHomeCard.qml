@@ -4,21 +4,24 @@ import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Clipboard
-import Tavikly.Notch
 
 // The home page's clipboard card: "Recent" with the number of items, which opens the clipboard
 // page, over as many of the newest items as the card's height holds (one per 20 points, five at
-// most). A row puts its item back on the clipboard; if that fails, nothing is said.
+// most). A row puts its item back on the clipboard; if that fails, nothing is said. The notch
+// hosts it on its home page with the clipboard page's services and opens the page on request.
 Item {
     id: root
 
-    property NotchViewServices services
+    property ClipboardViewServices services
+
+    //! The header was pressed: the host shows the clipboard page.
+    signal pageRequested()
 
     readonly property font caption2: SystemTextStyle.caption
 
     NotchClipboardModel {
         id: clipboard
-        services: root.services ? root.services.pageServices("clipboard") : null
+        services: root.services
     }
 
     Column {
@@ -37,7 +40,7 @@ Item {
             Accessible.description: "Shows full clipboard history"
             Accessible.onPressAction: header.clicked()
             background: Item {}
-            onClicked: root.services.selectRoute("clipboard")
+            onClicked: root.pageRequested()
 
             contentItem: Item {
                 implicitHeight: headerRow.implicitHeight

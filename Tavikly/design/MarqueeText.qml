@@ -2,7 +2,6 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
 
 // One line of text. When it fits (within a point) it stands still in `font`; when it does not,
 // two copies `spacing` apart, in the system font of `measurementFontSize` and

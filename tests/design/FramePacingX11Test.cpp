@@ -40,7 +40,7 @@ constexpr qreal speed = 332 / 9.222;
 } // namespace
 Q_DECLARE_METATYPE(Unseen)
 
-class NotchFramePacingX11Test : public QObject
+class FramePacingX11Test : public QObject
 {
     Q_OBJECT
 
@@ -294,5 +294,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(NotchFramePacingX11Test)
-#include "NotchFramePacingX11Test.moc"
+QTEST_MAIN(FramePacingX11Test)
+#include "FramePacingX11Test.moc"

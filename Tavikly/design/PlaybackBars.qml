@@ -2,7 +2,6 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
 
 // The small level meter beside the notch: three thin bars that jump while media plays and rest
 // low when it is paused. The model picks the heights; each bar eases to its new height over one

@@ -41,7 +41,8 @@ void ShelfPackage::extensionsInitialized(AppServices &app)
     Scheduler *scheduler = &app.scheduler();
     // The files page: made for the notch's views, which own it and light its drop-target cards.
     pages->add({QStringLiteral("tray"), 10, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Shelf/views/NotchFilesTrayPage.qml")), {}, std::nullopt,
-                [shelf, scheduler](QObject *host) -> QObject * { return new TrayPageServices(shelf, *scheduler, host); }});
+                [shelf, scheduler](QObject *host) -> QObject * { return new TrayPageServices(shelf, *scheduler, host); },
+                QUrl()});
 }
 
 std::vector<std::unique_ptr<TavikModule>> ShelfPackage::makeModules(AppServices &)

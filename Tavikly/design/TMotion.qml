@@ -16,6 +16,11 @@ QtObject {
     // Cubic Bézier ease-out: control points (0, 0) and (0.58, 1), ending at (1, 1).
     readonly property var easeOut: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
 
+    // One track's content giving way to the next (MediaTrackIdentityView): 280 ms on the
+    // ease-in-out Bézier, (0.42, 0) and (0.58, 1); the notch's controller names the same motion.
+    readonly property int trackSwap: enabled ? 280 : 0
+    readonly property var easeInOut: [0.42, 0.0, 0.58, 1.0, 1.0, 1.0]
+
     function duration(motion: string): int {
         switch (motion) {
         case "quick": return quick

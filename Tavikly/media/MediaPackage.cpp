@@ -4,8 +4,11 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "MediaModule.h"
+#include "MediaPageServices.h"
 #include "MediaService.h"
+#include "NotchPages.h"
 #include "NowPlayingScriptRunner.h"
+#include "PackageServices.h"
 
 MediaPackage::MediaPackage() = default;
 MediaPackage::~MediaPackage() = default;
@@ -27,6 +30,22 @@ void MediaPackage::initialize(AppServices &app)
     app.packageServices().publish(*m_service);
     // Other features reach it through its face.
     app.packageServices().publish<MediaControlling>(*m_service);
+}
+
+void MediaPackage::extensionsInitialized(AppServices &app)
+{
+    NotchPages *pages = app.packageServices().find<NotchPages>();
+    if (!pages)
+        return;
+    // The service is looked up when the notch's views are made, so the page reads the one published then.
+    PackageServices *published = &app.packageServices();
+    Scheduler *scheduler = &app.scheduler();
+    pages->add({QStringLiteral("media"), 30, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/NotchMediaPage.qml")), {},
+                std::nullopt,
+                [published, scheduler](QObject *host) -> QObject * {
+                    return new MediaPageServices(published->find<MediaControlling>(), *scheduler, host);
+                },
+                QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/MediaHomeCard.qml"))});
 }
 
 std::vector<std::unique_ptr<TavikModule>> MediaPackage::makeModules(AppServices &)

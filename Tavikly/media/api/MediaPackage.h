@@ -15,6 +15,8 @@ public:
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
+    //! Adds the media page, its home card with it, to the notch's pages.
+    void extensionsInitialized(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
 private:

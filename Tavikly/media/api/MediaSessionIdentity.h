@@ -20,6 +20,14 @@ struct MediaSessionIdentity {
     std::optional<qint64> durationSeconds;
 
     bool operator==(const MediaSessionIdentity &) const = default;
+
+    //! The identity as one text: equal for the same track, another for the next (what a view keys its content on).
+    [[nodiscard]] QString key() const
+    {
+        const QChar separator(0x1f);
+        return sourceIdentifier + separator + title + separator + artist + separator
+            + (durationSeconds ? QString::number(*durationSeconds) : QString());
+    }
 };
 
 inline size_t qHash(const MediaSessionIdentity &identity, size_t seed = 0) noexcept

@@ -38,7 +38,12 @@ Item {
             height: root.artworkSize
             identity: root.services ? root.services.identityOf(root.snapshot) : ""
             content: Component {
-                NotchMediaArtwork { size: root.artworkSize; radius: 8; snapshot: root.snapshot }
+                ArtworkSquare {
+                    size: root.artworkSize
+                    radius: 8
+                    artwork: root.snapshot ? root.snapshot.artwork : undefined
+                    application: root.snapshot ? root.snapshot.sourceApplicationBundleID ?? root.snapshot.sourceIdentifier : ""
+                }
             }
         }
 

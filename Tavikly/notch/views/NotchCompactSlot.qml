@@ -30,10 +30,12 @@ Item {
         sourceComponent: MediaTrackIdentityView {
             identity: root.services.visibleMediaIdentity
             content: Component {
-                NotchMediaArtwork {
+                ArtworkSquare {
+                    readonly property var snapshot: root.services.visibleMediaSnapshot
                     size: 28
                     radius: 8
-                    snapshot: root.services.visibleMediaSnapshot
+                    artwork: snapshot ? snapshot.artwork : undefined
+                    application: snapshot ? snapshot.sourceApplicationBundleID ?? snapshot.sourceIdentifier : ""
                 }
             }
         }

@@ -5,7 +5,7 @@ import Tavikly.Design
 import Tavikly.Notch
 
 // The pinned notch's first page: one row of tiles to the notch's width. The main tile (the
-// now-playing card or the camera launcher), the clipboard card while the clipboard module runs,
+// media page's card or the camera launcher), the clipboard page's card while the clipboard module runs,
 // then a narrow launcher for every other module listed for the notch. What the tiles' base widths
 // leave goes to the clipboard card when it shows, else to the main tile.
 Item {
@@ -16,7 +16,6 @@ Item {
     readonly property var others: services ? services.homeOthers : []
     readonly property bool includesClipboard: services !== null && services.includesClipboard
     readonly property var row: services ? services.homeRow(main, others, width) : undefined
-    readonly property var snapshot: services ? services.publishedMediaSnapshot : undefined
 
     objectName: "tavik-notch-home"
     Accessible.role: Accessible.Grouping
@@ -53,13 +52,17 @@ Item {
         TapHandler { onTapped: root.services.selectRoute("camera") }
     }
 
-    // A page's home card, as its feature contributed it: made with the page's services; its
-    // request opens the page.
+    // A page's home card, as its feature contributed it: made with the page's services, told
+    // whether home shows (`homeShown`, when it asks); its request opens the page.
     component ContributedCard: Loader {
         id: contributed
         required property string page
         source: root.services ? root.services.pageHomeCard(page) : ""
-        onLoaded: item.services = root.services.pageServices(page)
+        onLoaded: {
+            item.services = root.services.pageServices(page)
+            if (item.hasOwnProperty("homeShown"))
+                item.homeShown = Qt.binding(() => root.services !== null && root.services.notch.contentRoute === "home")
+        }
         Connections {
             target: contributed.item
             ignoreUnknownSignals: true
@@ -76,10 +79,10 @@ Item {
             visible: root.main === "media" || root.main === "cameraMirror"
             width: root.row ? root.row.mainWidth : 0
 
-            Loader {
+            ContributedCard {
                 anchors.fill: parent
                 active: root.main === "media"
-                sourceComponent: root.snapshot !== undefined ? card : empty
+                page: "media"
             }
             Loader {
                 height: parent.height
@@ -112,53 +115,6 @@ Item {
                     height: parent.height
                     active: parent.modelData === "cameraMirror"
                     sourceComponent: CameraLauncher {}
-                }
-            }
-        }
-    }
-
-    Component {
-        id: card
-        MediaTrackIdentityView {
-            identity: root.services.identityOf(root.snapshot)
-            content: Component {
-                NotchHomeMediaCard { services: root.services; snapshot: root.snapshot }
-            }
-        }
-    }
-
-    Component {
-        id: empty
-        Item {
-            objectName: "homeMediaEmpty"
-            Column {
-                anchors.centerIn: parent
-                width: parent.width
-                spacing: 6
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 4
-                    SymbolImage {
-                        anchors.verticalCenter: parent.verticalCenter
-                        systemImage: "music.note"
-                        size: 12
-                        color: "white"
-                    }
-                    Text {
-                        text: "Nothing playing"
-                        font: Qt.font({ family: SystemTextStyle.family, pixelSize: 12, weight: Font.DemiBold })
-                        color: "white"
-                    }
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    text: "Music, Spotify, and detected browser media appear here."
-                    font: SystemTextStyle.caption
-                    color: Qt.rgba(1, 1, 1, 0.46)
                 }
             }
         }

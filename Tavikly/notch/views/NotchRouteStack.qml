@@ -23,7 +23,7 @@ Item {
     //! page a feature contributes comes from its component and takes its own services.
     property Component trayPage: contributed("tray")
     property Component clipboardList: contributed("clipboard")
-    property Component mediaPage: Component { NotchMediaPage {} }
+    property Component mediaPage: contributed("media")
     property Component calendarPage: Component { NotchCalendarPage {} }
     property Component cameraPage: Component { NotchCameraPage {} }
 
@@ -116,6 +116,7 @@ Item {
         PageContent {
             anchors.fill: parent
             anchors.margins: 10
+            pageId: "media"
             sourceComponent: root.mediaPage
         }
     }

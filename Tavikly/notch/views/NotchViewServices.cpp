@@ -8,25 +8,12 @@
 #include "MediaControlling.h"
 #include "ModuleRegistry.h"
 #include "NotchGeometry.h"
-#include "NotchMediaProgress.h"
 #include "NotchPages.h"
 #include "PackageServices.h"
 #include "TavikNotchController.h"
 
 #include <QJSEngine>
 #include <QRegularExpression>
-
-namespace
-{
-
-QString identityKey(const MediaSessionSnapshot &snapshot)
-{
-    const MediaSessionIdentity identity = snapshot.identity();
-    const QChar separator(0x1f);
-    return identity.sourceIdentifier + separator + identity.title + separator + identity.artist + separator
-        + (identity.durationSeconds ? QString::number(*identity.durationSeconds) : QString());
-}
-} // namespace
 
 NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent)
     : QObject(parent)
@@ -47,7 +34,6 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::runningModulesChanged);
     if (media) {
         connect(media, &MediaControlling::snapshotChanged, this, &NotchViewServices::updateVisibleMedia);
-        connect(media, &MediaControlling::snapshotChanged, this, &NotchViewServices::publishedMediaChanged);
     }
     // Today is read again each time the notch opens or closes, so the launcher never shows yesterday.
     connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::calendarChanged);
@@ -129,19 +115,12 @@ bool NotchViewServices::isVisibleMediaPlaying() const
 
 QString NotchViewServices::visibleMediaIdentity() const
 {
-    return m_visibleMedia ? identityKey(*m_visibleMedia) : QString();
+    return m_visibleMedia ? m_visibleMedia->identity().key() : QString();
 }
 
 QString NotchViewServices::identityOf(const QVariant &snapshot) const
 {
-    return snapshot.canConvert<MediaSessionSnapshot>() ? identityKey(snapshot.value<MediaSessionSnapshot>()) : QString();
-}
-
-QVariant NotchViewServices::publishedMediaSnapshot() const
-{
-    if (!m_media || !m_media->snapshot())
-        return {};
-    return QVariant::fromValue(*m_media->snapshot());
+    return snapshot.canConvert<MediaSessionSnapshot>() ? snapshot.value<MediaSessionSnapshot>().identity().key() : QString();
 }
 
 QString NotchViewServices::contentRoute() const
@@ -182,23 +161,6 @@ QString NotchViewServices::homeMain() const
 QStringList NotchViewServices::homeOthers() const
 {
     return homeModules(m_environment.settings().notchContents()).others;
-}
-
-QVariant NotchViewServices::progressNow(const QVariant &snapshot) const
-{
-    if (!snapshot.canConvert<MediaSessionSnapshot>())
-        return {};
-    const std::optional<NotchMediaProgress> row = NotchMediaProgress::at(snapshot.value<MediaSessionSnapshot>(), m_environment.scheduler().now());
-    return row ? QVariant::fromValue(*row) : QVariant();
-}
-
-int NotchViewServices::progressChangeDelay(const QVariant &snapshot, qreal barPixels) const
-{
-    if (!snapshot.canConvert<MediaSessionSnapshot>())
-        return -1;
-    const std::optional<Scheduler::Duration> delay
-        = NotchMediaProgress::untilChange(snapshot.value<MediaSessionSnapshot>(), m_environment.scheduler().now(), barPixels);
-    return delay ? int(std::chrono::ceil<std::chrono::milliseconds>(*delay).count()) : -1;
 }
 
 QVariant NotchViewServices::homeRow(const QString &main, const QStringList &others, qreal width) const

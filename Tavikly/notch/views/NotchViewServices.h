@@ -54,8 +54,6 @@ class NotchViewServices : public QObject
     Q_PROPERTY(bool isVisibleMediaPlaying READ isVisibleMediaPlaying NOTIFY visibleMediaChanged)
     //! Names the visible track: equal for the same track, another for the next; empty without media.
     Q_PROPERTY(QString visibleMediaIdentity READ visibleMediaIdentity NOTIFY visibleMediaChanged)
-    //! What the media service publishes (MediaSessionSnapshot), or undefined; whatever its state.
-    Q_PROPERTY(QVariant publishedMediaSnapshot READ publishedMediaSnapshot NOTIFY publishedMediaChanged)
     //! The clipboard module runs, so the home row has its clipboard card.
     Q_PROPERTY(bool includesClipboard READ includesClipboard NOTIFY runningModulesChanged)
     //! The home page's main tile ("media", "cameraMirror", …; empty: none) and its other tiles, in order.
@@ -124,7 +122,6 @@ public:
     [[nodiscard]] bool hasVisibleMedia() const { return m_visibleMedia.has_value(); }
     [[nodiscard]] bool isVisibleMediaPlaying() const;
     [[nodiscard]] QString visibleMediaIdentity() const;
-    [[nodiscard]] QVariant publishedMediaSnapshot() const;
     //! The route's name ("home", "media", …), as the route tasks and pages key on it.
     [[nodiscard]] QString contentRoute() const;
     [[nodiscard]] bool includesClipboard() const;
@@ -140,10 +137,6 @@ public:
 
     //! Names \a snapshot's track (a MediaSessionSnapshot) as visibleMediaIdentity does; empty for anything else.
     Q_INVOKABLE QString identityOf(const QVariant &snapshot) const;
-    //! The progress row of \a snapshot (a MediaSessionSnapshot) now (NotchMediaProgress), or undefined.
-    Q_INVOKABLE QVariant progressNow(const QVariant &snapshot) const;
-    //! Milliseconds until that row next looks different with its bar \a barPixels wide (NotchMediaProgress::untilChange), or -1 while it stands.
-    Q_INVOKABLE int progressChangeDelay(const QVariant &snapshot, qreal barPixels) const;
     //! The home row's widths (NotchHomeRow) for \a main (empty: none) and \a others in \a width.
     Q_INVOKABLE QVariant homeRow(const QString &main, const QStringList &others, qreal width) const;
     //! The component of the page a feature contributed as \a id (NotchPages), or an empty URL.
@@ -168,7 +161,6 @@ Q_SIGNALS:
     void highlightedDropTargetChanged();
     void sizesChanged();
     void visibleMediaChanged();
-    void publishedMediaChanged();
     void runningModulesChanged();
     void homeContentsChanged();
     void calendarChanged();

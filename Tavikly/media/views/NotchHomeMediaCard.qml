@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Media
 
 // The home page's now-playing card: a large cover and the title (both open the media page), the
 // artist or source, the transport controls, and the progress row. The row is worked out from the
@@ -14,9 +14,14 @@ import Tavikly.Notch
 Item {
     id: root
 
-    property NotchViewServices services
+    property MediaPageServices services
     //! The track (a MediaSessionSnapshot).
     property var snapshot
+    //! The host shows the home page now: the progress row runs only then.
+    property bool homeShown: false
+
+    //! The cover or the title was pressed: the host shows the media page.
+    signal pageRequested()
 
     readonly property bool playing: !!snapshot && snapshot.playbackState === "playing"
     //! The progress row now (a NotchMediaProgress), or undefined.
@@ -35,7 +40,7 @@ Item {
     Timer {
         id: clock
         objectName: "homeProgressClock"
-        running: root.playing && root.services !== null && root.services.notch.contentRoute === "home" && root.visible
+        running: root.playing && root.services !== null && root.homeShown && root.visible
         repeat: true
         onTriggered: root.redraw()
         onRunningChanged: if (running) root.redraw()
@@ -57,9 +62,9 @@ Item {
                 height: 80
                 Accessible.role: Accessible.Button
                 Accessible.name: root.snapshot ? root.snapshot.title : ""
-                Accessible.onPressAction: root.services.selectRoute("media")
+                Accessible.onPressAction: root.pageRequested()
                 NotchMediaArtwork { anchors.fill: parent; size: 80; radius: 14; snapshot: root.snapshot }
-                TapHandler { onTapped: root.services.selectRoute("media") }
+                TapHandler { onTapped: root.pageRequested() }
             }
 
             Column {
@@ -74,8 +79,8 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: root.snapshot ? root.snapshot.title : ""
                     Accessible.description: subtitle.text
-                    Accessible.onPressAction: root.services.selectRoute("media")
-                    TapHandler { onTapped: root.services.selectRoute("media") }
+                    Accessible.onPressAction: root.pageRequested()
+                    TapHandler { onTapped: root.pageRequested() }
 
                     Column {
                         id: titleColumn

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../NotchFixture.h"
+#include "../../notch/NotchFixture.h"
 
 #include "AppearanceRows.h"
 #include "FakeMprisPlayer.h"
@@ -55,7 +55,7 @@ struct MediaPage {
     {
         return harness.load(QStringLiteral(R"(
             Rectangle { color: "black"
-                NotchMediaPage { objectName: "page"; x: 10; y: 10; width: 466; height: 82; services: testServices }
+                NotchMediaPage { objectName: "page"; x: 10; y: 10; width: 466; height: 82; services: testServices.pageServices("media") }
             }
         )"),
                             QSize(486, 102));

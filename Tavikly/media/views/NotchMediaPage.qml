@@ -2,7 +2,7 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Media
 
 // The media page: what plays now, as large as the notch allows. The cover on the left, then
 // the title, the artist (or the source's name) and the transport buttons; the placeholder tile,
@@ -11,8 +11,7 @@ import Tavikly.Notch
 Item {
     id: root
 
-    property NotchViewServices services
-    property NotchViewState viewState
+    property MediaPageServices services
 
     readonly property real artworkSide: 82
     readonly property real gap: 14

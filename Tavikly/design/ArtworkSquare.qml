@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import Tavikly.Design
-import Tavikly.Notch
 
 // A track's square cover: its embedded artwork, else the icon of the application playing it,
-// else a blue note at 0.42 of the side. Corners round at `radius`.
+// else a blue note at 0.42 of the side. Corners round at `radius`. The caller names the cover and
+// the application (ArtworkImage); this knows nothing of what plays.
 Item {
     id: root
 
-    //! The track (a MediaSessionSnapshot), or undefined.
-    property var snapshot
+    //! The encoded cover, or undefined.
+    property var artwork
+    //! The application's desktop-file id or the name one is made from; empty: none.
+    property string application
     property real size: 28
     property real radius: 0
     //! What shows: "artwork", "icon" or "placeholder".
@@ -19,11 +21,12 @@ Item {
     implicitHeight: size
     Accessible.ignored: true
 
-    NotchArtworkImage {
+    ArtworkImage {
         id: image
         objectName: "artworkImage"
         anchors.fill: parent
-        snapshot: root.snapshot
+        artwork: root.artwork
+        application: root.application
         radius: root.radius
     }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NotchArtworkImage.h"
+#include "ArtworkImage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,23 +21,15 @@ QByteArray png(QSize size, QColor colour)
     return bytes;
 }
 
-MediaSessionSnapshot snapshotOf(const std::optional<QByteArray> &artwork, const std::optional<QString> &application,
-                                const QString &source = QStringLiteral("system.nowPlaying"))
+//! The application a track's cover is looked up by: its desktop-file id, else its source's id (as the views name it).
+QString applicationOf(const std::optional<QString> &application, const QString &source = QStringLiteral("system.nowPlaying"))
 {
-    MediaSessionSnapshot snapshot;
-    snapshot.sourceIdentifier = source;
-    snapshot.sourceName = QStringLiteral("Player");
-    snapshot.title = QStringLiteral("Song");
-    snapshot.playbackState = MediaPlaybackState::playing;
-    snapshot.artwork = artwork;
-    snapshot.sourceApplicationBundleID = application;
-    return snapshot;
+    return application.value_or(source);
 }
 } // namespace
 
-// The notch pages' own rules: which picture a track's cover shows, with what comes from other
-// processes checked.
-class NotchPageValuesTest : public QObject
+// Which picture a track's cover shows, with what comes from other processes checked.
+class ArtworkImageTest : public QObject
 {
     Q_OBJECT
 
@@ -90,7 +82,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, application);
         QFETCH(QString, source);
         QFETCH(std::optional<QString>, id);
-        QCOMPARE(NotchArtworkImage::desktopIdOf(snapshotOf(std::nullopt, application, source)), id);
+        QCOMPARE(ArtworkImage::desktopIdOf(applicationOf(application, source)), id);
     }
 
     void artworkChoice_data()
@@ -126,9 +118,10 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, application);
         QFETCH(QString, kind);
         QFETCH(QRgb, centre);
-        const std::optional<MediaSessionSnapshot> snapshot = hasSnapshot ? std::optional(snapshotOf(artwork, application)) : std::nullopt;
-        const NotchArtworkImage::Choice choice = NotchArtworkImage::choose(snapshot, 82);
-        QCOMPARE(NotchArtworkImage::kindName(choice.kind), kind);
+        // Without a track there is neither a cover nor an application.
+        const ArtworkImage::Choice choice
+            = hasSnapshot ? ArtworkImage::choose(artwork, applicationOf(application), 82) : ArtworkImage::choose(std::nullopt, QString(), 82);
+        QCOMPARE(ArtworkImage::kindName(choice.kind), kind);
         QCOMPARE(choice.image.isNull(), kind == QLatin1String("placeholder"));
         if (choice.image.isNull())
             return;
@@ -138,5 +131,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(NotchPageValuesTest)
-#include "NotchPageValuesTest.moc"
+QTEST_MAIN(ArtworkImageTest)
+#include "ArtworkImageTest.moc"

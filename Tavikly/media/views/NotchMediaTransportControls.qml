@@ -2,7 +2,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Media
 
 // Previous, play/pause and next for what plays now. Play/pause shows "pause.fill" while the
 // track plays and "play.fill" otherwise, following the media service, which flips it at once on
@@ -10,7 +10,7 @@ import Tavikly.Notch
 Row {
     id: root
 
-    property NotchViewServices services
+    property MediaPageServices services
     property real symbolSize: 15
     property color color: "white"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import Tavikly.Notch
+import Tavikly.Design
 
 // Content that belongs to one track: another track makes it anew. The new content rises 6 pt
 // into place as it fades in, the old one only fades out, both with the track-swap motion. What
@@ -12,8 +12,9 @@ Item {
     property string identity
     //! Makes the content; it fills this item.
     property Component content
-    property int duration: NotchMotion.trackSwap.duration
-    property var easing: NotchMotion.trackSwap.easing
+    property int duration: TMotion.trackSwap
+    //! The cubic Bézier the swap eases on (as `easing.bezierCurve` takes it).
+    property var bezierCurve: TMotion.easeInOut
     //! The content of the current track.
     property Item current: null
     //! The identity the current content was made for.
@@ -51,8 +52,8 @@ Item {
             ParallelAnimation {
                 id: enter
                 running: item.entering
-                NumberAnimation { target: item; property: "opacity"; from: 0; to: 1; duration: root.duration; easing: root.easing }
-                NumberAnimation { target: item; property: "y"; from: 6; to: 0; duration: root.duration; easing: root.easing }
+                NumberAnimation { target: item; property: "opacity"; from: 0; to: 1; duration: root.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: root.bezierCurve }
+                NumberAnimation { target: item; property: "y"; from: 6; to: 0; duration: root.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: root.bezierCurve }
             }
             NumberAnimation {
                 id: leaving
@@ -60,7 +61,8 @@ Item {
                 property: "opacity"
                 to: 0
                 duration: root.duration
-                easing: root.easing
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: root.bezierCurve
                 onFinished: item.destroy()
             }
         }

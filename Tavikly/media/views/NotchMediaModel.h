@@ -13,21 +13,21 @@
 #include <optional>
 
 class MediaControlling;
-class NotchViewServices;
+class MediaPageServices;
 
 /*!
  * \brief What the notch's media page and its transport buttons read and do: the media service's
  * snapshot and status as it publishes them, and its transport commands.
  *
- * The service is the one the notch's environment publishes; without one there is nothing to show
- * and a press does nothing. Main thread only.
+ * The service is the one the page's services hold; without one there is nothing to show and a
+ * press does nothing. Main thread only.
  */
 class NotchMediaModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(NotchViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(MediaPageServices *services READ services WRITE setServices NOTIFY servicesChanged)
     //! The published snapshot (MediaSessionSnapshot), or undefined when nothing plays.
     Q_PROPERTY(QVariant snapshot READ snapshotValue NOTIFY snapshotChanged)
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
@@ -43,8 +43,8 @@ public:
 
     [[nodiscard]] static QString playPauseSymbolOf(const std::optional<MediaSessionSnapshot> &snapshot);
 
-    [[nodiscard]] NotchViewServices *services() const;
-    void setServices(NotchViewServices *services);
+    [[nodiscard]] MediaPageServices *services() const;
+    void setServices(MediaPageServices *services);
 
     [[nodiscard]] QVariant snapshotValue() const;
     [[nodiscard]] bool hasSnapshot() const;
@@ -63,7 +63,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] const std::optional<MediaSessionSnapshot> &current() const;
 
-    QPointer<NotchViewServices> m_services;
+    QPointer<MediaPageServices> m_services;
     QPointer<MediaControlling> m_media;
     QMetaObject::Connection m_snapshotConnection;
     QMetaObject::Connection m_statusConnection;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NotchArtworkImage.h"
+#include "ArtworkImage.h"
 
 #include "accessibility/ApplicationIcon.h"
 #include "files/UntrustedImage.h"
@@ -12,34 +12,32 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<QString> NotchArtworkImage::desktopIdOf(const MediaSessionSnapshot &snapshot)
+std::optional<QString> ArtworkImage::desktopIdOf(const QString &application)
 {
-    const QString name = snapshot.sourceApplicationBundleID.value_or(snapshot.sourceIdentifier);
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
+    if (application.isEmpty() || application.contains(QLatin1String("..")))
         return std::nullopt;
-    const bool isEntryName = name.endsWith(QLatin1Char('.') + QLatin1String(SystemWorkspace::applicationExtension), Qt::CaseInsensitive);
-    const QString id = isEntryName ? name : DesktopId::forBundleIdentifier(name);
+    const bool isEntryName
+        = application.endsWith(QLatin1Char('.') + QLatin1String(SystemWorkspace::applicationExtension), Qt::CaseInsensitive);
+    const QString id = isEntryName ? application : DesktopId::forBundleIdentifier(application);
     return DesktopId::isValid(id) ? std::optional(id) : std::nullopt;
 }
 
-NotchArtworkImage::Choice NotchArtworkImage::choose(const std::optional<MediaSessionSnapshot> &snapshot, int side)
+ArtworkImage::Choice ArtworkImage::choose(const std::optional<QByteArray> &artwork, const QString &application, int side)
 {
-    if (!snapshot)
-        return {};
     const QSize size(std::max(side, 1), std::max(side, 1));
-    if (snapshot->artwork && !snapshot->artwork->isEmpty()) {
-        const QImage picture = UntrustedImage::decode(*snapshot->artwork, size, allocationLimitMegabytes);
+    if (artwork && !artwork->isEmpty()) {
+        const QImage picture = UntrustedImage::decode(*artwork, size, allocationLimitMegabytes);
         if (!picture.isNull())
             return {Kind::artwork, picture};
     }
-    if (const std::optional<QString> id = desktopIdOf(*snapshot)) {
+    if (const std::optional<QString> id = desktopIdOf(application)) {
         if (std::optional<QImage> icon = ApplicationIcon::fromDesktopId(*id, size.width()); icon && !icon->isNull())
             return {Kind::icon, *icon};
     }
     return {};
 }
 
-QString NotchArtworkImage::kindName(Kind kind)
+QString ArtworkImage::kindName(Kind kind)
 {
     switch (kind) {
     case Kind::artwork:
@@ -52,20 +50,29 @@ QString NotchArtworkImage::kindName(Kind kind)
     return QStringLiteral("placeholder");
 }
 
-NotchArtworkImage::NotchArtworkImage(QQuickItem *parent)
+ArtworkImage::ArtworkImage(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }
 
-void NotchArtworkImage::setSnapshot(const QVariant &snapshot)
+void ArtworkImage::setArtwork(const QVariant &artwork)
 {
-    m_snapshot = snapshot;
-    Q_EMIT snapshotChanged();
+    m_artworkValue = artwork;
+    Q_EMIT artworkChanged();
     refresh();
 }
 
-void NotchArtworkImage::setRadius(qreal radius)
+void ArtworkImage::setApplication(const QString &application)
+{
+    if (m_application == application)
+        return;
+    m_application = application;
+    Q_EMIT applicationChanged();
+    refresh();
+}
+
+void ArtworkImage::setRadius(qreal radius)
 {
     if (qFuzzyCompare(m_radius, radius))
         return;
@@ -74,29 +81,27 @@ void NotchArtworkImage::setRadius(qreal radius)
     update();
 }
 
-void NotchArtworkImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+void ArtworkImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         refresh();
 }
 
-void NotchArtworkImage::refresh()
+void ArtworkImage::refresh()
 {
-    std::optional<MediaSessionSnapshot> snapshot;
-    if (m_snapshot.canConvert<MediaSessionSnapshot>())
-        snapshot = m_snapshot.value<MediaSessionSnapshot>();
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const qreal edge = std::max(width(), height());
     // Before it is laid out the item decides at the size an icon is given at.
     const int side = edge > 0 ? int(std::ceil(edge * scale)) : ApplicationIcon::size;
-    std::optional<QByteArray> artwork = snapshot ? snapshot->artwork : std::nullopt;
-    std::optional<QString> desktopId = snapshot ? desktopIdOf(*snapshot) : std::nullopt;
+    std::optional<QByteArray> artwork
+        = m_artworkValue.isValid() && !m_artworkValue.isNull() ? std::optional(m_artworkValue.toByteArray()) : std::nullopt;
+    std::optional<QString> desktopId = desktopIdOf(m_application);
     // A publication every second carries the same cover: decode only what changed or grew.
     if (m_chosen && artwork == m_artwork && desktopId == m_desktopId && side <= m_side)
         return;
     const Kind before = m_choice.kind;
-    m_choice = choose(snapshot, side);
+    m_choice = choose(artwork, m_application, side);
     m_artwork = std::move(artwork);
     m_desktopId = std::move(desktopId);
     m_side = side;
@@ -106,7 +111,7 @@ void NotchArtworkImage::refresh()
     update();
 }
 
-void NotchArtworkImage::paint(QPainter *painter)
+void ArtworkImage::paint(QPainter *painter)
 {
     const QRectF bounds(0, 0, width(), height());
     if (bounds.isEmpty() || m_choice.image.isNull())
@@ -125,4 +130,4 @@ void NotchArtworkImage::paint(QPainter *painter)
     painter->drawImage(target, m_choice.image);
 }
 
-#include "moc_NotchArtworkImage.cpp"
+#include "moc_ArtworkImage.cpp"

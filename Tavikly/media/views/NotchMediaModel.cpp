@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchMediaModel.h"
 
-#include "AppServices.h"
 #include "MediaControlling.h"
-#include "NotchViewServices.h"
-#include "PackageServices.h"
+#include "MediaPageServices.h"
 
 namespace
 {
@@ -22,19 +20,19 @@ QString NotchMediaModel::playPauseSymbolOf(const std::optional<MediaSessionSnaps
                                                                                 : QStringLiteral("play.fill");
 }
 
-NotchViewServices *NotchMediaModel::services() const
+MediaPageServices *NotchMediaModel::services() const
 {
     return m_services;
 }
 
-void NotchMediaModel::setServices(NotchViewServices *services)
+void NotchMediaModel::setServices(MediaPageServices *services)
 {
     if (m_services == services)
         return;
     disconnect(m_snapshotConnection);
     disconnect(m_statusConnection);
     m_services = services;
-    m_media = services ? services->environment().packageServices().find<MediaControlling>() : nullptr;
+    m_media = services ? services->media() : nullptr;
     if (m_media) {
         m_snapshotConnection = connect(m_media, &MediaControlling::snapshotChanged, this, &NotchMediaModel::snapshotChanged);
         m_statusConnection = connect(m_media, &MediaControlling::statusChanged, this, &NotchMediaModel::statusChanged);
@@ -61,7 +59,7 @@ bool NotchMediaModel::hasSnapshot() const
 
 QString NotchMediaModel::identity() const
 {
-    return m_services && current() ? m_services->identityOf(snapshotValue()) : QString();
+    return current() ? current()->identity().key() : QString();
 }
 
 QString NotchMediaModel::playPauseSymbol() const

@@ -55,7 +55,7 @@ struct MediaPage {
     {
         return harness.load(QStringLiteral(R"(
             Rectangle { color: "black"
-                NotchMediaPage { objectName: "page"; x: 10; y: 10; width: 466; height: 82; services: testServices.pageServices("media") }
+                NotchMediaPage { objectName: "page"; x: 10; y: 10; width: 466; height: 82; services: testServices ? testServices.pageServices("media") : null }
             }
         )"),
                             QSize(486, 102));

@@ -49,7 +49,7 @@ struct ClipboardViews {
         return harness.load(QStringLiteral(R"(
             Rectangle { color: "black"
                 Rectangle { x: 4; y: 4; width: 150; height: %1 + 16; radius: 14; color: Qt.rgba(1, 1, 1, 0.055)
-                    NotchClipboardHomeCard { objectName: "card"; x: 8; y: 8; width: 134; height: %1; services: testServices.pageServices("clipboard") }
+                    NotchClipboardHomeCard { objectName: "card"; x: 8; y: 8; width: 134; height: %1; services: testServices ? testServices.pageServices("clipboard") : null }
                 }
             }
         )")

@@ -32,8 +32,8 @@ MediaService::MediaService(Scheduler &scheduler, Providers providers, EnhancedDe
     : MediaControlling(parent)
     , m_scheduler(scheduler)
     , m_providers(std::move(providers))
-    , m_enhancedDetectionEnabled(std::move(enhancedDetectionEnabled))
     , m_players(players)
+    , m_enhancedDetectionEnabled(std::move(enhancedDetectionEnabled))
 {
     // The layer keeps what the players say whether or not anyone looks; the service follows it
     // only while observing (handlePlayerSignal ignores it when stopped).

@@ -21,7 +21,7 @@ QByteArray png(QSize size, QColor colour)
     return bytes;
 }
 
-//! The application a track's cover is looked up by: its desktop-file id, else its source's id (as the views name it).
+//! The application a track's cover is looked up by: its desktop-file id, else its source's id (MediaSessionSnapshot::artworkApplication).
 QString applicationOf(const std::optional<QString> &application, const QString &source = QStringLiteral("system.nowPlaying"))
 {
     return application.value_or(source);

@@ -37,6 +37,8 @@ struct MediaSessionSnapshot {
     Q_PROPERTY(bool isFromEnhancedProvider MEMBER isFromEnhancedProvider CONSTANT)
     Q_PROPERTY(QString artworkSource READ artworkSourceText CONSTANT)
     Q_PROPERTY(QVariant sourceApplicationBundleID READ sourceApplicationBundleIDValue CONSTANT)
+    //! The application a cover without a picture shows the icon of: the player's desktop-file id, else its source.
+    Q_PROPERTY(QString artworkApplication READ artworkApplication CONSTANT)
     Q_PROPERTY(QVariant sourceProcessIdentifier READ sourceProcessIdentifierValue CONSTANT)
 
 public:
@@ -126,6 +128,7 @@ public:
     {
         return sourceApplicationBundleID ? QVariant(*sourceApplicationBundleID) : QVariant();
     }
+    [[nodiscard]] QString artworkApplication() const { return sourceApplicationBundleID.value_or(sourceIdentifier); }
     [[nodiscard]] QVariant sourceProcessIdentifierValue() const
     {
         return sourceProcessIdentifier ? QVariant(*sourceProcessIdentifier) : QVariant();

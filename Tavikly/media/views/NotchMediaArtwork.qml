@@ -9,5 +9,5 @@ ArtworkSquare {
     property var snapshot
 
     artwork: snapshot ? snapshot.artwork : undefined
-    application: snapshot ? snapshot.sourceApplicationBundleID ?? snapshot.sourceIdentifier : ""
+    application: snapshot ? snapshot.artworkApplication : ""
 }

@@ -42,7 +42,7 @@ Item {
                     size: root.artworkSize
                     radius: 8
                     artwork: root.snapshot ? root.snapshot.artwork : undefined
-                    application: root.snapshot ? root.snapshot.sourceApplicationBundleID ?? root.snapshot.sourceIdentifier : ""
+                    application: root.snapshot ? root.snapshot.artworkApplication : ""
                 }
             }
         }

@@ -35,7 +35,7 @@ Item {
                     size: 28
                     radius: 8
                     artwork: snapshot ? snapshot.artwork : undefined
-                    application: snapshot ? snapshot.sourceApplicationBundleID ?? snapshot.sourceIdentifier : ""
+                    application: snapshot ? snapshot.artworkApplication : ""
                 }
             }
         }

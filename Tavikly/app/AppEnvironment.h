@@ -354,7 +354,7 @@ private:
     std::unique_ptr<HotKeyCoordinator> m_hotKeyCoordinator;
     std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<WindowActionQueue> m_windowActions;
-    // What the modules' views are handed (AppEnvironmentViews.cpp).
+    // What the views read and request permissions through.
     std::unique_ptr<PermissionAccess> m_ownedPermissionAccess;
     PermissionAccess *m_permissionAccess = nullptr;
 

@@ -9,6 +9,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     # the linker that keeps linking the test executables cheap; scripts/build-cost
     mold python3
+    # the size check reads the sources' functions and classes with it (scripts/check-sizes)
+    universal-ctags
     # Qt 6.4
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-svg-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6opengl6-dev

@@ -7,7 +7,7 @@ if(NOT control_result EQUAL 0)
     message(FATAL_ERROR "The control ${CONTROL} does not build, so the probe proves nothing:\n${control_output}")
 endif()
 # The probe's object is removed first, so an earlier run cannot stand in for this one.
-file(GLOB_RECURSE stale ${BUILD_DIR}/tests/faces/CMakeFiles/${PROBE}.dir/*.o)
+file(GLOB_RECURSE stale ${BUILD_DIR}/tests/structure/CMakeFiles/${PROBE}.dir/*.o)
 if(stale)
     file(REMOVE ${stale})
 endif()

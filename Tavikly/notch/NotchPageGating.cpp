@@ -51,9 +51,11 @@ std::optional<PermissionKind> gatingPermission(NotchContentRoute route)
 } // namespace
 
 NotchPageGating::NotchPageGating(TavikNotchController &notch)
-    : QObject(&notch)
+    : NotchPageHost(&notch)
     , m_notch(notch)
 {
+    connect(&notch, &TavikNotchController::contentRouteChanged, this, &NotchPageHost::currentPageChanged);
+    connect(&notch, &TavikNotchController::presentationStateChanged, this, &NotchPageHost::presentationChanged);
 }
 
 NotchPageGating::~NotchPageGating()
@@ -61,6 +63,27 @@ NotchPageGating::~NotchPageGating()
     m_routeSideEffectTask.cancel();
     if (m_routePermissionCancelled)
         *m_routePermissionCancelled = true;
+}
+
+QString NotchPageGating::currentPageId() const
+{
+    return rawValue(m_notch.contentRoute());
+}
+
+std::optional<PermissionState> NotchPageGating::recordedPermission(PermissionKind kind) const
+{
+    const auto recorded = m_permissionStates.constFind(kind);
+    return recorded == m_permissionStates.constEnd() ? std::nullopt : std::optional(*recorded);
+}
+
+bool NotchPageGating::isPermissionBeingRequested(PermissionKind kind) const
+{
+    return m_permissionsBeingRequested.contains(kind);
+}
+
+AppServices *NotchPageGating::environment() const
+{
+    return m_notch.environment();
 }
 
 bool NotchPageGating::isRouteAvailable(NotchContentRoute route) const

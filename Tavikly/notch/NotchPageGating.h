@@ -2,6 +2,7 @@
 #pragma once
 
 #include "NotchContentRoute.h"
+#include "NotchPageHost.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
 
@@ -24,9 +25,10 @@ class TavikNotchController;
  * Made by the controller it serves, which tells it of every route change and reset. The
  * permission flow checks its cancel flag after every wait; while a prompt it asked for is open
  * the pinned notch stays open, and for a second after the answer another application's
- * activation does not close it. Consent taken back never leaves the camera on. Main thread only.
+ * activation does not close it. Consent taken back never leaves the camera on. It is the host
+ * the pages read (NotchPageHost). Main thread only.
  */
-class NotchPageGating : public QObject
+class NotchPageGating : public NotchPageHost
 {
     Q_OBJECT
 
@@ -50,6 +52,13 @@ public:
 
     //! Re-reads \a kind into the permission states.
     void refreshPermissionState(PermissionKind kind);
+
+    // What the pages read (NotchPageHost).
+    [[nodiscard]] QString currentPageId() const override;
+    [[nodiscard]] std::optional<PermissionState> recordedPermission(PermissionKind kind) const override;
+    [[nodiscard]] bool isPermissionBeingRequested(PermissionKind kind) const override;
+    void refreshPermission(PermissionKind kind) override { refreshPermissionState(kind); }
+    [[nodiscard]] AppServices *environment() const override;
     //! Re-reads \a kind for the notch's pages on a later turn.
     void handlePermissionRefresh(PermissionKind kind);
 
@@ -63,8 +72,7 @@ public:
     void stopCameraMirror();
 
 Q_SIGNALS:
-    void permissionStatesChanged();
-    void permissionsBeingRequestedChanged();
+    // (permissionStatesChanged and permissionsBeingRequestedChanged are the host's.)
     // What it asks of the services, as it asks it.
     //! The camera page found access granted: the camera mirror is to start.
     void cameraMirrorStartRequested();

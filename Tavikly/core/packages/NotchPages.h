@@ -32,6 +32,7 @@ struct NotchPage {
     //! The permission the page reads afresh on arrival and gates its content behind.
     std::optional<PermissionKind> permission;
     //! The page's services: made for \a parent (the notch's views) to own, or one the feature already owns; null: none.
+    //! What the page reads of the notch is NotchPageHost::of(parent).
     std::function<QObject *(QObject *parent)> makeViewServices;
     //! The page's card on the home row, made with the page's services; its `pageRequested()` opens the page. Empty: none.
     QUrl homeCard;

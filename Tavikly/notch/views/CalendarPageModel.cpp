@@ -109,11 +109,12 @@ QString CalendarPageModel::openContent() const
     }
 }
 
-void CalendarPageModel::attach(NotchViewServices &services)
+void CalendarPageModel::attach(NotchPageHost &host)
 {
     if (m_calendar)
         disconnect(m_calendar, nullptr, this, nullptr);
-    m_calendar = services.environment().packageServices().find<CalendarEventsReading>();
+    AppServices *env = host.environment();
+    m_calendar = env ? env->packageServices().find<CalendarEventsReading>() : nullptr;
     if (m_calendar) {
         connect(m_calendar, &CalendarEventsReading::eventsChanged, this, &CalendarPageModel::eventsChanged);
         connect(m_calendar, &CalendarEventsReading::eventsChanged, this, &CalendarPageModel::contentChanged);
@@ -121,10 +122,8 @@ void CalendarPageModel::attach(NotchViewServices &services)
         connect(m_calendar, &CalendarEventsReading::nextEventTitleChanged, this, &CalendarPageModel::hasNextEventChanged);
     }
     // Today is read again whenever the notch opens, closes or changes page.
-    if (TavikNotchController *notch = services.controller()) {
-        connect(notch, &TavikNotchController::presentationStateChanged, this, &CalendarPageModel::todayChanged);
-        connect(notch, &TavikNotchController::contentRouteChanged, this, &CalendarPageModel::todayChanged);
-    }
+    connect(&host, &NotchPageHost::presentationChanged, this, &CalendarPageModel::todayChanged);
+    connect(&host, &NotchPageHost::currentPageChanged, this, &CalendarPageModel::todayChanged);
     Q_EMIT eventsChanged();
     Q_EMIT statusChanged();
     Q_EMIT hasNextEventChanged();

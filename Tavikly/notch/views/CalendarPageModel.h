@@ -77,7 +77,7 @@ Q_SIGNALS:
 
 protected:
     [[nodiscard]] QString openContent() const override;
-    void attach(NotchViewServices &services) override;
+    void attach(NotchPageHost &host) override;
 
 private:
     [[nodiscard]] QDate today() const;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CameraPageModel.h"
 
-#include "NotchViewServices.h"
-
 #include "AppServices.h"
 #include "CameraMirroring.h"
 #include "PackageServices.h"
@@ -53,11 +51,12 @@ QString CameraPageModel::openContent() const
     return isRunning() ? QStringLiteral("live") : QStringLiteral("unavailable");
 }
 
-void CameraPageModel::attach(NotchViewServices &services)
+void CameraPageModel::attach(NotchPageHost &host)
 {
     if (m_camera)
         disconnect(m_camera, nullptr, this, nullptr);
-    m_camera = services.environment().packageServices().find<CameraMirroring>();
+    AppServices *env = host.environment();
+    m_camera = env ? env->packageServices().find<CameraMirroring>() : nullptr;
     if (m_camera) {
         connect(m_camera, &CameraMirroring::isRunningChanged, this, &CameraPageModel::contentChanged);
         connect(m_camera, &CameraMirroring::statusChanged, this, &CameraPageModel::statusChanged);

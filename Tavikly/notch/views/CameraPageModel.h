@@ -22,7 +22,7 @@ class CameraPageModel : public NotchPermissionPageModel
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY contentChanged)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     //! The one camera capture the mirror shows; the same object for the service's life.
-    Q_PROPERTY(QObject *session READ session NOTIFY servicesChanged)
+    Q_PROPERTY(QObject *session READ session NOTIFY hostChanged)
 
 public:
     enum class Content { waiting, accessStatus, live, unavailable };
@@ -43,7 +43,7 @@ Q_SIGNALS:
 
 protected:
     [[nodiscard]] QString openContent() const override;
-    void attach(NotchViewServices &services) override;
+    void attach(NotchPageHost &host) override;
 
 private:
     QPointer<CameraMirroring> m_camera;

@@ -16,7 +16,7 @@ Item {
     CalendarPageModel {
         id: pageModel
         objectName: "calendarPageModel"
-        services: root.services
+        host: root.services ? root.services.pageHost : null
         detailHasRefreshed: root.viewState ? root.viewState.calendarDetailHasRefreshed : false
     }
 

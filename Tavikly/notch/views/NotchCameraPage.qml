@@ -23,7 +23,7 @@ Item {
     CameraPageModel {
         id: pageModel
         objectName: "cameraPageModel"
-        services: root.services
+        host: root.services ? root.services.pageHost : null
     }
 
     // Once the mirror shows and the notch has settled on the page, the camera is started (again).

@@ -2,8 +2,6 @@
 #include "NotchPermissionPageModel.h"
 
 #include "NotchAccessCard.h"
-#include "NotchViewServices.h"
-#include "TavikNotchController.h"
 
 #include "AppServices.h"
 #include "PermissionAccess.h"
@@ -23,44 +21,32 @@ NotchPermissionPageModel::Gate NotchPermissionPageModel::gate(bool beingRequeste
     return Gate::open;
 }
 
-NotchViewServices *NotchPermissionPageModel::services() const
+NotchPageHost *NotchPermissionPageModel::host() const
 {
-    return m_services;
+    return m_host;
 }
 
-void NotchPermissionPageModel::setServices(NotchViewServices *services)
+void NotchPermissionPageModel::setHost(NotchPageHost *host)
 {
-    if (m_services == services)
+    if (m_host == host)
         return;
-    if (m_services) {
-        disconnect(m_services, nullptr, this, nullptr);
-        if (TavikNotchController *controller = m_services->controller()) {
-            disconnect(controller, nullptr, this, nullptr);
-            disconnect(&controller->pages(), nullptr, this, nullptr);
-        }
+    if (m_host)
+        disconnect(m_host, nullptr, this, nullptr);
+    m_host = host;
+    if (host) {
+        connect(host, &NotchPageHost::permissionStatesChanged, this, &NotchPermissionPageModel::contentChanged);
+        connect(host, &NotchPageHost::permissionsBeingRequestedChanged, this, &NotchPermissionPageModel::contentChanged);
+        attach(*host);
     }
-    m_services = services;
-    if (services) {
-        if (TavikNotchController *controller = services->controller()) {
-            connect(&controller->pages(), &NotchPageGating::permissionStatesChanged, this, &NotchPermissionPageModel::contentChanged);
-            connect(&controller->pages(), &NotchPageGating::permissionsBeingRequestedChanged, this,
-                    &NotchPermissionPageModel::contentChanged);
-        }
-        attach(*services);
-    }
-    Q_EMIT servicesChanged();
+    Q_EMIT hostChanged();
     Q_EMIT contentChanged();
 }
 
 NotchPermissionPageModel::Gate NotchPermissionPageModel::currentGate() const
 {
-    TavikNotchController *controller = m_services ? m_services->controller() : nullptr;
-    if (!controller)
+    if (!m_host)
         return Gate::open;
-    const NotchPageGating &pages = controller->pages();
-    const auto recorded = pages.permissionStates().constFind(m_kind);
-    return gate(pages.permissionsBeingRequested().contains(m_kind),
-                recorded == pages.permissionStates().constEnd() ? std::nullopt : std::optional(*recorded));
+    return gate(m_host->isPermissionBeingRequested(m_kind), m_host->recordedPermission(m_kind));
 }
 
 QString NotchPermissionPageModel::content() const
@@ -80,7 +66,7 @@ QVariant NotchPermissionPageModel::accessStatus() const
 {
     if (currentGate() != Gate::accessStatus)
         return {};
-    return QVariant::fromValue(NotchAccessCard::status(m_kind, m_services->controller()->pages().permissionStates().value(m_kind)));
+    return QVariant::fromValue(NotchAccessCard::status(m_kind, m_host->recordedPermission(m_kind).value_or(PermissionState::notRequested)));
 }
 
 void NotchPermissionPageModel::openPermissionSettings()
@@ -91,7 +77,7 @@ void NotchPermissionPageModel::openPermissionSettings()
 
 AppServices *NotchPermissionPageModel::environment() const
 {
-    return m_services ? &m_services->environment() : nullptr;
+    return m_host ? m_host->environment() : nullptr;
 }
 
 #include "moc_NotchPermissionPageModel.cpp"

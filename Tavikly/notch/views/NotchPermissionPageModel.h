@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "NotchPageHost.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
 
@@ -12,14 +13,13 @@
 #include <optional>
 
 class AppServices;
-class NotchViewServices;
 
 /*!
  * \brief What a notch page behind a permission (calendar, camera) shares: whether the notch
- * controller is asking for the permission or has recorded a state other than granted, the
- * access card for that state, and the action that opens the permission's settings.
+ * hosting it (NotchPageHost) is asking for the permission or has recorded a state other than
+ * granted, the access card for that state, and the action that opens the permission's settings.
  *
- * A page shows, first that applies: a waiting card while the controller checks or requests the
+ * A page shows, first that applies: a waiting card while the notch checks or requests the
  * permission; the access card while a state other than granted is recorded; then its own
  * content. No recorded state counts as granted. Main thread only.
  */
@@ -28,7 +28,8 @@ class NotchPermissionPageModel : public QObject
     Q_OBJECT
     QML_ANONYMOUS
 
-    Q_PROPERTY(NotchViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    //! The notch the page is on; its services come through it.
+    Q_PROPERTY(NotchPageHost *host READ host WRITE setHost NOTIFY hostChanged)
     //! What the page shows: "waiting", "accessStatus" or the page's own (see the page's model).
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
     //! The access card (NotchAccessStatus) while content is "accessStatus", else undefined.
@@ -40,8 +41,8 @@ public:
 
     [[nodiscard]] static Gate gate(bool beingRequested, std::optional<PermissionState> recorded);
 
-    [[nodiscard]] NotchViewServices *services() const;
-    void setServices(NotchViewServices *services);
+    [[nodiscard]] NotchPageHost *host() const;
+    void setHost(NotchPageHost *host);
     [[nodiscard]] QString content() const;
     [[nodiscard]] QVariant accessStatus() const;
     [[nodiscard]] PermissionKind kind() const { return m_kind; }
@@ -50,7 +51,7 @@ public:
     Q_INVOKABLE void openPermissionSettings();
 
 Q_SIGNALS:
-    void servicesChanged();
+    void hostChanged();
     void contentChanged();
 
 protected:
@@ -59,11 +60,11 @@ protected:
     [[nodiscard]] Gate currentGate() const;
     //! The page's own content once the permission lets it show.
     [[nodiscard]] virtual QString openContent() const = 0;
-    //! Connects to what the page reads besides the controller; \a services is never null.
-    virtual void attach(NotchViewServices &services) = 0;
+    //! Connects to what the page reads besides the permission.
+    virtual void attach(NotchPageHost &host) = 0;
     [[nodiscard]] AppServices *environment() const;
 
 private:
     PermissionKind m_kind;
-    QPointer<NotchViewServices> m_services;
+    QPointer<NotchPageHost> m_host;
 };

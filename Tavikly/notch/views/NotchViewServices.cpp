@@ -73,6 +73,11 @@ TavikNotchController *NotchViewServices::controller() const
     return m_controller;
 }
 
+NotchPageHost *NotchViewServices::pageHost() const
+{
+    return m_controller ? &m_controller->pages() : nullptr;
+}
+
 Scheduler &NotchViewServices::scheduler() const
 {
     return m_environment.scheduler();

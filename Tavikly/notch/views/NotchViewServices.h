@@ -41,6 +41,8 @@ class NotchViewServices : public QObject
 
     //! The notch itself: its state, route and motion, its pop-up (mediaPopUp) and drags (drops), read directly.
     Q_PROPERTY(TavikNotchController *notch READ controller CONSTANT)
+    //! What a page reads of the notch (its route, presentation and permissions); a page's maker finds it here.
+    Q_PROPERTY(NotchPageHost *pageHost READ pageHost CONSTANT)
     //! The drop-target card a page lights ("tray" or "airDrop"): the controller's chosen target
     //! while a file drag is placed or shared, empty otherwise.
     Q_PROPERTY(QString highlightedDropTarget READ highlightedDropTarget NOTIFY highlightedDropTargetChanged)
@@ -109,6 +111,7 @@ public:
     [[nodiscard]] static QString weekdayShortText(QDate day, const QLocale &locale);
 
     [[nodiscard]] TavikNotchController *controller() const;
+    [[nodiscard]] NotchPageHost *pageHost() const;
     [[nodiscard]] Scheduler &scheduler() const;
     //! What the pages' own models reach of the application.
     [[nodiscard]] AppServices &environment() const { return m_environment; }

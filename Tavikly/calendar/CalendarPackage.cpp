@@ -3,7 +3,11 @@
 
 #include "AppServices.h"
 #include "CalendarModule.h"
+#include "CalendarPageServices.h"
 #include "CalendarService.h"
+#include "NotchPageHost.h"
+#include "NotchPages.h"
+#include "PackageServices.h"
 #include "PermissionService.h"
 
 #include "eds/CalendarSource.h"
@@ -23,6 +27,16 @@ void CalendarPackage::initialize(AppServices &app)
     app.packageServices().publish(*m_service);
     // Other features reach it through its face.
     app.packageServices().publish<CalendarEventsReading>(*m_service);
+}
+
+void CalendarPackage::extensionsInitialized(AppServices &app)
+{
+    NotchPages *pages = app.packageServices().find<NotchPages>();
+    if (!pages)
+        return;
+    // After the files, the clipboard and now playing; behind its permission.
+    pages->add({QStringLiteral("calendar"), 40, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Calendar/views/NotchCalendarPage.qml")), {}, PermissionKind::calendar,
+                [](QObject *views) -> QObject * { return new CalendarPageServices(NotchPageHost::of(views), views); }});
 }
 
 std::vector<std::unique_ptr<TavikModule>> CalendarPackage::makeModules(AppServices &)

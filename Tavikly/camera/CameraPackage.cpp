@@ -4,6 +4,10 @@
 #include "AppServices.h"
 #include "CameraMirrorModule.h"
 #include "CameraMirrorService.h"
+#include "CameraPageServices.h"
+#include "NotchPageHost.h"
+#include "NotchPages.h"
+#include "PackageServices.h"
 #include "PermissionService.h"
 
 CameraPackage::CameraPackage() = default;
@@ -20,6 +24,16 @@ void CameraPackage::initialize(AppServices &app)
     app.packageServices().publish(*m_service);
     // Other features reach it through its face.
     app.packageServices().publish<CameraMirroring>(*m_service);
+}
+
+void CameraPackage::extensionsInitialized(AppServices &app)
+{
+    NotchPages *pages = app.packageServices().find<NotchPages>();
+    if (!pages)
+        return;
+    // After the files, the clipboard and now playing; behind its permission.
+    pages->add({QStringLiteral("camera"), 50, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Camera/views/NotchCameraPage.qml")), {}, PermissionKind::camera,
+                [](QObject *views) -> QObject * { return new CameraPageServices(NotchPageHost::of(views), views); }});
 }
 
 std::vector<std::unique_ptr<TavikModule>> CameraPackage::makeModules(AppServices &)

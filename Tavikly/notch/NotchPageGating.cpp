@@ -70,6 +70,11 @@ QString NotchPageGating::currentPageId() const
     return rawValue(m_notch.contentRoute());
 }
 
+bool NotchPageGating::isOpen() const
+{
+    return m_notch.presentationState() == VeskPresentationState::pinnedExpanded;
+}
+
 std::optional<PermissionState> NotchPageGating::recordedPermission(PermissionKind kind) const
 {
     const auto recorded = m_permissionStates.constFind(kind);

@@ -55,6 +55,7 @@ public:
 
     // What the pages read (NotchPageHost).
     [[nodiscard]] QString currentPageId() const override;
+    [[nodiscard]] bool isOpen() const override;
     [[nodiscard]] std::optional<PermissionState> recordedPermission(PermissionKind kind) const override;
     [[nodiscard]] bool isPermissionBeingRequested(PermissionKind kind) const override;
     void refreshPermission(PermissionKind kind) override { refreshPermissionState(kind); }

@@ -14,6 +14,8 @@ public:
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
+    //! Adds its page to the notch's, when there is a notch.
+    void extensionsInitialized(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
 private:

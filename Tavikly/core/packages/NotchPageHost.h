@@ -29,11 +29,14 @@ class NotchPageHost : public QObject
 
     //! The page the notch shows ("home", "calendar", …).
     Q_PROPERTY(QString currentPageId READ currentPageId NOTIFY currentPageChanged)
+    //! The pinned notch is open: its pages show.
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY presentationChanged)
 
 public:
     using QObject::QObject;
 
     [[nodiscard]] virtual QString currentPageId() const = 0;
+    [[nodiscard]] virtual bool isOpen() const = 0;
     //! The state last read of \a kind while its page showed; none once its page went.
     [[nodiscard]] virtual std::optional<PermissionState> recordedPermission(PermissionKind kind) const = 0;
     //! The notch is reading or asking for \a kind.

@@ -9,7 +9,7 @@ import Tavikly.Notch
 // built for as long as the notch is open so each keeps its state. The page of the notch's route
 // shows and takes input; the others are clear, take no input and stay out of the accessibility
 // tree, so a change of route cross-fades two pages. The tray, calendar and camera pages have
-// work to do once the notch has settled on them.
+// work to do once the notch has settled on them: their services' pageArrived().
 Item {
     id: root
 
@@ -24,8 +24,8 @@ Item {
     property Component trayPage: contributed("tray")
     property Component clipboardList: contributed("clipboard")
     property Component mediaPage: contributed("media")
-    property Component calendarPage: Component { NotchCalendarPage {} }
-    property Component cameraPage: Component { NotchCameraPage {} }
+    property Component calendarPage: contributed("calendar")
+    property Component cameraPage: contributed("camera")
 
     // One page: shown only on its route, fading with the route's motion.
     component RoutePage: Item {
@@ -61,6 +61,19 @@ Item {
         }
     }
 
+    // Once the notch has settled on a contributed page, that page's services hear of it.
+    component PageArrival: NotchRouteTask {
+        required property string pageId
+        host: root.services ? root.services.pageHost : null
+        route: pageId
+        active: root.active
+        onArrived: {
+            const page = root.services ? root.services.pageServices(pageId) : null
+            if (page)
+                page.pageArrived()
+        }
+    }
+
     RoutePage {
         pageRoute: "home"
         NotchHomePage {
@@ -79,16 +92,7 @@ Item {
             pageId: "tray"
             sourceComponent: root.trayPage
         }
-        NotchRouteTask {
-            services: root.services
-            route: "tray"
-            active: root.active
-            onArrived: {
-                const page = root.services.pageServices("tray")
-                if (page)
-                    page.pageArrived()
-            }
-        }
+        PageArrival { pageId: "tray" }
     }
 
     RoutePage {
@@ -126,26 +130,10 @@ Item {
         pageRoute: "calendar"
         PageContent {
             anchors.fill: parent
+            pageId: "calendar"
             sourceComponent: root.calendarPage
         }
-        NotchRouteTask {
-            services: root.services
-            // Counts the task's starts, so a run that a newer one superseded writes nothing.
-            property int run: 0
-            route: "calendar"
-            active: root.active
-            onStarted: {
-                ++run
-                if (root.viewState)
-                    root.viewState.calendarDetailHasRefreshed = false
-            }
-            onArrived: {
-                const thisRun = run
-                root.services.refreshPermissionState("calendar")
-                if (root.viewState && run === thisRun && root.route === "calendar")
-                    root.viewState.calendarDetailHasRefreshed = true
-            }
-        }
+        PageArrival { pageId: "calendar" }
     }
 
     RoutePage {
@@ -153,13 +141,9 @@ Item {
         pageRoute: "camera"
         PageContent {
             anchors.fill: parent
+            pageId: "camera"
             sourceComponent: root.cameraPage
         }
-        NotchRouteTask {
-            services: root.services
-            route: "camera"
-            active: root.active
-            onArrived: root.services.refreshPermissionState("camera")
-        }
+        PageArrival { pageId: "camera" }
     }
 }

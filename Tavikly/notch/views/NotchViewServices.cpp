@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "AppSettings.h"
+#include "CalendarDayTexts.h"
 #include "CalendarEventsReading.h"
 #include "MainWindowPresenter.h"
 #include "MediaControlling.h"
@@ -13,7 +14,6 @@
 #include "TavikNotchController.h"
 
 #include <QJSEngine>
-#include <QRegularExpression>
 
 NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent)
     : QObject(parent)
@@ -190,12 +190,6 @@ void NotchViewServices::openDashboard()
     m_environment.mainWindowPresenter().showMainWindow(m_openMainWindow);
 }
 
-void NotchViewServices::refreshPermissionState(const QString &kind)
-{
-    if (const std::optional<PermissionKind> known = fromRawValue<PermissionKind>(kind); known && m_controller)
-        m_controller->pages().refreshPermissionState(*known);
-}
-
 bool NotchViewServices::isRunning(const char *module) const
 {
     return m_environment.modules().running().contains(ModuleID(QString::fromLatin1(module)));
@@ -219,12 +213,7 @@ qreal NotchViewServices::notchGapWidth() const
 
 QString NotchViewServices::calendarWeekdayText() const
 {
-    return weekdayShortText(QDate::currentDate(), QLocale());
-}
-
-QString NotchViewServices::weekdayShortText(QDate day, const QLocale &locale)
-{
-    return locale.dayName(day.dayOfWeek(), QLocale::ShortFormat).toUpper();
+    return CalendarDayTexts::weekdayShortText(QDate::currentDate(), QLocale());
 }
 
 QString NotchViewServices::calendarDayText() const
@@ -244,23 +233,10 @@ QString NotchViewServices::calendarLauncherAccessibilityLabel() const
 
 QString NotchViewServices::calendarLauncherLabel(QDate today, bool hasNextEvent, const QLocale &locale)
 {
-    QString label = QStringLiteral("Open Calendar, ") + locale.toString(today, weekdayMonthDayFormat(locale));
+    QString label = QStringLiteral("Open Calendar, ") + locale.toString(today, CalendarDayTexts::weekdayMonthDayFormat(locale));
     if (hasNextEvent)
         label += QStringLiteral(", upcoming event available");
     return label;
-}
-
-QString NotchViewServices::weekdayMonthDayFormat(const QLocale &locale)
-{
-    // The year goes with what only it needs: at the end, the separator and any quoted word
-    // around it ("dddd, MMMM d, yyyy", "dddd, d 'de' MMMM 'de' yyyy", "dddd, d MMMM yyyy 'г'.");
-    // elsewhere, the text after it up to the next field ("yyyy年M月d日dddd").
-    static const QRegularExpression trailingYear(QStringLiteral(R"(([\s,]*'[^']*')?[\s,]*y+([^dMy']|'[^']*')*$)"));
-    static const QRegularExpression year(QStringLiteral(R"(\s*y+[^dMy']*)"));
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    format.remove(trailingYear);
-    format.replace(year, QStringLiteral(" "));
-    return format.trimmed();
 }
 
 void NotchViewServices::activate()

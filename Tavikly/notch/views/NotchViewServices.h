@@ -105,11 +105,6 @@ public:
      */
     [[nodiscard]] static HomeModules homeModules(const QList<ModuleID> &notchContents);
 
-    //! \a locale's long date format without the year: weekday, month and day in its order.
-    [[nodiscard]] static QString weekdayMonthDayFormat(const QLocale &locale);
-    //! The calendar glyphs' weekday: \a day's short weekday name in \a locale, in capitals.
-    [[nodiscard]] static QString weekdayShortText(QDate day, const QLocale &locale);
-
     [[nodiscard]] TavikNotchController *controller() const;
     [[nodiscard]] NotchPageHost *pageHost() const;
     [[nodiscard]] Scheduler &scheduler() const;
@@ -155,8 +150,6 @@ public:
     Q_INVOKABLE void collapse();
     //! The dashboard button: the one main window to the front, opened when there is none.
     Q_INVOKABLE void openDashboard();
-    //! A page's arrival: the controller reads the \a kind ("calendar", "camera") permission afresh.
-    Q_INVOKABLE void refreshPermissionState(const QString &kind);
     //! A press on the resting notch from an assistive technology: as a click on it.
     Q_INVOKABLE void activate();
 

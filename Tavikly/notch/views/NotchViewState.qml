@@ -6,5 +6,4 @@ import QtQuick
 QtObject {
     //! Identifiers (UUID text) of the shelf items picked in the tray page.
     property var selectedShelfItems: []
-    property bool calendarDetailHasRefreshed: false
 }

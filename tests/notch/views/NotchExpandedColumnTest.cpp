@@ -345,16 +345,16 @@ private Q_SLOTS:
         c.n.advance(10ms);
         QVERIFY(shelf.items().isEmpty());
 
-        QObject *viewState = c.find("stack")->property("viewState").value<QObject *>();
-        viewState->setProperty("calendarDetailHasRefreshed", true);
+        QObject *calendar = c.services.pageServices(QStringLiteral("calendar"));
+        calendar->setProperty("detailHasRefreshed", true);
         c.go(NotchContentRoute::calendar);
-        QCOMPARE(viewState->property("calendarDetailHasRefreshed").toBool(), false);
+        QCOMPARE(calendar->property("detailHasRefreshed").toBool(), false);
         QVERIFY(!c.n.notch->pages().permissionStates().contains(PermissionKind::calendar));
         c.n.advance(280ms);
-        QVERIFY(viewState->property("calendarDetailHasRefreshed").toBool());
+        QVERIFY(calendar->property("detailHasRefreshed").toBool());
         QVERIFY(c.n.notch->pages().permissionStates().contains(PermissionKind::calendar));
         c.go(NotchContentRoute::home);
-        QCOMPARE(viewState->property("calendarDetailHasRefreshed").toBool(), false);
+        QCOMPARE(calendar->property("detailHasRefreshed").toBool(), false);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "AppearanceRows.h"
+#include "CalendarDayTexts.h"
 #include "CalendarPageModel.h"
 #include "CalendarService.h"
 #include "CameraMirrorService.h"
@@ -38,6 +39,7 @@ struct Pages {
         n.f.scheduler.runPending();
         harness.setPreference(preference);
         harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
+        harness.engine().rootContext()->setContextProperty(QStringLiteral("cameraServices"), services.pageServices(QStringLiteral("camera")));
     }
 
     //! The notch's page stack with its real pages and their route tasks.
@@ -63,8 +65,7 @@ struct Pages {
         return harness.load(QStringLiteral(R"(
             Rectangle { color: "black"
                 NotchCameraPage { objectName: "cameraPage"; x: 7; y: 6; width: 486; height: 120
-                    services: testServices
-                    viewState: NotchViewState {}
+                    services: cameraServices
                 }
             }
         )"),
@@ -167,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(p.text("calendarStatus"), CalendarService::noEventsStatus);
         QQuickItem *badge = p.find("calendarEmptyBadge");
         QCOMPARE(findItem(badge, QStringLiteral("badgeWeekday"))->property("text").toString(),
-                 NotchViewServices::weekdayShortText(fixedNoon.date(), QLocale()));
+                 CalendarDayTexts::weekdayShortText(fixedNoon.date(), QLocale()));
         QCOMPARE(findItem(badge, QStringLiteral("badgeDay"))->property("text").toString(), QStringLiteral("14"));
         QCOMPARE(findItem(badge, QStringLiteral("badgeEventDot"))->property("color").value<QColor>().alpha(), 0);
         QCOMPARE(accessibleName(p.find("calendarSettings")), QStringLiteral("Calendar Settings"));
@@ -223,12 +224,12 @@ private Q_SLOTS:
         Pages p;
         QVERIFY(p.loadStack());
         p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
-        QObject *viewState = p.harness.root()->findChild<QObject *>(QStringLiteral("viewState"));
+        QObject *calendar = p.services.pageServices(QStringLiteral("calendar"));
         p.go(NotchContentRoute::calendar);
         p.n.advance(200ms);
         p.go(NotchContentRoute::home);
         p.n.advance(1s);
-        QVERIFY(!viewState->property("calendarDetailHasRefreshed").toBool());
+        QVERIFY(!calendar->property("detailHasRefreshed").toBool());
         QVERIFY(p.n.f.calendars.reads.isEmpty());
         QVERIFY(!p.n.notch->pages().permissionStates().contains(PermissionKind::calendar));
     }
@@ -239,7 +240,7 @@ private Q_SLOTS:
         Pages p;
         QVERIFY(p.loadStack());
         p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
-        QObject *viewState = p.harness.root()->findChild<QObject *>(QStringLiteral("viewState"));
+        QObject *calendar = p.services.pageServices(QStringLiteral("calendar"));
         int refreshes = 0;
         // The controller's own check refreshes first, then the page's arrival.
         QObject::connect(&p.n.notch->pages(), &NotchPageGating::calendarRefreshRequested, p.n.notch, [&] {
@@ -250,7 +251,7 @@ private Q_SLOTS:
         p.n.advance(280ms);
         QCOMPARE(refreshes, 2);
         QCOMPARE(p.n.notch->contentRoute(), NotchContentRoute::home);
-        QVERIFY(!viewState->property("calendarDetailHasRefreshed").toBool());
+        QVERIFY(!calendar->property("detailHasRefreshed").toBool());
     }
 
     // Nothing recorded and the camera off: the service's text with the two ways out; "Try

@@ -22,7 +22,7 @@ struct TrayTask {
     TrayTask()
     {
         task.setRoute(QStringLiteral("tray"));
-        task.setServices(&services);
+        task.setHost(services.pageHost());
         QObject::connect(&task, &NotchRouteTask::started, [this] { log << QStringLiteral("started on ") + services.contentRoute(); });
         QObject::connect(&task, &NotchRouteTask::arrived, [this] {
             const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(n.f.scheduler.now() - began);

@@ -2,7 +2,7 @@
 // The camera page on the display, drawn by the graphics hardware interface as the application
 // draws it: the picture comes out mirrored, and a real start where the session has no camera
 // shows the camera service's failure, never a picture.
-#include "../NotchFixture.h"
+#include "../../notch/NotchFixture.h"
 
 #include "CameraMirrorService.h"
 #include "FakePermissionChecking.h"
@@ -119,10 +119,10 @@ private Q_SLOTS:
         NotchViewServices services(*n.notch, *n.f.environment);
 
         Window w;
-        w.engine.rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
+        w.engine.rootContext()->setContextProperty(QStringLiteral("testServices"), services.pageServices(QStringLiteral("camera")));
         QVERIFY(w.load(QStringLiteral(R"(
             Rectangle { color: "black"; width: 200; height: 100
-                NotchCameraPage { anchors.fill: parent; services: testServices; viewState: NotchViewState {} }
+                NotchCameraPage { anchors.fill: parent; services: testServices }
             }
         )")));
         QVERIFY(QMetaObject::invokeMethod(w.find("cameraTryAgain"), "clicked"));

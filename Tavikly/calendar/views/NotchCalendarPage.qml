@@ -2,22 +2,21 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Calendar
 
 // The calendar page: the next events, or why there are none. While the notch asks for the
 // calendar, or lacks it, a card says so; until the page's first refresh, a loading card.
 Item {
     id: root
 
-    property NotchViewServices services
-    property NotchViewState viewState
+    property CalendarPageServices services
     readonly property string content: pageModel.content
 
     CalendarPageModel {
         id: pageModel
         objectName: "calendarPageModel"
-        host: root.services ? root.services.pageHost : null
-        detailHasRefreshed: root.viewState ? root.viewState.calendarDetailHasRefreshed : false
+        host: root.services ? root.services.host : null
+        detailHasRefreshed: root.services ? root.services.detailHasRefreshed : false
     }
 
     NotchAccessProgressCard {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "NotchPageHost.h"
 #include "scheduler/Scheduler.h"
 
 #include <QObject>
@@ -10,10 +11,9 @@
 
 #include <chrono>
 
-class NotchViewServices;
 
 /*!
- * \brief The work a page of the pinned notch does once the notch has settled on it.
+ * \brief The work a page of the pinned notch does once the notch (its NotchPageHost) has settled on it.
  *
  * While active (its page's column shows), the task starts when it becomes active and again on
  * every change of the notch's page: it announces each start, and when the page it serves is the
@@ -27,7 +27,7 @@ class NotchRouteTask : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(NotchViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(NotchPageHost *host READ host WRITE setHost NOTIFY hostChanged)
     //! The page served ("tray", "calendar", …).
     Q_PROPERTY(QString route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
@@ -39,8 +39,8 @@ public:
     explicit NotchRouteTask(QObject *parent = nullptr);
     ~NotchRouteTask() override;
 
-    [[nodiscard]] NotchViewServices *services() const { return m_services; }
-    void setServices(NotchViewServices *services);
+    [[nodiscard]] NotchPageHost *host() const { return m_host; }
+    void setHost(NotchPageHost *host);
     [[nodiscard]] QString route() const { return m_route; }
     void setRoute(const QString &route);
     [[nodiscard]] bool isActive() const { return m_active; }
@@ -49,7 +49,7 @@ public:
     [[nodiscard]] bool isWaiting() const { return m_wait.isPending(); }
 
 Q_SIGNALS:
-    void servicesChanged();
+    void hostChanged();
     void routeChanged();
     void activeChanged();
     //! The task started: the column showed or the notch's page changed.
@@ -63,7 +63,7 @@ private:
     void finish();
     void handleRouteChange();
 
-    QPointer<NotchViewServices> m_services;
+    QPointer<NotchPageHost> m_host;
     QString m_route;
     bool m_active = false;
     bool m_running = false;

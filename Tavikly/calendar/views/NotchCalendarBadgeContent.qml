@@ -2,7 +2,7 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Calendar
 
 // Inside the calendar badge: today's short weekday in white on a red band, and below it the day
 // of the month on a light card with a dot, blue while an event is coming.

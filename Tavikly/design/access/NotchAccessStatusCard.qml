@@ -2,7 +2,6 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
 
 // A notch page's card for a permission it lacks: the permission's symbol, what state it is in,
 // what to do, and, when only the settings can help, a button that opens them.

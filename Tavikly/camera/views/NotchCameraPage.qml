@@ -2,7 +2,7 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Camera
 
 // The camera page: the camera's picture as a mirror while the camera runs; otherwise what the
 // camera service says, with "Try Again" and "Camera Settings". While the notch asks for the
@@ -10,8 +10,7 @@ import Tavikly.Notch
 Item {
     id: root
 
-    property NotchViewServices services
-    property NotchViewState viewState
+    property CameraPageServices services
     readonly property string content: pageModel.content
     readonly property bool live: content === "live"
     // The mirror is made when it first shows and kept, so its picture is bound once.
@@ -23,12 +22,12 @@ Item {
     CameraPageModel {
         id: pageModel
         objectName: "cameraPageModel"
-        host: root.services ? root.services.pageHost : null
+        host: root.services ? root.services.host : null
     }
 
     // Once the mirror shows and the notch has settled on the page, the camera is started (again).
     NotchRouteTask {
-        services: root.services
+        host: root.services ? root.services.host : null
         route: "camera"
         active: root.live
         onArrived: if (root.live) pageModel.start()

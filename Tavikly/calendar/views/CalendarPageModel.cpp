@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarPageModel.h"
 
-#include "NotchViewServices.h"
+#include "CalendarDayTexts.h"
 
 #include "AppServices.h"
 #include "CalendarEventSummary.h"
@@ -44,12 +44,12 @@ QString CalendarPageModel::timeText(const CalendarEventSummary &event, const QLo
 
 QString CalendarPageModel::dateTitle(QDate day, const QLocale &locale)
 {
-    return locale.toString(day, NotchViewServices::weekdayMonthDayFormat(locale));
+    return locale.toString(day, CalendarDayTexts::weekdayMonthDayFormat(locale));
 }
 
 QString CalendarPageModel::weekdayText() const
 {
-    return NotchViewServices::weekdayShortText(today(), m_locale);
+    return CalendarDayTexts::weekdayShortText(today(), m_locale);
 }
 
 void CalendarPageModel::setWallClock(WallClock clock)

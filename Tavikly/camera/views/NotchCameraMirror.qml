@@ -4,7 +4,7 @@ import QtQuick.Shapes
 import QtMultimedia
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Camera
 
 // The camera page's live mirror: the camera's picture flipped like a mirror, filling a rounded
 // frame 7 in from the page's edges, with a green "Camera active" badge in the corner. Loaded

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchRouteTask.h"
 
-#include "NotchViewServices.h"
+#include "AppServices.h"
+#include "NotchPageHost.h"
 
 NotchRouteTask::NotchRouteTask(QObject *parent)
     : QObject(parent)
@@ -13,16 +14,16 @@ NotchRouteTask::~NotchRouteTask()
     m_wait.cancel();
 }
 
-void NotchRouteTask::setServices(NotchViewServices *services)
+void NotchRouteTask::setHost(NotchPageHost *host)
 {
-    if (m_services == services)
+    if (m_host == host)
         return;
-    if (TavikNotchController *controller = m_services ? m_services->controller() : nullptr)
-        disconnect(controller, nullptr, this, nullptr);
-    m_services = services;
-    if (TavikNotchController *controller = services ? services->controller() : nullptr)
-        connect(controller, &TavikNotchController::contentRouteChanged, this, &NotchRouteTask::handleRouteChange);
-    Q_EMIT servicesChanged();
+    if (m_host)
+        disconnect(m_host, nullptr, this, nullptr);
+    m_host = host;
+    if (host)
+        connect(host, &NotchPageHost::currentPageChanged, this, &NotchRouteTask::handleRouteChange);
+    Q_EMIT hostChanged();
     restart();
 }
 
@@ -47,25 +48,26 @@ void NotchRouteTask::setActive(bool active)
 void NotchRouteTask::restart()
 {
     finish();
-    if (m_active && m_services && !m_route.isEmpty())
+    if (m_active && m_host && !m_route.isEmpty())
         start();
 }
 
 void NotchRouteTask::handleRouteChange()
 {
-    if (m_running && m_services && m_services->contentRoute() != m_key)
+    if (m_running && m_host && m_host->currentPageId() != m_key)
         restart();
 }
 
 void NotchRouteTask::start()
 {
     m_running = true;
-    m_key = m_services->contentRoute();
+    m_key = m_host->currentPageId();
     Q_EMIT started();
-    if (m_key != m_route || !m_services)
+    AppServices *env = m_host ? m_host->environment() : nullptr;
+    if (m_key != m_route || !env)
         return;
-    m_wait = m_services->scheduler().after(settleDelay, [self = QPointer<NotchRouteTask>(this)] {
-        if (self && self->m_services && self->m_services->contentRoute() == self->m_route)
+    m_wait = env->scheduler().after(settleDelay, [self = QPointer<NotchRouteTask>(this)] {
+        if (self && self->m_host && self->m_host->currentPageId() == self->m_route)
             Q_EMIT self->arrived();
     });
 }
@@ -77,7 +79,7 @@ void NotchRouteTask::finish()
         return;
     // An ended wait still checks the page, as the finished one does.
     m_wait.cancel();
-    if (m_services && m_services->contentRoute() == m_route)
+    if (m_host && m_host->currentPageId() == m_route)
         Q_EMIT arrived();
 }
 

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
 
 // A bordered button on the dark notch: white text on a faint capsule with a faint outline, in
 // the small or the regular size. Hover and press brighten the fill.
@@ -38,7 +37,7 @@ T.AbstractButton {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.16)
         Behavior on color {
-            ColorAnimation { duration: NotchMotion.hover.duration; easing: NotchMotion.hover.easing }
+            ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut }
         }
     }
 }

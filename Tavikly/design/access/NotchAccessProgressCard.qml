@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
 
 // A notch page's card while it waits: a small spinner, a title and a line saying what for.
 Column {

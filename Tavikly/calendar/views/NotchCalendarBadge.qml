@@ -2,7 +2,7 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Calendar
 
 // The calendar page's small badge: its content (the day) in a 48 × 58 rounded card with a faint
 // outline. The empty calendar page only shows it, so it is a picture, not a button.

@@ -35,7 +35,7 @@ void CalendarPackage::extensionsInitialized(AppServices &app)
     if (!pages)
         return;
     // After the files, the clipboard and now playing; behind its permission.
-    pages->add({QStringLiteral("calendar"), 40, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Calendar/views/NotchCalendarPage.qml")), {}, PermissionKind::calendar,
+    pages->add({QStringLiteral("calendar"), 40, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Calendar/views/NotchCalendarPage.qml")), {}, CalendarPageServices::permission,
                 [](QObject *views) -> QObject * { return new CalendarPageServices(NotchPageHost::of(views), views); }});
 }
 

@@ -32,7 +32,7 @@ void CameraPackage::extensionsInitialized(AppServices &app)
     if (!pages)
         return;
     // After the files, the clipboard and now playing; behind its permission.
-    pages->add({QStringLiteral("camera"), 50, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Camera/views/NotchCameraPage.qml")), {}, PermissionKind::camera,
+    pages->add({QStringLiteral("camera"), 50, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Camera/views/NotchCameraPage.qml")), {}, CameraPageServices::permission,
                 [](QObject *views) -> QObject * { return new CameraPageServices(NotchPageHost::of(views), views); }});
 }
 

@@ -6,6 +6,7 @@
 #include "CameraMirroring.h"
 #include "MediaControlling.h"
 #include "ModuleRegistry.h"
+#include "NotchPages.h"
 #include "NotchTimer.h"
 #include "PackageServices.h"
 #include "PermissionService.h"
@@ -36,16 +37,6 @@ std::optional<ModuleID> requiredModule(NotchContentRoute route)
     case NotchContentRoute::camera:
         return ModuleID("cameraMirror");
     }
-    return std::nullopt;
-}
-
-//! The permission a page reads on arrival; none for the others.
-std::optional<PermissionKind> gatingPermission(NotchContentRoute route)
-{
-    if (route == NotchContentRoute::calendar)
-        return PermissionKind::calendar;
-    if (route == NotchContentRoute::camera)
-        return PermissionKind::camera;
     return std::nullopt;
 }
 } // namespace
@@ -89,6 +80,14 @@ bool NotchPageGating::isPermissionBeingRequested(PermissionKind kind) const
 AppServices *NotchPageGating::environment() const
 {
     return m_notch.environment();
+}
+
+std::optional<PermissionKind> NotchPageGating::gatingPermission(NotchContentRoute route) const
+{
+    AppServices *env = m_notch.environment();
+    const NotchPages *pages = env ? env->packageServices().find<NotchPages>() : nullptr;
+    const NotchPage *page = pages ? pages->find(rawValue(route)) : nullptr;
+    return page ? page->permission : std::nullopt;
 }
 
 bool NotchPageGating::isRouteAvailable(NotchContentRoute route) const
@@ -188,7 +187,7 @@ void NotchPageGating::scheduleRouteSideEffect(NotchContentRoute route)
                     [route](NotchPageGating &self) {
                         if (self.m_notch.contentRoute() != route)
                             return;
-                        if (const std::optional<PermissionKind> kind = gatingPermission(route)) {
+                        if (const std::optional<PermissionKind> kind = self.gatingPermission(route)) {
                             self.startRoutePermissionCheck(*kind, route);
                         } else if (route == NotchContentRoute::home || route == NotchContentRoute::media) {
                             if (MediaControlling *media = self.m_notch.runningMediaService()) {
@@ -292,7 +291,7 @@ void NotchPageGating::handlePermissionRefresh(PermissionKind kind)
         if (!self)
             return;
         self->refreshPermissionState(kind);
-        const bool onItsPage = gatingPermission(self->m_notch.contentRoute()) == kind;
+        const bool onItsPage = self->gatingPermission(self->m_notch.contentRoute()) == kind;
         if (!onItsPage || self->m_permissionStates.value(kind, PermissionState::notRequested) != PermissionState::granted)
             return;
         if (kind == PermissionKind::camera)

@@ -19,7 +19,7 @@ class TavikNotchController;
 
 /*!
  * \brief Which of the notch's pages may show and what a page starts once the notch settles on
- * it: the module check, the calendar and camera permissions read (and asked for) on arrival, and
+ * it: the module check, the permission a page registered read (and asked for) on arrival, and
  * the camera mirror, calendar and media refreshes their pages want.
  *
  * Made by the controller it serves, which tells it of every route change and reset. The
@@ -83,6 +83,8 @@ Q_SIGNALS:
     void mediaRefreshRequested();
 
 private:
+    //! The permission \a route's page stands behind, as its feature registered it (NotchPages).
+    [[nodiscard]] std::optional<PermissionKind> gatingPermission(NotchContentRoute route) const;
     void storePermissionState(PermissionKind kind, PermissionState state);
     void forgetPermissionState(NotchContentRoute route);
     void startRoutePermissionCheck(PermissionKind kind, NotchContentRoute route);

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarPageModel.h"
 
-#include "CalendarDayTexts.h"
-
 #include "AppServices.h"
+#include "CalendarDayTexts.h"
 #include "CalendarEventSummary.h"
 #include "CalendarEventsReading.h"
+#include "CalendarPageServices.h"
 #include "PackageServices.h"
 
 #include <QRegularExpression>
 
 CalendarPageModel::CalendarPageModel(QObject *parent)
-    : NotchPermissionPageModel(PermissionKind::calendar, parent)
+    : NotchPermissionPageModel(CalendarPageServices::permission, parent)
 {
 }
 

@@ -24,7 +24,7 @@ void CalendarPageServices::pageArrived()
     if (!m_host)
         return;
     const int run = m_run;
-    m_host->refreshPermission(PermissionKind::calendar);
+    m_host->refreshPermission(permission);
     if (run == m_run && m_host->currentPageId() == calendarPage)
         setDetailHasRefreshed(true);
 }

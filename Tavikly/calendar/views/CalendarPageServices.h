@@ -26,6 +26,9 @@ class CalendarPageServices : public QObject
     Q_PROPERTY(bool detailHasRefreshed READ detailHasRefreshed WRITE setDetailHasRefreshed NOTIFY detailHasRefreshedChanged)
 
 public:
+    //! The permission the page stands behind: what its registration names and its model reads.
+    static constexpr PermissionKind permission = PermissionKind::calendar;
+
     CalendarPageServices(NotchPageHost *host, QObject *parent);
 
     [[nodiscard]] NotchPageHost *host() const { return m_host; }

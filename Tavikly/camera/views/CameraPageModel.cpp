@@ -3,12 +3,13 @@
 
 #include "AppServices.h"
 #include "CameraMirroring.h"
+#include "CameraPageServices.h"
 #include "PackageServices.h"
 
 #include "multimedia/CameraBackend.h"
 
 CameraPageModel::CameraPageModel(QObject *parent)
-    : NotchPermissionPageModel(PermissionKind::camera, parent)
+    : NotchPermissionPageModel(CameraPageServices::permission, parent)
 {
 }
 

@@ -10,7 +10,7 @@ CameraPageServices::CameraPageServices(NotchPageHost *host, QObject *parent)
 void CameraPageServices::pageArrived()
 {
     if (m_host)
-        m_host->refreshPermission(PermissionKind::camera);
+        m_host->refreshPermission(permission);
 }
 
 #include "moc_CameraPageServices.cpp"

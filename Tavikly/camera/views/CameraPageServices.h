@@ -20,6 +20,9 @@ class CameraPageServices : public QObject
     Q_PROPERTY(NotchPageHost *host READ host CONSTANT)
 
 public:
+    //! The permission the page stands behind: what its registration names and its model reads.
+    static constexpr PermissionKind permission = PermissionKind::camera;
+
     CameraPageServices(NotchPageHost *host, QObject *parent);
 
     [[nodiscard]] NotchPageHost *host() const { return m_host; }

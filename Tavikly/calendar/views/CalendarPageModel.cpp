@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarPageModel.h"
 
-#include "AppServices.h"
 #include "CalendarDayTexts.h"
 #include "CalendarEventSummary.h"
 #include "CalendarEventsReading.h"
 #include "CalendarPageServices.h"
-#include "PackageServices.h"
 
 #include <QRegularExpression>
 
@@ -113,8 +111,7 @@ void CalendarPageModel::attach(NotchPageHost &host)
 {
     if (m_calendar)
         disconnect(m_calendar, nullptr, this, nullptr);
-    AppServices *env = host.environment();
-    m_calendar = env ? env->packageServices().find<CalendarEventsReading>() : nullptr;
+    m_calendar = published<CalendarEventsReading>();
     if (m_calendar) {
         connect(m_calendar, &CalendarEventsReading::eventsChanged, this, &CalendarPageModel::eventsChanged);
         connect(m_calendar, &CalendarEventsReading::eventsChanged, this, &CalendarPageModel::contentChanged);

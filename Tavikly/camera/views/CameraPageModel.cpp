@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CameraPageModel.h"
 
-#include "AppServices.h"
 #include "CameraMirroring.h"
 #include "CameraPageServices.h"
-#include "PackageServices.h"
 
 #include "multimedia/CameraBackend.h"
 
@@ -52,12 +50,11 @@ QString CameraPageModel::openContent() const
     return isRunning() ? QStringLiteral("live") : QStringLiteral("unavailable");
 }
 
-void CameraPageModel::attach(NotchPageHost &host)
+void CameraPageModel::attach(NotchPageHost &)
 {
     if (m_camera)
         disconnect(m_camera, nullptr, this, nullptr);
-    AppServices *env = host.environment();
-    m_camera = env ? env->packageServices().find<CameraMirroring>() : nullptr;
+    m_camera = published<CameraMirroring>();
     if (m_camera) {
         connect(m_camera, &CameraMirroring::isRunningChanged, this, &CameraPageModel::contentChanged);
         connect(m_camera, &CameraMirroring::statusChanged, this, &CameraPageModel::statusChanged);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AppServices.h"
 #include "NotchPageHost.h"
+#include "PackageServices.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
 
@@ -12,7 +14,6 @@
 
 #include <optional>
 
-class AppServices;
 
 /*!
  * \brief What a notch page behind a permission (calendar, camera) shares: whether the notch
@@ -63,6 +64,13 @@ protected:
     //! Connects to what the page reads besides the permission.
     virtual void attach(NotchPageHost &host) = 0;
     [[nodiscard]] AppServices *environment() const;
+    //! The \a Service a package published in the notch's application, or null.
+    template<class Service>
+    [[nodiscard]] Service *published() const
+    {
+        AppServices *env = environment();
+        return env ? env->packageServices().find<Service>() : nullptr;
+    }
 
 private:
     PermissionKind m_kind;

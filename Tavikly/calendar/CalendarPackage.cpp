@@ -35,8 +35,13 @@ void CalendarPackage::extensionsInitialized(AppServices &app)
     if (!pages)
         return;
     // After the files, the clipboard and now playing; behind its permission.
-    pages->add({QStringLiteral("calendar"), 40, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Calendar/views/NotchCalendarPage.qml")), {}, CalendarPageServices::permission,
-                [](QObject *views) -> QObject * { return new CalendarPageServices(NotchPageHost::of(views), views); }});
+    NotchPage page;
+    page.id = QStringLiteral("calendar");
+    page.order = 40;
+    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Calendar/views/NotchCalendarPage.qml"));
+    page.permission = CalendarPageServices::permission;
+    page.makeViewServices = [](QObject *views) -> QObject * { return new CalendarPageServices(NotchPageHost::of(views), views); };
+    pages->add(std::move(page));
 }
 
 std::vector<std::unique_ptr<TavikModule>> CalendarPackage::makeModules(AppServices &)

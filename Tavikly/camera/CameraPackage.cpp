@@ -32,8 +32,13 @@ void CameraPackage::extensionsInitialized(AppServices &app)
     if (!pages)
         return;
     // After the files, the clipboard and now playing; behind its permission.
-    pages->add({QStringLiteral("camera"), 50, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Camera/views/NotchCameraPage.qml")), {}, CameraPageServices::permission,
-                [](QObject *views) -> QObject * { return new CameraPageServices(NotchPageHost::of(views), views); }});
+    NotchPage page;
+    page.id = QStringLiteral("camera");
+    page.order = 50;
+    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Camera/views/NotchCameraPage.qml"));
+    page.permission = CameraPageServices::permission;
+    page.makeViewServices = [](QObject *views) -> QObject * { return new CameraPageServices(NotchPageHost::of(views), views); };
+    pages->add(std::move(page));
 }
 
 std::vector<std::unique_ptr<TavikModule>> CameraPackage::makeModules(AppServices &)

@@ -74,10 +74,13 @@ void ClipboardPackage::extensionsInitialized(AppServices &app)
         return;
     // Looked up when the notch's views are made, so the page takes the view services published then.
     PackageServices *published = &app.packageServices();
-    pages->add({QStringLiteral("clipboard"), 20,
-                QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardRouteList.qml")), {}, std::nullopt,
-                [published](QObject *) -> QObject * { return published->find<ClipboardViewServices>(); },
-                QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardHomeCard.qml"))});
+    NotchPage page;
+    page.id = QStringLiteral("clipboard");
+    page.order = 20;
+    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardRouteList.qml"));
+    page.makeViewServices = [published](QObject *) -> QObject * { return published->find<ClipboardViewServices>(); };
+    page.homeCard = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardHomeCard.qml"));
+    pages->add(std::move(page));
 }
 
 std::shared_ptr<PayloadEncrypting> ClipboardPackage::openEncryptor(AppServices &app, ClipboardKeyAttempt attempt)

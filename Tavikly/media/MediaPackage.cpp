@@ -40,12 +40,15 @@ void MediaPackage::extensionsInitialized(AppServices &app)
     // The service is looked up when the notch's views are made, so the page reads the one published then.
     PackageServices *published = &app.packageServices();
     Scheduler *scheduler = &app.scheduler();
-    pages->add({QStringLiteral("media"), 30, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/NotchMediaPage.qml")), {},
-                std::nullopt,
-                [published, scheduler](QObject *host) -> QObject * {
-                    return new MediaPageServices(published->find<MediaControlling>(), *scheduler, host);
-                },
-                QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/MediaHomeCard.qml"))});
+    NotchPage page;
+    page.id = QStringLiteral("media");
+    page.order = 30;
+    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/NotchMediaPage.qml"));
+    page.makeViewServices = [published, scheduler](QObject *host) -> QObject * {
+        return new MediaPageServices(published->find<MediaControlling>(), *scheduler, host);
+    };
+    page.homeCard = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/MediaHomeCard.qml"));
+    pages->add(std::move(page));
 }
 
 std::vector<std::unique_ptr<TavikModule>> MediaPackage::makeModules(AppServices &)

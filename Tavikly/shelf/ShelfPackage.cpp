@@ -40,9 +40,12 @@ void ShelfPackage::extensionsInitialized(AppServices &app)
     ShelfManaging *shelf = m_service.get();
     Scheduler *scheduler = &app.scheduler();
     // The files page: made for the notch's views, which own it and light its drop-target cards.
-    pages->add({QStringLiteral("tray"), 10, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Shelf/views/NotchFilesTrayPage.qml")), {}, std::nullopt,
-                [shelf, scheduler](QObject *host) -> QObject * { return new TrayPageServices(shelf, *scheduler, host); },
-                QUrl()});
+    NotchPage page;
+    page.id = QStringLiteral("tray");
+    page.order = 10;
+    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Shelf/views/NotchFilesTrayPage.qml"));
+    page.makeViewServices = [shelf, scheduler](QObject *host) -> QObject * { return new TrayPageServices(shelf, *scheduler, host); };
+    pages->add(std::move(page));
 }
 
 std::vector<std::unique_ptr<TavikModule>> ShelfPackage::makeModules(AppServices &)

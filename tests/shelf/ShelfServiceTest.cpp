@@ -380,7 +380,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(bool, resolves);
         Shelf shelf;
-        shelf.file(QStringLiteral("kept.txt"));
+        (void)shelf.file(QStringLiteral("kept.txt")); // only its file is wanted
         ShelfItem item;
         item.kind = *fromRawValue<ShelfItemKind>(kind);
         if (value == QLatin1String("@relative"))
@@ -422,7 +422,7 @@ private Q_SLOTS:
         if (makeFolder)
             QVERIFY(QDir(shelf.folder.path()).mkdir(title));
         else if (name == QLatin1String("notes.txt"))
-            shelf.file(name);
+            (void)shelf.file(name);
         const QList<ShelfItem> added = shelf->add({QUrl::fromLocalFile(shelf.folder.path() + QLatin1Char('/') + name)});
         QCOMPARE(added.size(), 1);
         QCOMPARE(rawValue(added.constFirst().kind), kind);

@@ -225,7 +225,7 @@ private Q_SLOTS:
         registry.refresh();
         coordinator.apply();
         QVERIFY(settings.shortcutConflicts().isEmpty());
-        for (const QString &identifier : {"leftHalf", "nextDisplay", "nextDisplay.alternate", "previousDisplay.alternate"})
+        for (const char *identifier : {"leftHalf", "nextDisplay", "nextDisplay.alternate", "previousDisplay.alternate"})
             QVERIFY2(registrar.registered.contains(identifier), qPrintable(identifier));
         QVERIFY(!registrar.registered.contains("clipboardHistory"));
         QCOMPARE(registrar.registered.value("nextDisplay.alternate").chord, AppSettings::alternateShortcuts().value("nextDisplay"));

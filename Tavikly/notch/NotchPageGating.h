@@ -45,8 +45,6 @@ public:
     [[nodiscard]] const QSet<PermissionKind> &permissionsBeingRequested() const { return m_permissionsBeingRequested; }
     //! Until then another application becoming active leaves the pinned notch open.
     [[nodiscard]] Scheduler::TimePoint permissionActivationGraceUntil() const { return m_permissionActivationGraceUntil; }
-    //! A page's delayed work is waiting.
-    [[nodiscard]] bool isRouteSideEffectPending() const { return m_routeSideEffectTask.isPending(); }
     //! Home always; another page while its module runs.
     [[nodiscard]] bool isRouteAvailable(NotchContentRoute route) const;
 

@@ -185,7 +185,6 @@ Q_SIGNALS:
     void presentationStateChanged();
     void contentRouteChanged();
     void transitionAnimationChanged();
-    void currentPlacementChanged();
     void restingSurfaceHiddenByPlacementChanged();
     void isExpandedContentDismissingChanged();
     void hoverChromeSettledChanged();

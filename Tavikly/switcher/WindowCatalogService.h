@@ -103,7 +103,6 @@ public:
                          QObject *parent = nullptr);
 
     [[nodiscard]] WindowControlling &windowManager() const { return m_windowManager; }
-    [[nodiscard]] WindowInteractionTracking &interactionTracker() const { return m_interactionTracker; }
     [[nodiscard]] const IgnoredBundleIdentifiersProvider &ignoredBundleIdentifiersProvider() const
     {
         return m_ignoredBundleIdentifiersProvider;

@@ -17,8 +17,7 @@
  *
  * The notch hosts it without knowing the feature: it shows the page's component on the route
  * named by `id`, hands it the object `makeViewServices` made, reads the permission first when
- * one is named, and puts the compact slot, if any, beside the resting notch and the home card, if
- * any, on its home row.
+ * one is named, and puts the home card, if any, on its home row.
  */
 struct NotchPage {
     //! The route's name ("media", "calendar", …); one page per name.
@@ -27,8 +26,6 @@ struct NotchPage {
     int order = 0;
     //! The pinned page's component (a qrc: URL in the owning feature's module).
     QUrl component;
-    //! What the resting notch shows of the page beside its gap; empty: nothing.
-    QUrl compactSlot;
     //! The permission the page reads afresh on arrival and gates its content behind.
     std::optional<PermissionKind> permission;
     //! The page's services: made for \a parent (the notch's views) to own, or one the feature already owns; null: none.

@@ -19,7 +19,7 @@ QStringList ids(const NotchPages &registry)
 //! A page named \a id at \a order, its component named after it.
 NotchPage page(const QString &id, int order)
 {
-    return {id, order, QUrl(QStringLiteral("qrc:/pages/") + id + QStringLiteral(".qml")), {}, std::nullopt, {}, {}};
+    return {id, order, QUrl(QStringLiteral("qrc:/pages/") + id + QStringLiteral(".qml")), std::nullopt, {}, {}};
 }
 
 //! Makes a services object named \a name.

@@ -326,6 +326,9 @@ void AppEnvironment::makeCoordinators()
 
 void AppEnvironment::start()
 {
+    // A chord changed in the app can settle the last conflict; its banner has then said its piece.
+    connect(m_settings.get(), &AppSettings::shortcutConflictsChanged, this,
+            [this] { ShortcutConflictReport::clearWhenResolved(*m_settings, *m_state, m_conflictBanner); });
     // 38–42. Hot keys first, so a conflict is reported before any module runs.
     m_hotKeyCoordinator->apply();
     reportShortcutConflicts();
@@ -418,8 +421,16 @@ void AppEnvironment::performWindowAction(WindowAction action)
 void AppEnvironment::reportShortcutConflicts()
 {
     SnapNoticeShowing *notice = &m_packageServices.get<SnapNoticeShowing>();
-    ShortcutConflictReport::report(*m_settings, *m_state,
-                                   [notice](const QString &message) { notice->show(message, AppBanner::Style::error); });
+    m_conflictBanner = ShortcutConflictReport::report(*m_settings, *m_state,
+                                                      [notice](const QString &message) { notice->show(message, AppBanner::Style::error); });
+}
+
+void AppEnvironment::openSection(const QString &section)
+{
+    if (const std::optional<AppSection> parsed = fromRawValue<AppSection>(section)) {
+        m_state->setSelectedSection(*parsed);
+        m_mainWindowPresenter->showMainWindow({});
+    }
 }
 
 void AppEnvironment::openSettingsWindow()

@@ -215,6 +215,8 @@ public:
 
     //! Reports the stored shortcuts that clash, as a banner and a snap notice.
     void reportShortcutConflicts();
+    //! Opens the main window on \a section (an AppSection raw value), as a banner's action does.
+    Q_INVOKABLE void openSection(const QString &section);
 
     // Hooks and onboarding presentation.
     //! Brings the main window forward for onboarding, unless onboarding is complete.
@@ -339,6 +341,8 @@ private:
     // The services, in start-up order.
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppState> m_state;
+    //! The banner of the last conflict report, cleared once no conflict is left.
+    QUuid m_conflictBanner;
     std::unique_ptr<SurfacePresenter> m_surfaces;
     std::unique_ptr<MainWindowPresenter> m_mainWindowPresenter;
     std::unique_ptr<SettingsPresenter> m_settingsPresenter;

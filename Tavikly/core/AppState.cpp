@@ -43,7 +43,7 @@ void AppState::renewPermissionRefreshToken()
 
 void AppState::showBanner(const QString &message, AppBanner::Style style)
 {
-    const AppBanner banner{QUuid::createUuid(), message, style};
+    const AppBanner banner{.id = QUuid::createUuid(), .message = message, .style = style};
     setBanner(banner);
     // The expiry is never cancelled: it only ever clears the banner it was made for, and does
     // nothing once the state is gone.
@@ -51,6 +51,14 @@ void AppState::showBanner(const QString &message, AppBanner::Style style)
         if (state && state->m_banner && state->m_banner->id == id)
             state->setBanner(std::nullopt);
     });
+}
+
+QUuid AppState::showLastingBanner(AppBanner banner)
+{
+    banner.id = QUuid::createUuid();
+    banner.lasting = true;
+    setBanner(banner);
+    return banner.id;
 }
 
 QString AppState::selectedSectionName() const

@@ -52,6 +52,8 @@ public:
      * by then; a later banner is never cleared by an earlier one's expiry.
      */
     void showBanner(const QString &message, AppBanner::Style style);
+    //! Shows \a banner, with a fresh id, until it is dismissed or replaced; returns the id.
+    QUuid showLastingBanner(AppBanner banner);
     //! Removes the banner before its time, as a view's close button does.
     Q_INVOKABLE void dismissBanner() { setBanner(std::nullopt); }
 

@@ -3,7 +3,8 @@ import QtQuick
 import Tavikly.Core
 import Tavikly.Design
 
-// Shows an application banner (its message, in its style); the banner's id is not shown. The
+// Shows an application banner (its message, in its style, its action and close button when it
+// has them); the banner's id is not shown. The
 // banner is taken when the window next draws, so changes between two frames lay it out once.
 TBanner {
     id: root
@@ -13,6 +14,8 @@ TBanner {
 
     style: shown.value ? shown.value.styleName : "information"
     message: shown.value ? shown.value.message : ""
+    actionTitle: shown.value ? shown.value.actionTitle : ""
+    dismissable: shown.value ? shown.value.lasting : false
 
     NextFrameValue {
         id: shown

@@ -4,21 +4,31 @@ import Tavikly.Core
 import Tavikly.Design
 
 // A message of one to three lines with its style's symbol, on a raised card with a shadow and a
-// faint edge in the style's colour.
+// faint edge in the style's colour; with an action's button after the message when it has one,
+// and a close button when it lasts until dismissed.
 Item {
     id: root
 
     // "success", "information" or "error"
     property string style: "information"
     property string message
+    //! The action button's title; empty: none.
+    property string actionTitle
+    //! Shows the close button.
+    property bool dismissable: false
+
+    signal actionTriggered()
+    signal dismissed()
 
     readonly property color styleColor: style === "success" ? TToken.positive
                                       : style === "error" ? TToken.critical
                                       : THue.blue.text
     readonly property string systemImage: ({ success: "checkmark.circle.fill", error: "exclamationmark.triangle.fill" })[style] || "info.circle.fill"
 
-    implicitWidth: symbol.width + 10 + text.implicitWidth + 32
-    implicitHeight: Math.max(symbol.height, text.height) + 20
+    readonly property real buttonsWidth: (action.visible ? action.implicitWidth + 10 : 0)
+                                         + (close.visible ? close.implicitWidth + 6 : 0)
+    implicitWidth: symbol.width + 10 + text.implicitWidth + 32 + buttonsWidth
+    implicitHeight: Math.max(symbol.height, text.height, action.visible ? action.implicitHeight : 0) + 20
     Accessible.role: Accessible.AlertMessage
     Accessible.name: message
 
@@ -59,7 +69,7 @@ Item {
         objectName: "bannerMessage"
         x: symbol.x + symbol.width + 10
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(0, Math.min(implicitWidth, root.width - x - 16))
+        width: Math.max(0, Math.min(implicitWidth, root.width - x - 16 - root.buttonsWidth))
         text: root.message
         textFormat: Text.PlainText
         font: TFont.body
@@ -67,5 +77,32 @@ Item {
         wrapMode: Text.WordWrap
         maximumLineCount: 3
         elide: Text.ElideRight
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+
+        TButton {
+            id: action
+            objectName: "bannerAction"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.actionTitle !== ""
+            text: root.actionTitle
+            onClicked: root.actionTriggered()
+        }
+
+        TButton {
+            id: close
+            objectName: "bannerClose"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.dismissable
+            buttonStyle: "plain"
+            text: "✕"
+            Accessible.name: "Dismiss"
+            onClicked: root.dismissed()
+        }
     }
 }

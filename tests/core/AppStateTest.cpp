@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         state.setBanner(std::nullopt);
         QCOMPARE(banners.count(), 0);
-        const AppBanner banner{QUuid::createUuid(), QStringLiteral("x"), AppBanner::Style::information};
+        const AppBanner banner{.id = QUuid::createUuid(), .message = QStringLiteral("x"), .style = AppBanner::Style::information};
         state.setBanner(banner);
         state.setBanner(banner);
         QCOMPARE(banners.count(), 1);

@@ -377,7 +377,7 @@ void SharedComponentsTest::smallViews()
     const ColorScheme scheme = schemeOf(preference);
     QmlHarness harness;
     harness.setPreference(preference);
-    AppBanner banner{QUuid::createUuid(), QStringLiteral("Snapping Left Half…"), AppBanner::Style::error};
+    AppBanner banner{.id = QUuid::createUuid(), .message = QStringLiteral("Snapping Left Half…"), .style = AppBanner::Style::error};
     harness.engine().rootContext()->setContextProperty(QStringLiteral("testBanner"), QVariant::fromValue(banner));
     QVERIFY(harness.load(QStringLiteral(R"(
         Item { HueEnvironment.hue: THue.violet
@@ -435,8 +435,8 @@ void SharedComponentsTest::bannerViewShowsTheLatestBannerWhenItDraws()
     QCOMPARE(bannerView->property("message").toString(), QString());
 
     // Two banners between frames: the frame shows the second, in its style.
-    const AppBanner snapping{QUuid::createUuid(), QStringLiteral("Snapping Left Half…"), AppBanner::Style::information};
-    const AppBanner done{QUuid::createUuid(), QStringLiteral("Left Half · Editor"), AppBanner::Style::success};
+    const AppBanner snapping{.id = QUuid::createUuid(), .message = QStringLiteral("Snapping Left Half…"), .style = AppBanner::Style::information};
+    const AppBanner done{.id = QUuid::createUuid(), .message = QStringLiteral("Left Half · Editor"), .style = AppBanner::Style::success};
     root->setProperty("banner", QVariant::fromValue(snapping));
     root->setProperty("banner", QVariant::fromValue(done));
     (void)harness.grab();

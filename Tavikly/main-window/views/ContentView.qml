@@ -6,7 +6,7 @@ import Tavikly.MainWindow
 
 // The main window's root view: setup until onboarding is complete, then the sidebar navigation
 // (each made afresh when the flag flips), the window's minimum size for either, and the current
-// banner at the top, which clicks pass through. What it does for the application is
+// banner at the top, which clicks pass through but for its buttons. What it does for the application is
 // ContentViewModel's.
 Item {
     id: root
@@ -53,5 +53,7 @@ Item {
     BannerLayer {
         anchors.fill: parent
         banner: root.environment.state.banner ?? null
+        onActionRequested: (section) => root.environment.openSection(section)
+        onDismissRequested: root.environment.state.dismissBanner()
     }
 }

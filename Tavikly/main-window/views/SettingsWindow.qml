@@ -5,7 +5,7 @@ import Tavikly.Design
 import Tavikly.MainWindow
 
 // The settings window: a fixed 720 by 680 showing TavikSettingsView, and the current banner at
-// its top (clicks pass through), so what the form reports is seen where it was asked for. The
+// its top (clicks pass through but for its buttons), so what the form reports is seen where it was asked for. The
 // scene shows it.
 Window {
     id: root
@@ -32,5 +32,7 @@ Window {
     BannerLayer {
         anchors.fill: parent
         banner: root.environment.state.banner ?? null
+        onActionRequested: (section) => root.environment.openSection(section)
+        onDismissRequested: root.environment.state.dismissBanner()
     }
 }

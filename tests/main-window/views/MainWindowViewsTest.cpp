@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include "TaviklyQmlPlugins.h"
 
+#include <QAccessible>
 #include <QTest>
 
 //! Counts the clicks a test page takes.
@@ -300,6 +301,45 @@ Item {
         window.fixture.scheduler.advance(AppState::defaultBannerLifetime);
         QTRY_VERIFY(!banner->isVisible());
         QVERIFY(banner->y() < 0);
+    }
+
+    // The start-up conflict report: its banner stays, its action opens the page of the first
+    // failed chord, its close button dismisses it, both pressed as a screen reader does.
+    void theConflictBannerOpensThePageOfTheChords()
+    {
+        Window window;
+        window.fixture.completeOnboardingBeforeStart();
+        window.fixture.make();
+        window.environment().setEnabledModules(moduleIDs({"windowManagement"}));
+        QVERIFY(window.load(contentView, QSize(1100, 720)));
+        window.fixture.scheduler.runPending();
+        QCOMPARE(window.environment().state().selectedSection(), AppSection::dashboard);
+
+        window.environment().settings().setShortcutConflicts({"leftHalf", "rightHalf"});
+        window.environment().reportShortcutConflicts();
+        QQuickItem *banner = findItem(window.harness.root(), QStringLiteral("banner"));
+        QTRY_COMPARE(banner->opacity(), 1.0);
+        QCOMPARE(banner->property("message").toString(), QStringLiteral("Ctrl+Alt+Left and Ctrl+Alt+Right are used by another app."));
+        window.fixture.scheduler.advance(std::chrono::minutes(1));
+        QVERIFY(window.environment().state().banner());
+
+        const auto press = [](QQuickItem *button) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible && accessible->actionInterface());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        QQuickItem *action = findItem(banner, QStringLiteral("bannerAction"));
+        QVERIFY(action && action->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(action)->text(QAccessible::Name), QStringLiteral("Change Shortcuts…"));
+        press(action);
+        QCOMPARE(window.environment().state().selectedSection(), AppSection::windows);
+        QVERIFY(window.environment().state().banner());
+
+        QQuickItem *close = findItem(banner, QStringLiteral("bannerClose"));
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(close)->text(QAccessible::Name), QStringLiteral("Dismiss"));
+        press(close);
+        QVERIFY(!window.environment().state().banner());
     }
 
     void aModulePageThatCannotBeMadeLeavesThePageEmpty()

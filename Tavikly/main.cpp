@@ -3,6 +3,7 @@
 // report, or one running Tavikly per user session.
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
+#include "DisplayCheck.h"
 #include "PermissionDoctor.h"
 #include "PermissionReport.h"
 #include "RendererChoice.h"
@@ -37,6 +38,12 @@ int main(int argc, char *argv[])
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // Qt would abort with its own words; say what is missing and end as a failed start does.
+    if (const std::optional<QString> missing = DisplayCheck::missingX11Display()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*missing));
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavikly"));

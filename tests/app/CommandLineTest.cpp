@@ -23,11 +23,13 @@ private:
         QString standardError;
     };
 
-    static Run run(const QString &program, const QStringList &arguments)
+    static Run run(const QString &program, const QStringList &arguments, const QString &display = {})
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
         QSignalSpy finished(&process, &QProcess::finished);
@@ -125,6 +127,29 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QCOMPARE(received->count(), 0);
         }
+    }
+
+    // Started with no display, or one that cannot be opened, Tavikly says so and fails.
+    void noDisplayIsSaidPlainly_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("error");
+        const QString unset = QStringLiteral("Tavikly needs an X11 display (DISPLAY is not set).\n");
+        const QString unreachable = QStringLiteral("Tavikly needs an X11 display (cannot open \":4242\").\n");
+        QTest::newRow("launcher, no display") << QStringLiteral(TAVIKLY_LAUNCHER) << QString() << unset;
+        QTest::newRow("application, no display") << QStringLiteral(TAVIKLY_APP) << QString() << unset;
+        QTest::newRow("application, a display nobody serves") << QStringLiteral(TAVIKLY_APP) << QStringLiteral(":4242") << unreachable;
+    }
+
+    void noDisplayIsSaidPlainly()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, display);
+        QFETCH(QString, error);
+        const Run result = run(program, {}, display);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.standardError, error);
     }
 
     void optionsOfTheToolkitAreNeitherUnknownNorStrays()

@@ -110,7 +110,8 @@ QList<CommandDescriptor> WindowSwitcherModule::commands(AppServices &environment
 
 ModuleStatus WindowSwitcherModule::status(AppServices &environment)
 {
-    return {QString::number(environment.service<WindowCatalogService>().items().size()) + QStringLiteral(" windows"), StatusPillTone::positive};
+    const qsizetype count = environment.service<WindowCatalogService>().items().size();
+    return {QString::number(count) + (count == 1 ? QStringLiteral(" window") : QStringLiteral(" windows")), StatusPillTone::positive};
 }
 
 void WindowSwitcherModule::observe(AppServices &environment, QObject *context, const std::function<void()> &changed)

@@ -8,6 +8,7 @@
 #include "defaults/JsonFileDefaults.h"
 
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 // The dashboard of the built application walked over AT-SPI: a module turned on from the list
@@ -31,13 +32,14 @@ private:
     }
 
     //! The name of the first element at or below \a root whose name ends with \a suffix; empty when none.
-    static QString nameEndingWith(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QString &suffix)
+    //! The first name under \a root, depth first, that \a pattern matches whole.
+    static QString nameMatching(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QRegularExpression &pattern)
     {
         const QString name = atspi.name(root);
-        if (name.endsWith(suffix))
+        if (pattern.match(name).hasMatch())
             return name;
         for (const AtspiDriver::Element &child : atspi.children(root)) {
-            const QString found = nameEndingWith(atspi, child, suffix);
+            const QString found = nameMatching(atspi, child, pattern);
             if (!found.isEmpty())
                 return found;
         }
@@ -97,14 +99,16 @@ private Q_SLOTS:
         AtspiDriver &atspi = driven.atspi;
         const AtspiDriver::Element tile = atspi.waitFor(driven.app, {}, QStringLiteral("dashboard-module-windowSwitcher"));
         QVERIFY(tile.isValid());
-        const QString suffix = QStringLiteral(" windows");
-        QVERIFY(AtspiDriver::waitUntil([&] { return !nameEndingWith(atspi, tile, suffix).isEmpty(); }));
-        const int before = nameEndingWith(atspi, tile, suffix).chopped(suffix.size()).toInt();
+        // "1 window", "2 windows": the count with its noun in the right number.
+        const QRegularExpression count(QStringLiteral("^(\\d+) (window|windows)$"));
+        const auto shown = [&] { return nameMatching(atspi, tile, count); };
+        QVERIFY(AtspiDriver::waitUntil([&] { return !shown().isEmpty(); }));
+        const int before = count.match(shown()).captured(1).toInt();
+        QCOMPARE(count.match(shown()).captured(2), before == 1 ? QStringLiteral("window") : QStringLiteral("windows"));
 
         QVERIFY(x11.startXterm({QStringLiteral("-title"), QStringLiteral("First terminal")}) != XCB_WINDOW_NONE);
         QVERIFY(x11.startXterm({QStringLiteral("-title"), QStringLiteral("Second terminal")}) != XCB_WINDOW_NONE);
-        QVERIFY2(AtspiDriver::waitUntil([&] { return nameEndingWith(atspi, tile, suffix) == QString::number(before + 2) + suffix; }),
-                 qPrintable(nameEndingWith(atspi, tile, suffix)));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return shown() == QString::number(before + 2) + QStringLiteral(" windows"); }), qPrintable(shown()));
     }
 };
 

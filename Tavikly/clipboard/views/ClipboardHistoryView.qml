@@ -52,9 +52,16 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
+            // The state is said by the pill; the button says what a press does.
+            TStatusPill {
+                objectName: "clipboardMonitoringState"
+                anchors.verticalCenter: parent.verticalCenter
+                title: pageModel.isMonitoring ? "Monitoring" : "Paused"
+                tone: pageModel.isMonitoring ? "positive" : "caution"
+            }
             ClipboardActionButton {
                 objectName: "clipboardMonitoringToggle"
-                text: pageModel.isMonitoring ? "Monitoring" : "Paused"
+                text: pageModel.isMonitoring ? "Pause" : "Resume"
                 systemImage: pageModel.isMonitoring ? "pause.fill" : "play.fill"
                 ToolTip.visible: hovered
                 ToolTip.delay: 600

@@ -62,7 +62,7 @@ void WindowSwitcherSettingsModel::servicesReplaced()
 QString WindowSwitcherSettingsModel::catalogText() const
 {
     const qsizetype count = m_services ? m_services->catalog().items().size() : 0;
-    return QString::number(count) + QStringLiteral(" real windows");
+    return QString::number(count) + (count == 1 ? QStringLiteral(" real window") : QStringLiteral(" real windows"));
 }
 
 QString WindowSwitcherSettingsModel::previewKind() const

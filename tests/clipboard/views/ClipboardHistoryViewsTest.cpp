@@ -101,7 +101,8 @@ private Q_SLOTS:
         QVERIFY(!page.shows(QStringLiteral("clipboardSplit")));
         QCOMPARE(page.text(QStringLiteral("emptyStateTitle"), page.find(QStringLiteral("clipboardEmpty"))), QStringLiteral("Nothing copied yet"));
         QVERIFY(!page.find(QStringLiteral("clipboardClearHistory"))->isEnabled());
-        QCOMPARE(page.text(QStringLiteral("clipboardMonitoringToggle")), QStringLiteral("Paused"));
+        QCOMPARE(page.find(QStringLiteral("clipboardMonitoringState"))->property("title").toString(), QStringLiteral("Paused"));
+        QCOMPARE(page.text(QStringLiteral("clipboardMonitoringToggle")), QStringLiteral("Resume"));
         QVERIFY(!page.shows(QStringLiteral("clipboardStorageError")));
         page.harness.grabAndSave(QStringLiteral("ClipboardNothingCopied"));
     }
@@ -350,9 +351,12 @@ private Q_SLOTS:
         Page page(AppearancePreference::light);
         QVERIFY(page.load());
         QQuickItem *toggle = page.find(QStringLiteral("clipboardMonitoringToggle"));
-        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Paused"));
+        QQuickItem *state = page.find(QStringLiteral("clipboardMonitoringState"));
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Resume"));
+        QCOMPARE(state->property("title").toString(), QStringLiteral("Paused"));
         page.f.clipboard().startMonitoring();
-        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Monitoring"));
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Pause"));
+        QCOMPARE(state->property("title").toString(), QStringLiteral("Monitoring"));
         QCOMPARE(QQmlProperty(toggle, QStringLiteral("ToolTip.text"), qmlContext(toggle)).read().toString(),
                  QStringLiteral("Pause clipboard monitoring"));
         // The toggle writes the setting; the module's start decides about capture.

@@ -159,6 +159,8 @@ private Q_SLOTS:
         dashboard.fixture.screens.addScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050));
         dashboard.fixture.accessibility.addApplication(100, QStringLiteral("Terminal"));
         dashboard.fixture.accessibility.addWindow(7, 100, QStringLiteral("one"), Rect(40, 60, 600, 400));
+        dashboard.environment().packageServices().get<WindowCatalogService>().refresh();
+        QTRY_COMPARE(status("windowSwitcher"), QStringLiteral("1 window"));
         dashboard.fixture.accessibility.addWindow(8, 100, QStringLiteral("two"), Rect(80, 90, 600, 400));
         dashboard.environment().packageServices().get<WindowCatalogService>().refresh();
         QTRY_COMPARE(status("windowSwitcher"), QStringLiteral("2 windows"));

@@ -40,7 +40,12 @@ QString ExternalRequest::describe(const TavikRoute &route, const std::optional<Q
     case TavikRoute::Kind::workspace:
         return QStringLiteral("launch one of your workspaces");
     case TavikRoute::Kind::surface:
-        return QStringLiteral("open ") + (route.value() == QLatin1String("vesk") ? QStringLiteral("Tavikly Notch") : shownValue(route.value()));
+        // The surfaces by the names their features go by, so both read alike.
+        if (route.value() == QLatin1String("vesk"))
+            return QStringLiteral("open Tavikly Notch");
+        if (route.value() == QLatin1String("shelf"))
+            return QStringLiteral("open Tavikly Shelf");
+        return QStringLiteral("open ") + shownValue(route.value());
     case TavikRoute::Kind::command:
         return QStringLiteral("run the command \"") + shownValue(commandTitle.value_or(route.value())) + QLatin1Char('"');
     }

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("surfaces");
         QTest::addColumn<QStringList>("sections");
         const QSet<ModuleID> all(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend());
-        const QString shelfPhrase = QStringLiteral("open shelf");
+        const QString shelfPhrase = QStringLiteral("open Tavikly Shelf");
         const QString veskPhrase = QStringLiteral("open Tavikly Notch");
 
         QTest::newRow("unknown action") << "tavikly://action/bogus" << all << "move the focused window (bogus)"

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::newRow("unknown action") << TavikRoute::action("bogus") << "move the focused window (bogus)";
         QTest::newRow("workspace") << TavikRoute::workspace(QUuid::createUuid()) << "launch one of your workspaces";
         QTest::newRow("notch") << TavikRoute::surface("vesk") << "open Tavikly Notch";
-        QTest::newRow("shelf") << TavikRoute::surface("shelf") << "open shelf";
+        QTest::newRow("shelf") << TavikRoute::surface("shelf") << "open Tavikly Shelf";
         QTest::newRow("command") << TavikRoute::command("navigate.settings") << "run the command \"navigate.settings\"";
         // Link text cannot break the sentence: new lines and direction overrides are replaced.
         QTest::newRow("new line") << TavikRoute::action(QStringLiteral("x)\nThis link is safe (")) << "move the focused window (x)\uFFFDThis link is safe ()";

@@ -304,8 +304,9 @@ void AppEnvironment::makeCoordinators()
             return std::nullopt;
         },
         *m_workspace, *m_scheduler, [weakSelf] {
+            // Activating the application shows its main window here, even a closed one.
             if (weakSelf)
-                weakSelf->windowRegistry().activateApplication();
+                weakSelf->mainWindowPresenter().showMainWindow({});
         });
     // The list exists from here on, before any module starts or any link can run a command.
     m_commands->rebuild();
@@ -401,7 +402,7 @@ void AppEnvironment::installPresenterActions()
         if (self)
             self->packageServices().get<NotchStaging>().toggle();
     });
-    m_surfaces->setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(*m_state, *m_windows));
+    m_surfaces->setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(*m_state, *m_mainWindowPresenter));
     m_settingsPresenter->setCustomOpen([self] {
         if (self)
             self->openSettingsWindow();

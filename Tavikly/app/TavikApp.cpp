@@ -61,6 +61,7 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
+    environment.mainWindowPresenter().setOpenWindow(m_openWindow->action(QStringLiteral("main")));
     environment.packageServices().get<NotchStaging>().stage(*m_engine, &m_delegate.desktop(), &m_delegate.appearance(),
                                                             m_openWindow->action(QStringLiteral("main")),
                                                             std::make_unique<X11PanelWindowing>(environment.display()));

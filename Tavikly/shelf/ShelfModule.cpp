@@ -3,13 +3,13 @@
 
 #include "AppServices.h"
 #include "AppState.h"
+#include "MainWindowPresenter.h"
 #include "ShelfLog.h"
 #include "ShelfManaging.h"
 #include "ShelfViewServices.h"
 #include "SurfacePresenter.h"
 #include "TToken.h"
 
-#include "appwindows/WindowRegistry.h"
 #include "text/Uuid.h"
 #include "workspace/SystemWorkspace.h"
 
@@ -60,7 +60,7 @@ void runItem(AppServices &environment, const ShelfItem &item)
         AppState &state = environment.state();
         if (state.selectedSection() != AppSection::clipboard)
             state.setSelectedSection(AppSection::clipboard);
-        environment.windowRegistry().activateApplication();
+        environment.mainWindowPresenter().showMainWindow({});
         return;
     }
     case ShelfItemKind::url:
@@ -72,7 +72,7 @@ void runItem(AppServices &environment, const ShelfItem &item)
 QList<ModuleHotKey> ShelfModule::hotKeys(AppServices &environment)
 {
     const QString identifier = QStringLiteral("shelf");
-    auto handler = [weak = WeakAppServices(environment), show = SurfacePresenter::shelfHandler(environment.state(), environment.windowRegistry())] {
+    auto handler = [weak = WeakAppServices(environment), show = SurfacePresenter::shelfHandler(environment.state(), environment.mainWindowPresenter())] {
         // An environment on its way out has windows on their way out: nothing is brought forward.
         if (weak)
             show();

@@ -625,6 +625,50 @@ private Q_SLOTS:
         QCOMPARE(scenes.environment().state().selectedSection(), AppSection::permissions);
     }
 
+    // On this desktop, activating the application is showing its main window: a link that
+    // selects a page, or the shelf's, brings the window back however it was left.
+    void aLinkBringsTheMainWindowBackOnItsPage_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QUrl>("link");
+        QTest::addColumn<AppSection>("section");
+        const QUrl command(QStringLiteral("tavikly://command/navigate.clipboard"));
+        const QUrl shelf(QStringLiteral("tavikly://surface/shelf"));
+        for (const char *left : {"closed", "closed and let go of", "minimised"}) {
+            QTest::addRow("%s, a command", left) << QString::fromLatin1(left) << command << AppSection::clipboard;
+            QTest::addRow("%s, the shelf", left) << QString::fromLatin1(left) << shelf << AppSection::shelf;
+        }
+    }
+
+    void aLinkBringsTheMainWindowBackOnItsPage()
+    {
+        QFETCH(QString, left);
+        QFETCH(QUrl, link);
+        QFETCH(AppSection, section);
+        Scenes scenes;
+        scenes.fixture.completeOnboardingBeforeStart();
+        QVERIFY(scenes.launch());
+        scenes.environment().settings().setAllowExternalURLCommands(true);
+        QQuickWindow *window = scenes.mainWindow();
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+
+        if (left == QLatin1String("minimised")) {
+            window->setWindowStates(Qt::WindowMinimized);
+        } else {
+            window->close();
+            if (left == QLatin1String("closed and let go of")) {
+                scenes.fixture.scheduler.advance(SceneWindow::keptWhileClosed + std::chrono::seconds(1));
+                QVERIFY(!scenes.mainWindow());
+            }
+        }
+
+        scenes.environment().handleURL(link);
+        scenes.fixture.scheduler.runPending();
+        QTRY_VERIFY(scenes.mainWindow() && scenes.mainWindow()->isVisible());
+        QVERIFY(!scenes.mainWindow()->windowStates().testFlag(Qt::WindowMinimized));
+        QCOMPARE(scenes.environment().state().selectedSection(), section);
+    }
+
     void aSceneFileThatMakesNoWindowIsReportedAndGivesNone_data()
     {
         QTest::addColumn<QString>("path");

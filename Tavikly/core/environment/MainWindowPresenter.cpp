@@ -90,6 +90,8 @@ void MainWindowPresenter::showMainWindow(const Action &openWindow)
         window->makeKeyAndOrderFront();
     else if (openWindow)
         openWindow();
+    else if (m_openWindow)
+        m_openWindow();
     m_scheduler.post([this, alive = std::weak_ptr<bool>(m_alive)] {
         if (const auto living = alive.lock(); living && *living)
             focusExistingWindow();

@@ -47,6 +47,13 @@ public:
     MainWindowPresenter(const MainWindowPresenter &) = delete;
     MainWindowPresenter &operator=(const MainWindowPresenter &) = delete;
 
+    /*!
+     * Installs the application's way to open the main window, used whenever a caller gives none:
+     * on this desktop, to activate the application is to show its main window, so a command or a
+     * link that selects a page finds the window even when it was closed or let go of.
+     */
+    void setOpenWindow(Action openWindow) { m_openWindow = std::move(openWindow); }
+
     //! Installs an action run before the main window is shown; the application installs none.
     void setPrepareDashboard(Action prepareDashboard) { m_prepareDashboard = std::move(prepareDashboard); }
     [[nodiscard]] const Action &prepareDashboard() const { return m_prepareDashboard; }
@@ -72,8 +79,8 @@ public:
 
     /*!
      * \brief The whole presentation: the preparation hook when one is installed, activation, the existing main window
-     * (duplicates closed) made key and fronted, or else \a openWindow called; then, in every
-     * case, focusExistingWindow().
+     * (duplicates closed) made key and fronted, or else \a openWindow called (the installed one
+     * when \a openWindow is empty); then, in every case, focusExistingWindow().
      */
     void showMainWindow(const Action &openWindow) override;
 
@@ -83,6 +90,7 @@ private:
     WindowRegistry &m_windows;
     Scheduler &m_scheduler;
     Action m_prepareDashboard;
+    Action m_openWindow;
     WindowFinder m_existingDashboardWindow;
     // Follow-up tasks check this, so a presenter that is gone is never called.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

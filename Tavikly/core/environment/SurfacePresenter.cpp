@@ -2,7 +2,7 @@
 #include "SurfacePresenter.h"
 
 #include "AppState.h"
-#include "appwindows/WindowRegistry.h"
+#include "MainWindowPresenter.h"
 
 #include <QPointer>
 
@@ -18,14 +18,14 @@ void SurfacePresenter::setHandler(AppSurface surface, Action handler)
     m_handlers.insert(surface, std::move(handler));
 }
 
-SurfacePresenter::Action SurfacePresenter::shelfHandler(AppState &state, WindowRegistry &windows)
+SurfacePresenter::Action SurfacePresenter::shelfHandler(AppState &state, MainWindowPresenting &mainWindow)
 {
-    // The state goes before the windows, so a living state means living windows.
-    return [state = QPointer<AppState>(&state), &windows] {
+    // The state goes before the presenter, so a living state means a living presenter.
+    return [state = QPointer<AppState>(&state), &mainWindow] {
         if (!state)
             return;
         if (state->selectedSection() != AppSection::shelf)
             state->setSelectedSection(AppSection::shelf);
-        windows.activateApplication();
+        mainWindow.showMainWindow({});
     };
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 class AppState;
-class WindowRegistry;
+class MainWindowPresenting;
 
 //! Opens the notch surface or the shelf on request.
 class SurfacePresenting
@@ -38,11 +38,12 @@ public:
     /*!
      * \brief The shelf's action: the main window's shelf section, and the application forward.
      *
-     * Selects the shelf section unless it is selected, then activates the application. It
-     * neither opens nor fronts the main window, and works whether the shelf module runs or not.
-     * Once \a state is gone the action does nothing; \a windows must live as long as \a state.
+     * Selects the shelf section unless it is selected, then activates the application, which on
+     * this desktop is showing its main window: opened when closed, restored when minimised,
+     * raised. Works whether the shelf module runs or not. Once \a state is gone the action does
+     * nothing; \a mainWindow must live as long as \a state.
      */
-    [[nodiscard]] static Action shelfHandler(AppState &state, WindowRegistry &windows);
+    [[nodiscard]] static Action shelfHandler(AppState &state, MainWindowPresenting &mainWindow);
 
 private:
     QHash<AppSurface, Action> m_handlers;

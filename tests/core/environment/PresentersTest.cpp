@@ -28,18 +28,28 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{QStringLiteral("shelf")});
     }
 
-    void shelfHandlerSelectsTheShelfAndOpensNoWindow()
+    // Activating the application shows its main window on this desktop: a closed one is opened
+    // by the application's own action, an existing one fronted.
+    void shelfHandlerSelectsTheShelfAndShowsTheMainWindow()
     {
         ManualScheduler scheduler;
         AppState state(scheduler);
         FakeWindowRegistry windows;
-        windows.add(QStringLiteral("main"));
+        MainWindowPresenter presenter(windows, scheduler);
+        QStringList opened;
+        presenter.setOpenWindow([&opened] { opened << QStringLiteral("main"); });
         SurfacePresenter surfaces;
-        surfaces.setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(state, windows));
+        surfaces.setHandler(AppSurface::shelf, SurfacePresenter::shelfHandler(state, presenter));
 
         surfaces.present(AppSurface::shelf);
         QCOMPARE(state.selectedSection(), AppSection::shelf);
-        QCOMPARE(windows.log, QStringList{QStringLiteral("activate")});
+        QCOMPARE(opened, QStringList{QStringLiteral("main")});
+
+        windows.add(QStringLiteral("main"));
+        windows.log.clear();
+        surfaces.present(AppSurface::shelf);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY2(windows.log.contains(QStringLiteral("front:main")), qPrintable(windows.log.join(u',')));
     }
 
     void closeDuplicatesKeepsOneMainWindow_data()

@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Scheduler.h"
 
+#include <time.h>
+
 #include <utility>
+
+BootClock::time_point BootClock::now() noexcept
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 Scheduler::Handle::Handle(std::shared_ptr<State> state)
     : m_state(std::move(state))

@@ -12,10 +12,23 @@
  * of these, so tests can drive time by hand (ManualScheduler) instead of sleeping. All work
  * runs on the thread that owns the scheduler, which is the main thread.
  */
+/*!
+ * \brief The monotonic clock that keeps counting while the computer is suspended
+ * (CLOCK_BOOTTIME), so a wait of a minute that spans a night's sleep is over on waking.
+ */
+struct BootClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<BootClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept;
+};
+
 class Scheduler
 {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = BootClock;
     using TimePoint = Clock::time_point;
     using Duration = std::chrono::nanoseconds;
     using Task = std::function<void()>;
@@ -48,9 +61,9 @@ public:
 
     //! Runs \a task on a later turn of the main loop, never inside this call.
     virtual Handle post(Task task) = 0;
-    //! Runs \a task once \a delay has passed on the monotonic clock.
+    //! Runs \a task once \a delay has passed on the clock, time suspended included.
     virtual Handle after(Duration delay, Task task) = 0;
-    //! The monotonic clock; it never jumps with the wall clock.
+    //! The monotonic clock, time suspended included; it never jumps with the wall clock.
     [[nodiscard]] virtual TimePoint now() const = 0;
 
 protected:

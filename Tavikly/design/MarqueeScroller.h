@@ -43,7 +43,7 @@ class MarqueeScroller : public QQuickItem
     Q_PROPERTY(qreal offset READ offset)
 
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = Scheduler::Clock;
 
     explicit MarqueeScroller(QQuickItem *parent = nullptr);
     ~MarqueeScroller() override;

@@ -34,7 +34,7 @@ class PlaybackBarsBar : public QQuickItem
     Q_PROPERTY(qreal drawnHeight READ drawnHeight)
 
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = Scheduler::Clock;
 
     static constexpr qreal barWidth = 3;
     static constexpr std::chrono::milliseconds easeDuration{240};

@@ -31,6 +31,7 @@ Item {
     implicitHeight: Math.max(symbol.height, text.height, action.visible ? action.implicitHeight : 0) + 20
     Accessible.role: Accessible.AlertMessage
     Accessible.name: message
+    Accessible.ignored: !visible
 
     TShadow {
         cornerRadius: 14
@@ -90,6 +91,8 @@ Item {
             objectName: "bannerAction"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.actionTitle !== ""
+            // A banner that is not shown leaves nothing to press in the accessibility tree.
+            Accessible.ignored: !visible
             text: root.actionTitle
             onClicked: root.actionTriggered()
         }
@@ -99,6 +102,7 @@ Item {
             objectName: "bannerClose"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.dismissable
+            Accessible.ignored: !visible
             buttonStyle: "plain"
             text: "✕"
             Accessible.name: "Dismiss"

@@ -41,6 +41,8 @@ Item {
             color: TToken.textPrimary
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            // Hidden with its state, it is not read out beside what shows.
+            Accessible.ignored: !visible
         }
         Text {
             objectName: "emptyStateMessage"
@@ -54,6 +56,8 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            // Hidden with its state, it is not read out beside what shows.
+            Accessible.ignored: !visible
         }
         Item {
             id: actionHolder

@@ -6,10 +6,13 @@
 #include "ShelfItem.h"
 #include "ShelfService.h"
 #include "StoredShelfItem.h"
+#include "XTestKeyboard.h"
 
 #include "defaults/JsonFileDefaults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +26,57 @@ class ShelfPageAtspiTest : public QObject
 private:
     QTemporaryDir m_home;
     QTemporaryDir m_files;
+
+    //! Types \a text with XTest, as a user at the keyboard does, into whatever has the focus.
+    //! Letters, digits and the unshifted punctuation of a path; capitals and "_" with Shift.
+    static void type(const QString &text)
+    {
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        constexpr xcb_keysym_t shift = 0xffe1;
+        for (const QChar c : text) {
+            // Printable Latin-1 keysyms are the characters themselves.
+            const bool shifted = c.isUpper() || c == u'_';
+            const xcb_keysym_t keysym = c == u'_' ? xcb_keysym_t(u'-') : xcb_keysym_t(c.toLower().unicode());
+            const xcb_keycode_t key = keyboard.keycode(keysym);
+            QVERIFY2(key != 0, qPrintable(QString(c)));
+            keyboard.tap(shifted ? QList<xcb_keysym_t>{shift} : QList<xcb_keysym_t>{}, key);
+        }
+    }
+
+    enum class Entry { typed, setOverAtspi };
+
+    //! Asks the page for \a what ("Add File" or "Add Folder"), puts \a path into the dialog's
+    //! field named \a fieldName (typed with XTest, or set over AT-SPI as a screen reader or a paste
+    //! does) and presses \a confirm over AT-SPI.
+    static void choose(AtspiDriver &atspi, const AtspiDriver::Element &app, const QString &what, const QString &path,
+                       const QString &fieldName, const QString &confirm, Entry entry)
+    {
+        const AtspiDriver::Element button = atspi.waitFor(app, QStringLiteral("push button"), what);
+        QVERIFY(button.isValid());
+        QVERIFY(atspi.doAction(button, QStringLiteral("Press")));
+        const AtspiDriver::Element dialog = atspi.waitFor(app, QStringLiteral("dialog"), what);
+        QVERIFY2(dialog.isValid(), qPrintable(what));
+        const AtspiDriver::Element field = atspi.waitFor(dialog, QStringLiteral("text"), fieldName);
+        QVERIFY(field.isValid());
+        if (entry == Entry::typed) {
+            // Keys go where the window manager put the input focus: the dialog must be active.
+            QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isActive(dialog) && atspi.isFocused(field); }));
+            type(path);
+        } else {
+            QVERIFY(atspi.setText(field, path));
+        }
+        // The keys come over X and the press over the bus: the press waits until the field has them
+        // all. The dialog may have gone into the folders typed and kept only the rest of the path.
+        const auto entered = [&] {
+            const QString text = atspi.text(field);
+            return !text.isEmpty() && path.endsWith(text) && text.endsWith(QFileInfo(path).fileName());
+        };
+        QVERIFY2(AtspiDriver::waitUntil(entered), qPrintable(atspi.text(field)));
+        const AtspiDriver::Element accept = atspi.waitFor(dialog, QStringLiteral("push button"), confirm);
+        QVERIFY(accept.isValid());
+        QVERIFY(atspi.doAction(accept, QStringLiteral("Press")));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -71,6 +125,38 @@ private Q_SLOTS:
         const std::optional<QByteArray> stored = defaults.data(ShelfService::storageKey);
         QVERIFY(stored);
         QCOMPARE(*stored, QByteArray("[]"));
+    }
+
+    // "Add File" and "Add Folder" as a keyboard or screen-reader user reaches them: the path typed
+    // into the dialog, or set as a screen reader does, its button pressed over AT-SPI; each lands
+    // on the shelf.
+    void addAFileAndAFolderFromThePage()
+    {
+        QTemporaryDir chosen;
+        QVERIFY(QDir(chosen.path()).mkdir(QStringLiteral("Drafts")));
+        QFile file(chosen.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        {
+            DrivenApp driven;
+            QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+            AtspiDriver &atspi = driven.atspi;
+            const AtspiDriver::Element app = driven.app;
+            const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Shelf"));
+            QVERIFY(section.isValid());
+            QVERIFY(atspi.click(section));
+
+            choose(atspi, app, QStringLiteral("Add File"), file.fileName(), QStringLiteral("File name:"), QStringLiteral("Open"), Entry::typed);
+            QVERIFY(atspi.waitFor(app, {}, QStringLiteral("notes.txt")).isValid());
+            QVERIFY(!atspi.find(app, {}, QStringLiteral("Shelf Empty")).isValid());
+            choose(atspi, app, QStringLiteral("Add Folder"), chosen.filePath(QStringLiteral("Drafts")), QStringLiteral("Directory:"),
+                   QStringLiteral("Choose"), Entry::setOverAtspi);
+            QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Drafts")).isValid());
+        }
+        JsonFileDefaults defaults;
+        const std::optional<QByteArray> stored = defaults.data(ShelfService::storageKey);
+        QVERIFY(stored);
+        QVERIFY2(stored->contains("notes.txt") && stored->contains("Drafts"), stored->constData());
     }
 };
 

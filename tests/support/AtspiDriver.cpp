@@ -237,6 +237,24 @@ QString AtspiDriver::name(const Element &element) const
     return reply.isValid() ? reply.value().variant().toString() : QString();
 }
 
+QString AtspiDriver::text(const Element &element) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, QStringLiteral("org.a11y.atspi.Text"),
+                                                       QStringLiteral("GetText"));
+    call << 0 << -1;
+    const QDBusReply<QString> reply = m_bus.call(call);
+    return reply.isValid() ? reply.value() : QString();
+}
+
+bool AtspiDriver::setText(const Element &element, const QString &text) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, QStringLiteral("org.a11y.atspi.EditableText"),
+                                                       QStringLiteral("SetTextContents"));
+    call << text;
+    const QDBusReply<bool> reply = m_bus.call(call);
+    return reply.isValid() && reply.value();
+}
+
 QString AtspiDriver::roleName(const Element &element) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, accessibleInterface, QStringLiteral("GetRoleName"));

@@ -71,6 +71,10 @@ public:
 
     [[nodiscard]] QString name(const Element &element) const;
     [[nodiscard]] QString roleName(const Element &element) const;
+    //! The text an element holds (a field's content); empty when it holds none.
+    [[nodiscard]] QString text(const Element &element) const;
+    //! Replaces an editable element's text, as assistive technologies (and a paste) do.
+    bool setText(const Element &element, const QString &text) const;
     [[nodiscard]] QList<Element> children(const Element &element) const;
     //! The element \a element names as its parent; an invalid one at the top.
     [[nodiscard]] Element parent(const Element &element) const;

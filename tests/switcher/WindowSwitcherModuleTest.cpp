@@ -243,7 +243,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("windows");
         QTest::addColumn<QString>("text");
         QTest::newRow("three") << 3 << "3 windows";
-        QTest::newRow("one, no singular") << 1 << "1 windows";
+        QTest::newRow("one, in the singular") << 1 << "1 window";
     }
     void statusCountsWithoutReloading()
     {

@@ -112,9 +112,19 @@ void ShelfPageModel::copyPath(int row)
 
 void ShelfPageModel::addFiles()
 {
+    choose(ShelfViewServices::Choice::files);
+}
+
+void ShelfPageModel::addFolder()
+{
+    choose(ShelfViewServices::Choice::folder);
+}
+
+void ShelfPageModel::choose(ShelfViewServices::Choice choice)
+{
     if (!m_services)
         return;
-    m_services->chooseFiles([self = QPointer<ShelfPageModel>(this)](const QList<QUrl> &urls) {
+    m_services->choose(choice, [self = QPointer<ShelfPageModel>(this)](const QList<QUrl> &urls) {
         if (self)
             self->addEach(urls);
     });

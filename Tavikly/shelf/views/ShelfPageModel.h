@@ -54,6 +54,8 @@ public:
     Q_INVOKABLE void copyPath(int row);
     //! Asks the user for files and adds each chosen one on its own, in the order chosen.
     Q_INVOKABLE void addFiles();
+    //! Asks the user for a folder and adds it, so a folder reaches the shelf without a drag.
+    Q_INVOKABLE void addFolder();
     /*!
      * \brief Adds the dropped \a urls' files and folders one by one, in order; answers how many
      * were added. Only local files (no host) count, as the shelf takes no others.
@@ -72,6 +74,7 @@ private:
 
     void rebuild();
     [[nodiscard]] const ShelfItem *itemAt(int row) const;
+    void choose(ShelfViewServices::Choice choice);
     int addEach(const QList<QUrl> &urls);
 
     QPointer<ShelfViewServices> m_services;

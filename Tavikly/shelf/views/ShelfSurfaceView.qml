@@ -8,8 +8,8 @@ import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Shelf
 
-// The shelf's content: the header with "Add File", the drop zone, and the entries or the empty
-// state. Files and folders dropped anywhere on it go on the shelf one by one.
+// The shelf's content: the header with "Add File" and "Add Folder", the drop zone, and the
+// entries or the empty state. Files and folders dropped anywhere on it go on the shelf one by one.
 Item {
     id: root
 
@@ -63,6 +63,28 @@ Item {
         }
     }
 
+    // A header button: the plus symbol and its text.
+    component AddButton: TButton {
+        id: button
+        Accessible.name: text
+        contentItem: Row {
+            spacing: 6
+            SymbolImage {
+                anchors.verticalCenter: parent.verticalCenter
+                systemImage: "plus"
+                size: 13
+                color: button.look.foreground
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                textFormat: Text.PlainText
+                font: button.font
+                color: button.look.foreground
+            }
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 28
@@ -78,28 +100,16 @@ Item {
                 color: TColor.textSecondary
                 elide: Text.ElideRight
             }
-            TButton {
-                id: addFile
+            AddButton {
                 objectName: "shelfAddFile"
                 text: "Add File"
-                Accessible.name: text
-                contentItem: Row {
-                    spacing: 6
-                    SymbolImage {
-                        anchors.verticalCenter: parent.verticalCenter
-                        systemImage: "plus"
-                        size: 13
-                        color: addFile.look.foreground
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Add File"
-                        textFormat: Text.PlainText
-                        font: addFile.font
-                        color: addFile.look.foreground
-                    }
-                }
                 onClicked: pageModel.addFiles()
+            }
+            // A folder is chosen on its own: one dialog cannot take files and folders alike.
+            AddButton {
+                objectName: "shelfAddFolder"
+                text: "Add Folder"
+                onClicked: pageModel.addFolder()
             }
         }
 
@@ -239,6 +249,8 @@ Item {
                                 objectName: "shelfRowTitle"
                                 Layout.fillWidth: true
                                 text: row.title
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 font: TFont.body
                                 color: TToken.textPrimary
@@ -249,6 +261,8 @@ Item {
                                 objectName: "shelfRowValue"
                                 Layout.fillWidth: true
                                 text: row.value
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 textFormat: Text.PlainText
                                 font: SystemTextStyle.caption
                                 color: TColor.textTertiary

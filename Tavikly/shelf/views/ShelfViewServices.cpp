@@ -5,10 +5,10 @@
 
 #include <QFileDialog>
 
-ShelfViewServices::ShelfViewServices(ShelfManaging &shelf, FileChooser chooseFiles, QObject *parent)
+ShelfViewServices::ShelfViewServices(ShelfManaging &shelf, FileChooser choose, QObject *parent)
     : QObject(parent)
     , m_shelf(&shelf)
-    , m_chooseFiles(std::move(chooseFiles))
+    , m_choose(std::move(choose))
 {
     connect(&shelf, &ShelfManaging::itemsChanged, this, &ShelfViewServices::itemCountChanged);
 }
@@ -24,16 +24,19 @@ void ShelfViewServices::openShelf() const
         m_openShelf();
 }
 
-void ShelfViewServices::chooseFiles(FilesChosen chosen) const
+void ShelfViewServices::choose(Choice choice, FilesChosen chosen) const
 {
-    if (m_chooseFiles) {
-        m_chooseFiles(std::move(chosen));
+    if (m_choose) {
+        m_choose(choice, std::move(chosen));
         return;
     }
     // Not modal to the application: the tray and the switcher keep working while it is open.
-    auto *dialog = new QFileDialog(nullptr, QStringLiteral("Add File"));
+    const bool folder = choice == Choice::folder;
+    auto *dialog = new QFileDialog(nullptr, folder ? QStringLiteral("Add Folder") : QStringLiteral("Add File"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [chosen = std::move(chosen)](const QList<QUrl> &urls) { chosen(urls); });
+    dialog->setFileMode(folder ? QFileDialog::Directory : QFileDialog::ExistingFiles);
+    // What was chosen is read on acceptance: Qt's own dialog never sends urlsSelected for a
+    // local choice, and the desktop's dialogs send one or the other.
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, chosen = std::move(chosen)] { chosen(dialog->selectedUrls()); });
     dialog->open();
 }

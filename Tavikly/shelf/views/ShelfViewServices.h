@@ -30,15 +30,17 @@ class ShelfViewServices : public QObject
 public:
     using Action = std::function<void()>;
     using FilesChosen = std::function<void(const QList<QUrl> &)>;
-    //! Asks the user for existing files; calls back with those chosen, in order, unless cancelled.
-    using FileChooser = std::function<void(FilesChosen)>;
+    //! What the user is asked for: existing files, or one folder.
+    enum class Choice { files, folder };
+    //! Asks the user for \a Choice; calls back with what was chosen, in order, unless cancelled.
+    using FileChooser = std::function<void(Choice, FilesChosen)>;
 
-    //! With no \a chooseFiles, a file dialog asks.
-    explicit ShelfViewServices(ShelfManaging &shelf, FileChooser chooseFiles = {}, QObject *parent = nullptr);
+    //! With no \a choose, a file dialog asks.
+    explicit ShelfViewServices(ShelfManaging &shelf, FileChooser choose = {}, QObject *parent = nullptr);
 
     //! The shelf; null once it has gone.
     [[nodiscard]] ShelfManaging *shelf() const { return m_shelf; }
-    void chooseFiles(FilesChosen chosen) const;
+    void choose(Choice choice, FilesChosen chosen) const;
 
     [[nodiscard]] int itemCount() const;
     //! What "Open Shelf" does: the package installs selecting the shelf's section.
@@ -51,6 +53,6 @@ Q_SIGNALS:
 
 private:
     QPointer<ShelfManaging> m_shelf;
-    FileChooser m_chooseFiles;
+    FileChooser m_choose;
     Action m_openShelf;
 };

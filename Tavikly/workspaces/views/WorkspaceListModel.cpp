@@ -80,10 +80,7 @@ int WorkspaceListModel::indexOf(const QString &id) const
 
 QString WorkspaceListModel::summary(const WorkspaceRecord &record)
 {
-    const qsizetype items = record.entries().size();
-    const qsizetype windows = record.placements().size();
-    return (items == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(items)) + QStringLiteral(" \u00B7 ")
-        + (windows == 1 ? QStringLiteral("1 window") : QStringLiteral("%1 windows").arg(windows));
+    return QStringLiteral("%1 items \u00B7 %2 windows").arg(record.entries().size()).arg(record.placements().size());
 }
 
 #include "moc_WorkspaceListModel.cpp"

@@ -31,8 +31,10 @@ private:
         ShelfService shelf{defaults, clipboard, workspace, pasteboard, sharing};
         QList<QUrl> chosen;
         int dialogs = 0;
-        ShelfViewServices services{shelf, [this](const ShelfViewServices::FilesChosen &done) {
+        QList<ShelfViewServices::Choice> asked;
+        ShelfViewServices services{shelf, [this](ShelfViewServices::Choice choice, const ShelfViewServices::FilesChosen &done) {
                                        ++dialogs;
+                                       asked << choice;
                                        done(chosen);
                                    }};
         QmlHarness harness;
@@ -205,6 +207,13 @@ private Q_SLOTS:
         page.chosen.clear();
         page.click(page.find(QStringLiteral("shelfAddFile")));
         QCOMPARE(page.shelf.items().size(), 4);
+
+        // Add Folder asks for a folder, and puts it on the shelf.
+        page.chosen = {QUrl::fromLocalFile(page.folder.path())};
+        page.click(page.find(QStringLiteral("shelfAddFolder")));
+        QCOMPARE(page.asked, (QList<ShelfViewServices::Choice>{ShelfViewServices::Choice::files, ShelfViewServices::Choice::files,
+                                                               ShelfViewServices::Choice::folder}));
+        QCOMPARE(page.shelf.items().size(), 5);
     }
 
     void dropsAddTheirLocalFilesOneByOne_data()
@@ -232,7 +241,7 @@ private Q_SLOTS:
                 urls << page.subfolder(entry.mid(4));
             else if (entry.startsWith(QLatin1String("file:")) && !entry.startsWith(QLatin1String("file://"))) {
                 const QString name = entry.mid(5);
-                page.file(QFileInfo(name).fileName());
+                static_cast<void>(page.file(QFileInfo(name).fileName()));
                 urls << QUrl::fromLocalFile(page.folder.path() + QLatin1Char('/') + name);
             } else
                 urls << QUrl(entry);

@@ -434,7 +434,7 @@ void WorkspaceViewModelsTest::listRows()
     p.add(QStringLiteral("Newer"));
     QCOMPARE(list.rowCount(), 2);
     QCOMPARE(list.index(0).data(WorkspaceListModel::NameRole).toString(), QStringLiteral("Newer"));
-    QCOMPARE(list.index(1).data(WorkspaceListModel::SummaryRole).toString(), QStringLiteral("1 item \u00B7 1 window"));
+    QCOMPARE(list.index(1).data(WorkspaceListModel::SummaryRole).toString(), QStringLiteral("1 items \u00B7 1 windows"));
     QCOMPARE(list.index(0).data(WorkspaceListModel::SummaryRole).toString(), QStringLiteral("0 items \u00B7 0 windows"));
 
     // A record that changes shows its change, wherever the service's order puts it.

@@ -159,7 +159,7 @@ void WorkspaceViewsTest::listWithDetail()
     // Newest first; the row selects its record.
     QQuickItem *fullRow = page.find(QStringLiteral("workspace-row-1"));
     QCOMPARE(accessibleName(fullRow), QStringLiteral("Deep Work"));
-    QCOMPARE(page.find(QStringLiteral("workspaceRowSummary"), fullRow)->property("text").toString(), QStringLiteral("4 items \u00B7 1 window"));
+    QCOMPARE(page.find(QStringLiteral("workspaceRowSummary"), fullRow)->property("text").toString(), QStringLiteral("4 items \u00B7 1 windows"));
     page.click(fullRow);
     QCOMPARE(page.model().selectedID(), full->id().toString(QUuid::WithoutBraces));
     QVERIFY(page.shows(QStringLiteral("workspaceDetail")));

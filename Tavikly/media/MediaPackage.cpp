@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "AppSettings.h"
+#include "MediaCompactSource.h"
 #include "MediaModule.h"
 #include "MediaPageServices.h"
 #include "MediaService.h"
@@ -48,6 +49,15 @@ void MediaPackage::extensionsInitialized(AppServices &app)
         return new MediaPageServices(published->find<MediaControlling>(), *scheduler, host);
     };
     page.homeCard = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/MediaHomeCard.qml"));
+    // What plays shows in the closed notch, and each new playing track is announced there.
+    m_compact = std::make_unique<MediaCompactSource>(*m_service);
+    MediaCompactSource *compact = m_compact.get();
+    m_service->onPlayingItemChanged = [compact](const MediaChangeEvent &event) { compact->handlePlayingItemChanged(event); };
+    m_service->onSnapshotUpdated = [compact](const std::optional<MediaSessionSnapshot> &snapshot) { compact->handleSnapshotUpdated(snapshot); };
+    page.compact.squares = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/MediaCompactSquare.qml"));
+    page.compact.hoverPreview = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/MediaHoverPreview.qml"));
+    page.compact.announcement = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/MediaAnnouncement.qml"));
+    page.compact.source = compact;
     pages->add(std::move(page));
 }
 

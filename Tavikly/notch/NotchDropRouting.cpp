@@ -3,7 +3,7 @@
 
 #include "AppServices.h"
 #include "ModuleRegistry.h"
-#include "NotchMediaPopUp.h"
+#include "NotchAnnouncement.h"
 #include "NotchSurfaceHosting.h"
 #include "TavikNotchController.h"
 
@@ -67,7 +67,7 @@ void NotchDropRouting::setDragTargeted(bool entered)
         if (!isIdle())
             return;
         m_notch.cancelHoverExit();
-        m_notch.mediaPopUp().cancel();
+        m_notch.announcement().cancel();
         m_routeBeforeDrag = m_notch.contentRoute();
         m_presentationBeforeDrag = m_notch.presentationState();
         m_acceptedCurrentDrop = false;
@@ -83,7 +83,7 @@ void NotchDropRouting::setDragTargeted(bool entered)
                 host->expand();
             host->apply(VeskPresentationState::pinnedExpanded);
         }
-        m_notch.setMediaObservationMode(MediaObservationMode::visible);
+        m_notch.setCompactObservation(NotchObservation::visible);
         return;
     }
     if (isIdle() || m_acceptedCurrentDrop)
@@ -148,7 +148,7 @@ bool NotchDropRouting::performDrop(const QList<QUrl> &urls)
     pinOnTray();
     if (NotchSurfaceHosting *host = m_notch.ensureSurfaceHost())
         host->apply(VeskPresentationState::pinnedExpanded);
-    m_notch.setMediaObservationMode(MediaObservationMode::visible);
+    m_notch.setCompactObservation(NotchObservation::visible);
     return true;
 }
 

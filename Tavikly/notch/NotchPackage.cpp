@@ -5,7 +5,6 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "ItemShownWatch.h"
-#include "MediaControlling.h"
 #include "NotchModule.h"
 #include "NotchPanelStage.h"
 #include "PermissionService.h"
@@ -13,7 +12,6 @@
 #include "ShelfManaging.h"
 #include "TavikNotchController.h"
 
-#include <QPointer>
 
 NotchPackage::NotchPackage() = default;
 NotchPackage::~NotchPackage()
@@ -41,6 +39,12 @@ void NotchPackage::initialize(AppServices &app)
                                                        &TavikNotchController::handleScreenParametersChange);
     app.packageServices().publish(*m_controller);
     app.packageServices().publish(m_pages);
+    // The closed notch follows the compact slot of the first page that has one, as pages come.
+    NotchPages *pages = &m_pages;
+    QObject::connect(pages, &NotchPages::pageAdded, notch, [notch, pages] {
+        const NotchPage *page = pages->compactPage();
+        notch->announcement().follow(page ? page->compact.source.data() : nullptr, page ? page->id : QString());
+    });
     app.packageServices().publish<NotchStaging>(*this);
     // The notch's views see whether their window is covered through the application's one watch.
     ItemShownWatch::useOcclusion(&app.windowOcclusion());
@@ -50,20 +54,6 @@ void NotchPackage::extensionsInitialized(AppServices &app)
 {
     // Dropped files go to the shelf, found once.
     m_controller->drops().setShelf(app.packageServices().find<ShelfManaging>());
-    // Media events reach the notch, held weakly.
-    MediaControlling *media = app.packageServices().find<MediaControlling>();
-    if (!media)
-        return;
-    QPointer<TavikNotchController> weakNotch(m_controller.get());
-    media->onPlayingItemChanged = [weakNotch](const MediaChangeEvent &event) {
-        if (weakNotch)
-            weakNotch->mediaPopUp().handlePlayingItemChanged(event);
-    };
-    media->onSnapshotUpdated = [weakNotch](const std::optional<MediaSessionSnapshot> &snapshot) {
-        if (weakNotch)
-            weakNotch->mediaPopUp().handleSnapshotUpdated(snapshot);
-    };
-    QObject::connect(m_controller.get(), &TavikNotchController::mediaObservationModeRequested, media, &MediaControlling::setObservationMode);
 }
 
 void NotchPackage::stage(QQmlEngine &engine, DesktopAppearance *desktop, AppearanceController *appearance,

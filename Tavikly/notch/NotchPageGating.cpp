@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "CalendarEventsReading.h"
 #include "CameraMirroring.h"
-#include "MediaControlling.h"
 #include "ModuleRegistry.h"
 #include "NotchPages.h"
 #include "NotchTimer.h"
@@ -88,6 +87,14 @@ std::optional<PermissionKind> NotchPageGating::gatingPermission(NotchContentRout
     const NotchPages *pages = env ? env->packageServices().find<NotchPages>() : nullptr;
     const NotchPage *page = pages ? pages->find(rawValue(route)) : nullptr;
     return page ? page->permission : std::nullopt;
+}
+
+bool NotchPageGating::showsCompactContent(NotchContentRoute route) const
+{
+    AppServices *env = m_notch.environment();
+    const NotchPages *pages = env ? env->packageServices().find<NotchPages>() : nullptr;
+    const NotchPage *page = pages ? pages->compactPage() : nullptr;
+    return page && page->id == rawValue(route);
 }
 
 bool NotchPageGating::isRouteAvailable(NotchContentRoute route) const
@@ -189,10 +196,10 @@ void NotchPageGating::scheduleRouteSideEffect(NotchContentRoute route)
                             return;
                         if (const std::optional<PermissionKind> kind = self.gatingPermission(route)) {
                             self.startRoutePermissionCheck(*kind, route);
-                        } else if (route == NotchContentRoute::home || route == NotchContentRoute::media) {
-                            if (MediaControlling *media = self.m_notch.runningMediaService()) {
-                                media->refresh();
-                                Q_EMIT self.mediaRefreshRequested();
+                        } else if (route == NotchContentRoute::home || self.showsCompactContent(route)) {
+                            if (NotchCompactSource *source = self.m_notch.availableCompactSource()) {
+                                source->refresh();
+                                Q_EMIT self.compactRefreshRequested();
                             }
                         }
                     });

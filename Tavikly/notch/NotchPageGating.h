@@ -20,7 +20,8 @@ class TavikNotchController;
 /*!
  * \brief Which of the notch's pages may show and what a page starts once the notch settles on
  * it: the module check, the permission a page registered read (and asked for) on arrival, and
- * the camera mirror, calendar and media refreshes their pages want.
+ * the camera mirror and calendar refreshes their pages want, and the compact source read afresh
+ * on home and on its own page.
  *
  * Made by the controller it serves, which tells it of every route change and reset. The
  * permission flow checks its cancel flag after every wait; while a prompt it asked for is open
@@ -77,12 +78,14 @@ Q_SIGNALS:
     void cameraMirrorStartRequested();
     void cameraMirrorStopRequested();
     void calendarRefreshRequested();
-    //! Only while the media module runs.
-    void mediaRefreshRequested();
+    //! Only while the compact source's page's module runs.
+    void compactRefreshRequested();
 
 private:
     //! The permission \a route's page stands behind, as its feature registered it (NotchPages).
     [[nodiscard]] std::optional<PermissionKind> gatingPermission(NotchContentRoute route) const;
+    //! \a route's page is the one whose compact slot the closed notch shows.
+    [[nodiscard]] bool showsCompactContent(NotchContentRoute route) const;
     void storePermissionState(PermissionKind kind, PermissionState state);
     void forgetPermissionState(NotchContentRoute route);
     void startRoutePermissionCheck(PermissionKind kind, NotchContentRoute route);

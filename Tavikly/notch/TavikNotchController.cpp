@@ -3,9 +3,6 @@
 
 #include "AppServices.h"
 #include "AppSettings.h"
-#include "MediaCommand.h"
-#include "MediaControlling.h"
-#include "ModuleRegistry.h"
 #include "NotchSurfaceHosting.h"
 #include "NotchTimer.h"
 
@@ -37,7 +34,7 @@ TavikNotchController::TavikNotchController(EnvironmentProvider environmentProvid
     , m_usesPanelPresentation(usesPanelPresentation)
     , m_hoverExitDelay(hoverExitDelay)
     , m_placement(new NotchPlacement(std::move(screenGeometry), std::move(notchlessRestingStyleOverride), this))
-    , m_mediaPopUp(new NotchMediaPopUp(*this))
+    , m_announcement(new NotchAnnouncement(*this))
     , m_drops(new NotchDropRouting(*this))
     , m_pages(new NotchPageGating(*this))
 {
@@ -59,12 +56,12 @@ AppServices *TavikNotchController::environment() const
     return m_environmentProvider ? m_environmentProvider() : nullptr;
 }
 
-MediaControlling *TavikNotchController::runningMediaService() const
+NotchCompactSource *TavikNotchController::availableCompactSource() const
 {
-    AppServices *env = environment();
-    if (!env || !env->modules().running().contains(ModuleID("media")))
-        return nullptr;
-    return env->packageServices().find<MediaControlling>();
+    // Only while its page's module runs, as the page itself.
+    NotchCompactSource *source = m_announcement->source();
+    const std::optional<NotchContentRoute> page = fromRawValue<NotchContentRoute>(m_announcement->pageId());
+    return source && page && m_pages->isRouteAvailable(*page) ? source : nullptr;
 }
 
 void TavikNotchController::setSurfaceHostFactory(SurfaceHostFactory factory)
@@ -166,12 +163,14 @@ void TavikNotchController::setHoverChromeSettled(bool settled)
     Q_EMIT hoverChromeSettledChanged();
 }
 
-void TavikNotchController::setMediaObservationMode(MediaObservationMode mode)
+void TavikNotchController::setCompactObservation(NotchObservation observation)
 {
-    if (!runningMediaService())
+    NotchCompactSource *source = availableCompactSource();
+    if (!source)
         return;
-    m_mediaObservationMode = mode;
-    Q_EMIT mediaObservationModeRequested(mode);
+    m_compactObservation = observation;
+    source->setObservation(observation);
+    Q_EMIT compactObservationRequested(observation);
 }
 
 // --- Shared steps ---
@@ -193,12 +192,12 @@ void TavikNotchController::settleHoverChrome()
 void TavikNotchController::resetTransientWork()
 {
     cancelHoverExit();
-    m_mediaPopUp->cancel();
+    m_announcement->cancel();
     m_pages->reset();
     settleHoverChrome();
     m_visibleUpdatesTask.cancel();
     m_visibleUpdatesTask = {};
-    setMediaObservationMode(MediaObservationMode::ambient);
+    setCompactObservation(NotchObservation::ambient);
     m_drops->reset();
 }
 
@@ -229,17 +228,14 @@ void TavikNotchController::refitHoverSizes()
     if (m_isExpandedContentDismissing || !m_placement->current() || !m_surfaceHost)
         return;
     const VeskPlacement &placement = *m_placement->current();
-    const Rect &hover = hasActiveMedia() ? placement.mediaHoverFrame : placement.hoverPreviewFrame;
+    const Rect &hover = hasCompactContent() ? placement.mediaHoverFrame : placement.hoverPreviewFrame;
     m_surfaceHost->updateSizes(sizeOf(hover), sizeOf(placement.mediaTransientFrame), sizeOf(placement.pinnedExpandedFrame));
 }
 
-bool TavikNotchController::hasActiveMedia() const
+bool TavikNotchController::hasCompactContent() const
 {
-    const MediaControlling *media = runningMediaService();
-    if (!media || !media->snapshot())
-        return false;
-    const MediaPlaybackState state = media->snapshot()->playbackState;
-    return state == MediaPlaybackState::playing || state == MediaPlaybackState::paused;
+    const NotchCompactSource *source = availableCompactSource();
+    return source && source->hasContent();
 }
 
 // --- Transitions ---
@@ -248,7 +244,7 @@ void TavikNotchController::showResting(bool animated)
 {
     m_hoverExitTask.cancel();
     m_hoverExitTask = {};
-    m_mediaPopUp->cancel();
+    m_announcement->cancel();
     setTransitionAnimation(animated ? NotchTransitionAnimation::rest : NotchTransitionAnimation::none);
     if (animated) {
         setExpandedContentDismissing(false);
@@ -258,7 +254,7 @@ void TavikNotchController::showResting(bool animated)
         setExpandedContentDismissing(false);
     }
     refreshPlacement();
-    setMediaObservationMode(MediaObservationMode::ambient);
+    setCompactObservation(NotchObservation::ambient);
     if (m_placement->current() && m_placement->current()->restingFrame.height() == 0) {
         setRestingSurfaceHiddenByPlacement(true);
         ensureSurfaceHost();
@@ -273,12 +269,12 @@ void TavikNotchController::showResting(bool animated)
 void TavikNotchController::hide()
 {
     cancelHoverExit();
-    m_mediaPopUp->cancel();
+    m_announcement->cancel();
     resetTransientWork();
     setTransitionAnimation(NotchTransitionAnimation::none);
     setPresentationState(VeskPresentationState::hidden);
     setRestingSurfaceHiddenByPlacement(false);
-    setMediaObservationMode(MediaObservationMode::ambient);
+    setCompactObservation(NotchObservation::ambient);
     if (m_surfaceHost) {
         m_surfaceHost->apply(VeskPresentationState::hidden);
         hideHostLater();
@@ -290,7 +286,7 @@ void TavikNotchController::startPersistentSurface()
     if (isOnDemand())
         return;
     refreshPlacement();
-    setMediaObservationMode(MediaObservationMode::ambient);
+    setCompactObservation(NotchObservation::ambient);
     if (m_presentationState == VeskPresentationState::hidden)
         showResting(false);
     else if (m_surfaceHost)
@@ -300,14 +296,14 @@ void TavikNotchController::startPersistentSurface()
 void TavikNotchController::expand(NotchContentRoute route)
 {
     cancelHoverExit();
-    m_mediaPopUp->cancel();
+    m_announcement->cancel();
     refreshPlacement();
     const bool wasOpen = isExpanded(m_presentationState);
     selectRoute(route);
     setTransitionAnimation(NotchTransitionAnimation::none);
     setPresentationState(VeskPresentationState::pinnedExpanded);
     settleHoverChrome();
-    setMediaObservationMode(MediaObservationMode::visible);
+    setCompactObservation(NotchObservation::visible);
     if (NotchSurfaceHosting *host = ensureSurfaceHost()) {
         if (wasOpen)
             host->showPinnedExpanded();
@@ -343,7 +339,7 @@ void TavikNotchController::finishCollapse()
         m_pages->stopCameraMirror();
     m_visibleUpdatesTask.cancel();
     m_visibleUpdatesTask = {};
-    setMediaObservationMode(MediaObservationMode::ambient);
+    setCompactObservation(NotchObservation::ambient);
     // The route stays, so the next open shows the same page.
     if (isOnDemand())
         hide();
@@ -363,8 +359,8 @@ void TavikNotchController::surfaceDidExpand()
 {
     if (!isExpanded(m_presentationState))
         return;
-    setMediaObservationMode(m_presentationState == VeskPresentationState::mediaTransient ? MediaObservationMode::ambient
-                                                                                          : MediaObservationMode::visible);
+    setCompactObservation(m_presentationState == VeskPresentationState::mediaTransient ? NotchObservation::ambient
+                                                                                          : NotchObservation::visible);
 }
 
 void TavikNotchController::surfaceDidCompact()
@@ -414,13 +410,13 @@ void TavikNotchController::pointerEntered()
     if (was != VeskPresentationState::resting && was != VeskPresentationState::mediaTransient)
         return;
     setExpandedContentDismissing(false);
-    m_mediaPopUp->setDismissing(false);
+    m_announcement->setDismissing(false);
     setTransitionAnimation(NotchTransitionAnimation::none);
     setPresentationState(VeskPresentationState::hoverPreview);
     if (was == VeskPresentationState::mediaTransient)
-        m_mediaPopUp->supersede();
+        m_announcement->supersede();
     else
-        m_mediaPopUp->cancel();
+        m_announcement->cancel();
     refitHoverSizes();
     if (NotchSurfaceHosting *host = ensureSurfaceHost())
         host->apply(VeskPresentationState::hoverPreview);
@@ -432,7 +428,7 @@ void TavikNotchController::pointerEntered()
     startTimer(m_visibleUpdatesTask, visibleUpdatesDelay, [](TavikNotchController &self) {
         self.m_visibleUpdatesTask = {};
         if (self.m_pointerIsInside)
-            self.setMediaObservationMode(MediaObservationMode::visible);
+            self.setCompactObservation(NotchObservation::visible);
     });
 }
 
@@ -450,7 +446,7 @@ void TavikNotchController::pointerExited()
     cancelHoverExit();
     m_visibleUpdatesTask.cancel();
     m_visibleUpdatesTask = {};
-    setMediaObservationMode(MediaObservationMode::ambient);
+    setCompactObservation(NotchObservation::ambient);
     if (NotchSurfaceHosting *host = ensureSurfaceHost())
         host->compact();
     setTransitionAnimation(NotchTransitionAnimation::dismiss);
@@ -474,18 +470,18 @@ void TavikNotchController::handlePrimaryClick(const QQuickWindow *window, QPoint
 void TavikNotchController::handlePrimaryClick(std::optional<QSizeF> contentSize, QPointF point)
 {
     const VeskPresentationState state = m_presentationState;
-    const bool media = hasActiveMedia();
-    const bool onGlyph = m_placement->isOnPlaybackGlyph(contentSize, point, state == VeskPresentationState::mediaTransient, media);
+    const bool content = hasCompactContent();
+    const bool onGlyph = m_placement->isOnPlaybackGlyph(contentSize, point, state == VeskPresentationState::mediaTransient, content);
 
     if (state == VeskPresentationState::mediaTransient) {
-        if (!media)
+        if (!content)
             activateFromClick();
         else if (onGlyph)
-            togglePlayback();
+            performPrimaryAction();
         return;
     }
-    if (state == VeskPresentationState::hoverPreview && media && onGlyph) {
-        togglePlayback();
+    if (state == VeskPresentationState::hoverPreview && content && onGlyph) {
+        performPrimaryAction();
         return;
     }
     activateFromClick();
@@ -502,14 +498,14 @@ void TavikNotchController::activateFromClick()
         break;
     case VeskPresentationState::hoverPreview:
     case VeskPresentationState::mediaTransient:
-        m_mediaPopUp->cancel();
+        m_announcement->cancel();
         setTransitionAnimation(NotchTransitionAnimation::pin);
         setExpandedContentDismissing(false);
         setPresentationState(VeskPresentationState::pinnedExpanded);
         m_visibleUpdatesTask.cancel();
         m_visibleUpdatesTask = {};
         settleHoverChrome();
-        setMediaObservationMode(MediaObservationMode::visible);
+        setCompactObservation(NotchObservation::visible);
         if (NotchSurfaceHosting *host = ensureSurfaceHost())
             host->pinFromPreview();
         break;
@@ -535,13 +531,13 @@ void TavikNotchController::handleApplicationActivated(const RunningApplication &
     collapse();
 }
 
-void TavikNotchController::togglePlayback()
+void TavikNotchController::performPrimaryAction()
 {
-    MediaControlling *media = runningMediaService();
-    if (!media)
+    NotchCompactSource *source = availableCompactSource();
+    if (!source)
         return;
-    media->perform(MediaCommand::playPause);
-    Q_EMIT playbackToggleRequested();
+    source->performPrimaryAction();
+    Q_EMIT primaryActionRequested();
 }
 
 #include "moc_TavikNotchController.cpp"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "MediaObservationMode.h"
+#include "NotchAnnouncement.h"
+#include "NotchCompactSource.h"
 #include "NotchContentRoute.h"
 #include "NotchDropRouting.h"
-#include "NotchMediaPopUp.h"
 #include "NotchPageGating.h"
 #include "NotchPlacement.h"
 #include "NotchTransitionAnimation.h"
@@ -26,15 +26,14 @@
 #include <optional>
 
 class AppServices;
-class MediaControlling;
 class NotchSurfaceHosting;
 class QQuickWindow;
 struct RunningApplication;
 
 /*!
  * \brief The notch surface: what it shows and how it moves between states. Where it sits, the
- * media pop-up, file drops and page gating are its parts (placement(), mediaPopUp(), drops(),
- * pages()), children it makes; the pop-up and the drops move the state through its own steps.
+ * announcement, file drops and page gating are its parts (placement(), announcement(), drops(),
+ * pages()), children it makes; the announcement and the drops move the state through its own steps.
  *
  * Made with an environment provider (the services are always reached through it; it never
  * owns the environment), the display measurements, a provider of the presentation mode read at
@@ -46,8 +45,9 @@ struct RunningApplication;
  * drives the panel through a NotchSurfaceHosting made on first need by the host factory (none without one).
  * Each observed field notifies only on a real change; before a change the controller names the
  * shared motion it belongs to (transitionAnimation). Delays run on the environment's scheduler,
- * one cancellable slot per purpose, each holding its owner weakly. Media calls reach the
- * media service only while the media module runs. Main thread only.
+ * one cancellable slot per purpose, each holding its owner weakly. What the closed notch shows
+ * comes from the compact source the announcement follows, asked only while its page's module
+ * runs. Main thread only.
  */
 class TavikNotchController : public QObject
 {
@@ -60,7 +60,7 @@ class TavikNotchController : public QObject
     Q_PROPERTY(bool restingSurfaceHiddenByPlacement READ restingSurfaceHiddenByPlacement NOTIFY restingSurfaceHiddenByPlacementChanged)
     Q_PROPERTY(bool isExpandedContentDismissing READ isExpandedContentDismissing NOTIFY isExpandedContentDismissingChanged)
     Q_PROPERTY(bool hoverChromeSettled READ isHoverChromeSettled NOTIFY hoverChromeSettledChanged)
-    Q_PROPERTY(NotchMediaPopUp *mediaPopUp READ mediaPopUpObject CONSTANT)
+    Q_PROPERTY(NotchAnnouncement *announcement READ announcementObject CONSTANT)
     Q_PROPERTY(NotchDropRouting *drops READ dropsObject CONSTANT)
 
 public:
@@ -73,7 +73,7 @@ public:
     static constexpr double defaultHoverExitDelay = 0.18;
     //! The hover views show static text until the chrome has grown for this long.
     static constexpr std::chrono::milliseconds hoverChromeSettleDelay{220};
-    //! The pointer must stay this long before what plays is followed closely.
+    //! The pointer must stay this long before the closed notch's content is followed closely.
     static constexpr std::chrono::milliseconds visibleUpdatesDelay{220};
 
     TavikNotchController(EnvironmentProvider environmentProvider, std::unique_ptr<ScreenGeometryProviding> screenGeometry,
@@ -109,26 +109,26 @@ public:
     [[nodiscard]] bool isExpandedContentDismissing() const { return m_isExpandedContentDismissing; }
     [[nodiscard]] bool pointerIsInside() const { return m_pointerIsInside; }
     [[nodiscard]] bool isHoverChromeSettled() const { return m_isHoverChromeSettled; }
-    //! The observation mode last asked of the running media service; none before any.
-    [[nodiscard]] std::optional<MediaObservationMode> mediaObservationMode() const { return m_mediaObservationMode; }
+    //! The observation last asked of the compact source; none before any.
+    [[nodiscard]] std::optional<NotchObservation> compactObservation() const { return m_compactObservation; }
     //! The collapse timer is running.
     [[nodiscard]] bool isCollapsePending() const { return m_hoverExitTask.isPending(); }
 
     //! Where the notch sits.
     [[nodiscard]] NotchPlacement &placement() const { return *m_placement; }
-    //! The media pop-up.
-    [[nodiscard]] NotchMediaPopUp &mediaPopUp() const { return *m_mediaPopUp; }
+    //! The announcement.
+    [[nodiscard]] NotchAnnouncement &announcement() const { return *m_announcement; }
     //! File drags and drops.
     [[nodiscard]] NotchDropRouting &drops() const { return *m_drops; }
     //! Which pages may show, their permissions and the work they start.
     [[nodiscard]] NotchPageGating &pages() const { return *m_pages; }
-    [[nodiscard]] NotchMediaPopUp *mediaPopUpObject() const { return m_mediaPopUp; }
+    [[nodiscard]] NotchAnnouncement *announcementObject() const { return m_announcement; }
     [[nodiscard]] NotchDropRouting *dropsObject() const { return m_drops; }
 
     //! The application's services, or null when the provider gives none.
     [[nodiscard]] AppServices *environment() const;
-    //! The media service, only while the media module runs.
-    [[nodiscard]] MediaControlling *runningMediaService() const;
+    //! The compact source followed, only while its page's module runs.
+    [[nodiscard]] NotchCompactSource *availableCompactSource() const;
 
     //! The owner's permission-refresh registration, kept with the controller.
     QMetaObject::Connection permissionRefreshObserver;
@@ -149,8 +149,8 @@ public:
     void refreshPlacement();
     //! Hands the placement's open sizes to the panel.
     void refitHoverSizes();
-    //! Something plays or is paused in the running media service.
-    [[nodiscard]] bool hasActiveMedia() const;
+    //! The compact source, its page's module running, has content to show.
+    [[nodiscard]] bool hasCompactContent() const;
 
     // The panel's reports.
     void surfaceDidExpand();
@@ -168,8 +168,8 @@ public:
     //! The pointer left the notch.
     void pointerExited();
     /*!
-     * A left click at \a point of the notch's \a window (window coordinates): toggles playback
-     * on the play/pause glyph of the hover preview or pop-up, otherwise activates the notch.
+     * A left click at \a point of the notch's \a window (window coordinates): the compact source's
+     * primary action on its glyph in the hover preview or announcement, otherwise activates the notch.
      */
     void handlePrimaryClick(const QQuickWindow *window, QPointF point);
     //! The same for a window whose content has \a contentSize; none when there is no window.
@@ -178,8 +178,8 @@ public:
     void activateFromClick();
     //! Another application (or this one) became the active one: the pinned page closes.
     void handleApplicationActivated(const RunningApplication &application);
-    //! Play or pause what plays, in the running media service.
-    void togglePlayback();
+    //! The compact source's primary action (play or pause what plays), while its page's module runs.
+    void performPrimaryAction();
 
 Q_SIGNALS:
     void presentationStateChanged();
@@ -188,14 +188,14 @@ Q_SIGNALS:
     void restingSurfaceHiddenByPlacementChanged();
     void isExpandedContentDismissingChanged();
     void hoverChromeSettledChanged();
-    // What the controller asks of the media service, as it asks it; only while the media module runs.
-    void mediaObservationModeRequested(MediaObservationMode mode);
-    void playbackToggleRequested();
+    // What the controller asks of the compact source, as it asks it; only while its page's module runs.
+    void compactObservationRequested(NotchObservation observation);
+    void primaryActionRequested();
 
 private:
     // Its parts move the state through the steps below.
     friend class NotchDropRouting;
-    friend class NotchMediaPopUp;
+    friend class NotchAnnouncement;
 
     NotchSurfaceHosting *ensureSurfaceHost();
     [[nodiscard]] bool isOnDemand() const;
@@ -206,7 +206,7 @@ private:
     void setRestingSurfaceHiddenByPlacement(bool hidden);
     void setExpandedContentDismissing(bool dismissing);
     void setHoverChromeSettled(bool settled);
-    void setMediaObservationMode(MediaObservationMode mode);
+    void setCompactObservation(NotchObservation observation);
 
     void cancelHoverExit();
     void settleHoverChrome();
@@ -234,10 +234,10 @@ private:
     bool m_isExpandedContentDismissing = false;
     bool m_isHoverChromeSettled = true;
     bool m_pointerIsInside = false;
-    std::optional<MediaObservationMode> m_mediaObservationMode;
+    std::optional<NotchObservation> m_compactObservation;
     // Its parts, children of the controller.
     NotchPlacement *m_placement;
-    NotchMediaPopUp *m_mediaPopUp;
+    NotchAnnouncement *m_announcement;
     NotchDropRouting *m_drops;
     NotchPageGating *m_pages;
 };

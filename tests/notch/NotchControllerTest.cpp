@@ -72,7 +72,7 @@ Q_DECLARE_METATYPE(Event)
 Q_DECLARE_METATYPE(VeskPresentationMode)
 Q_DECLARE_METATYPE(VeskPresentationState)
 Q_DECLARE_METATYPE(NotchTransitionAnimation)
-Q_DECLARE_METATYPE(std::optional<MediaObservationMode>)
+Q_DECLARE_METATYPE(std::optional<NotchObservation>)
 
 // The notch's states and transitions on a recording panel, its pages with their delayed work,
 // and the calendar and camera consent it asks for, all on the manual clock.
@@ -92,15 +92,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dismissing");
         QTest::addColumn<bool>("collapsePending");
         QTest::addColumn<QStringList>("host");
-        QTest::addColumn<std::optional<MediaObservationMode>>("media");
+        QTest::addColumn<std::optional<NotchObservation>>("media");
 
         using S = VeskPresentationState;
         using A = NotchTransitionAnimation;
         const auto persistent = VeskPresentationMode::persistent;
         const auto onDemand = VeskPresentationMode::onDemand;
-        const std::optional<MediaObservationMode> ambient = MediaObservationMode::ambient;
-        const std::optional<MediaObservationMode> visible = MediaObservationMode::visible;
-        const std::optional<MediaObservationMode> untouched;
+        const std::optional<NotchObservation> ambient = NotchObservation::ambient;
+        const std::optional<NotchObservation> visible = NotchObservation::visible;
+        const std::optional<NotchObservation> untouched;
         const QString pin = QStringLiteral("apply pinnedExpanded");
         const QString applyHidden = QStringLiteral("apply hidden");
         const QString hide = QStringLiteral("hide");
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QFETCH(bool, dismissing);
         QFETCH(bool, collapsePending);
         QFETCH(QStringList, host);
-        QFETCH(std::optional<MediaObservationMode>, media);
+        QFETCH(std::optional<NotchObservation>, media);
 
         Notch n;
         reach(n, start);
@@ -185,9 +185,10 @@ private Q_SLOTS:
         QCOMPARE(n.notch->isExpandedContentDismissing(), dismissing);
         QCOMPARE(n.notch->isCollapsePending(), collapsePending);
         QCOMPARE(n.hostLog, host);
-        QCOMPARE(n.notch->mediaObservationMode(), media);
+        QCOMPARE(n.notch->compactObservation(), media);
         // The request reaches the media service itself.
-        QCOMPARE(n.f.environment->packageServices().get<MediaService>().observationMode(), media.value_or(MediaObservationMode::stopped));
+        QCOMPARE(rawValue(n.f.environment->packageServices().get<MediaService>().observationMode()),
+                 media ? rawValue(*media) : rawValue(MediaObservationMode::stopped));
         QCOMPARE(n.hostsMade, hadHost || !host.isEmpty() ? 1 : 0);
         QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
         QCOMPARE(n.notch->restingSurfaceHiddenByPlacement(), false);
@@ -219,9 +220,9 @@ private Q_SLOTS:
         n.advance(300ms);
         n.notch->surfaceDidExpand();
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
-        QCOMPARE(n.notch->mediaObservationMode(), std::nullopt);
+        QCOMPARE(n.notch->compactObservation(), std::nullopt);
         QVERIFY(!n.services.contains(QStringLiteral("media refresh")));
-        QVERIFY(!n.notch->hasActiveMedia());
+        QVERIFY(!n.notch->hasCompactContent());
     }
 
     void zeroHeightRestHidesAndALaterRestShows()
@@ -355,19 +356,19 @@ private Q_SLOTS:
     void hostReportsSetTheMediaMode_data()
     {
         QTest::addColumn<Start>("start");
-        QTest::addColumn<std::optional<MediaObservationMode>>("media");
-        QTest::newRow("pinned watches") << Start::pinned << std::optional(MediaObservationMode::visible);
-        QTest::newRow("resting is left alone") << Start::resting << std::optional<MediaObservationMode>();
-        QTest::newRow("hidden is left alone") << Start::hiddenWithHost << std::optional<MediaObservationMode>();
+        QTest::addColumn<std::optional<NotchObservation>>("media");
+        QTest::newRow("pinned watches") << Start::pinned << std::optional(NotchObservation::visible);
+        QTest::newRow("resting is left alone") << Start::resting << std::optional<NotchObservation>();
+        QTest::newRow("hidden is left alone") << Start::hiddenWithHost << std::optional<NotchObservation>();
     }
     void hostReportsSetTheMediaMode()
     {
         QFETCH(Start, start);
-        QFETCH(std::optional<MediaObservationMode>, media);
+        QFETCH(std::optional<NotchObservation>, media);
         Notch n;
         reach(n, start);
         n.notch->surfaceDidExpand();
-        QCOMPARE(n.services.isEmpty() ? std::nullopt : n.notch->mediaObservationMode(), media);
+        QCOMPARE(n.services.isEmpty() ? std::nullopt : n.notch->compactObservation(), media);
     }
 
     // --- Pages ---

@@ -11,7 +11,9 @@
 #include "AppSettings.h"
 #include "FakeMediaProvider.h"
 #include "MediaChangeEvent.h"
+#include "MediaCompactSource.h"
 #include "MediaService.h"
+#include "NotchPages.h"
 #include "PackageServices.h"
 
 #include "accessibility/Accessibility.h"
@@ -60,14 +62,22 @@ struct Notch {
         QObject::connect(&notch->pages(), &NotchPageGating::cameraMirrorStopRequested, [this] { services << QStringLiteral("camera stop"); });
         QObject::connect(&notch->pages(), &NotchPageGating::cameraMirrorStartRequested, [this] { services << QStringLiteral("camera start"); });
         QObject::connect(&notch->pages(), &NotchPageGating::calendarRefreshRequested, [this] { services << QStringLiteral("calendar refresh"); });
-        QObject::connect(&notch->pages(), &NotchPageGating::mediaRefreshRequested, [this] { services << QStringLiteral("media refresh"); });
-        QObject::connect(notch, &TavikNotchController::mediaObservationModeRequested,
-                         [this](MediaObservationMode mode) { services << QStringLiteral("media ") + rawValue(mode); });
-        QObject::connect(notch, &TavikNotchController::playbackToggleRequested, [this] { services << QStringLiteral("media playPause"); });
+        QObject::connect(&notch->pages(), &NotchPageGating::compactRefreshRequested, [this] { services << QStringLiteral("media refresh"); });
+        QObject::connect(notch, &TavikNotchController::compactObservationRequested,
+                         [this](NotchObservation observation) { services << QStringLiteral("media ") + rawValue(observation); });
+        QObject::connect(notch, &TavikNotchController::primaryActionRequested, [this] { services << QStringLiteral("media playPause"); });
         f.scheduler.runPending();
     }
 
     void mode(VeskPresentationMode mode) { f.environment->settings().setVeskPresentationMode(mode); }
+    //! Now playing's compact source, which the notch follows.
+    [[nodiscard]] MediaCompactSource &media() const { return *qobject_cast<MediaCompactSource *>(notch->announcement().source()); }
+    //! The track the announcement shows, if any.
+    [[nodiscard]] std::optional<MediaSessionSnapshot> announced() const
+    {
+        const QVariant &item = notch->announcement().item();
+        return item.canConvert<MediaSessionSnapshot>() ? std::optional(item.value<MediaSessionSnapshot>()) : std::nullopt;
+    }
     void advance(std::chrono::milliseconds span) { f.scheduler.advance(span); }
     void clearLogs()
     {
@@ -107,12 +117,14 @@ inline MediaChangeEvent newTrack(const QString &title, MediaPlaybackState state 
 }
 
 /*!
- * Something in a media service of the test's own, published in place of the package's, so that
- * the notch finds active media: \a state of one track from a source that records commands.
+ * Something in a media service of the test's own, published in place of the package's, with the
+ * compact slot's source over it, so that the notch finds active media: \a state of one track from
+ * a source that records commands.
  */
 struct TestMedia {
     FakeMediaProvider *source = nullptr;
     std::unique_ptr<MediaService> service;
+    std::unique_ptr<MediaCompactSource> compact;
 
     TestMedia(Notch &n, MediaPlaybackState state)
     {
@@ -124,6 +136,11 @@ struct TestMedia {
         service = std::make_unique<MediaService>(n.f.scheduler, std::move(providers), [] { return true; });
         n.f.environment->packageServices().publish(*service);
         n.f.environment->packageServices().publish<MediaControlling>(*service);
+        compact = std::make_unique<MediaCompactSource>(*service);
+        auto &pages = n.f.environment->packageServices().get<NotchPages>();
+        NotchPage page = *pages.find(QStringLiteral("media"));
+        page.compact.source = compact.get();
+        pages.add(std::move(page));
         service->refresh();
         n.f.scheduler.runPending();
     }

@@ -44,7 +44,7 @@ void rest(Notch &n)
 void popUp(Notch &n, const QString &title = QStringLiteral("First"))
 {
     rest(n);
-    n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(title));
+    n.media().handlePlayingItemChanged(newTrack(title));
     QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
     n.clearLogs();
 }
@@ -285,7 +285,7 @@ private Q_SLOTS:
 
         Notch n;
         TestMedia media(n, playback);
-        QCOMPARE(n.notch->hasActiveMedia(), playback != MediaPlaybackState::stopped);
+        QCOMPARE(n.notch->hasCompactContent(), playback != MediaPlaybackState::stopped);
         const bool popUpStart = start == QLatin1String("mediaTransient");
         if (popUpStart) {
             popUp(n);
@@ -298,7 +298,7 @@ private Q_SLOTS:
         // The glyph: 22 points, 12 from the content's right edge, 12 (pop-up) or 13 down.
         const VeskPlacement &placement = *n.notch->placement().current();
         const qreal width = popUpStart ? placement.mediaTransientFrame.width()
-                                       : (n.notch->hasActiveMedia() ? placement.mediaHoverFrame : placement.hoverPreviewFrame).width();
+                                       : (n.notch->hasCompactContent() ? placement.mediaHoverFrame : placement.hoverPreviewFrame).width();
         const qreal left = (windowWidth - width) / 2;
         const qreal middle = (popUpStart ? 12 : 13) + 11;
         QPointF point(left + width - 12 - 11, middle);
@@ -405,24 +405,24 @@ private Q_SLOTS:
     {
         Notch n;
         rest(n);
-        n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        n.media().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientIn);
-        QCOMPARE(n.notch->mediaPopUp().snapshot()->title, QStringLiteral("First"));
+        QCOMPARE(n.announced()->title, QStringLiteral("First"));
         QCOMPARE(n.hostLog, (QStringList{restingSizes, QStringLiteral("showMediaTransient 364x72")}));
 
         n.clearLogs();
         n.advance(2999ms);
-        QVERIFY(!n.notch->mediaPopUp().isDismissing());
+        QVERIFY(!n.notch->announcement().isDismissing());
         n.advance(1ms);
-        QVERIFY(n.notch->mediaPopUp().isDismissing());
+        QVERIFY(n.notch->announcement().isDismissing());
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientOut);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
         n.advance(180ms);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::rest);
-        QVERIFY(!n.notch->mediaPopUp().isDismissing());
-        QVERIFY(!n.notch->mediaPopUp().hasSnapshot());
+        QVERIFY(!n.notch->announcement().isDismissing());
+        QVERIFY(!n.notch->announcement().hasItem());
         QCOMPARE(n.hostLog.last(), QStringLiteral("showResting"));
     }
 
@@ -455,11 +455,11 @@ private Q_SLOTS:
         }
         const VeskPresentationState before = n.notch->presentationState();
         n.clearLogs();
-        n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("New"), start == QLatin1String("paused") ? MediaPlaybackState::paused
+        n.media().handlePlayingItemChanged(newTrack(QStringLiteral("New"), start == QLatin1String("paused") ? MediaPlaybackState::paused
                                                                                                           : MediaPlaybackState::playing));
         QCOMPARE(n.notch->presentationState(), before);
-        QVERIFY(!n.notch->mediaPopUp().hasSnapshot());
-        QVERIFY(!n.notch->mediaPopUp().isPending());
+        QVERIFY(!n.notch->announcement().hasItem());
+        QVERIFY(!n.notch->announcement().isPending());
         QVERIFY(n.hostLog.isEmpty());
     }
 
@@ -468,44 +468,44 @@ private Q_SLOTS:
         Notch n;
         popUp(n);
         n.advance(2s);
-        n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("Second")));
+        n.media().handlePlayingItemChanged(newTrack(QStringLiteral("Second")));
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::trackSwap);
-        QCOMPARE(n.notch->mediaPopUp().snapshot()->title, QStringLiteral("Second"));
+        QCOMPARE(n.announced()->title, QStringLiteral("Second"));
         QVERIFY(n.hostLog.isEmpty());
         n.advance(2999ms);
-        QVERIFY(!n.notch->mediaPopUp().isDismissing());
+        QVERIFY(!n.notch->announcement().isDismissing());
         n.advance(1ms);
-        QVERIFY(n.notch->mediaPopUp().isDismissing());
+        QVERIFY(n.notch->announcement().isDismissing());
     }
 
     void snapshotsDuringThePopUp()
     {
         Notch n;
         popUp(n);
-        QSignalSpy swaps(&n.notch->mediaPopUp(), &NotchMediaPopUp::snapshotChanged);
+        QSignalSpy swaps(&n.notch->announcement(), &NotchAnnouncement::itemChanged);
         // The same track further on: nothing changes.
-        n.notch->mediaPopUp().handleSnapshotUpdated(track(QStringLiteral("First"), MediaPlaybackState::playing, 42));
+        n.media().handleSnapshotUpdated(track(QStringLiteral("First"), MediaPlaybackState::playing, 42));
         QCOMPARE(swaps.count(), 0);
-        QCOMPARE(n.notch->mediaPopUp().snapshot()->progress, std::optional<double>(0));
+        QCOMPARE(n.announced()->progress, std::optional<double>(0));
         // Its cover, read after the track: the pop-up takes the cover, and only the cover.
         MediaSessionSnapshot withCover = track(QStringLiteral("First"), MediaPlaybackState::playing, 43);
         withCover.artwork = QByteArray("cover");
         withCover.artworkSource = MediaArtworkSource::embedded;
-        n.notch->mediaPopUp().handleSnapshotUpdated(withCover);
+        n.media().handleSnapshotUpdated(withCover);
         QCOMPARE(swaps.count(), 1);
-        QCOMPARE(n.notch->mediaPopUp().snapshot()->artwork, std::optional(QByteArray("cover")));
-        QCOMPARE(n.notch->mediaPopUp().snapshot()->artworkSource, MediaArtworkSource::embedded);
-        QCOMPARE(n.notch->mediaPopUp().snapshot()->progress, std::optional<double>(0));
+        QCOMPARE(n.announced()->artwork, std::optional(QByteArray("cover")));
+        QCOMPARE(n.announced()->artworkSource, MediaArtworkSource::embedded);
+        QCOMPARE(n.announced()->progress, std::optional<double>(0));
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientIn);
-        n.notch->mediaPopUp().handleSnapshotUpdated(withCover);
+        n.media().handleSnapshotUpdated(withCover);
         QCOMPARE(swaps.count(), 1);
         // Another track swaps in place; the 3 s are not restarted.
         n.advance(1s);
-        n.notch->mediaPopUp().handleSnapshotUpdated(track(QStringLiteral("Other")));
+        n.media().handleSnapshotUpdated(track(QStringLiteral("Other")));
         QCOMPARE(swaps.count(), 2);
-        QCOMPARE(n.notch->mediaPopUp().snapshot()->title, QStringLiteral("Other"));
+        QCOMPARE(n.announced()->title, QStringLiteral("Other"));
         n.advance(2s);
-        QVERIFY(n.notch->mediaPopUp().isDismissing());
+        QVERIFY(n.notch->announcement().isDismissing());
     }
 
     void pausingOrStoppingEndsThePopUp_data()
@@ -520,13 +520,13 @@ private Q_SLOTS:
         QFETCH(bool, nothing);
         Notch n;
         popUp(n);
-        n.notch->mediaPopUp().handleSnapshotUpdated(nothing ? std::nullopt : std::optional(track(QStringLiteral("First"), MediaPlaybackState::paused)));
-        QVERIFY(n.notch->mediaPopUp().isDismissing());
+        n.media().handleSnapshotUpdated(nothing ? std::nullopt : std::optional(track(QStringLiteral("First"), MediaPlaybackState::paused)));
+        QVERIFY(n.notch->announcement().isDismissing());
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
         n.advance(180ms);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
         // The 3 s timer was replaced by the fade's.
-        QVERIFY(!n.notch->mediaPopUp().isPending());
+        QVERIFY(!n.notch->announcement().isPending());
     }
 
     void thePointerTakesOverThePopUp()
@@ -538,13 +538,13 @@ private Q_SLOTS:
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
         QCOMPARE(n.hostLog, (QStringList{restingSizes, QStringLiteral("apply hoverPreview")}));
         n.advance(149ms);
-        QVERIFY(n.notch->mediaPopUp().hasSnapshot());
+        QVERIFY(n.notch->announcement().hasItem());
         n.advance(1ms);
-        QVERIFY(!n.notch->mediaPopUp().hasSnapshot());
+        QVERIFY(!n.notch->announcement().hasItem());
         // The pop-up's own timer later finds the preview and leaves it.
         n.advance(3s);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
-        QVERIFY(!n.notch->mediaPopUp().isDismissing());
+        QVERIFY(!n.notch->announcement().isDismissing());
     }
 
     void thePointerDuringTheFadeStillEndsAtRest()
@@ -553,11 +553,11 @@ private Q_SLOTS:
         Notch n;
         popUp(n);
         n.advance(3s);
-        QVERIFY(n.notch->mediaPopUp().isDismissing());
+        QVERIFY(n.notch->announcement().isDismissing());
         n.advance(90ms);
         n.notch->pointerEntered();
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::hoverPreview);
-        QVERIFY(!n.notch->mediaPopUp().isDismissing());
+        QVERIFY(!n.notch->announcement().isDismissing());
         n.advance(90ms);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
     }
@@ -568,7 +568,7 @@ private Q_SLOTS:
         n.f.environment->settings().setNotchlessRestingStyle(NotchlessRestingStyle::hideUntilHover);
         rest(n);
         QVERIFY(n.notch->restingSurfaceHiddenByPlacement());
-        n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        n.media().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
         QVERIFY(n.hostLog.contains(QStringLiteral("showMediaTransient 364x72")));
     }
@@ -649,8 +649,8 @@ private Q_SLOTS:
         QCOMPARE(n.notch->contentRoute(), route);
         QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
         // The pop-up comes back without its track and its timer.
-        QVERIFY(!n.notch->mediaPopUp().hasSnapshot());
-        QVERIFY(!n.notch->mediaPopUp().isPending());
+        QVERIFY(!n.notch->announcement().hasItem());
+        QVERIFY(!n.notch->announcement().isPending());
     }
 
     void aTrayDropStagesLocalFilesAndStaysOnTheTray()

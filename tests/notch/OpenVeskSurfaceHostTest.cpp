@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(h.surface().hoverExpandedInteractiveSize(), QSizeF(300, 60));
         QCOMPARE(h.surface().pinnedExpandedInteractiveSize(), QSizeF(520, 170));
 
-        h.n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        h.n.media().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
         QCOMPARE(h.n.notch->presentationState(), VeskPresentationState::mediaTransient);
         QCOMPARE(h.surface().pinnedExpandedInteractiveSize(), QSizeF(364, 72));
         h.host->updateSizes({300, 60}, {350, 90}, {520, 170});

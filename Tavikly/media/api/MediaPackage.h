@@ -3,6 +3,7 @@
 
 #include "FeaturePackage.h"
 
+class MediaCompactSource;
 class MediaScriptRunner;
 class MediaService;
 
@@ -15,7 +16,7 @@ public:
 
     [[nodiscard]] QList<const ModuleDescriptor *> moduleDescriptors() const override;
     void initialize(AppServices &app) override;
-    //! Adds the media page, its home card with it, to the notch's pages.
+    //! Adds the media page to the notch's pages, its home card and its compact slot with it.
     void extensionsInitialized(AppServices &app) override;
     [[nodiscard]] std::vector<std::unique_ptr<TavikModule>> makeModules(AppServices &app) override;
 
@@ -23,4 +24,6 @@ private:
     // The backends outlive the service, which reads through them.
     std::unique_ptr<MediaScriptRunner> m_scripts;
     std::unique_ptr<MediaService> m_service;
+    // Follows the service: it goes first.
+    std::unique_ptr<MediaCompactSource> m_compact;
 };

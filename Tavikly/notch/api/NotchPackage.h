@@ -10,7 +10,7 @@ class NotchPanelStage;
 class TavikNotchController;
 
 //! The notch: its controller, its module, its panel once staged and the registry of the pages
-//! features contribute; it follows what plays now once media has started.
+//! features contribute, whose compact slot the closed notch shows.
 class NotchPackage final : public FeaturePackage, public NotchStaging
 {
 public:

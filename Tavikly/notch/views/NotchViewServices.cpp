@@ -6,7 +6,6 @@
 #include "CalendarDayTexts.h"
 #include "CalendarEventsReading.h"
 #include "MainWindowPresenter.h"
-#include "MediaControlling.h"
 #include "ModuleRegistry.h"
 #include "NotchGeometry.h"
 #include "NotchPages.h"
@@ -19,27 +18,24 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     : QObject(parent)
     , m_controller(&controller)
     , m_environment(environment)
-    , m_media(environment.packageServices().find<MediaControlling>())
     , m_calendar(environment.packageServices().find<CalendarEventsReading>())
 {
     AppSettings &settings = environment.settings();
     ModuleRegistry &modules = environment.modules();
-    MediaControlling *media = m_media;
     // The card a page lights follows the drag and its target.
     connect(&controller.drops(), &NotchDropRouting::sessionChanged, this, &NotchViewServices::highlightedDropTargetChanged);
     connect(&controller.drops(), &NotchDropRouting::selectedTargetChanged, this, &NotchViewServices::highlightedDropTargetChanged);
     connect(&controller.placement(), &NotchPlacement::changed, this, &NotchViewServices::sizesChanged);
     connect(&settings, &AppSettings::notchContentsChanged, this, &NotchViewServices::homeContentsChanged);
-    connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::updateVisibleMedia);
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::runningModulesChanged);
-    if (media) {
-        connect(media, &MediaControlling::snapshotChanged, this, &NotchViewServices::updateVisibleMedia);
-    }
+    connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::updateCompactContent);
     // Today is read again each time the notch opens or closes, so the launcher never shows yesterday.
     connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::calendarChanged);
     if (m_calendar)
         connect(m_calendar, &CalendarEventsReading::nextEventTitleChanged, this, &NotchViewServices::calendarChanged);
     if (const NotchPages *pages = environment.packageServices().find<NotchPages>()) {
+        if (const NotchPage *page = pages->compactPage())
+            m_compact = page->compact;
         for (const NotchPage &page : pages->pages()) {
             m_pageComponents.insert(page.id, page.component);
             m_pageHomeCards.insert(page.id, page.homeCard);
@@ -50,7 +46,9 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
             m_pageServices.insert(page.id, services);
         }
     }
-    updateVisibleMedia();
+    if (m_compact.source)
+        connect(m_compact.source, &NotchCompactSource::contentChanged, this, &NotchViewServices::updateCompactContent);
+    m_hadCompactContent = hasCompactContent();
 }
 
 QUrl NotchViewServices::pageComponent(const QString &id) const
@@ -103,29 +101,19 @@ QSizeF NotchViewServices::transientSize() const
 QSizeF NotchViewServices::hoverSize() const
 {
     const auto &placement = m_controller ? m_controller->placement().current() : std::nullopt;
-    if (m_visibleMedia)
+    if (hasCompactContent())
         return placement ? sizeOf(placement->mediaHoverFrame) : NotchPlacement::fallbackMediaSize;
     return placement ? sizeOf(placement->hoverPreviewFrame) : NotchPlacement::fallbackHoverSize;
 }
 
-QVariant NotchViewServices::visibleMediaSnapshotValue() const
+bool NotchViewServices::compactShown() const
 {
-    return m_visibleMedia ? QVariant::fromValue(*m_visibleMedia) : QVariant();
+    return m_compact.source && m_controller && m_controller->availableCompactSource() == m_compact.source;
 }
 
-bool NotchViewServices::isVisibleMediaPlaying() const
+bool NotchViewServices::hasCompactContent() const
 {
-    return m_visibleMedia && m_visibleMedia->playbackState == MediaPlaybackState::playing;
-}
-
-QString NotchViewServices::visibleMediaIdentity() const
-{
-    return m_visibleMedia ? m_visibleMedia->identity().key() : QString();
-}
-
-QString NotchViewServices::identityOf(const QVariant &snapshot) const
-{
-    return snapshot.canConvert<MediaSessionSnapshot>() ? snapshot.value<MediaSessionSnapshot>().identity().key() : QString();
+    return compactShown() && m_compact.source->hasContent();
 }
 
 QString NotchViewServices::contentRoute() const
@@ -245,21 +233,15 @@ void NotchViewServices::activate()
         m_controller->activateFromClick();
 }
 
-void NotchViewServices::updateVisibleMedia()
+void NotchViewServices::updateCompactContent()
 {
-    std::optional<MediaSessionSnapshot> visible;
-    if (m_media && m_environment.modules().running().contains(ModuleID(QStringLiteral("media")))) {
-        const std::optional<MediaSessionSnapshot> &snapshot = m_media->snapshot();
-        if (snapshot && snapshot->playbackState != MediaPlaybackState::stopped)
-            visible = snapshot;
-    }
-    if (visible == m_visibleMedia)
+    Q_EMIT compactChanged();
+    // Only the content's coming and going changes the hover preview's size.
+    const bool has = hasCompactContent();
+    if (has == m_hadCompactContent)
         return;
-    const bool sizeChanges = visible.has_value() != m_visibleMedia.has_value();
-    m_visibleMedia = std::move(visible);
-    Q_EMIT visibleMediaChanged();
-    if (sizeChanges)
-        Q_EMIT sizesChanged();
+    m_hadCompactContent = has;
+    Q_EMIT sizesChanged();
 }
 
 #include "moc_NotchViewServices.cpp"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "MediaSessionSnapshot.h"
 #include "ModuleID.h"
+#include "NotchPages.h"
 #include "TavikNotchController.h"
 
 #include "scheduler/Scheduler.h"
@@ -22,16 +22,15 @@
 
 class AppServices;
 class CalendarEventsReading;
-class MediaControlling;
 
 /*!
  * \brief What the notch's views read and do: the controller (whose state they read from it), the open sizes of the
- * current placement, the media the notch may show and the header's modules and calendar, with a
- * notification for each change; and the header's, the pages' and their route tasks' actions.
+ * current placement, the compact slot the closed notch shows and the header's modules and
+ * calendar, with a notification for each change; and the header's, the pages' and their route
+ * tasks' actions.
  *
- * The visible media is the media service's snapshot while the media module runs and something
- * plays or is paused; a stopped player counts as none. Sizes fall back to the stand-in sizes
- * when the notch has no placement. Main thread only.
+ * The compact slot is the one of the source the notch follows when the views are made. Sizes
+ * fall back to the stand-in sizes when the notch has no placement. Main thread only.
  */
 class NotchViewServices : public QObject
 {
@@ -39,7 +38,7 @@ class NotchViewServices : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The notch's host makes its view services.")
 
-    //! The notch itself: its state, route and motion, its pop-up (mediaPopUp) and drags (drops), read directly.
+    //! The notch itself: its state, route and motion, its announcement and drags (drops), read directly.
     Q_PROPERTY(TavikNotchController *notch READ controller CONSTANT)
     //! What a page reads of the notch (its route, presentation and permissions); a page's maker finds it here.
     Q_PROPERTY(NotchPageHost *pageHost READ pageHost CONSTANT)
@@ -48,14 +47,17 @@ class NotchViewServices : public QObject
     Q_PROPERTY(QString highlightedDropTarget READ highlightedDropTarget NOTIFY highlightedDropTargetChanged)
     Q_PROPERTY(QSizeF expandedSize READ expandedSize NOTIFY sizesChanged)
     Q_PROPERTY(QSizeF transientSize READ transientSize NOTIFY sizesChanged)
-    //! The hover preview's size: taller while there is media to show.
+    //! The hover preview's size: taller while the compact source has content.
     Q_PROPERTY(QSizeF hoverSize READ hoverSize NOTIFY sizesChanged)
-    //! The snapshot the notch's resting and hover views show (MediaSessionSnapshot), or undefined.
-    Q_PROPERTY(QVariant visibleMediaSnapshot READ visibleMediaSnapshotValue NOTIFY visibleMediaChanged)
-    Q_PROPERTY(bool hasVisibleMedia READ hasVisibleMedia NOTIFY visibleMediaChanged)
-    Q_PROPERTY(bool isVisibleMediaPlaying READ isVisibleMediaPlaying NOTIFY visibleMediaChanged)
-    //! Names the visible track: equal for the same track, another for the next; empty without media.
-    Q_PROPERTY(QString visibleMediaIdentity READ visibleMediaIdentity NOTIFY visibleMediaChanged)
+    //! What the closed notch shows, or null; its components (NotchCompactSlot), empty without one.
+    Q_PROPERTY(NotchCompactSource *compactSource READ compactSource CONSTANT)
+    //! The compact slot shows: its page's module runs.
+    Q_PROPERTY(bool compactShown READ compactShown NOTIFY compactChanged)
+    //! It shows and its source has content.
+    Q_PROPERTY(bool hasCompactContent READ hasCompactContent NOTIFY compactChanged)
+    Q_PROPERTY(QUrl compactSquares READ compactSquares CONSTANT)
+    Q_PROPERTY(QUrl compactHoverPreview READ compactHoverPreview CONSTANT)
+    Q_PROPERTY(QUrl compactAnnouncement READ compactAnnouncement CONSTANT)
     //! The clipboard module runs, so the home row has its clipboard card.
     Q_PROPERTY(bool includesClipboard READ includesClipboard NOTIFY runningModulesChanged)
     //! The home page's main tile ("media", "cameraMirror", …; empty: none) and its other tiles, in order.
@@ -81,8 +83,8 @@ public:
 
     /*!
      * Over \a controller and \a environment: its settings, running modules, scheduler, main
-     * window, the media and calendar services its packages publish (each may be absent)
-     * and the pages they contribute, whose services are made here.
+     * window, the calendar service its package publishes (may be absent) and the pages the
+     * features contribute, whose services are made here.
      */
     NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent = nullptr);
 
@@ -115,11 +117,12 @@ public:
     [[nodiscard]] QSizeF transientSize() const;
     [[nodiscard]] QSizeF hoverSize() const;
 
-    [[nodiscard]] const std::optional<MediaSessionSnapshot> &visibleMediaSnapshot() const { return m_visibleMedia; }
-    [[nodiscard]] QVariant visibleMediaSnapshotValue() const;
-    [[nodiscard]] bool hasVisibleMedia() const { return m_visibleMedia.has_value(); }
-    [[nodiscard]] bool isVisibleMediaPlaying() const;
-    [[nodiscard]] QString visibleMediaIdentity() const;
+    [[nodiscard]] NotchCompactSource *compactSource() const { return m_compact.source; }
+    [[nodiscard]] QUrl compactSquares() const { return m_compact.squares; }
+    [[nodiscard]] QUrl compactHoverPreview() const { return m_compact.hoverPreview; }
+    [[nodiscard]] QUrl compactAnnouncement() const { return m_compact.announcement; }
+    [[nodiscard]] bool compactShown() const;
+    [[nodiscard]] bool hasCompactContent() const;
     //! The route's name ("home", "media", …), as the route tasks and pages key on it.
     [[nodiscard]] QString contentRoute() const;
     [[nodiscard]] bool includesClipboard() const;
@@ -133,8 +136,6 @@ public:
     [[nodiscard]] bool hasNextCalendarEvent() const;
     [[nodiscard]] QString calendarLauncherAccessibilityLabel() const;
 
-    //! Names \a snapshot's track (a MediaSessionSnapshot) as visibleMediaIdentity does; empty for anything else.
-    Q_INVOKABLE QString identityOf(const QVariant &snapshot) const;
     //! The home row's widths (NotchHomeRow) for \a main (empty: none) and \a others in \a width.
     Q_INVOKABLE QVariant homeRow(const QString &main, const QStringList &others, qreal width) const;
     //! The component of the page a feature contributed as \a id (NotchPages), or an empty URL.
@@ -156,22 +157,22 @@ public:
 Q_SIGNALS:
     void highlightedDropTargetChanged();
     void sizesChanged();
-    void visibleMediaChanged();
     void runningModulesChanged();
     void homeContentsChanged();
     void calendarChanged();
+    void compactChanged();
 
 private:
-    void updateVisibleMedia();
+    void updateCompactContent();
 
     [[nodiscard]] bool isRunning(const char *module) const;
 
     QPointer<TavikNotchController> m_controller;
     AppServices &m_environment;
-    QPointer<MediaControlling> m_media;
     QPointer<CalendarEventsReading> m_calendar;
     Action m_openMainWindow;
-    std::optional<MediaSessionSnapshot> m_visibleMedia;
+    NotchCompactSlot m_compact;
+    bool m_hadCompactContent = false;
     QHash<QString, QUrl> m_pageComponents;
     QHash<QString, QUrl> m_pageHomeCards;
     QHash<QString, QPointer<QObject>> m_pageServices;

@@ -5,8 +5,8 @@ import Tavikly.Design
 import Tavikly.Notch
 import VeskSurface
 
-// Everything inside the open notch. By the notch's state it shows the hover preview, the media
-// pop-up or the pinned shell with its pages (the shell too while a file drag is placed or
+// Everything inside the open notch. By the notch's state it shows the hover preview, the
+// announcement or the pinned shell with its pages (the shell too while a file drag is placed or
 // shared), each at its own fixed size, which never animates: only what comes and goes fades,
 // the pop-up also growing from 96 % at its top edge. While the notch dismisses its content, that
 // content fades out and the change of state that follows comes without motion. Escape closes it.
@@ -138,11 +138,11 @@ Item {
 
         Item {
             anchors.fill: parent
-            opacity: root.services && root.services.notch.mediaPopUp.isDismissing ? 0 : 1
+            opacity: root.services && root.services.notch.announcement.isDismissing ? 0 : 1
             Behavior on opacity {
                 NumberAnimation { duration: NotchMotion.transientOut.duration; easing: NotchMotion.transientOut.easing }
             }
-            NotchMediaTransient {
+            NotchAnnouncementContent {
                 anchors.fill: parent
                 services: root.services
             }

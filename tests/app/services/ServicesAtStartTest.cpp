@@ -162,7 +162,7 @@ void ServicesAtStartTest::notchControllerStartsHiddenAndOpensOnToggle()
     QCOMPARE(notch.presentationStateRawValue(), QStringLiteral("hidden"));
     QCOMPARE(notch.drops().session(), NotchDragSession::idle());
     QVERIFY(notch.pages().permissionStates().isEmpty());
-    QVERIFY(!notch.mediaPopUp().hasSnapshot());
+    QVERIFY(!notch.announcement().hasItem());
     QVERIFY(notch.isHoverChromeSettled());
     QVERIFY(!notch.placement().notchlessRestingStyleOverride().has_value());
     QVERIFY(notch.usesPanelPresentation());

@@ -186,7 +186,7 @@ private Q_SLOTS:
         v.n.notch->pointerExited();
         v.n.advance(300ms);
         v.n.notch->showResting(false);
-        v.n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("Song")));
+        v.n.media().handlePlayingItemChanged(newTrack(QStringLiteral("Song")));
         QCOMPARE(v.n.notch->presentationState(), VeskPresentationState::mediaTransient);
         QQuickItem *popUp = v.content("tavik-notch-media-transient");
         QCOMPARE(popUp->transformOrigin(), QQuickItem::Top);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         v.n.notch->pointerExited();
         v.n.advance(300ms);
         v.n.notch->showResting(false);
-        v.n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        v.n.media().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
         QQuickItem *popUp = v.content("tavik-notch-media-transient");
         glyph = findItem(popUp, QStringLiteral("tavik-notch-play-pause"));
         QCOMPARE(glyph->mapRectToItem(popUp, QRectF(0, 0, glyph->width(), glyph->height())), QRectF(popUp->width() - 12 - 22, 12, 22, 22));
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(v.load());
         v.play(MediaPlaybackState::playing, QStringLiteral("Playing now"));
         v.n.notch->showResting(false);
-        v.n.notch->mediaPopUp().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
+        v.n.media().handlePlayingItemChanged(newTrack(QStringLiteral("First")));
         QQuickItem *popUp = v.content("tavik-notch-media-transient");
         QTRY_COMPARE(popUp->scale(), 1.0);
         // Nothing hovers, so the title moves at once when it does not fit.

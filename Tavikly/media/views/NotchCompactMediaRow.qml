@@ -2,16 +2,16 @@
 import QtQuick
 import Tavikly.Core
 import Tavikly.Design
-import Tavikly.Notch
+import Tavikly.Media
 
-// One track in the hover preview or the pop-up: its cover over its title line on the left, the
-// playing indicator and the play/pause glyph at the top right. The glyph is no button: the
-// notch's click hit test looks for it 12 from the right edge and glyphTop from the top, so it
+// One track in the notch's hover preview or announcement: its cover over its title line on the
+// left, the playing indicator and the play/pause glyph at the top right. The glyph is no button:
+// the notch's click hit test looks for it 12 from the right edge and glyphTop from the top, so it
 // stays the row's last element and is placed exactly there.
 Item {
     id: root
 
-    property NotchViewServices services
+    property MediaCompactSource source
     //! The track (a MediaSessionSnapshot).
     property var snapshot
     property real artworkSize: 38
@@ -19,8 +19,11 @@ Item {
     property bool showsSecondary: false
     //! Where the glyph's square starts below the top.
     property real glyphTop: 13
+    //! The notch's hover chrome has grown: the title may scroll.
+    property bool settled: true
+    //! The notch's open content fades away: the bars stand.
+    property bool dismissing: false
 
-    readonly property bool settled: services !== null && services.notch.hoverChromeSettled
     readonly property bool playing: snapshot !== undefined && snapshot.playbackState === "playing"
     readonly property string secondaryText: !snapshot ? "" : snapshot.artist !== "" ? snapshot.artist : snapshot.sourceName
     readonly property font titleFont: Qt.font({ family: SystemTextStyle.family, pixelSize: 10, weight: Font.DemiBold })
@@ -36,7 +39,7 @@ Item {
             objectName: "compactArtwork"
             width: root.artworkSize
             height: root.artworkSize
-            identity: root.services ? root.services.identityOf(root.snapshot) : ""
+            identity: root.source ? root.source.identityOf(root.snapshot) : ""
             content: Component {
                 ArtworkSquare {
                     size: root.artworkSize
@@ -132,7 +135,7 @@ Item {
             width: 22
             height: 18
             anchors.verticalCenter: parent.verticalCenter
-            isPlaying: root.playing && root.settled && !(root.services && root.services.notch.isExpandedContentDismissing)
+            isPlaying: root.playing && root.settled && !root.dismissing
         }
         SymbolImage {
             objectName: "tavik-notch-play-pause"

@@ -1,37 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NotchMediaPopUp.h"
+#include "NotchAnnouncement.h"
 
 #include "AppServices.h"
-#include "MediaChangeEvent.h"
+#include "NotchCompactSource.h"
 #include "NotchDropRouting.h"
 #include "NotchSurfaceHosting.h"
 #include "NotchTimer.h"
 #include "TavikNotchController.h"
 
-NotchMediaPopUp::NotchMediaPopUp(TavikNotchController &notch)
+NotchAnnouncement::NotchAnnouncement(TavikNotchController &notch)
     : QObject(&notch)
     , m_notch(notch)
 {
 }
 
-NotchMediaPopUp::~NotchMediaPopUp()
+NotchAnnouncement::~NotchAnnouncement()
 {
     m_task.cancel();
     m_supersedeTask.cancel();
 }
 
-QVariant NotchMediaPopUp::snapshotValue() const
+void NotchAnnouncement::follow(NotchCompactSource *source, const QString &pageId)
 {
-    return m_snapshot ? QVariant::fromValue(*m_snapshot) : QVariant();
+    m_pageId = source ? pageId : QString();
+    if (m_source == source)
+        return;
+    disconnect(m_requests);
+    disconnect(m_updates);
+    m_source = source;
+    if (!source)
+        return;
+    m_requests = connect(source, &NotchCompactSource::announcementRequested, this, &NotchAnnouncement::handleRequest);
+    m_updates = connect(source, &NotchCompactSource::updated, this, &NotchAnnouncement::handleUpdate);
 }
 
-Scheduler *NotchMediaPopUp::scheduler() const
+Scheduler *NotchAnnouncement::scheduler() const
 {
     AppServices *env = m_notch.environment();
     return env ? &env->scheduler() : nullptr;
 }
 
-void NotchMediaPopUp::setDismissing(bool dismissing)
+void NotchAnnouncement::setDismissing(bool dismissing)
 {
     if (m_isDismissing == dismissing)
         return;
@@ -39,30 +48,30 @@ void NotchMediaPopUp::setDismissing(bool dismissing)
     Q_EMIT isDismissingChanged();
 }
 
-void NotchMediaPopUp::setSnapshot(std::optional<MediaSessionSnapshot> snapshot)
+void NotchAnnouncement::setItem(QVariant item)
 {
-    if (m_snapshot == snapshot)
+    if (m_item == item)
         return;
-    m_snapshot = std::move(snapshot);
-    Q_EMIT snapshotChanged();
+    m_item = std::move(item);
+    Q_EMIT itemChanged();
 }
 
-void NotchMediaPopUp::cancel()
+void NotchAnnouncement::cancel()
 {
     m_task.cancel();
     m_task = {};
     m_supersedeTask.cancel();
     m_supersedeTask = {};
-    setSnapshot(std::nullopt);
+    setItem({});
 }
 
-void NotchMediaPopUp::handlePlayingItemChanged(const MediaChangeEvent &event)
+void NotchAnnouncement::handleRequest(const QVariant &item)
 {
-    if (event.snapshot.playbackState != MediaPlaybackState::playing || !m_notch.drops().isIdle())
+    if (!m_notch.drops().isIdle())
         return;
     if (m_notch.presentationState() == VeskPresentationState::mediaTransient) {
         m_notch.setTransitionAnimation(NotchTransitionAnimation::trackSwap);
-        setSnapshot(event.snapshot);
+        setItem(item);
     } else {
         // No pop-up over the hover preview, the open page or a hidden notch.
         if (m_notch.presentationState() != VeskPresentationState::resting)
@@ -70,7 +79,7 @@ void NotchMediaPopUp::handlePlayingItemChanged(const MediaChangeEvent &event)
         cancel();
         setDismissing(false);
         m_notch.setTransitionAnimation(NotchTransitionAnimation::transientIn);
-        setSnapshot(event.snapshot);
+        setItem(item);
         m_notch.setPresentationState(VeskPresentationState::mediaTransient);
         m_notch.refitHoverSizes();
         if (NotchSurfaceHosting *host = m_notch.ensureSurfaceHost())
@@ -79,23 +88,24 @@ void NotchMediaPopUp::handlePlayingItemChanged(const MediaChangeEvent &event)
     scheduleEnd();
 }
 
-void NotchMediaPopUp::handleSnapshotUpdated(const std::optional<MediaSessionSnapshot> &snapshot)
+void NotchAnnouncement::handleUpdate()
 {
     if (m_notch.presentationState() == VeskPresentationState::mediaTransient) {
-        if (!snapshot || snapshot->playbackState != MediaPlaybackState::playing) {
-            end(true);
-            return;
-        }
-        // The same track with new progress leaves the pop-up as it is; its timer is not restarted.
-        if (m_snapshot && snapshot->identity() != m_snapshot->identity()) {
+        const NotchAnnouncementRevision revision = m_source ? m_source->revise(m_item) : NotchAnnouncementRevision{};
+        switch (revision.kind) {
+        case NotchAnnouncementRevision::Kind::keep:
+            // Its timer is not restarted.
+            break;
+        case NotchAnnouncementRevision::Kind::replace:
+            setItem(revision.item);
+            break;
+        case NotchAnnouncementRevision::Kind::swap:
             m_notch.setTransitionAnimation(NotchTransitionAnimation::trackSwap);
-            setSnapshot(*snapshot);
-        } else if (m_snapshot && snapshot->artwork && snapshot->artwork != m_snapshot->artwork) {
-            // A new track's cover is read after the track itself: the pop-up takes it when it comes.
-            MediaSessionSnapshot withCover = *m_snapshot;
-            withCover.artwork = snapshot->artwork;
-            withCover.artworkSource = snapshot->artworkSource;
-            setSnapshot(std::move(withCover));
+            setItem(revision.item);
+            break;
+        case NotchAnnouncementRevision::Kind::withdraw:
+            end(true);
+            break;
         }
         return;
     }
@@ -103,25 +113,25 @@ void NotchMediaPopUp::handleSnapshotUpdated(const std::optional<MediaSessionSnap
         m_notch.refitHoverSizes();
 }
 
-void NotchMediaPopUp::scheduleEnd()
+void NotchAnnouncement::scheduleEnd()
 {
-    startNotchTimer(scheduler(), m_task, duration, *this, [](NotchMediaPopUp &self) {
+    startNotchTimer(scheduler(), m_task, duration, *this, [](NotchAnnouncement &self) {
         self.m_task = {};
         if (self.m_notch.presentationState() == VeskPresentationState::mediaTransient)
             self.end(true);
     });
 }
 
-void NotchMediaPopUp::supersede()
+void NotchAnnouncement::supersede()
 {
-    startNotchTimer(scheduler(), m_supersedeTask, supersedeDelay, *this, [](NotchMediaPopUp &self) {
+    startNotchTimer(scheduler(), m_supersedeTask, supersedeDelay, *this, [](NotchAnnouncement &self) {
         self.m_supersedeTask = {};
         if (self.m_notch.presentationState() == VeskPresentationState::hoverPreview)
-            self.setSnapshot(std::nullopt);
+            self.setItem({});
     });
 }
 
-void NotchMediaPopUp::end(bool animated)
+void NotchAnnouncement::end(bool animated)
 {
     m_task.cancel();
     m_task = {};
@@ -139,7 +149,7 @@ void NotchMediaPopUp::end(bool animated)
     m_notch.setTransitionAnimation(NotchTransitionAnimation::transientOut);
     setDismissing(true);
     // Pointer entry does not call this off: the fade that began still ends at rest.
-    startNotchTimer(scheduler(), m_task, dismissal, *this, [](NotchMediaPopUp &self) {
+    startNotchTimer(scheduler(), m_task, dismissal, *this, [](NotchAnnouncement &self) {
         self.m_task = {};
         self.setDismissing(false);
         self.cancel();
@@ -147,4 +157,4 @@ void NotchMediaPopUp::end(bool animated)
     });
 }
 
-#include "moc_NotchMediaPopUp.cpp"
+#include "moc_NotchAnnouncement.cpp"

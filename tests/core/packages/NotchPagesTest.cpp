@@ -2,6 +2,7 @@
 #include "NotchPages.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
@@ -19,7 +20,7 @@ QStringList ids(const NotchPages &registry)
 //! A page named \a id at \a order, its component named after it.
 NotchPage page(const QString &id, int order)
 {
-    return {id, order, QUrl(QStringLiteral("qrc:/pages/") + id + QStringLiteral(".qml")), std::nullopt, {}, {}};
+    return {id, order, QUrl(QStringLiteral("qrc:/pages/") + id + QStringLiteral(".qml")), std::nullopt, {}, {}, {}};
 }
 
 //! Makes a services object named \a name.
@@ -31,6 +32,18 @@ std::function<QObject *(QObject *)> making(const QString &name)
         return made;
     };
 }
+//! A compact source that shows nothing.
+class StillSource : public NotchCompactSource
+{
+public:
+    using NotchCompactSource::NotchCompactSource;
+    [[nodiscard]] bool hasContent() const override { return false; }
+    [[nodiscard]] QString emptyText() const override { return {}; }
+    void setObservation(NotchObservation) override {}
+    void refresh() override {}
+    void performPrimaryAction() override {}
+    [[nodiscard]] NotchAnnouncementRevision revise(const QVariant &) const override { return {}; }
+};
 } // namespace
 
 class NotchPagesTest : public QObject
@@ -98,6 +111,42 @@ private Q_SLOTS:
         QVERIFY(made);
         QCOMPARE(made->objectName(), QStringLiteral("second"));
         QCOMPARE(made->parent(), &views);
+    }
+
+    // The closed notch shows the compact slot of the first page in order that has a source, and
+    // hears of every page added, a replacement too, so it follows the slot as pages come.
+    void theFirstCompactSlotInOrderIsTheClosedNotchs()
+    {
+        NotchPages registry;
+        QSignalSpy added(&registry, &NotchPages::pageAdded);
+        StillSource early;
+        StillSource late;
+        NotchPage calendar = page(QStringLiteral("calendar"), 40);
+        calendar.compact.source = &late;
+        NotchPage tray = page(QStringLiteral("tray"), 10);
+        tray.compact.squares = QUrl(QStringLiteral("qrc:/pages/traySquares.qml"));
+        registry.add(calendar);
+        registry.add(tray);
+        QCOMPARE(registry.compactPage()->id, QStringLiteral("calendar"));
+
+        NotchPage media = page(QStringLiteral("media"), 30);
+        media.compact.source = &early;
+        registry.add(media);
+        QCOMPARE(registry.compactPage()->id, QStringLiteral("media"));
+        registry.add(page(QStringLiteral("media"), 30));
+        QCOMPARE(registry.compactPage()->id, QStringLiteral("calendar"));
+
+        QCOMPARE(added.size(), 4);
+        QCOMPARE(added.at(3).at(0).toString(), QStringLiteral("media"));
+        // A source gone leaves no slot behind.
+        {
+            StillSource gone;
+            NotchPage camera = page(QStringLiteral("camera"), 5);
+            camera.compact.source = &gone;
+            registry.add(camera);
+            QCOMPARE(registry.compactPage()->id, QStringLiteral("camera"));
+        }
+        QCOMPARE(registry.compactPage()->id, QStringLiteral("calendar"));
     }
 };
 

@@ -18,6 +18,8 @@
 
 #include "accessibility/Accessibility.h"
 
+#include <QTest>
+
 using namespace std::chrono_literals;
 
 inline const QSet<ModuleID> allPages = moduleIDs({"media", "calendar", "cameraMirror", "shelf", "clipboardHistory"});
@@ -145,6 +147,26 @@ struct TestMedia {
         n.f.scheduler.runPending();
     }
 };
+
+//! A notch resting in persistent mode with its panel made and the logs cleared. The package's own
+//! media service, which finds nothing playing here, is detached: the test tells the notch what plays.
+inline void rest(Notch &n)
+{
+    n.f.environment->packageServices().get<MediaService>().onPlayingItemChanged = {};
+    n.f.environment->packageServices().get<MediaService>().onSnapshotUpdated = {};
+    n.notch->showResting(false);
+    n.f.scheduler.runPending();
+    n.clearLogs();
+}
+
+//! A notch showing the pop-up for \a title, logs cleared.
+inline void popUp(Notch &n, const QString &title = QStringLiteral("First"))
+{
+    rest(n);
+    n.media().handlePlayingItemChanged(newTrack(title));
+    QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
+    n.clearLogs();
+}
 
 //! Another application, as the desktop announces it coming to the front.
 inline RunningApplication application(qint32 pid, const char *id = "org.example.Editor")

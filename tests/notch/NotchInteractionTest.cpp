@@ -28,27 +28,6 @@ QPointF glyphCentre(qreal top)
 {
     return QPointF(contentLeft + 364 - 12 - 11, top + 11);
 }
-
-//! A notch resting in persistent mode with its panel made and the logs cleared. The package's own
-//! media service, which finds nothing playing here, is detached: the test tells the notch what plays.
-void rest(Notch &n)
-{
-    n.f.environment->packageServices().get<MediaService>().onPlayingItemChanged = {};
-    n.f.environment->packageServices().get<MediaService>().onSnapshotUpdated = {};
-    n.notch->showResting(false);
-    n.f.scheduler.runPending();
-    n.clearLogs();
-}
-
-//! A notch showing the pop-up for \a title, logs cleared.
-void popUp(Notch &n, const QString &title = QStringLiteral("First"))
-{
-    rest(n);
-    n.media().handlePlayingItemChanged(newTrack(title));
-    QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
-    n.clearLogs();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(MediaPlaybackState)
@@ -476,57 +455,6 @@ private Q_SLOTS:
         QVERIFY(!n.notch->announcement().isDismissing());
         n.advance(1ms);
         QVERIFY(n.notch->announcement().isDismissing());
-    }
-
-    void snapshotsDuringThePopUp()
-    {
-        Notch n;
-        popUp(n);
-        QSignalSpy swaps(&n.notch->announcement(), &NotchAnnouncement::itemChanged);
-        // The same track further on: nothing changes.
-        n.media().handleSnapshotUpdated(track(QStringLiteral("First"), MediaPlaybackState::playing, 42));
-        QCOMPARE(swaps.count(), 0);
-        QCOMPARE(n.announced()->progress, std::optional<double>(0));
-        // Its cover, read after the track: the pop-up takes the cover, and only the cover.
-        MediaSessionSnapshot withCover = track(QStringLiteral("First"), MediaPlaybackState::playing, 43);
-        withCover.artwork = QByteArray("cover");
-        withCover.artworkSource = MediaArtworkSource::embedded;
-        n.media().handleSnapshotUpdated(withCover);
-        QCOMPARE(swaps.count(), 1);
-        QCOMPARE(n.announced()->artwork, std::optional(QByteArray("cover")));
-        QCOMPARE(n.announced()->artworkSource, MediaArtworkSource::embedded);
-        QCOMPARE(n.announced()->progress, std::optional<double>(0));
-        QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::transientIn);
-        n.media().handleSnapshotUpdated(withCover);
-        QCOMPARE(swaps.count(), 1);
-        // Another track swaps in place; the 3 s are not restarted.
-        n.advance(1s);
-        n.media().handleSnapshotUpdated(track(QStringLiteral("Other")));
-        QCOMPARE(swaps.count(), 2);
-        QCOMPARE(n.announced()->title, QStringLiteral("Other"));
-        n.advance(2s);
-        QVERIFY(n.notch->announcement().isDismissing());
-    }
-
-    void pausingOrStoppingEndsThePopUp_data()
-    {
-        QTest::addColumn<bool>("nothing");
-        QTest::newRow("paused") << false;
-        QTest::newRow("nothing plays") << true;
-    }
-
-    void pausingOrStoppingEndsThePopUp()
-    {
-        QFETCH(bool, nothing);
-        Notch n;
-        popUp(n);
-        n.media().handleSnapshotUpdated(nothing ? std::nullopt : std::optional(track(QStringLiteral("First"), MediaPlaybackState::paused)));
-        QVERIFY(n.notch->announcement().isDismissing());
-        QCOMPARE(n.notch->presentationState(), VeskPresentationState::mediaTransient);
-        n.advance(180ms);
-        QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
-        // The 3 s timer was replaced by the fade's.
-        QVERIFY(!n.notch->announcement().isPending());
     }
 
     void thePointerTakesOverThePopUp()

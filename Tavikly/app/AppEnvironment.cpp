@@ -10,6 +10,7 @@
 #include "AppState.h"
 #include "ClipboardHistory.h"
 #include "CommandRegistry.h"
+#include "HotKeyChanges.h"
 #include "HotKeyCoordinator.h"
 #include "HotKeyService.h"
 #include "InstallFingerprint.h"
@@ -292,9 +293,11 @@ void AppEnvironment::makeCoordinators()
     // 36–37. The closures reach the environment without owning it.
     QPointer<AppEnvironment> weakSelf(this);
     ModuleRegistry *moduleRegistry = m_modules.get();
-    m_hotKeyCoordinator = std::make_unique<HotKeyCoordinator>(*m_hotKeys, *m_settings, [moduleRegistry, weakSelf] {
+    const HotKeyCoordinator::Groups groups = [moduleRegistry, weakSelf] {
         return weakSelf ? moduleRegistry->hotKeyGroups(*weakSelf) : QList<HotKeyCoordinator::Group>{};
-    });
+    };
+    m_hotKeyCoordinator = std::make_unique<HotKeyCoordinator>(*m_hotKeys, *m_settings, groups);
+    m_hotKeyChanges = std::make_unique<HotKeyChanges>(*m_hotKeys, *m_settings, groups);
     m_commands = std::make_unique<CommandRegistry>(
         *m_state, [moduleRegistry](const ModuleID &id) { return moduleRegistry->running().contains(id); },
         [moduleRegistry, weakSelf] { return weakSelf ? moduleRegistry->commands(*weakSelf) : QList<CommandDescriptor>{}; },

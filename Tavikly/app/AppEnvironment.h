@@ -35,6 +35,7 @@ class CommandRegistry;
 class EventMonitors;
 class FeaturePackage;
 class GestureEventSource;
+class HotKeyChanges;
 class HotKeyCoordinator;
 class HotKeyRegistering;
 class InstallIdentity;
@@ -167,6 +168,7 @@ public:
     [[nodiscard]] HotKeyRegistering &hotKeys() const override { return *m_hotKeys; }
     [[nodiscard]] CommandRegistry &commands() const override { return *m_commands; }
     [[nodiscard]] HotKeyCoordinator &hotKeyCoordinator() const { return *m_hotKeyCoordinator; }
+    [[nodiscard]] HotKeyChanges &hotKeyChanges() const override { return *m_hotKeyChanges; }
     [[nodiscard]] ModuleRegistry &modules() const override { return *m_modules; }
     [[nodiscard]] UpdateService &updates() const override { return *m_updates; }
     [[nodiscard]] WindowActionQueue &windowActions() const { return *m_windowActions; }
@@ -356,6 +358,7 @@ private:
     std::unique_ptr<ModuleRegistry> m_modules;
     std::unique_ptr<UpdateService> m_updates;
     std::unique_ptr<HotKeyCoordinator> m_hotKeyCoordinator;
+    std::unique_ptr<HotKeyChanges> m_hotKeyChanges;
     std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<WindowActionQueue> m_windowActions;
     // What the views read and request permissions through.

@@ -58,6 +58,7 @@ void TavikAppDelegate::prepareEngine(QQmlEngine &engine) const
 {
     DesignContext::install(engine, m_appearance.get(), m_clock.get());
     DesignContext::installKeySymbols(engine, &m_environment->keySymbols());
+    DesignContext::installHotKeyChanges(engine, &m_environment->hotKeyChanges());
 }
 
 void TavikAppDelegate::applicationWillFinishLaunching()

@@ -2,6 +2,7 @@
 #include "DesignContext.h"
 
 #include "AppearanceController.h"
+#include "HotKeyChanges.h"
 #include "RelativeTimeClock.h"
 
 #include <QPointer>
@@ -13,6 +14,7 @@ namespace
 constexpr const char *appearanceProperty = "tavikAppearance";
 constexpr const char *clockProperty = "tavikRelativeTimeClock";
 constexpr const char *keySymbolsProperty = "tavikKeySymbols";
+constexpr const char *hotKeyChangesProperty = "tavikHotKeyChanges";
 
 template<typename T>
 T *installed(const QQmlEngine *engine, const char *name)
@@ -33,6 +35,11 @@ void DesignContext::installKeySymbols(QQmlEngine &engine, KeySymbols *keys)
     engine.setProperty(keySymbolsProperty, QVariant::fromValue(static_cast<void *>(keys)));
 }
 
+void DesignContext::installHotKeyChanges(QQmlEngine &engine, HotKeyChanges *changes)
+{
+    engine.setProperty(hotKeyChangesProperty, QVariant::fromValue<QObject *>(changes));
+}
+
 AppearanceController *DesignContext::appearance(const QQmlEngine *engine)
 {
     return installed<AppearanceController>(engine, appearanceProperty);
@@ -46,4 +53,9 @@ RelativeTimeClock *DesignContext::clock(const QQmlEngine *engine)
 KeySymbols *DesignContext::keySymbols(const QQmlEngine *engine)
 {
     return engine ? static_cast<KeySymbols *>(engine->property(keySymbolsProperty).value<void *>()) : nullptr;
+}
+
+HotKeyChanges *DesignContext::hotKeyChanges(const QQmlEngine *engine)
+{
+    return installed<HotKeyChanges>(engine, hotKeyChangesProperty);
 }

@@ -73,14 +73,15 @@ QList<ModuleHotKey> WindowManagerModule::hotKeys(AppServices &environment)
         };
         const auto alternate = AppSettings::alternateShortcuts().constFind(identifier);
         if (alternate == AppSettings::alternateShortcuts().cend()) {
-            keys.append({identifier, {}, ModuleHotKey::singleBinding(identifier, handler)});
+            keys.append({identifier, {}, ModuleHotKey::singleBinding(identifier, handler), title(action)});
             continue;
         }
         const QString companion = identifier + QStringLiteral(".alternate");
         const KeyChord alternateChord = *alternate;
         keys.append({identifier, {companion}, [identifier, companion, alternateChord, handler](const KeyChord &chord) {
                          return QList<HotKeyBinding>{{companion, alternateChord, handler}, {identifier, chord, handler}};
-                     }});
+                     },
+                     title(action)});
     }
     return keys;
 }

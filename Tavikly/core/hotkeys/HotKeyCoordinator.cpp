@@ -30,7 +30,7 @@ void HotKeyCoordinator::apply()
             const auto chord = m_settings.shortcuts().constFind(key.identifier);
             if (chord == m_settings.shortcuts().cend())
                 continue;
-            const QList<HotKeyBinding> bindings = key.bindings(*chord);
+            const QList<HotKeyBinding> bindings = HotKeyCoordinator::bindings(key, *chord, m_settings.shortcuts());
             // A companion this chord does not bind goes first, so its old chord neither stays
             // active nor holds the combination another binding now asks for.
             for (const QString &companion : key.companionIdentifiers) {
@@ -49,4 +49,21 @@ void HotKeyCoordinator::apply()
             }
         }
     }
+}
+
+QList<HotKeyBinding> HotKeyCoordinator::bindings(const ModuleHotKey &key, const KeyChord &chord,
+                                                const QMap<QString, KeyChord> &table)
+{
+    QList<HotKeyBinding> result;
+    for (HotKeyBinding binding : key.bindings(chord)) {
+        if (binding.identifier != key.identifier) {
+            const auto chosen = table.constFind(binding.identifier);
+            if (chosen != table.cend() && isCleared(*chosen))
+                continue;
+            if (chosen != table.cend())
+                binding.chord = *chosen;
+        }
+        result.append(std::move(binding));
+    }
+    return result;
 }

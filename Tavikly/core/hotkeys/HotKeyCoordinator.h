@@ -4,6 +4,7 @@
 #include "ModuleDescriptor.h"
 
 #include <QList>
+#include <QMap>
 
 #include <functional>
 
@@ -18,7 +19,8 @@ class HotKeyRegistering;
  * whose registration failed are collected in the settings' shortcut conflicts, which apply
  * empties first. Registrations persist between applies: an unchanged chord only has its handler
  * swapped by the registrar. A companion that the current chord's bindings leave out is
- * unregistered.
+ * unregistered. A companion's chord is the user's where the table keeps one under the
+ * companion's identifier, else the module's own.
  *
  * Main thread only.
  */
@@ -29,6 +31,8 @@ public:
     struct Group {
         bool isRunning = false;
         QList<ModuleHotKey> keys;
+        //! The module's title, the name of its keys that have none of their own.
+        QString title{};
     };
     //! The current groups, one per registered module in registration order.
     using Groups = std::function<QList<Group>()>;
@@ -43,6 +47,17 @@ public:
      * remaining bindings are not tried in this apply.
      */
     void apply();
+
+    /*!
+     * The bindings of \a key for its chord \a chord, each companion on the chord \a table keeps
+     * under the companion's identifier where it keeps one: a chord without a modifier there
+     * means the user cleared it, and that binding is left out. A companion the table does not
+     * name keeps the chord the module gives it.
+     */
+    [[nodiscard]] static QList<HotKeyBinding> bindings(const ModuleHotKey &key, const KeyChord &chord,
+                                                        const QMap<QString, KeyChord> &table);
+    //! The stored form of a cleared companion chord: no key and no modifier.
+    [[nodiscard]] static bool isCleared(const KeyChord &chord) { return (chord.modifiersRawValue & KeyChord::modifierMask) == 0; }
 
 private:
     HotKeyRegistering &m_registrar;

@@ -61,6 +61,8 @@ struct ModuleHotKey {
     QString identifier;
     QStringList companionIdentifiers;
     Bindings bindings;
+    //! The name a refused chord is said to be used by; empty for the module's title.
+    QString title{};
 
     //! Bindings that register exactly one binding: \a identifier, the given chord and \a handler.
     static Bindings singleBinding(const QString &identifier, std::function<void()> handler)

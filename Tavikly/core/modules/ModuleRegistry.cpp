@@ -83,7 +83,7 @@ QList<HotKeyCoordinator::Group> ModuleRegistry::hotKeyGroups(AppServices &enviro
 {
     QList<HotKeyCoordinator::Group> groups;
     for (const auto &module : m_modules)
-        groups.append({m_running.contains(module->descriptor().id), module->hotKeys(environment)});
+        groups.append({m_running.contains(module->descriptor().id), module->hotKeys(environment), module->descriptor().title});
     return groups;
 }
 

@@ -23,6 +23,7 @@ class NowPlayingPlayers;
 class CommandRegistry;
 class EventMonitors;
 class GestureEventSource;
+class HotKeyChanges;
 class HotKeyRegistering;
 class InstallIdentity;
 class KeySymbols;
@@ -102,6 +103,8 @@ public:
     [[nodiscard]] virtual PermissionService &permissions() const = 0;
     [[nodiscard]] virtual PermissionAccess &permissionAccess() const = 0;
     [[nodiscard]] virtual HotKeyRegistering &hotKeys() const = 0;
+    //! The user's changes of the hot keys' chords, registered at once.
+    [[nodiscard]] virtual HotKeyChanges &hotKeyChanges() const = 0;
     [[nodiscard]] virtual ModuleRegistry &modules() const = 0;
     [[nodiscard]] virtual CommandRegistry &commands() const = 0;
     //! The gesture monitor given in place of the default one, or null.

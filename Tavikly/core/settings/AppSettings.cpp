@@ -234,6 +234,12 @@ void AppSettings::setShortcuts(const ShortcutTable &shortcuts)
     writeShortcuts();
 }
 
+void AppSettings::setChosenShortcuts(const ShortcutTable &shortcuts)
+{
+    m_defaults.setBoolean(SettingsKeys::shortcutMigration, true);
+    setShortcuts(shortcuts);
+}
+
 void AppSettings::setIgnoredWindowSwitcherApps(const QSet<QString> &bundleIdentifiers)
 {
     if (change(m_ignoredWindowSwitcherApps, bundleIdentifiers))

@@ -124,6 +124,12 @@ public:
     [[nodiscard]] const ShortcutTable &shortcuts() const { return m_shortcuts; }
     //! Writes the whole table; changing one chord is an assignment of the whole table.
     void setShortcuts(const ShortcutTable &shortcuts);
+    /*!
+     * The table as the user chose it in the app: written as setShortcuts writes it, and marked
+     * as needing no migration, so that a chord the user cleared (left out of the table) or chose
+     * (even one that once was a default) stays as chosen at the next start.
+     */
+    void setChosenShortcuts(const ShortcutTable &shortcuts);
 
     [[nodiscard]] const QSet<QString> &ignoredWindowSwitcherApps() const { return m_ignoredWindowSwitcherApps; }
     void setIgnoredWindowSwitcherApps(const QSet<QString> &bundleIdentifiers);

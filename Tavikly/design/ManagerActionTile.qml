@@ -12,6 +12,9 @@ Item {
     id: root
 
     default property alias icon: iconHolder.data
+    // Items under the words, such as the field that changes the tile's chord; they take their
+    // own clicks, a click elsewhere on the tile is the tile's.
+    property alias chords: chordHolder.data
     property string title
     property string caption
     property color captionColor: TColor.textSecondary
@@ -24,8 +27,8 @@ Item {
 
     readonly property bool isButton: isInteractive && typeof action === "function"
 
-    implicitWidth: row.implicitWidth + 24
-    implicitHeight: Math.max(64, row.implicitHeight + 24)
+    implicitWidth: content.implicitWidth + 24
+    implicitHeight: Math.max(64, content.implicitHeight + 24)
     Layout.fillWidth: true
     enabled: isInteractive
     opacity: isInteractive ? 1.0 : 0.4
@@ -45,60 +48,77 @@ Item {
         borderWidth: root.isSelected ? 1.5 : 1
     }
 
-    RowLayout {
-        id: row
-        anchors.fill: parent
-        anchors.margins: 12
-        spacing: 12
-
-        Item {
-            id: iconHolder
-            objectName: "actionTileIcon"
-            implicitWidth: 24
-            implicitHeight: 18
-            Layout.alignment: Qt.AlignVCenter
-            // The graphic is centred in its 24 by 18 frame.
-            onChildrenChanged: {
-                for (let i = 0; i < children.length; ++i) {
-                    const child = children[i]
-                    child.anchors.centerIn = iconHolder
-                }
-            }
-        }
-        // The words take the tile's width and no more: a long chord wraps inside the tile
-        // instead of running over the next one.
-        ColumnLayout {
-            Layout.alignment: Qt.AlignVCenter
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            spacing: 3
-
-            Text {
-                objectName: "actionTileTitle"
-                Layout.fillWidth: true
-                text: root.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: root.font
-                color: TToken.textPrimary
-            }
-            Text {
-                objectName: "actionTileCaption"
-                Layout.fillWidth: true
-                text: root.caption
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: SystemTextStyle.captionMonospaced
-                color: root.captionColor
-            }
-        }
-    }
-
+    // Under the words, so that the controls among them take their own clicks.
     MouseArea {
         objectName: "actionTileButton"
         anchors.fill: parent
         enabled: root.isButton
         visible: root.isButton
         onClicked: root.action()
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        RowLayout {
+            id: row
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 12
+
+            Item {
+                id: iconHolder
+                objectName: "actionTileIcon"
+                implicitWidth: 24
+                implicitHeight: 18
+                Layout.alignment: Qt.AlignVCenter
+                // The graphic is centred in its 24 by 18 frame.
+                onChildrenChanged: {
+                    for (let i = 0; i < children.length; ++i) {
+                        const child = children[i]
+                        child.anchors.centerIn = iconHolder
+                    }
+                }
+            }
+            // The words take the tile's width and no more: a long chord wraps inside the tile
+            // instead of running over the next one.
+            ColumnLayout {
+                Layout.alignment: Qt.AlignVCenter
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                spacing: 3
+
+                Text {
+                    objectName: "actionTileTitle"
+                    Layout.fillWidth: true
+                    text: root.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: root.font
+                    color: TToken.textPrimary
+                }
+                Text {
+                    objectName: "actionTileCaption"
+                    Layout.fillWidth: true
+                    text: root.caption
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: SystemTextStyle.captionMonospaced
+                    color: root.captionColor
+                }
+            }
+        }
+
+        ColumnLayout {
+            id: chordHolder
+            objectName: "actionTileChords"
+            Layout.fillWidth: true
+            Layout.leftMargin: 36
+            visible: children.length > 0
+            spacing: 4
+        }
     }
 }

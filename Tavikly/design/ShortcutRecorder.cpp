@@ -49,6 +49,7 @@ TButton {
     ToolTip.text: recorder.toolTip
     ToolTip.visible: hovered && recorder.toolTip.length > 0
     ToolTip.delay: 600
+    Accessible.name: recorder.accessibleName.length > 0 ? recorder.accessibleName + ": " + recorder.title : recorder.title
     Accessible.description: recorder.toolTip
     onClicked: recorder.beginRecording()
 }
@@ -108,6 +109,14 @@ void ShortcutRecorder::setToolTip(const QString &toolTip)
     Q_EMIT toolTipChanged();
 }
 
+void ShortcutRecorder::setAccessibleName(const QString &name)
+{
+    if (m_accessibleName == name)
+        return;
+    m_accessibleName = name;
+    Q_EMIT accessibleNameChanged();
+}
+
 void ShortcutRecorder::setRecording(bool recording)
 {
     if (m_recording == recording)
@@ -139,6 +148,14 @@ void ShortcutRecorder::beginRecording()
     setRecording(true);
     setTitle(recordingTitle);
     forceActiveFocus(Qt::MouseFocusReason);
+}
+
+void ShortcutRecorder::showChord(const QVariant &chord)
+{
+    if (m_recording)
+        return;
+    setCurrentChordValue(chord);
+    setTitle(m_currentChord ? m_currentChord->displayText() : emptyTitle);
 }
 
 ShortcutRecorder::Beep ShortcutRecorder::setBeep(Beep beep)

@@ -42,6 +42,8 @@ class ShortcutRecorder : public QQuickItem
     QML_ELEMENT
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString toolTip READ toolTip WRITE setToolTip NOTIFY toolTipChanged)
+    //! What the chord is for, told to assistive technologies before the title; empty for the title alone.
+    Q_PROPERTY(QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY accessibleNameChanged)
     Q_PROPERTY(bool isRecording READ isRecording WRITE setRecording NOTIFY isRecordingChanged)
     //! A KeyChord, or null when there is none.
     Q_PROPERTY(QVariant currentChord READ currentChordValue WRITE setCurrentChordValue NOTIFY currentChordChanged)
@@ -70,6 +72,8 @@ public:
     void setTitle(const QString &title);
     [[nodiscard]] QString toolTip() const { return m_toolTip; }
     void setToolTip(const QString &toolTip);
+    [[nodiscard]] QString accessibleName() const { return m_accessibleName; }
+    void setAccessibleName(const QString &name);
     [[nodiscard]] bool isRecording() const { return m_recording; }
     void setRecording(bool recording);
     [[nodiscard]] std::optional<KeyChord> currentChord() const { return m_currentChord; }
@@ -79,6 +83,8 @@ public:
 
     //! The button's action: starts recording, shows "Type shortcut…" and takes the focus.
     Q_INVOKABLE void beginRecording();
+    //! The owner's chord (a KeyChord, or null) as current, titled by its text or "Record"; ignored while recording.
+    Q_INVOKABLE void showChord(const QVariant &chord);
 
     //! The sound of a refused key; QApplication::beep (else the keyboard's bell) unless replaced. Returns the previous one.
     static Beep setBeep(Beep beep);
@@ -89,6 +95,7 @@ public:
 Q_SIGNALS:
     void titleChanged();
     void toolTipChanged();
+    void accessibleNameChanged();
     void isRecordingChanged();
     void currentChordChanged();
     //! A chord was recorded (a KeyChord), or the shortcut was cleared (null).
@@ -106,6 +113,7 @@ private:
     KeySymbols *m_keys = nullptr;
     QString m_title = emptyTitle;
     QString m_toolTip;
+    QString m_accessibleName;
     bool m_recording = false;
     std::optional<KeyChord> m_currentChord;
 };

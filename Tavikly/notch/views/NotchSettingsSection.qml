@@ -7,7 +7,7 @@ import Tavikly.Design
 import Tavikly.Notch
 
 // The notch's settings: its presentation, its display with a caption on that choice, its resting
-// style on displays without a notch, and a button that shows it. NotchSettingsModel acts on each
+// style on displays without a notch, its chord, and a button that shows it. NotchSettingsModel acts on each
 // choice the user makes; opening the section changes nothing.
 ColumnLayout {
     id: root
@@ -118,6 +118,17 @@ ColumnLayout {
         options: [{ title: "Always show fake notch", value: "fakeNotch" }, { title: "Hide until hover or media", value: "hideUntilHover" }]
         chosen: settingsModel.restingStyle
         onChose: (value) => settingsModel.chooseRestingStyle(value)
+    }
+
+    ShortcutRow {
+        objectName: "notchShortcut"
+        label: "Shortcut"
+        identifier: "vesk"
+    }
+
+    ShortcutResetButton {
+        objectName: "notchShortcutReset"
+        identifiers: ["vesk"]
     }
 
     TButton {

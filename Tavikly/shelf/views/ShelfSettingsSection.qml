@@ -5,7 +5,7 @@ import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Shelf
 
-// The shelf's settings: how many items it holds, and a button to its page.
+// The shelf's settings: how many items it holds, its chord, and a button to its page.
 ColumnLayout {
     id: root
 
@@ -42,6 +42,17 @@ ColumnLayout {
             color: TColor.textSecondary
             Accessible.name: "Items " + text
         }
+    }
+
+    ShortcutRow {
+        objectName: "shelfShortcut"
+        label: "Shortcut"
+        identifier: "shelf"
+    }
+
+    ShortcutResetButton {
+        objectName: "shelfShortcutReset"
+        identifiers: ["shelf"]
     }
 
     TButton {

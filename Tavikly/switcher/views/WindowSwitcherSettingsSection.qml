@@ -6,8 +6,9 @@ import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Switcher
 
-// The switcher's settings: the catalogue's count and the preview kind. A new preview kind
-// applies to the next chord; the model weighs the permissions again.
+// The switcher's settings: the catalogue's count, the preview kind and the two chords (forward
+// and reverse). A new preview kind applies to the next chord; the model weighs the permissions
+// again.
 ColumnLayout {
     id: root
 
@@ -84,6 +85,23 @@ ColumnLayout {
                 }
             }
         }
+    }
+
+    ShortcutRow {
+        objectName: "switcherShortcut"
+        label: "Shortcut"
+        identifier: "switcher"
+    }
+
+    ShortcutRow {
+        objectName: "switcherReverseShortcut"
+        label: "Reverse shortcut"
+        identifier: "switcher.reverse"
+    }
+
+    ShortcutResetButton {
+        objectName: "switcherShortcutReset"
+        identifiers: ["switcher", "switcher.reverse"]
     }
 
     Text {

@@ -47,6 +47,27 @@ QList<WindowManagerPageModel::Tile> WindowManagerPageModel::tileValues() const
     return tiles;
 }
 
+QStringList WindowManagerPageModel::shortcutIdentifiers()
+{
+    QStringList identifiers;
+    for (WindowAction action : allCases<WindowAction>()) {
+        identifiers.append(rawValue(action));
+        if (const QString alternate = alternateIdentifier(action); !alternate.isEmpty())
+            identifiers.append(alternate);
+    }
+    return identifiers;
+}
+
+QVariantList WindowManagerPageModel::alternates()
+{
+    QVariantList list;
+    for (WindowAction action : allCases<WindowAction>()) {
+        if (const QString alternate = alternateIdentifier(action); !alternate.isEmpty())
+            list.append(QVariantMap{{QStringLiteral("identifier"), alternate}, {QStringLiteral("title"), title(action)}});
+    }
+    return list;
+}
+
 void WindowManagerPageModel::refreshPermission()
 {
     if (!m_services)

@@ -5,6 +5,7 @@
 #include "RecordListModel.h"
 #include "WindowAction.h"
 #include "WindowServicesModel.h"
+#include "WindowViewServices.h"
 
 #include <QList>
 #include <QObject>
@@ -52,6 +53,10 @@ class WindowManagerPageModel : public WindowServicesModel
     Q_PROPERTY(QString statusTone READ statusTone NOTIFY permissionStateChanged)
     //! WindowManagerTile roles, rebuilt whenever tilesChanged is emitted.
     Q_PROPERTY(QAbstractItemModel *tiles READ tiles CONSTANT)
+    //! Every chord the page changes: the actions' and their alternates', for "Reset to Default".
+    Q_PROPERTY(QStringList shortcutIdentifiers READ shortcutIdentifiers CONSTANT)
+    //! The actions with a second chord: {identifier, title} of each alternate, in the actions' order.
+    Q_PROPERTY(QVariantList alternates READ alternates CONSTANT)
 
 public:
     using Tile = WindowManagerTile;
@@ -69,6 +74,8 @@ public:
     //! One tile per action, in the actions' order.
     [[nodiscard]] QList<Tile> tileValues() const;
     [[nodiscard]] RecordListModel<Tile> *tiles() { return &m_tiles; }
+    [[nodiscard]] static QStringList shortcutIdentifiers();
+    [[nodiscard]] static QVariantList alternates();
 
     //! Reads the state; the page calls it when it is shown, and "Check Again" calls it.
     Q_INVOKABLE void refreshPermission();

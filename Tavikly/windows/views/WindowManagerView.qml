@@ -9,7 +9,8 @@ import Tavikly.Windows
 // The window-management page: what the feature does, whether Accessibility allows it (and how to
 // allow it when it does not), one tile per window action with its picture, title and shortcut,
 // and the trackpad gestures card. A tile performs its action on the focused window, as its hot
-// key would; without Accessibility the tiles are disabled.
+// key would; its chord is changed on it, the display moves' second chords under the grid, and
+// "Reset to Default" puts them all back. Without Accessibility the tiles are disabled.
 Item {
     id: root
 
@@ -134,8 +135,33 @@ Item {
                             action: actionTile.windowAction
                             color: TColor.accentText
                         }
+
+                        // The caption shows the chords; this changes the action's own.
+                        chords: ShortcutField {
+                            objectName: "windowManagerShortcut-" + actionTile.windowAction
+                            identifier: actionTile.windowAction
+                            label: actionTile.title
+                            showsText: false
+                        }
                     }
                 }
+            }
+
+            // The display moves' second chords.
+            Repeater {
+                model: pageModel.alternates
+
+                ShortcutRow {
+                    required property var modelData
+                    objectName: "windowManagerShortcut-" + modelData.identifier
+                    identifier: modelData.identifier
+                    label: modelData.title
+                }
+            }
+
+            ShortcutResetButton {
+                objectName: "windowManagerShortcutReset"
+                identifiers: pageModel.shortcutIdentifiers
             }
 
             TPanel {

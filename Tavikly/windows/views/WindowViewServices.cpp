@@ -40,7 +40,17 @@ QString windowShortcutText(WindowAction action, const ShortcutTable &shortcuts, 
         return missing;
     QString text = chord->displayText();
     const auto alternate = AppSettings::alternateShortcuts().constFind(identifier);
-    if (alternate != AppSettings::alternateShortcuts().cend())
-        text += QStringLiteral(" or ") + alternate->displayText();
+    if (alternate == AppSettings::alternateShortcuts().cend())
+        return text;
+    // The user's own alternate where there is one; a cleared one (no modifier) shows nothing.
+    const KeyChord second = shortcuts.value(alternateIdentifier(action), *alternate);
+    if (second.modifiersRawValue & KeyChord::modifierMask)
+        text += QStringLiteral(" or ") + second.displayText();
     return text;
+}
+
+QString alternateIdentifier(WindowAction action)
+{
+    const QString identifier = rawValue(action);
+    return AppSettings::alternateShortcuts().contains(identifier) ? identifier + QStringLiteral(".alternate") : QString();
 }

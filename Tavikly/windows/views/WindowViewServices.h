@@ -61,10 +61,13 @@ private:
 };
 
 /*!
- * \brief The text of an action's shortcuts: its stored chord, and " or " with the fixed alternate
- * chord when the action has one.
+ * \brief The text of an action's shortcuts: its stored chord, and " or " with the alternate chord
+ * when the action has one (the user's, kept under alternateIdentifier(), else the fixed one).
  *
  * \a missing when no chord is stored under the action's raw value; the alternate alone never shows.
  */
 [[nodiscard]] QString windowShortcutText(WindowAction action, const QMap<QString, KeyChord> &shortcuts,
                                          const QString &missing);
+
+//! The identifier of \a action's alternate chord ("nextDisplay.alternate"), or empty when it has none.
+[[nodiscard]] QString alternateIdentifier(WindowAction action);

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 // Only the keysym numbers are used from here; nothing is linked.
 #include <X11/keysym.h>
@@ -122,6 +123,11 @@ void ShortcutRecorder::setRecording(bool recording)
     if (m_recording == recording)
         return;
     m_recording = recording;
+    // While recording the keyboard is the window's alone: a chord the window manager, another
+    // application or one of our own hot keys holds would otherwise never reach the recorder,
+    // and could not be refused with its reason.
+    if (QQuickWindow *shown = window())
+        shown->setKeyboardGrabEnabled(recording);
     Q_EMIT isRecordingChanged();
 }
 

@@ -32,7 +32,9 @@ class QKeyEvent;
  *   keypad key 0x200000) with Caps Lock (0x10000) from the X state, masked with 0xFFFF0000.
  *   It becomes the current chord and its text the title, and change(chord) is emitted.
  * Pressing a modifier key alone changes nothing. While not recording, Space starts recording
- * (the focused button is pressed) and other keys are left to the items behind. There is no time-out, and losing the focus does not stop recording. The
+ * (the focused button is pressed) and other keys are left to the items behind. While recording,
+ * the window holds the keyboard, so that chords other programs or our own hot keys hold reach
+ * it too. There is no time-out, and losing the focus does not stop recording. The
  * owner sets the title shown before the first click. Keys are named by the keyboard installed
  * on the recorder's engine (DesignContext); without one no key is known. Main thread only.
  */

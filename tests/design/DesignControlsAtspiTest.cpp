@@ -61,6 +61,7 @@ Item {
             actions: QtObject { function back() { host.last = "Panel Back" } }
         }
         ManagerActionTile { width: 240; title: "Action Tile"; action: () => host.last = "Action Tile" }
+        ShortcutRecorder { accessibleName: "Recorder"; onIsRecordingChanged: if (isRecording) host.last = "Recorder recording" }
         TButton { text: "Open Menu"; onClicked: entries.open() }
         Rectangle {
             width: 64
@@ -150,6 +151,8 @@ private Q_SLOTS:
         QTest::newRow("MenuBarNavButton") << "push button" << "Icon Button" << "Press" << "Icon Button";
         QTest::newRow("MenuBarPanelChrome back") << "push button" << "Back" << "Press" << "Panel Back";
         QTest::newRow("ManagerActionTile") << "push button" << "Action Tile" << "Press" << "Action Tile";
+        // Its first action starts recording, as a click does.
+        QTest::newRow("ShortcutRecorder") << "push button" << "Recorder: Record" << "Press" << "Recorder recording";
         QTest::newRow("ContextMenuAccessible press") << "push button" << "Menu Target" << "Press" << "Menu Target";
         QTest::newRow("ContextMenuAccessible menu") << "push button" << "Menu Target" << "ShowMenu" << "Menu Target menu";
     }

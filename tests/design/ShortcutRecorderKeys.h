@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "XTestKeyboard.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QList>
+#include <QWindow>
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -67,3 +72,20 @@ struct RecorderKey {
         return key;
     }
 };
+
+/*!
+ * Sends \a text ("ctrl+alt+Left") to \a window as a press and a release carrying the keyboard's
+ * real keycode and X state, as Qt's xcb plugin hands them over; false when the key is unknown.
+ */
+inline bool sendRecorderKey(QWindow *window, XTestKeyboard &keyboard, const QString &text)
+{
+    const std::optional<RecorderKey> key = RecorderKey::parse(text);
+    const xcb_keycode_t keycode = key ? keyboard.keycode(key->keysym) : 0;
+    if (keycode == 0)
+        return false;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, key->modifiers, keycode, 0, key->nativeModifiers);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, key->modifiers, keycode, 0, key->nativeModifiers);
+    QCoreApplication::sendEvent(window, &release);
+    return true;
+}

@@ -68,17 +68,7 @@ Rectangle {
             QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
         }
 
-        void press(const QString &text)
-        {
-            const std::optional<RecorderKey> key = RecorderKey::parse(text);
-            QVERIFY2(key, qPrintable(text));
-            const xcb_keycode_t keycode = keyboard.keycode(key->keysym);
-            QVERIFY2(keycode != 0, qPrintable(text));
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, key->modifiers, keycode, 0, key->nativeModifiers);
-            QCoreApplication::sendEvent(harness.window(), &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, key->modifiers, keycode, 0, key->nativeModifiers);
-            QCoreApplication::sendEvent(harness.window(), &release);
-        }
+        void press(const QString &text) { QVERIFY2(sendRecorderKey(harness.window(), keyboard, text), qPrintable(text)); }
     };
 
     static std::optional<KeyChord> chord(quint32 keyCode, quint64 flags) { return KeyChord{keyCode, flags}; }

@@ -255,6 +255,15 @@ bool AtspiDriver::setText(const Element &element, const QString &text) const
     return reply.isValid() && reply.value();
 }
 
+QString AtspiDriver::description(const Element &element) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << accessibleInterface << QStringLiteral("Description");
+    const QDBusReply<QDBusVariant> reply = m_bus.call(call);
+    return reply.isValid() ? reply.value().variant().toString() : QString();
+}
+
 QString AtspiDriver::roleName(const Element &element) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, accessibleInterface, QStringLiteral("GetRoleName"));

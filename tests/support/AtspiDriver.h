@@ -70,6 +70,7 @@ public:
                                   std::chrono::milliseconds timeout = defaultTimeout) const;
 
     [[nodiscard]] QString name(const Element &element) const;
+    [[nodiscard]] QString description(const Element &element) const;
     [[nodiscard]] QString roleName(const Element &element) const;
     //! The text an element holds (a field's content); empty when it holds none.
     [[nodiscard]] QString text(const Element &element) const;

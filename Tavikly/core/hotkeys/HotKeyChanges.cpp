@@ -128,7 +128,8 @@ std::optional<KeyChord> HotKeyChanges::chord(const QString &identifier) const
 {
     const ShortcutTable &table = m_settings.shortcuts();
     const auto stored = table.constFind(identifier);
-    const Owner found = owner(m_groups(), identifier);
+    const QList<HotKeyCoordinator::Group> groups = m_groups();
+    const Owner found = owner(groups, identifier);
     if (!found.key || identifier == found.key->identifier || stored != table.cend()) {
         if (stored == table.cend() || HotKeyCoordinator::isCleared(*stored))
             return std::nullopt;

@@ -192,7 +192,7 @@ public:
     // The fixed tables.
     //! The 22 default chords: the switcher, the notch, the shelf and every window action.
     [[nodiscard]] static const ShortcutTable &defaultShortcuts();
-    //! Second, fixed chords of the display moves (action raw value to chord); never stored.
+    //! The display moves' default second chords (action raw value to chord); a user's own is kept in the shortcut table under "<action>.alternate".
     [[nodiscard]] static const ShortcutTable &alternateShortcuts();
     //! Chords that earlier versions shipped as defaults and that are replaced where still in use.
     [[nodiscard]] static const ShortcutTable &legacyDefaultShortcuts();

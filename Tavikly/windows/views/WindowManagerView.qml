@@ -127,6 +127,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: ManagerActionTileGrid.columnWidth(grid.width)
                         captionColor: actionTile.isConflicted ? TToken.critical : TColor.textSecondary
+                        Accessible.description: actionTile.isConflicted ? "Shortcut conflicts with another app" : ""
                         isSelected: false
                         isInteractive: pageModel.isAccessibilityReady
                         action: () => pageModel.perform(actionTile.windowAction)

@@ -8,9 +8,17 @@
 #include "QmlTesting.h"
 #include "SwitcherViewServices.h"
 #include "WindowSwitcherModule.h"
+#include "DesignContext.h"
+#include "FakeHotKeyRegistering.h"
+#include "HotKeyChanges.h"
+#include "ShortcutRecorder.h"
+#include "ShortcutRecorderKeys.h"
+#include "XTestKeyboard.h"
 
 #include "defaults/JsonFileDefaults.h"
 #include "defaults/MemoryDefaults.h"
+#include "hotkeys/X11KeySymbols.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -57,7 +65,7 @@ struct Fixture {
             Rectangle { color: TToken.surface
                 WindowSwitcherSettingsSection { objectName: "section"; x: 12; y: 12; width: 520; services: testServices }
             })"),
-                            QSize(544, 190));
+                            QSize(544, 360));
     }
     QQuickItem *find(const QString &name) const { return findItem(harness.window()->contentItem(), name); }
 };
@@ -158,6 +166,45 @@ private Q_SLOTS:
         click(f.harness, f.find(QStringLiteral("switcherPreview-icon")));
         QCOMPARE(f.settings.windowPreviewKind(), WindowPreviewKind::stillThumbnail);
         QVERIFY(f.tokenAtRefresh.isEmpty());
+    }
+
+    // The two chords chosen in the section as a user does, and put back by "Reset to Default".
+    void chordsAreChosenAndReset()
+    {
+        XTestKeyboard keyboard;
+        if (!keyboard.isConnected())
+            QSKIP("The keyboard's keycodes come from an X server (scripts/test-session)");
+        Fixture f;
+        FakeHotKeyRegistering registrar;
+        const HotKeyCoordinator::Groups groups = [] {
+            const ModuleHotKey key{"switcher", {"switcher.reverse"}, [](const KeyChord &chord) { return WindowSwitcherModule::bindings(chord, {}, {}); }};
+            return QList<HotKeyCoordinator::Group>{{true, {key}, "Alt-Tab Window Switching"}};
+        };
+        HotKeyCoordinator(registrar, f.settings, groups).apply();
+        HotKeyChanges changes(registrar, f.settings, groups);
+        X11KeySymbols keySymbols{XcbDisplay()};
+        DesignContext::installKeySymbols(f.harness.engine(), &keySymbols);
+        DesignContext::installHotKeyChanges(f.harness.engine(), &changes);
+        QVERIFY(f.load());
+        auto recorderIn = [&](const QString &row) { return qobject_cast<ShortcutRecorder *>(findItem(f.find(row), QStringLiteral("shortcut-recorder"))); };
+        ShortcutRecorder *forward = recorderIn(QStringLiteral("switcherShortcut"));
+        ShortcutRecorder *reverse = recorderIn(QStringLiteral("switcherReverseShortcut"));
+        QVERIFY(forward && reverse);
+        QCOMPARE(forward->title(), QStringLiteral("Alt+Tab"));
+        QCOMPARE(reverse->title(), QStringLiteral("Alt+Shift+Tab"));
+
+        click(f.harness, reverse);
+        QVERIFY(reverse->isRecording());
+        QVERIFY(sendRecorderKey(f.harness.window(), keyboard, QStringLiteral("super+k")));
+        const KeyChord superK{40, KeyChord::command};
+        QCOMPARE(reverse->title(), QStringLiteral("Super+K"));
+        QCOMPARE(f.settings.shortcuts().value("switcher.reverse"), superK);
+        QCOMPARE(registrar.registered.value("switcher.reverse").chord, superK);
+
+        click(f.harness, f.find(QStringLiteral("shortcutReset")));
+        QCOMPARE(reverse->title(), QStringLiteral("Alt+Shift+Tab"));
+        QVERIFY(!f.settings.shortcuts().contains("switcher.reverse"));
+        QCOMPARE(registrar.registered.value("switcher.reverse").chord, (KeyChord{48, KeyChord::option | KeyChord::shift}));
     }
 };
 

@@ -26,18 +26,11 @@
 
 namespace
 {
-constexpr double primaryHeight = RealWindowManagement::primaryHeight;
 constexpr double gap = AppSettings::defaultWindowGap;
 constexpr uint32_t escapeKeysym = 0xff1b;
 constexpr uint32_t tabKeysym = 0xff09;
 constexpr uint32_t spaceKeysym = 0x0020;
 const QString alertTitle = QStringLiteral("Allow this Tavikly link?");
-
-//! A root rectangle as window management keeps it (y up from the primary monitor's bottom).
-Rect global(const QRect &root)
-{
-    return Rect(root.x(), primaryHeight - root.y() - root.height(), root.width(), root.height());
-}
 } // namespace
 
 // The application as a user meets it, in the test session: `tavikly` started, an xterm
@@ -192,14 +185,10 @@ private Q_SLOTS:
         QVERIFY(xterm != XCB_WINDOW_NONE);
 
         const Rect start = *session.frame(xterm);
-        QRect monitor;
-        for (const X11Fixture::Monitor &candidate : session.x11.monitors()) {
-            if (candidate.geometry.contains(session.x11.frame(xterm)->center()))
-                monitor = candidate.geometry;
-        }
-        QVERIFY(monitor.isValid());
+        const std::optional<Rect> monitor = session.monitorFrame(xterm);
+        QVERIFY(monitor);
         // openbox reserves no struts here, so the visible frame is the whole monitor.
-        const Rect expected = targetFrame(WindowAction::leftHalf, global(monitor), start, gap);
+        const Rect expected = targetFrame(WindowAction::leftHalf, *monitor, start, gap);
         const auto [toleranceX, toleranceY] = session.tolerance(xterm);
 
         QCOMPARE(openLink(QStringLiteral("tavikly://action/leftHalf"), opener, openerArguments), 0);

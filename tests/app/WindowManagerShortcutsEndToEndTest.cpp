@@ -149,15 +149,10 @@ private Q_SLOTS:
             QVERIFY(xterm != XCB_WINDOW_NONE);
             QVERIFY(session.x11.turnTo(xterm));
             const Rect start = *session.frame(xterm);
-            QRect monitor;
-            for (const X11Fixture::Monitor &candidate : session.x11.monitors()) {
-                if (candidate.geometry.contains(session.x11.frame(xterm)->center()))
-                    monitor = candidate.geometry;
-            }
-            QVERIFY(monitor.isValid());
-            const Rect visible(monitor.x(), RealWindowManagement::primaryHeight - monitor.y() - monitor.height(), monitor.width(),
-                               monitor.height());
-            const Rect expected = targetFrame(WindowAction::leftHalf, visible, start, AppSettings::defaultWindowGap);
+            // openbox reserves no struts here, so the visible frame is the whole monitor.
+            const std::optional<Rect> monitor = session.monitorFrame(xterm);
+            QVERIFY(monitor);
+            const Rect expected = targetFrame(WindowAction::leftHalf, *monitor, start, AppSettings::defaultWindowGap);
             const auto [toleranceX, toleranceY] = session.tolerance(xterm);
             type({XK_Control_L, XK_Super_L}, XK_Left);
             QVERIFY2(X11Fixture::waitFor([&] {

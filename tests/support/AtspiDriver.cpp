@@ -228,13 +228,18 @@ AtspiDriver::Element AtspiDriver::parent(const Element &element) const
     return {reference.service, reference.path.path()};
 }
 
-QString AtspiDriver::name(const Element &element) const
+QString AtspiDriver::textProperty(const Element &element, const QString &property) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
-    call << accessibleInterface << QStringLiteral("Name");
+    call << accessibleInterface << property;
     const QDBusReply<QDBusVariant> reply = m_bus.call(call);
     return reply.isValid() ? reply.value().variant().toString() : QString();
+}
+
+QString AtspiDriver::name(const Element &element) const
+{
+    return textProperty(element, QStringLiteral("Name"));
 }
 
 QString AtspiDriver::text(const Element &element) const
@@ -257,11 +262,7 @@ bool AtspiDriver::setText(const Element &element, const QString &text) const
 
 QString AtspiDriver::description(const Element &element) const
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(element.service, element.path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << accessibleInterface << QStringLiteral("Description");
-    const QDBusReply<QDBusVariant> reply = m_bus.call(call);
-    return reply.isValid() ? reply.value().variant().toString() : QString();
+    return textProperty(element, QStringLiteral("Description"));
 }
 
 QString AtspiDriver::roleName(const Element &element) const

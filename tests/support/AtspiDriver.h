@@ -116,6 +116,8 @@ public:
     [[nodiscard]] Element focused() const;
 
 private:
+    //! A text property of the accessible interface ("Name", "Description"); empty when unreadable.
+    [[nodiscard]] QString textProperty(const Element &element, const QString &property) const;
     [[nodiscard]] bool hasState(const Element &element, int state) const;
     bool clicks(const Element &element, int count) const;
 

@@ -52,6 +52,18 @@ struct RealWindowManagement {
         return Rect(root->x(), primaryHeight - root->y() - root->height(), root->width(), root->height());
     }
 
+    //! The whole monitor \a window's centre stands on, in global coordinates (y up); none when it stands on none.
+    [[nodiscard]] std::optional<Rect> monitorFrame(xcb_window_t window) const
+    {
+        const auto root = x11.frame(window);
+        for (const X11Fixture::Monitor &monitor : x11.monitors()) {
+            const QRect &area = monitor.geometry;
+            if (root && area.contains(root->center()))
+                return Rect(area.x(), primaryHeight - area.y() - area.height(), area.width(), area.height());
+        }
+        return std::nullopt;
+    }
+
     bool waitActive(xcb_window_t window) { return X11Fixture::waitFor([&] { return x11.activeWindow() == window; }); }
 
     //! Read-back tolerance per axis: 4 points, or one size step of the window.

@@ -4,6 +4,8 @@
 #include "KeyChord.h"
 #include "SwitcherKeyAction.h"
 
+#include <optional>
+
 class AppearanceController;
 class KeySymbols;
 class QObject;
@@ -28,6 +30,8 @@ public:
     [[nodiscard]] virtual AppearanceController *appearance() const = 0;
     //! The switcher chord as the settings hold it now; pressed again in the panel, it cycles.
     [[nodiscard]] virtual KeyChord switcherChord() const = 0;
+    //! The reverse chord the user chose, if any; else the switcher chord with Shift reverses.
+    [[nodiscard]] virtual std::optional<KeyChord> reverseChord() const = 0;
     //! A key pressed in the panel, translated.
     virtual void performKeyAction(SwitcherKeyAction action) = 0;
     //! A press outside the panel.

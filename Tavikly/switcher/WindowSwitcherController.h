@@ -106,6 +106,9 @@ public:
      */
     void setSwitcherChord(ChordProvider chord) { m_switcherChord = std::move(chord); }
     [[nodiscard]] KeyChord switcherChord() const override;
+    //! The reverse chord the user chose, asked as the switcher chord is; none until one is given.
+    void setReverseChord(std::function<std::optional<KeyChord>()> chord) { m_reverseChord = std::move(chord); }
+    [[nodiscard]] std::optional<KeyChord> reverseChord() const override { return m_reverseChord ? m_reverseChord() : std::nullopt; }
     /*!
      * A key pressed in the panel: next and previous as the chord does (activate()), the arrows
      * one card or one row through the grid, commit and dismiss.
@@ -215,6 +218,7 @@ private:
     QPointer<AppearanceController> m_appearance;
     OptionTest m_optionIsPressed;
     ChordProvider m_switcherChord;
+    std::function<std::optional<KeyChord>()> m_reverseChord;
     bool m_usesPanelPresentation;
     std::unique_ptr<WindowSwitcherItemModel> m_itemModel;
     QList<WindowCatalogItem> m_filteredItems;

@@ -54,6 +54,14 @@ void WindowSwitcherModule::start(AppServices &environment)
         const KeyChord fallback = AppSettings::defaultShortcuts().value(switcherIdentifier);
         return settings ? settings->shortcuts().value(switcherIdentifier, fallback) : fallback;
     });
+    // The reverse chord the user chose, pressed in the panel, steps back as its hot key does.
+    environment.service<WindowSwitcherController>().setReverseChord([settings = QPointer<AppSettings>(&environment.settings())] {
+        const std::optional<KeyChord> none;
+        if (!settings || !settings->shortcuts().contains(reverseIdentifier))
+            return none;
+        const KeyChord chord = settings->shortcuts().value(reverseIdentifier);
+        return chord.modifiersRawValue & KeyChord::modifierMask ? std::optional(chord) : none;
+    });
     environment.service<WindowSwitcherController>().preparePanel();
 }
 

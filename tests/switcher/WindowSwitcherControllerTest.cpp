@@ -548,6 +548,34 @@ private Q_SLOTS:
         QCOMPARE(f.controller.sessionState(), SwitcherSessionState::cycling);
     }
 
+    // A reverse chord the user chose steps back in the panel; the Shift companion still does too.
+    void chosenReverseChordStepsBack_data()
+    {
+        QTest::addColumn<quint32>("pressedKey");
+        QTest::addColumn<quint64>("pressedModifiers");
+        QTest::addColumn<QString>("selected"); // from B, in A, B, C
+        QTest::newRow("the chosen reverse, Super-J") << 38u << quint64(KeyChord::command) << "A";
+        QTest::newRow("the Shift companion") << 48u << quint64(KeyChord::option | KeyChord::shift) << "A";
+        QTest::newRow("the chord itself") << 48u << quint64(KeyChord::option) << "C";
+        QTest::newRow("J alone") << 38u << quint64(0) << "B";
+    }
+
+    void chosenReverseChordStepsBack()
+    {
+        QFETCH(quint32, pressedKey);
+        QFETCH(quint64, pressedModifiers);
+        QFETCH(QString, selected);
+        Fixture f;
+        f.controller.setSwitcherChord([] { return KeyChord{48, KeyChord::option}; });
+        f.controller.setReverseChord([] { return std::optional(KeyChord{38, KeyChord::command}); });
+        f.controller.activate(false);
+        const std::optional<SwitcherKeyAction> action = SwitcherKeyTranslator::action(
+            int(Qt::Key_J), KeyChord{pressedKey, pressedModifiers}, f.controller.switcherChord(), f.controller.reverseChord());
+        if (action)
+            f.controller.performKeyAction(*action);
+        QCOMPARE(f.selectedTitle(), selected);
+    }
+
     void propertiesNotifyOnlyOnChange()
     {
         Fixture f;

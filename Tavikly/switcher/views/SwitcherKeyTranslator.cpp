@@ -15,8 +15,10 @@ SwitcherKeyTranslator::SwitcherKeyTranslator(SwitcherPanelHost &host, QObject *p
 }
 
 std::optional<SwitcherKeyAction> SwitcherKeyTranslator::action(int qtKey, const std::optional<KeyChord> &pressed,
-                                                               const KeyChord &switcherChord)
+                                                               const KeyChord &switcherChord, const std::optional<KeyChord> &reverseChord)
 {
+    if (pressed && reverseChord && repeatedDirection(*reverseChord, *pressed) == false)
+        return SwitcherKeyAction::previous;
     if (pressed) {
         if (const std::optional<bool> reverse = repeatedDirection(switcherChord, *pressed))
             return *reverse ? SwitcherKeyAction::previous : SwitcherKeyAction::next;
@@ -73,7 +75,8 @@ bool SwitcherKeyTranslator::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const std::optional<SwitcherKeyAction> action =
-        SwitcherKeyTranslator::action(key->key(), pressedChord(m_host.keySymbols(), key->nativeScanCode(), int(key->modifiers())), m_host.switcherChord());
+        SwitcherKeyTranslator::action(key->key(), pressedChord(m_host.keySymbols(), key->nativeScanCode(), int(key->modifiers())), m_host.switcherChord(),
+                                      m_host.reverseChord());
     if (!action)
         return QObject::eventFilter(watched, event);
     m_host.performKeyAction(*action);

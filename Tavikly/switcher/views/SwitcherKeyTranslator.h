@@ -30,11 +30,12 @@ public:
 
     /*!
      * The action of a key: \a pressed (the key as a chord, nothing when the table does not know
-     * it) repeating \a switcherChord or its Shift companion, else \a qtKey's own; nothing for any
-     * other key.
+     * it) repeating \a reverseChord (the one the user chose, if any), \a switcherChord or its
+     * Shift companion, else \a qtKey's own; nothing for any other key.
      */
     [[nodiscard]] static std::optional<SwitcherKeyAction> action(int qtKey, const std::optional<KeyChord> &pressed,
-                                                                 const KeyChord &switcherChord);
+                                                                 const KeyChord &switcherChord,
+                                                                 const std::optional<KeyChord> &reverseChord = std::nullopt);
     /*!
      * Whether \a pressed repeats \a chord: false for the chord itself, true for its reverse
      * companion (the chord's modifiers plus Shift), nothing for any other key. Only the four

@@ -5,7 +5,9 @@
 #include "AppearanceRows.h"
 #include "CalendarService.h"
 #include "CameraMirrorService.h"
+#include "DesignContext.h"
 #include "EnvironmentFixture.h"
+#include "HotKeyChanges.h"
 #include "MediaService.h"
 #include "ModuleRegistry.h"
 #include "QmlHarness.h"
@@ -296,6 +298,35 @@ private Q_SLOTS:
         f.click(QStringLiteral("notchSettingsShow"));
         f.f.scheduler.runPending();
         QVERIFY(f.notchState() != QStringLiteral("hidden"));
+    }
+
+    // The notch's and the shelf's chords in their sections, over the application's own hot-key
+    // changes: another module's chord is refused by its title, and "Reset to Default" puts the
+    // chosen one back.
+    void chordsInTheSections()
+    {
+        Fixture f;
+        HotKeyChanges &changes = f.environment->hotKeyChanges();
+        DesignContext::installHotKeyChanges(f.harness.engine(), &changes);
+        QVERIFY(f.load());
+        const auto titleIn = [&](const QString &row) {
+            QQuickItem *recorder = findItem(f.find(row), QStringLiteral("shortcut-recorder"));
+            return recorder ? recorder->property("title").toString() : QStringLiteral("<missing %1>").arg(row);
+        };
+        QCOMPARE(titleIn(QStringLiteral("notchShortcut")), QStringLiteral("Alt+Super+N"));
+        QCOMPARE(titleIn(QStringLiteral("shelfShortcut")), QStringLiteral("Alt+Super+F"));
+
+        const KeyChord notchChord = f.environment->settings().shortcuts().value(QStringLiteral("vesk"));
+        QCOMPARE(changes.change(QStringLiteral("shelf"), notchChord).reason, QStringLiteral("Alt+Super+N is used by Tavikly Notch."));
+        QVERIFY(changes.change(QStringLiteral("shelf"), KeyChord{40, KeyChord::command}).isAccepted);
+        QCOMPARE(titleIn(QStringLiteral("shelfShortcut")), QStringLiteral("Super+K"));
+
+        QQuickItem *reset = findItem(f.find(QStringLiteral("shelfShortcutReset")), QStringLiteral("shortcutReset"));
+        QVERIFY(reset);
+        const QPointF centre = reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2));
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(titleIn(QStringLiteral("shelfShortcut")), QStringLiteral("Alt+Super+F"));
+        QCOMPARE(titleIn(QStringLiteral("notchShortcut")), QStringLiteral("Alt+Super+N"));
     }
 };
 

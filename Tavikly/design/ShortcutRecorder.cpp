@@ -65,7 +65,11 @@ ShortcutRecorder::ShortcutRecorder(QQuickItem *parent)
     setActiveFocusOnTab(true);
 }
 
-ShortcutRecorder::~ShortcutRecorder() = default;
+ShortcutRecorder::~ShortcutRecorder()
+{
+    if (m_recording)
+        holdKeyboard(false);
+}
 
 void ShortcutRecorder::componentComplete()
 {
@@ -123,12 +127,26 @@ void ShortcutRecorder::setRecording(bool recording)
     if (m_recording == recording)
         return;
     m_recording = recording;
+    holdKeyboard(recording);
+    Q_EMIT isRecordingChanged();
+}
+
+void ShortcutRecorder::holdKeyboard(bool hold)
+{
+    disconnect(m_windowWatch);
+    QQuickWindow *shown = window();
+    if (!shown)
+        return;
     // While recording the keyboard is the window's alone: a chord the window manager, another
     // application or one of our own hot keys holds would otherwise never reach the recorder,
-    // and could not be refused with its reason.
-    if (QQuickWindow *shown = window())
-        shown->setKeyboardGrabEnabled(recording);
-    Q_EMIT isRecordingChanged();
+    // and could not be refused with its reason. The user turning to another window takes it back.
+    shown->setKeyboardGrabEnabled(hold);
+    if (hold) {
+        m_windowWatch = connect(shown, &QWindow::activeChanged, this, [shown] {
+            if (!shown->isActive())
+                shown->setKeyboardGrabEnabled(false);
+        });
+    }
 }
 
 void ShortcutRecorder::setCurrentChord(const std::optional<KeyChord> &chord)

@@ -34,7 +34,8 @@ class QKeyEvent;
  * Pressing a modifier key alone changes nothing. While not recording, Space starts recording
  * (the focused button is pressed) and other keys are left to the items behind. While recording,
  * the window holds the keyboard, so that chords other programs or our own hot keys hold reach
- * it too. There is no time-out, and losing the focus does not stop recording. The
+ * it too, until another window becomes active. There is no time-out, and losing the focus does
+ * not stop recording. The
  * owner sets the title shown before the first click. Keys are named by the keyboard installed
  * on the recorder's engine (DesignContext); without one no key is known. Main thread only.
  */
@@ -111,6 +112,8 @@ protected:
 private:
     void makeFace();
     void refuse(const QString &title);
+    //! Grabs the keyboard for the recorder's window, or lets it go.
+    void holdKeyboard(bool hold);
 
     KeySymbols *m_keys = nullptr;
     QString m_title = emptyTitle;
@@ -118,4 +121,5 @@ private:
     QString m_accessibleName;
     bool m_recording = false;
     std::optional<KeyChord> m_currentChord;
+    QMetaObject::Connection m_windowWatch;
 };

@@ -9,6 +9,7 @@
 #include "xcb/XcbDisplay.h"
 
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 // The recorder in a real window under openbox, with keys typed through XTest: what Qt's xcb
@@ -94,6 +95,44 @@ private Q_SLOTS:
         QCOMPARE(recorded, changes);
         QCOMPARE(beeped, beeps);
         QVERIFY(!recorder->isRecording());
+    }
+
+    // While recording the window holds the keyboard, so chords others grab reach the recorder;
+    // once it stops, the keyboard is free again.
+    void recordingHoldsTheKeyboard()
+    {
+        QmlHarness harness;
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        X11KeySymbols keySymbols{XcbDisplay()};
+        DesignContext::installKeySymbols(harness.engine(), &keySymbols);
+        QVERIFY(harness.load(QStringLiteral("Rectangle { color: TToken.surface; ShortcutRecorder { anchors.centerIn: parent } }"), QSize(240, 80)));
+        auto *recorder = qobject_cast<ShortcutRecorder *>(harness.find(QStringLiteral("shortcut-recorder")));
+        QVERIFY(recorder);
+        harness.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(harness.window()));
+
+        // Another client asks for the keyboard, and gives it back when it got it.
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        const auto closeOther = qScopeGuard([other] { xcb_disconnect(other); });
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        const auto grabStatus = [&] {
+            const auto cookie = xcb_grab_keyboard(other, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> reply(xcb_grab_keyboard_reply(other, cookie, nullptr), &std::free);
+            xcb_ungrab_keyboard(other, XCB_CURRENT_TIME);
+            xcb_flush(other);
+            return reply ? int(reply->status) : -1;
+        };
+        QCOMPARE(grabStatus(), int(XCB_GRAB_STATUS_SUCCESS));
+
+        const QPointF centre = recorder->mapToScene(QPointF(recorder->width() / 2, recorder->height() / 2));
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(recorder->isRecording());
+        QTRY_COMPARE(grabStatus(), int(XCB_GRAB_STATUS_ALREADY_GRABBED));
+
+        keyboard.tap({}, keyboard.keycode(XK_Escape));
+        QTRY_VERIFY(!recorder->isRecording());
+        QTRY_COMPARE(grabStatus(), int(XCB_GRAB_STATUS_SUCCESS));
     }
 };
 

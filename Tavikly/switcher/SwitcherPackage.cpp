@@ -51,7 +51,7 @@ void SwitcherPackage::initialize(AppServices &app)
                                                                     settings->shortcuts().value(QStringLiteral("switcher"), fallback));
         });
     AppServices *services = &app;
-    m_viewServices = std::make_unique<SwitcherViewServices>(app.settings(), app.state(), *m_catalog, app.defaults().path(),
+    m_viewServices = std::make_unique<SwitcherViewServices>(app.settings(), app.state(), *m_catalog,
                                                             SwitcherViewServices::Actions{[services] { services->refreshModules(); }});
 
     PackageServices &published = app.packageServices();

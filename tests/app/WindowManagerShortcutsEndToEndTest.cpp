@@ -135,6 +135,14 @@ private Q_SLOTS:
                 QVERIFY(tile.isValid());
                 QCOMPARE(atspi.description(tile), stock ? conflictText : QString());
             }
+            // The start-up banner names them and offers to change them.
+            const QString named = QStringLiteral("Ctrl+Alt+Left, Ctrl+Alt+Right and 2 more are used by another app.");
+            if (stock) {
+                QVERIFY(atspi.waitFor(driven.app, QStringLiteral("alert message"), named).isValid());
+                QVERIFY(atspi.find(driven.app, QStringLiteral("push button"), QStringLiteral("Change Shortcuts…")).isValid());
+            } else {
+                QVERIFY(!atspi.find(driven.app, QStringLiteral("alert message"), named).isValid());
+            }
 
             QVERIFY(startRecording(driven, QStringLiteral("Ctrl+Alt+Left"), overAtspi));
             type({XK_Control_L, XK_Super_L}, XK_Left);

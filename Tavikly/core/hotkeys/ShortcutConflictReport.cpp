@@ -3,6 +3,7 @@
 
 #include "AppSection.h"
 #include "AppState.h"
+#include "HotKeyCoordinator.h"
 #include "WindowAction.h"
 
 #include <QStringList>
@@ -27,6 +28,22 @@ QString listed(const QStringList &names)
     return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
 }
 } // namespace
+
+ShortcutTable displayAlternates(const ShortcutTable &shortcuts)
+{
+    ShortcutTable alternates = AppSettings::alternateShortcuts();
+    for (const WindowAction action : {WindowAction::previousDisplay, WindowAction::nextDisplay}) {
+        const QString identifier = rawValue(action);
+        const auto chosen = shortcuts.constFind(identifier + QStringLiteral(".alternate"));
+        if (chosen == shortcuts.cend())
+            continue;
+        if (HotKeyCoordinator::isCleared(*chosen))
+            alternates.remove(identifier);
+        else
+            alternates.insert(identifier, *chosen);
+    }
+    return alternates;
+}
 
 QStringList ordered(const QSet<QString> &conflicts)
 {
@@ -86,7 +103,7 @@ std::optional<QString> message(const QSet<QString> &conflicts, const ShortcutTab
 QUuid report(const AppSettings &settings, AppState &state, const std::function<void(const QString &)> &showErrorNotice)
 {
     const QSet<QString> &conflicts = settings.shortcutConflicts();
-    const auto text = message(conflicts, settings.shortcuts());
+    const auto text = message(conflicts, settings.shortcuts(), displayAlternates(settings.shortcuts()));
     if (!text)
         return {};
     AppBanner banner;

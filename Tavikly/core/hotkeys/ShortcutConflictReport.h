@@ -34,6 +34,10 @@ inline const QString changeShortcutsTitle = QStringLiteral("Change Shortcuts…"
 [[nodiscard]] std::optional<QString> message(const QSet<QString> &conflicts, const ShortcutTable &shortcuts,
                                              const ShortcutTable &alternates = AppSettings::alternateShortcuts());
 
+//! The display moves' second chords in effect: the user's where one was chosen (none where it
+//! was cleared), else the fixed ones; keyed by the display move's identifier.
+[[nodiscard]] ShortcutTable displayAlternates(const ShortcutTable &shortcuts);
+
 //! The conflicting identifiers in the order the pages show them: the window actions first.
 [[nodiscard]] QStringList ordered(const QSet<QString> &conflicts);
 

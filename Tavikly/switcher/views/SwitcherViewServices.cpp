@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SwitcherViewServices.h"
 
-SwitcherViewServices::SwitcherViewServices(AppSettings &settings, AppState &state, WindowCatalogService &catalog,
-                                           QString settingsFile, Actions actions, QObject *parent)
+SwitcherViewServices::SwitcherViewServices(AppSettings &settings, AppState &state, WindowCatalogService &catalog, Actions actions,
+                                           QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_state(state)
     , m_catalog(catalog)
-    , m_settingsFile(std::move(settingsFile))
     , m_actions(std::move(actions))
 {
 }

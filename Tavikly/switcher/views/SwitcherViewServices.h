@@ -29,14 +29,12 @@ public:
         std::function<void()> refreshModules;
     };
 
-    //! \a settingsFile is where \a settings keep their values, empty when in memory.
-    SwitcherViewServices(AppSettings &settings, AppState &state, WindowCatalogService &catalog, QString settingsFile,
-                         Actions actions, QObject *parent = nullptr);
+    SwitcherViewServices(AppSettings &settings, AppState &state, WindowCatalogService &catalog, Actions actions,
+                         QObject *parent = nullptr);
 
     [[nodiscard]] AppSettings &settings() const { return m_settings; }
     [[nodiscard]] AppState &state() const { return m_state; }
     [[nodiscard]] WindowCatalogService &catalog() const { return m_catalog; }
-    [[nodiscard]] const QString &settingsFile() const { return m_settingsFile; }
 
     void refreshModules() const;
 
@@ -44,6 +42,5 @@ private:
     AppSettings &m_settings;
     AppState &m_state;
     WindowCatalogService &m_catalog;
-    QString m_settingsFile;
     Actions m_actions;
 };

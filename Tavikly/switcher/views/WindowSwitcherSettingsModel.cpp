@@ -9,7 +9,6 @@
 
 #include "values/RawEnum.h"
 
-#include <QDir>
 #include <QUuid>
 
 WindowSwitcherSettingsModel::WindowSwitcherSettingsModel(QObject *parent)
@@ -39,15 +38,10 @@ QString WindowSwitcherSettingsModel::shortcutNote() const
     const KeyChord chord = AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
     const QList<HotKeyBinding> bindings = WindowSwitcherModule::bindings(chord, {}, {});
     const QString reverse = bindings.size() > 1 ? bindings.at(1).chord.displayText() : QString();
-    QString path = m_services ? QDir::toNativeSeparators(m_services->settingsFile()) : QString();
-    const QString home = QDir::homePath();
-    if (path.startsWith(home + QLatin1Char('/')))
-        path = QLatin1Char('~') + path.mid(home.size());
     return chord.displayText() + QStringLiteral(" is the default Alt-Tab shortcut; ") + reverse
-        + QStringLiteral(" reverses. It is kept as \"switcher\" in the \"shortcuts.v1\" value of the settings file")
-        + (path.isEmpty() ? QString() : QStringLiteral(", ") + path)
-        + QStringLiteral(". A window manager that binds the same chord keeps it, and Tavikly then reports the shortcut as "
-                         "taken. Snapshots require Screen Recording and fall back to app icons when unavailable.");
+        + QStringLiteral(" reverses. You can customize it, while the desktop's own switcher remains unchanged. A window manager "
+                         "that binds the same chord keeps it, and Tavikly then reports the shortcut as taken. Snapshots require "
+                         "Screen Recording and fall back to app icons when unavailable.");
 }
 
 void WindowSwitcherSettingsModel::servicesReplaced()

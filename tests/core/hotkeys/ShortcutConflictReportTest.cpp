@@ -62,6 +62,26 @@ private Q_SLOTS:
         QCOMPARE(ShortcutConflictReport::message(conflicts, shortcuts, alternates), message);
     }
 
+    // The second chords named are those in effect: a chosen one replaces the fixed one, a cleared
+    // one is not named.
+    void theSecondChordsInEffectAreNamed()
+    {
+        ManualScheduler scheduler;
+        AppState state(scheduler);
+        MemoryDefaults defaults;
+        AppSettings settings(defaults);
+        ShortcutTable shortcuts = settings.shortcuts();
+        shortcuts.insert(QStringLiteral("nextDisplay.alternate"), KeyChord{124, KeyChord::shift | KeyChord::command});
+        shortcuts.insert(QStringLiteral("previousDisplay.alternate"), KeyChord{});
+        settings.setShortcuts(shortcuts);
+        settings.setShortcutConflicts({"previousDisplay", "nextDisplay"});
+        ShortcutConflictReport::report(settings, state, {});
+        QVERIFY(state.banner());
+        QVERIFY2(state.banner()->message.endsWith(QStringLiteral(" Shift+Super+Right still moves between screens.")),
+                 qPrintable(state.banner()->message));
+        QVERIFY2(!state.banner()->message.contains(QStringLiteral("Ctrl+Alt+Shift+")), qPrintable(state.banner()->message));
+    }
+
     void theActionOpensThePageOfTheFirstChord_data()
     {
         QTest::addColumn<QSet<QString>>("conflicts");

@@ -15,12 +15,10 @@
 #include "ShortcutRecorderKeys.h"
 #include "XTestKeyboard.h"
 
-#include "defaults/JsonFileDefaults.h"
 #include "defaults/MemoryDefaults.h"
 #include "hotkeys/X11KeySymbols.h"
 #include "xcb/XcbDisplay.h"
 
-#include <QDir>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -52,7 +50,7 @@ struct Fixture {
         desktop.ax.addApplication(100, QStringLiteral("Editor"));
         for (int i = 0; i < 3; ++i)
             desktop.ax.addWindow(quint64(i + 1), 100, QStringLiteral("Window %1").arg(i + 1), Rect(20 * i, 40, 600, 400));
-        services = std::make_unique<SwitcherViewServices>(settings, state, desktop.load(), JsonFileDefaults::standardPath(),
+        services = std::make_unique<SwitcherViewServices>(settings, state, desktop.load(),
                                                           SwitcherViewServices::Actions{[this] {
             tokenAtRefresh.append(state.permissionRefreshToken());
         }});
@@ -95,20 +93,15 @@ private Q_SLOTS:
         QVERIFY(!f.find(QStringLiteral("switcherPreview-icon"))->property("checked").toBool());
     }
 
-    // No view records chords: the note names the chord, its reverse and where it is kept, and
-    // promises no control.
-    void noteSaysWhereTheChordIsKept()
+    // The note names the chord and its reverse, which the section's fields change.
+    void noteNamesTheChords()
     {
         Fixture f;
         QVERIFY(f.load());
         const QString note = f.find(QStringLiteral("switcherShortcutNote"))->property("text").toString();
-        QVERIFY2(note.startsWith(QStringLiteral("Alt+Tab is the default Alt-Tab shortcut; Alt+Shift+Tab reverses.")), qPrintable(note));
-        QVERIFY2(note.contains(QStringLiteral("\"switcher\" in the \"shortcuts.v1\" value of the settings file")), qPrintable(note));
-        QString path = JsonFileDefaults::standardPath();
-        if (path.startsWith(QDir::homePath() + QLatin1Char('/')))
-            path = QLatin1Char('~') + path.mid(QDir::homePath().size());
-        QVERIFY2(note.contains(path), qPrintable(note));
-        QVERIFY2(!note.contains(QStringLiteral("customi"), Qt::CaseInsensitive), qPrintable(note));
+        QVERIFY2(note.startsWith(QStringLiteral("Alt+Tab is the default Alt-Tab shortcut; Alt+Shift+Tab reverses. You can customize it")),
+                 qPrintable(note));
+        QVERIFY2(!note.contains(QStringLiteral("shortcuts.v1")), qPrintable(note));
     }
 
     void countFollowsTheCatalogue()

@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "AppSettings.h"
+#include "AppState.h"
 #include "CalendarDayTexts.h"
 #include "CalendarEventsReading.h"
 #include "MainWindowPresenter.h"
@@ -175,6 +176,8 @@ void NotchViewServices::collapse()
 
 void NotchViewServices::openDashboard()
 {
+    // The button says "Dashboard": the main window opens there, not on the page it last showed.
+    m_environment.state().setSelectedSection(AppSection::dashboard);
     m_environment.mainWindowPresenter().showMainWindow(m_openMainWindow);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../NotchFixture.h"
 
+#include "AppState.h"
 #include "AppearanceRows.h"
 #include "CalendarService.h"
 #include "NotchViewServices.h"
@@ -248,7 +249,7 @@ private Q_SLOTS:
     }
 
     // Pressed as a screen reader presses them: the launcher opens the calendar page, the
-    // dashboard button the main window, the collapse button closes the notch.
+    // dashboard button the main window on its dashboard, the collapse button closes the notch.
     void theHeaderButtonsAct()
     {
         Column c;
@@ -256,8 +257,10 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(c.find("tavik-notch-calendar-launcher"), "clicked"));
         QCOMPARE(c.n.notch->contentRoute(), NotchContentRoute::calendar);
 
+        c.n.f.environment->state().setSelectedSection(AppSection::clipboard);
         QVERIFY(QMetaObject::invokeMethod(c.find("tavik-notch-settings"), "clicked"));
         QCOMPARE(c.opened, QStringList{"main"});
+        QCOMPARE(c.n.f.environment->state().selectedSection(), AppSection::dashboard);
 
         QVERIFY(QMetaObject::invokeMethod(c.find("notchCollapse"), "clicked"));
         c.n.advance(500ms);

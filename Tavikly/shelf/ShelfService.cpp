@@ -124,6 +124,12 @@ QList<ShelfItem> ShelfService::add(const QList<QUrl> &urls)
 {
     QList<ShelfItem> items = m_items;
     QList<ShelfItem> added;
+    // The items already kept, by normalised path, so a drop of thousands of files looks each up once.
+    QHash<QString, qsizetype> kept;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        kept.insert(items.at(i).value.normalized(QString::NormalizationForm_C), i);
+    QList<ShelfItem> fresh;
+    QHash<QString, qsizetype> freshByPath;
     for (const QUrl &url : urls) {
         // Only the user's own files: another host's "file:" URL or another scheme names nothing here.
         if (!url.isLocalFile() || !url.host().isEmpty()) {
@@ -139,10 +145,12 @@ QList<ShelfItem> ShelfService::add(const QList<QUrl> &urls)
         const QFileInfo info(path);
         const bool isFolder = info.exists() ? info.isDir() : given.endsWith(QLatin1Char('/'));
         const QString normalized = path.normalized(QString::NormalizationForm_C);
-        const auto existing = std::find_if(items.begin(), items.end(), [&normalized](const ShelfItem &item) {
-            return item.value.normalized(QString::NormalizationForm_C) == normalized;
-        });
-        if (existing != items.end()) {
+        ShelfItem *existing = nullptr;
+        if (const auto found = kept.constFind(normalized); found != kept.cend())
+            existing = &items[*found];
+        else if (const auto again = freshByPath.constFind(normalized); again != freshByPath.cend())
+            existing = &fresh[*again];
+        if (existing) {
             // Its kind, title and pin stay; it moves only when the save sorts.
             existing->createdAt = now();
             existing->availability = ShelfItemAvailability::available;
@@ -155,10 +163,13 @@ QList<ShelfItem> ShelfService::add(const QList<QUrl> &urls)
         item.title = lastPathComponent(path);
         item.value = path;
         item.createdAt = now();
-        items.prepend(item);
+        freshByPath.insert(normalized, fresh.size());
+        fresh.append(item);
         added.append(item);
     }
-    save(std::move(items));
+    // The last added first, as one addition after another would have put them.
+    std::reverse(fresh.begin(), fresh.end());
+    save(fresh + items);
     return added;
 }
 

@@ -257,6 +257,30 @@ private Q_SLOTS:
         QCOMPARE(shelf->items().size(), 1);
     }
 
+    // A drop of a thousand files is one addition: one save, one change, each file an item of its
+    // own (the last first), a file dropped twice and one already kept counted once; the limit of
+    // unpinned items holds as for any save.
+    void aDropOfManyFilesIsOneAddition()
+    {
+        Shelf shelf;
+        shelf.make();
+        const QUrl kept = shelf.file(QStringLiteral("kept"));
+        shelf->add({kept});
+        QList<QUrl> dropped = shelf.files(1000);
+        dropped << dropped.at(3) << kept;
+        QSignalSpy changed(shelf.service.get(), &ShelfManaging::itemsChanged);
+        const int writes = shelf.defaults.writeCount();
+
+        const QList<ShelfItem> added = shelf->add(dropped);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(shelf.defaults.writeCount(), writes + 1);
+        QCOMPARE(added.size(), dropped.size());
+        QCOMPARE(added.at(1001).id, shelf->items().constFirst().id); // "kept", re-added last, is the newest
+        QCOMPARE(added.at(1000).id, added.at(3).id);
+        QCOMPARE(shelf->items().size(), ShelfService::unpinnedLimit);
+        QCOMPARE(titles(shelf->items()).mid(0, 3), (QStringList{"kept", "f3", "f999"}));
+    }
+
     void pathsCompareInOneNormalForm()
     {
         // "é" composed and decomposed name the same file to the user, and to the shelf.

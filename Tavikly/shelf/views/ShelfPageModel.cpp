@@ -137,11 +137,8 @@ int ShelfPageModel::addDropped(const QList<QUrl> &urls)
 
 int ShelfPageModel::addEach(const QList<QUrl> &urls)
 {
-    // The shelf takes only local files and cleans their paths itself; one addition per file.
-    int added = 0;
-    for (const QUrl &url : urls) {
-        if (ShelfManaging *shelf = m_services ? m_services->shelf() : nullptr)
-            added += int(shelf->add({url}).size());
-    }
-    return added;
+    // The shelf takes only local files and cleans their paths itself; each becomes an item of its
+    // own, all in one addition: one save and one change however many were dropped.
+    ShelfManaging *shelf = m_services ? m_services->shelf() : nullptr;
+    return shelf ? int(shelf->add(urls).size()) : 0;
 }

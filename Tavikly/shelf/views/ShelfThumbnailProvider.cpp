@@ -62,6 +62,18 @@ public:
         Q_EMIT finished();
     }
 
+    // The engine gives up on a picture (its view went, or the engine itself): nothing is posted
+    // here any more, and finished() tells the engine it may delete the response, which it
+    // otherwise keeps for good.
+    void cancel() override
+    {
+        {
+            const QMutexLocker lock(&m_delivery->mutex);
+            m_delivery->response = nullptr;
+        }
+        Q_EMIT finished();
+    }
+
     // No picture is answered as one transparent pixel, which the view takes as none: an error
     // would be logged for every entry without one.
     QQuickTextureFactory *textureFactory() const override

@@ -85,6 +85,26 @@ private Q_SLOTS:
 
     void init() { QVERIFY(QDir(m_cache.path() + QStringLiteral("/thumbnails")).removeRecursively()); }
 
+    // A response the engine gives up on says it has finished, so the engine deletes it, and the
+    // picture made later reaches nothing.
+    void aCancelledResponseFinishesAndTakesNoPicture()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("late.png"));
+        writePicture(path, QSize(64, 64));
+        ShelfThumbnailProvider provider;
+        const QString source = ShelfThumbnailProvider::imageSource(QUrl::fromLocalFile(path));
+        QPointer<QQuickImageResponse> response(
+            provider.requestImageResponse(source.mid(QStringLiteral("image://shelf-thumbnail/").size()), {}));
+        QSignalSpy finished(response.data(), &QQuickImageResponse::finished);
+        response->cancel();
+        QCOMPARE(finished.count(), 1);
+        response->deleteLater();
+        QTRY_VERIFY(!response);
+        // The pool's picture, made meanwhile, finds no response to post to.
+        QTest::qWait(100);
+    }
+
     void sourcesNameLocalFilesOnly_data()
     {
         QTest::addColumn<QString>("name");

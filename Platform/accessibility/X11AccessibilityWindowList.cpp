@@ -2,9 +2,16 @@
 // The window list and the properties of windows, kept or read.
 #include "accessibility/X11AccessibilityPrivate_p.h"
 
+#include "text/DisplayText.h"
 #include "xcb/RandrPrimaryOrigin.h"
 #include "xcb/XcbProperties.h"
 #include "xcb/XcbWindows.h"
+
+namespace
+{
+//! Longer than any title a switcher tile or a screen reader gives out.
+constexpr qsizetype maxTitleLength = 512;
+} // namespace
 
 xcb_window_t X11Accessibility::Private::activeWindow(Clock::time_point deadline)
 {
@@ -175,6 +182,9 @@ std::vector<ClientProps> X11Accessibility::Private::collectProps(const std::vect
         else if (name && name->format == 8 && name->type != XCB_ATOM_NONE)
             props.title = name->type == atom(utf8String) ? QString::fromUtf8(*Xcb::bytes(name.get(), name->type))
                                                          : QString::fromLatin1(*Xcb::bytes(name.get(), name->type));
+        // A title is the window's own text: shown in the switcher and read out as it may be shown.
+        if (props.title)
+            props.title = DisplayText::clean(*props.title, maxTitleLength);
         if (const auto value = Xcb::cardinals(opacity.get(), XCB_ATOM_CARDINAL); value && !value->empty())
             props.opacity = double(value->front()) / double(0xffffffffu);
         if (const auto value = Xcb::cardinals(iconic.get(), atom(wmState)); value && !value->empty()) {

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eds/EdsCalendarSource.h"
 #include "eds/SystemCalendarSource.h"
+#include "text/DisplayText.h"
 
 #include <libecal/libecal.h>
 
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -131,6 +133,19 @@ struct Collected {
     QList<CalendarSourceEvent> events;
 };
 
+//! The most of a calendar's text that is ever shown: its first line, cut to a label's length.
+//! Only so much is read, so a summary of megabytes costs no more than a short one.
+QString shownText(const gchar *text)
+{
+    constexpr std::size_t readAtMost = 4096;
+    constexpr qsizetype shownAtMost = 300;
+    if (!text)
+        return {};
+    const std::size_t length = strnlen(text, readAtMost);
+    const char *lineEnd = static_cast<const char *>(memchr(text, '\n', length));
+    return DisplayText::clean(QString::fromUtf8(text, qsizetype(lineEnd ? lineEnd - text : length)), shownAtMost);
+}
+
 gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
 {
     auto *collected = static_cast<Collected *>(data);
@@ -138,7 +153,7 @@ gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *en
     if (const gchar *uid = i_cal_component_get_uid(component); uid && *uid)
         event.id = QString::fromUtf8(uid);
     if (const gchar *summary = i_cal_component_get_summary(component))
-        event.title = QString::fromUtf8(summary);
+        event.title = shownText(summary);
     event.isAllDay = i_cal_time_is_date(start);
     event.start = toDateTime(start, collected->local);
     event.end = toDateTime(end, collected->local);
@@ -149,7 +164,7 @@ gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *en
 QString describe(ESource *source)
 {
     const gchar *name = e_source_get_display_name(source);
-    return name && *name ? QString::fromUtf8(name) : QString::fromUtf8(e_source_get_uid(source));
+    return shownText(name && *name ? name : e_source_get_uid(source));
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NowPlayingPlayer.h"
 
+#include "text/DisplayText.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -77,29 +79,5 @@ std::optional<QString> NowPlaying::browserIdentifier(const QString &desktopEntry
 
 QString NowPlaying::cleanText(const QString &text, qsizetype maxLength)
 {
-    QString result;
-    result.reserve(std::min(text.size(), maxLength));
-    for (qsizetype i = 0; i < text.size() && result.size() < maxLength; ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate()) {
-            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                if (result.size() + 2 > maxLength)
-                    break;
-                result.append(c);
-                result.append(text.at(++i));
-            }
-            continue;
-        }
-        if (c.isLowSurrogate())
-            continue;
-        if (u == u'\n' || u == u'\r' || u == u'\t') {
-            result.append(QLatin1Char(' '));
-            continue;
-        }
-        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
-            continue;
-        result.append(c);
-    }
-    return result;
+    return DisplayText::clean(text, maxLength);
 }

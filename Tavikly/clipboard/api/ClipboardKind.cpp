@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipboardKind.h"
 
+#include "text/DisplayText.h"
+
 QString clipboardKindTitle(ClipboardKind kind)
 {
     switch (kind) {
@@ -37,10 +39,13 @@ QString clipboardKindSystemImage(ClipboardKind kind)
 
 QString clipboardItemTitle(const QString &preview, ClipboardKind kind)
 {
-    return preview.trimmed().isEmpty() ? clipboardKindTitle(kind) : preview;
+    // A copy is another program's text: what a label cannot show (escapes, direction overrides) goes.
+    const QString shown = DisplayText::clean(preview, clipboardShownLength, DisplayText::Lines::several);
+    return shown.trimmed().isEmpty() ? clipboardKindTitle(kind) : shown;
 }
 
 QString clipboardItemLabel(const QString &preview, ClipboardKind kind)
 {
-    return preview.isEmpty() ? clipboardKindTitle(kind) : preview;
+    const QString shown = DisplayText::clean(preview, clipboardShownLength, DisplayText::Lines::several);
+    return shown.isEmpty() ? clipboardKindTitle(kind) : shown;
 }

@@ -23,7 +23,10 @@ struct RawEnumTraits<ClipboardKind> {
 [[nodiscard]] QString clipboardKindTitle(ClipboardKind kind);
 //! The symbol name the kind is drawn with ("text.alignleft", …).
 [[nodiscard]] QString clipboardKindSystemImage(ClipboardKind kind);
-//! A row's title: \a preview as it stands when it holds more than white space, else the kind's title.
+//! The most of a copy's preview that a row or a label shows.
+inline constexpr qsizetype clipboardShownLength = 1024;
+//! A row's title: \a preview as it may be shown (DisplayText) when it holds more than white
+//! space, else the kind's title.
 [[nodiscard]] QString clipboardItemTitle(const QString &preview, ClipboardKind kind);
-//! A command's or menu row's label: \a preview unless it is empty, else the kind's title.
+//! A command's or menu row's label: \a preview as it may be shown unless that is empty, else the kind's title.
 [[nodiscard]] QString clipboardItemLabel(const QString &preview, ClipboardKind kind);

@@ -3,6 +3,8 @@
 
 #include "ClipboardItem.h"
 
+#include "text/DisplayText.h"
+
 ClipboardItemFields ClipboardItemFields::of(const ClipboardItem &item)
 {
     ClipboardItemFields fields;
@@ -12,7 +14,7 @@ ClipboardItemFields ClipboardItemFields::of(const ClipboardItem &item)
     fields.kindTitle = clipboardKindTitle(item.kind);
     fields.systemImage = clipboardKindSystemImage(item.kind);
     fields.title = clipboardItemTitle(item.preview, item.kind);
-    fields.preview = item.preview;
+    fields.preview = DisplayText::clean(item.preview, clipboardShownLength, DisplayText::Lines::several);
     fields.sourceBundleIdentifier = item.sourceBundleIdentifier.value_or(QString());
     fields.isPinned = item.isPinned;
     fields.hasImageData = item.imageData.has_value() && !item.imageData->isEmpty();

@@ -263,7 +263,9 @@ bool JsonFileDefaults::store()
     // Settings linked into place (dotfiles kept in version control) stay linked.
     QString error;
     m_lastWriteSucceeded = PrivateFiles::writeAtomicallyThroughLink(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error);
-    if (!m_lastWriteSucceeded)
+    if (!m_lastWriteSucceeded) {
         qCCritical(lcDefaults, "Settings could not be saved: %s", qPrintable(error));
+        reportWriteFailure(error);
+    }
     return m_lastWriteSucceeded;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -63,7 +64,21 @@ public:
     void setData(const QString &key, const QByteArray &v) { setValue(key, v); }
     void setDictionary(const QString &key, const QJsonObject &v) { setValue(key, v); }
 
+    //! Told the reason each time a write does not reach the store (a full disk, a folder that
+    //! cannot be written), so the user can be told; nothing by default.
+    using WriteFailure = std::function<void(const QString &reason)>;
+    void setWriteFailureHandler(WriteFailure handler) { m_writeFailure = std::move(handler); }
+
+protected:
+    void reportWriteFailure(const QString &reason) const
+    {
+        if (m_writeFailure)
+            m_writeFailure(reason);
+    }
+
 private:
+    WriteFailure m_writeFailure;
+
     template<typename T>
     std::optional<T> read(const QString &key) const
     {

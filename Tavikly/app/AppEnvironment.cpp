@@ -52,6 +52,7 @@
 #include "objectstore/ModelContext.h"
 #include "objectstore/StoreError.h"
 #include "pasteboard/X11Pasteboard.h"
+#include "defaults/UserDefaults.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
 #include "updates/Updater.h"
@@ -143,6 +144,18 @@ void AppEnvironment::readArgumentsAndSettings(UserDefaults &defaults)
 {
     // 2. The arguments, read once.
     m_arguments = m_system.arguments ? *m_system.arguments : QCoreApplication::arguments();
+
+    // A write that does not reach the settings file (a full disk, a folder that cannot be
+    // written) is told once, on a later turn, when the state and the notice are there.
+    defaults.setWriteFailureHandler([self = QPointer<AppEnvironment>(this)](const QString &reason) {
+        if (!self || self->m_settingsNotSavedTold)
+            return;
+        self->m_settingsNotSavedTold = true;
+        self->m_scheduler->post([self, reason] {
+            if (self)
+                self->reportSettingsNotSaved(reason);
+        });
+    });
 
     // 3–5. Settings, the install check, then the onboarding options; --force-setup wins.
     m_settings = std::make_unique<AppSettings>(defaults);
@@ -347,6 +360,7 @@ void AppEnvironment::start()
 
 AppEnvironment::~AppEnvironment()
 {
+    m_defaults.setWriteFailureHandler({});
     // Modules stop reaching services that are about to go.
     if (m_modules)
         m_modules->attach(nullptr);
@@ -427,6 +441,17 @@ void AppEnvironment::reportShortcutConflicts()
     SnapNoticeShowing *notice = &m_packageServices.get<SnapNoticeShowing>();
     m_conflictBanner = ShortcutConflictReport::report(*m_settings, *m_state,
                                                       [notice](const QString &message) { notice->show(message, AppBanner::Style::error); });
+}
+
+void AppEnvironment::reportSettingsNotSaved(const QString &reason)
+{
+    const QString message = QStringLiteral("Settings could not be saved (%1). Changes made now last only until Tavikly quits.").arg(reason);
+    AppBanner banner;
+    banner.message = message;
+    banner.style = AppBanner::Style::error;
+    m_state->showLastingBanner(banner);
+    if (auto *notice = m_packageServices.find<SnapNoticeShowing>())
+        notice->show(message, AppBanner::Style::error);
 }
 
 void AppEnvironment::openSection(const QString &section)

@@ -217,6 +217,8 @@ public:
 
     //! Reports the stored shortcuts that clash, as a banner and a snap notice.
     void reportShortcutConflicts();
+    //! Tells the user, as a lasting banner and a notice, that the settings file could not be written and why.
+    void reportSettingsNotSaved(const QString &reason);
     //! Opens the main window on \a section (an AppSection raw value), as a banner's action does.
     Q_INVOKABLE void openSection(const QString &section);
 
@@ -345,6 +347,8 @@ private:
     std::unique_ptr<AppState> m_state;
     //! The banner of the last conflict report, cleared once no conflict is left.
     QUuid m_conflictBanner;
+    //! A failed settings write has been told: once is enough for a session.
+    bool m_settingsNotSavedTold = false;
     std::unique_ptr<SurfacePresenter> m_surfaces;
     std::unique_ptr<MainWindowPresenter> m_mainWindowPresenter;
     std::unique_ptr<SettingsPresenter> m_settingsPresenter;

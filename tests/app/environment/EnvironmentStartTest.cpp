@@ -20,9 +20,14 @@
 #include "WorkspaceService.h"
 
 #include "objectstore/ModelContainer.h"
+#include "defaults/JsonFileDefaults.h"
 #include "objectstore/StoreError.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -372,6 +377,38 @@ private Q_SLOTS:
         QVERIFY(!noticeAtStart.isEmpty());
         QCOMPARE(noticeAtStart, environment.state().banner()->message);
         QVERIFY(f.gestures.calls.contains(QStringLiteral("start")));
+    }
+
+    // A settings file that cannot be written (here its folder cannot be made) is told once, as a
+    // lasting banner and the notice, with the reason; the settings keep working in memory.
+    void settingsThatCannotBeSavedAreToldOnce()
+    {
+        QTemporaryDir home;
+        QFile blocker(home.filePath(QStringLiteral("config")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        JsonFileDefaults defaults(home.filePath(QStringLiteral("config/com.zelmor.Tavik/defaults.json")));
+        EnvironmentFixture f;
+        f.completeOnboardingBeforeStart();
+        // Every write says so in the log; the log is not what is tested here.
+        QLoggingCategory::setFilterRules(QStringLiteral("tavikly.platform.defaults.critical=false"));
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
+        AppEnvironment environment(true, defaults, &f.hotKeys, &f.gestures, f.system());
+        environment.settings().setWindowGap(12);
+        f.scheduler.runPending();
+
+        QVERIFY(environment.state().banner());
+        const QString message = environment.state().banner()->message;
+        QVERIFY2(message.startsWith(QStringLiteral("Settings could not be saved (cannot create ")), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("). Changes made now last only until Tavikly quits.")), qPrintable(message));
+        QCOMPARE(environment.state().banner()->style, AppBanner::Style::error);
+        QVERIFY(environment.state().banner()->lasting);
+        QCOMPARE(environment.settings().windowGap(), 12);
+
+        environment.state().dismissBanner();
+        environment.settings().setWindowGap(14);
+        f.scheduler.runPending();
+        QVERIFY(!environment.state().banner());
     }
 
     void notchRereadsARefreshedPermission()

@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
-QImage UntrustedImage::decode(const QByteArray &data, const QSize &covering, int allocationLimitMegabytes)
+QImage UntrustedImage::decode(const QByteArray &data, const QSize &covering, int allocationLimitMegabytes, qint64 maxPixels)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -13,7 +13,9 @@ QImage UntrustedImage::decode(const QByteArray &data, const QSize &covering, int
     QImageReader reader(&buffer);
     reader.setAllocationLimit(allocationLimitMegabytes);
     const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty())
+    // Read from the header alone: a picture that claims too much is refused before any decoding,
+    // since a reader that cannot scale while decoding decodes it whole first.
+    if (!full.isValid() || full.isEmpty() || qint64(full.width()) * full.height() > maxPixels)
         return {};
     const bool wantsSmaller = covering.width() > 0 && covering.height() > 0
         && (full.width() > covering.width() || full.height() > covering.height());

@@ -13,10 +13,14 @@
  */
 namespace UntrustedImage
 {
+//! The most pixels a picture's header may claim: past it, decoding (even scaled down) costs seconds.
+inline constexpr qint64 defaultMaxPixels = qint64(8192) * 8192;
+
 /*!
- * Decodes \a data if its decoded picture takes at most \a allocationLimitMegabytes; null when it
- * cannot. With a \a covering size, a larger picture is scaled down (never up, aspect kept) until
- * it just covers that size.
+ * Decodes \a data if its header claims at most \a maxPixels and its decoded picture takes at most
+ * \a allocationLimitMegabytes; null when it cannot. With a \a covering size, a larger picture is
+ * scaled down (never up, aspect kept) until it just covers that size.
  */
-[[nodiscard]] QImage decode(const QByteArray &data, const QSize &covering, int allocationLimitMegabytes);
+[[nodiscard]] QImage decode(const QByteArray &data, const QSize &covering, int allocationLimitMegabytes,
+                            qint64 maxPixels = defaultMaxPixels);
 } // namespace UntrustedImage

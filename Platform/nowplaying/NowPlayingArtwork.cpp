@@ -35,7 +35,7 @@ NowPlayingArtwork::Result NowPlayingArtwork::read(const QString &url)
     const UntrustedFile::Contents contents = UntrustedFile::read(*path, maxFileBytes);
     if (!contents.isRead())
         return {std::nullopt, contents.reason.isEmpty() ? QStringLiteral("the cover file cannot be read") : contents.reason};
-    QImage image = UntrustedImage::decode(contents.bytes, QSize(coverSide, coverSide), allocationLimitMegabytes);
+    QImage image = UntrustedImage::decode(contents.bytes, QSize(coverSide, coverSide), allocationLimitMegabytes, maxCoverPixels);
     if (image.isNull())
         return {std::nullopt, QStringLiteral("the cover is not a picture that can be decoded within bounds")};
     // decode() scales only until the picture covers the square; a long strip still needs fitting in.

@@ -21,6 +21,8 @@ inline constexpr qint64 maxFileBytes = 10 * 1024 * 1024;
 inline constexpr int allocationLimitMegabytes = 64;
 //! The longest side of a cover handed on.
 inline constexpr int coverSide = 512;
+//! The most pixels a cover's header may claim; a larger one is refused unread.
+inline constexpr qint64 maxCoverPixels = qint64(4096) * 4096;
 
 //! The local path \a url names ("file://" with no host or "localhost"); none for anything else.
 [[nodiscard]] std::optional<QString> localPath(const QString &url);

@@ -26,7 +26,7 @@ ArtworkImage::Choice ArtworkImage::choose(const std::optional<QByteArray> &artwo
 {
     const QSize size(std::max(side, 1), std::max(side, 1));
     if (artwork && !artwork->isEmpty()) {
-        const QImage picture = UntrustedImage::decode(*artwork, size, allocationLimitMegabytes);
+        const QImage picture = UntrustedImage::decode(*artwork, size, allocationLimitMegabytes, maxArtworkPixels);
         if (!picture.isNull())
             return {Kind::artwork, picture};
     }

@@ -37,6 +37,8 @@ class ArtworkImage : public QQuickPaintedItem
 public:
     //! The most a decoded cover may take, in megabytes.
     static constexpr int allocationLimitMegabytes = 64;
+    //! The most pixels a cover's header may claim; a larger one is not decoded.
+    static constexpr qint64 maxArtworkPixels = qint64(4096) * 4096;
 
     enum class Kind { artwork, icon, placeholder };
     struct Choice {

@@ -6,6 +6,7 @@
 #include "nowplaying/MprisNowPlayingPlayers.h"
 #include "nowplaying/NowPlayingArtwork.h"
 
+#include <QBuffer>
 #include <QDBusVariant>
 #include <QFile>
 #include <QSignalSpy>
@@ -67,6 +68,19 @@ QByteArray decompressionBomb()
     header[9] = 6;
     const QByteArray zlib = qCompress(QByteArray(4096, '\0')).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib) + pngChunk("IEND", {});
+}
+//! A flat one-byte-a-pixel PNG of \a side × \a side: small to store, and within the allocation
+//! bound when decoded, so only the pixel count stops it.
+QByteArray indexedPngOf(int side)
+{
+    QImage image(side, side, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(20, 40, 60)});
+    image.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 } // namespace
 
@@ -345,6 +359,8 @@ void NowPlayingHostilePlayersTest::coverBytesAreDecodedWithinBounds_data()
     QTest::newRow("a picture") << pngOf({100, 40}) << local << QSize(100, 40);
     QTest::newRow("a tall picture, fitted in") << pngOf({300, 3000}) << local << QSize(51, 512);
     QTest::newRow("a decompression bomb") << decompressionBomb() << local << QSize();
+    QTest::newRow("4096 × 4096, the most pixels taken") << indexedPngOf(4096) << local << QSize(512, 512);
+    QTest::newRow("more pixels than a cover may have") << indexedPngOf(4097) << local << QSize();
     QTest::newRow("not a picture") << QByteArray("just some text") << local << QSize();
     QTest::newRow("over the size bound") << QByteArray(NowPlayingArtwork::maxFileBytes + 1, 'x') << local << QSize();
     QTest::newRow("localhost") << pngOf({10, 10}) << QStringLiteral("file://localhost%1") << QSize(10, 10);

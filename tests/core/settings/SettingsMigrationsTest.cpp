@@ -14,11 +14,6 @@ namespace
 constexpr quint64 controlOption = KeyChord::control | KeyChord::option;
 constexpr quint64 shiftControlOption = KeyChord::shift | controlOption;
 
-ModuleID id(const char *raw)
-{
-    return ModuleID(raw);
-}
-
 QSet<ModuleID> moduleSet(const QStringList &names)
 {
     QSet<ModuleID> set;
@@ -35,15 +30,6 @@ QByteArray encode(const ShortcutTable &table)
 ShortcutTable storedTable(const RecordingDefaults &store)
 {
     return AppSettings::decodeShortcuts(store.data(SettingsKeys::shortcuts).value_or(QByteArray())).value_or(ShortcutTable());
-}
-
-// The default table with \a changes applied.
-ShortcutTable defaultsWith(const ShortcutTable &changes)
-{
-    ShortcutTable table = AppSettings::defaultShortcuts();
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        table.insert(it.key(), it.value());
-    return table;
 }
 
 ShortcutTable windowActionDefaults()

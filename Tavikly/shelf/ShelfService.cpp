@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -86,6 +87,16 @@ void ShelfService::load()
     // The next save writes only what was read, so what was not is kept aside first.
     if (skipped)
         m_defaults.setValue(unreadableKey, *stored);
+    // A stored list longer than the shelf keeps (written elsewhere, or by hand) loses what a save
+    // would cut, so the views never build thousands of tiles; what stays keeps its stored order,
+    // and the next save writes it sorted.
+    const QList<ShelfItem> kept = withinLimits(items);
+    if (kept.size() < items.size()) {
+        QSet<QUuid> keptIds;
+        for (const ShelfItem &item : kept)
+            keptIds.insert(item.id);
+        items.removeIf([&keptIds](const ShelfItem &item) { return !keptIds.contains(item.id); });
+    }
     setItems(std::move(items));
 }
 
@@ -97,16 +108,21 @@ void ShelfService::setItems(QList<ShelfItem> items)
     Q_EMIT itemsChanged();
 }
 
-void ShelfService::save(QList<ShelfItem> sorted)
+QList<ShelfItem> ShelfService::withinLimits(QList<ShelfItem> items)
 {
-    std::stable_sort(sorted.begin(), sorted.end(), precedes);
+    std::stable_sort(items.begin(), items.end(), precedes);
     QList<ShelfItem> kept;
     qsizetype unpinned = 0;
-    for (const ShelfItem &item : std::as_const(sorted)) {
+    for (const ShelfItem &item : std::as_const(items)) {
         if (item.isPinned || unpinned++ < unpinnedLimit)
             kept.append(item);
     }
-    setItems(std::move(kept));
+    return kept;
+}
+
+void ShelfService::save(QList<ShelfItem> sorted)
+{
+    setItems(withinLimits(std::move(sorted)));
     store();
 }
 

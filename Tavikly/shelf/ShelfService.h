@@ -86,6 +86,8 @@ public:
 private:
     void load();
     //! Sorts \a items into shelf order, trims them, makes them the shelf and stores it.
+    //! \a items in the shelf's order, the unpinned cut to unpinnedLimit.
+    [[nodiscard]] static QList<ShelfItem> withinLimits(QList<ShelfItem> items);
     void save(QList<ShelfItem> items);
     void store();
     void setItems(QList<ShelfItem> items);

@@ -175,6 +175,36 @@ private Q_SLOTS:
             QCOMPARE(names.at(pinned + i), QStringLiteral("f%1").arg(unpinned - 1 - i));
     }
 
+    // A stored shelf longer than the shelf keeps (written by hand, or by another program) is cut
+    // when read, as a save would cut it: the pinned all kept, the newest of the rest.
+    void aLongStoredShelfIsCutWhenRead()
+    {
+        Shelf shelf;
+        QList<ShelfItem> stored;
+        for (int i = 0; i < 2000; ++i) {
+            ShelfItem item;
+            item.id = QUuid::createUuid();
+            item.kind = ShelfItemKind::file;
+            item.title = QStringLiteral("f%1").arg(i);
+            item.value = shelf.file(item.title).toLocalFile();
+            item.createdAt = start.addSecs(i);
+            item.isPinned = i < 3;
+            if (item.isPinned)
+                item.pinOrder = i;
+            stored.append(item);
+        }
+        shelf.defaults.setData(ShelfService::storageKey, ShelfItem::encodeList(stored).value());
+        const int writes = shelf.defaults.writeCount();
+        shelf.make();
+        QCOMPARE(shelf->items().size(), ShelfService::unpinnedLimit + 3);
+        // The stored order stays: the three pinned, then the newest 80 of the rest.
+        const QStringList names = titles(shelf->items());
+        QCOMPARE(names.mid(0, 4), (QStringList{"f0", "f1", "f2", "f1920"}));
+        QCOMPARE(names.last(), QStringLiteral("f1999"));
+        // Nothing is written for reading it.
+        QCOMPARE(shelf.defaults.writeCount(), writes);
+    }
+
     void pinningOrdersThePinned()
     {
         Shelf shelf;
@@ -336,9 +366,11 @@ private Q_SLOTS:
             stored.append(storedItem(QStringLiteral("f%1").arg(i), shelf.file(QStringLiteral("f%1").arg(i)).toLocalFile(), i));
         shelf.defaults.setData(ShelfService::storageKey, QJsonDocument(stored).toJson());
         shelf.make();
-        QCOMPARE(shelf->items().size(), 82);
+        // Read, the two oldest are already cut; the rest keeps the stored order until a save.
+        QCOMPARE(shelf->items().size(), 80);
+        QCOMPARE(shelf->items().constFirst().title, QStringLiteral("f2"));
         shelf->remove(QUuid::createUuid());
-        // Sorted and trimmed: the two oldest are gone.
+        // Sorted: the newest first.
         QCOMPARE(shelf->items().size(), 80);
         QCOMPARE(shelf->items().constFirst().title, QStringLiteral("f81"));
         QCOMPARE(shelf->items().constLast().title, QStringLiteral("f2"));

@@ -34,13 +34,18 @@ void CalendarPackage::extensionsInitialized(AppServices &app)
     NotchPages *pages = app.packageServices().find<NotchPages>();
     if (!pages)
         return;
-    // After the files, the clipboard and now playing; behind its permission.
+    // Made once, so the events follow the notch whether or not its views are up.
+    m_pageServices = std::make_unique<CalendarPageServices>(app.packageServices().find<NotchPageHost>(), m_service.get());
+    CalendarPageServices *services = m_pageServices.get();
+    // After the files, the clipboard and now playing; behind its permission; its launcher in the header.
     NotchPage page;
-    page.id = QStringLiteral("calendar");
+    page.id = CalendarPageServices::pageId();
     page.order = 40;
+    page.module = CalendarModule::staticDescriptor().id;
     page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Calendar/views/NotchCalendarPage.qml"));
     page.permission = CalendarPageServices::permission;
-    page.makeViewServices = [](QObject *views) -> QObject * { return new CalendarPageServices(NotchPageHost::of(views), views); };
+    page.makeViewServices = [services](QObject *) -> QObject * { return services; };
+    page.headerLauncher = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Calendar/views/NotchCalendarLauncher.qml"));
     pages->add(std::move(page));
 }
 

@@ -31,13 +31,17 @@ void CameraPackage::extensionsInitialized(AppServices &app)
     NotchPages *pages = app.packageServices().find<NotchPages>();
     if (!pages)
         return;
+    // Made once, so the mirror follows the notch whether or not its views are up.
+    m_pageServices = std::make_unique<CameraPageServices>(app.packageServices().find<NotchPageHost>(), m_service.get());
+    CameraPageServices *services = m_pageServices.get();
     // After the files, the clipboard and now playing; behind its permission.
     NotchPage page;
-    page.id = QStringLiteral("camera");
+    page.id = CameraPageServices::pageId();
     page.order = 50;
+    page.module = CameraMirrorModule::staticDescriptor().id;
     page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Camera/views/NotchCameraPage.qml"));
     page.permission = CameraPageServices::permission;
-    page.makeViewServices = [](QObject *views) -> QObject * { return new CameraPageServices(NotchPageHost::of(views), views); };
+    page.makeViewServices = [services](QObject *) -> QObject * { return services; };
     pages->add(std::move(page));
 }
 

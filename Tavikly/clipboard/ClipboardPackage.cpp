@@ -77,7 +77,8 @@ void ClipboardPackage::extensionsInitialized(AppServices &app)
     NotchPage page;
     page.id = QStringLiteral("clipboard");
     page.order = 20;
-    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardRouteList.qml"));
+    page.module = ClipboardModule::staticDescriptor().id;
+    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardPage.qml"));
     page.makeViewServices = [published](QObject *) -> QObject * { return published->find<ClipboardViewServices>(); };
     page.homeCard = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/NotchClipboardHomeCard.qml"));
     pages->add(std::move(page));

@@ -44,7 +44,8 @@ void MediaPackage::extensionsInitialized(AppServices &app)
     NotchPage page;
     page.id = QStringLiteral("media");
     page.order = 30;
-    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/NotchMediaPage.qml"));
+    page.module = MediaModule::staticDescriptor().id;
+    page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Media/views/NotchMediaRoute.qml"));
     page.makeViewServices = [published, scheduler](QObject *host) -> QObject * {
         return new MediaPageServices(published->find<MediaControlling>(), *scheduler, host);
     };

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchDropRouting.h"
 
-#include "AppServices.h"
-#include "ModuleRegistry.h"
 #include "NotchAnnouncement.h"
 #include "NotchSurfaceHosting.h"
 #include "TavikNotchController.h"
@@ -27,9 +25,14 @@ NotchDropRouting::NotchDropRouting(TavikNotchController &notch)
 {
 }
 
-void NotchDropRouting::setShelf(ShelfManaging *shelf)
+void NotchDropRouting::setHandler(NotchDropHandling *handler)
 {
-    m_shelf = shelf;
+    m_handler = handler;
+}
+
+bool NotchDropRouting::isNearbySharingAvailable() const
+{
+    return m_handler && m_handler->isNearbySharingAvailable();
 }
 
 void NotchDropRouting::setSession(NotchDragSession session)
@@ -53,10 +56,10 @@ void NotchDropRouting::setSelectedTarget(NotchDropTarget target)
     Q_EMIT selectedTargetChanged();
 }
 
-void NotchDropRouting::pinOnTray()
+void NotchDropRouting::pinOnDropPage()
 {
     m_notch.setTransitionAnimation(NotchTransitionAnimation::route);
-    m_notch.setContentRoute(NotchContentRoute::tray);
+    m_notch.setContentRoute(m_handler ? m_handler->pageId() : NotchPageHost::homePageId());
     m_notch.setTransitionAnimation(NotchTransitionAnimation::none);
     m_notch.setPresentationState(VeskPresentationState::pinnedExpanded);
 }
@@ -72,10 +75,10 @@ void NotchDropRouting::setDragTargeted(bool entered)
         m_presentationBeforeDrag = m_notch.presentationState();
         m_acceptedCurrentDrop = false;
         setSelectedTarget(NotchDropTarget::tray);
-        setSession(NotchDragSession::choosing(rawValue(m_routeBeforeDrag)));
-        // Straight to the tray: no module check and none of a page's own work.
+        setSession(NotchDragSession::choosing(m_routeBeforeDrag));
+        // Straight to the page: no module check and none of a page's own work.
         const bool wasOpen = isExpanded(m_presentationBeforeDrag);
-        pinOnTray();
+        pinOnDropPage();
         if (NotchSurfaceHosting *host = m_notch.ensureSurfaceHost()) {
             if (wasOpen)
                 host->showPinnedExpanded();
@@ -129,23 +132,21 @@ bool NotchDropRouting::performDrop(const QList<QUrl> &urls)
     const QList<QUrl> files = localFiles(urls);
     if (files.isEmpty())
         return false;
-    AppServices *env = m_notch.environment();
-    const bool shelfRunning = m_shelf && env && env->modules().running().contains(ModuleID("shelf"));
     // The drag-leave that follows a refused drop puts back the earlier page.
-    if (!shelfRunning)
+    if (!m_handler || !m_notch.pages().isRouteAvailable(m_handler->pageId()))
         return false;
     m_acceptedCurrentDrop = true;
     if (m_selectedTarget == NotchDropTarget::airDrop) {
         setSession(NotchDragSession::sharing());
-        m_shelf->sendViaAirDrop(files, [self = QPointer<NotchDropRouting>(this)] {
+        m_handler->sendNearby(files, [self = QPointer<NotchDropRouting>(this)] {
             if (self)
                 self->sharingDidFinish();
         });
         return true;
     }
-    m_shelf->add(files);
+    m_handler->keep(files);
     setSession(NotchDragSession::idle());
-    pinOnTray();
+    pinOnDropPage();
     if (NotchSurfaceHosting *host = m_notch.ensureSurfaceHost())
         host->apply(VeskPresentationState::pinnedExpanded);
     m_notch.setCompactObservation(NotchObservation::visible);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NotchContentRoute.h"
 #include "NotchDragSession.h"
+#include "NotchDropHandling.h"
 #include "NotchDropTarget.h"
-#include "ShelfManaging.h"
+#include "NotchPageHost.h"
 #include "VeskPresentationState.h"
 
 #include <QList>
@@ -16,12 +16,12 @@
 class TavikNotchController;
 
 /*!
- * \brief Files dragged onto the notch: the notch opens on the tray while a drag is over it, the
- * drop goes to the chosen target (the shelf, or a nearby device), and a drag that leaves without
- * a drop puts back the page and state it found.
+ * \brief Files dragged onto the notch: the notch opens on the page that shows dropped files while
+ * a drag is over it, the drop goes to the chosen target (kept there, or sent to a nearby device),
+ * and a drag that leaves without a drop puts back the page and state it found.
  *
- * Made by the controller it drives; the shelf is handed in once, when the packages are in place,
- * and is used only while the shelf module runs. Main thread only.
+ * Made by the controller it drives; where drops go (NotchDropHandling) is handed in once, when
+ * the packages are in place, and is used only while its page may show. Main thread only.
  */
 class NotchDropRouting : public QObject
 {
@@ -36,7 +36,9 @@ public:
     explicit NotchDropRouting(TavikNotchController &notch);
 
     //! Where dropped files go; none leaves every drop refused.
-    void setShelf(ShelfManaging *shelf);
+    void setHandler(NotchDropHandling *handler);
+    //! Files can be sent to a nearby device: where drops go can send them.
+    [[nodiscard]] bool isNearbySharingAvailable() const;
 
     [[nodiscard]] NotchDragSession session() const { return m_session; }
     [[nodiscard]] bool isIdle() const { return m_session.kind() == NotchDragSession::Case::idle; }
@@ -52,7 +54,7 @@ public:
     void setSelectedTarget(NotchDropTarget target);
     /*!
      * Files dropped on the notch: the local files among \a urls go to the chosen target. False
-     * when none is local, or the shelf is off; the drop is then not taken.
+     * when none is local, or their page may not show; the drop is then not taken.
      */
     bool performDrop(const QList<QUrl> &urls);
     //! The transfer to a nearby device ended, however it ended.
@@ -67,14 +69,14 @@ Q_SIGNALS:
 private:
     void setSession(NotchDragSession session);
     void restorePresentationBeforeDrag();
-    //! The notch open on the tray, with what plays followed closely.
-    void pinOnTray();
+    //! The notch open on the page of dropped files, with what plays followed closely.
+    void pinOnDropPage();
 
     TavikNotchController &m_notch;
-    QPointer<ShelfManaging> m_shelf;
+    QPointer<NotchDropHandling> m_handler;
     NotchDragSession m_session = NotchDragSession::idle();
     NotchDropTarget m_selectedTarget = NotchDropTarget::tray;
     bool m_acceptedCurrentDrop = false;
-    NotchContentRoute m_routeBeforeDrag = NotchContentRoute::home;
+    QString m_routeBeforeDrag = NotchPageHost::homePageId();
     VeskPresentationState m_presentationBeforeDrag = VeskPresentationState::resting;
 };

@@ -5,13 +5,12 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "ItemShownWatch.h"
+#include "NotchDropHandling.h"
 #include "NotchModule.h"
 #include "NotchPanelStage.h"
 #include "PermissionService.h"
 #include "ScreensGeometryProvider.h"
-#include "ShelfManaging.h"
 #include "TavikNotchController.h"
-
 
 NotchPackage::NotchPackage() = default;
 NotchPackage::~NotchPackage()
@@ -45,6 +44,7 @@ void NotchPackage::initialize(AppServices &app)
         const NotchPage *page = pages->compactPage();
         notch->announcement().follow(page ? page->compact.source.data() : nullptr, page ? page->id : QString());
     });
+    app.packageServices().publish<NotchPageHost>(m_controller->pages());
     app.packageServices().publish<NotchStaging>(*this);
     // The notch's views see whether their window is covered through the application's one watch.
     ItemShownWatch::useOcclusion(&app.windowOcclusion());
@@ -52,8 +52,8 @@ void NotchPackage::initialize(AppServices &app)
 
 void NotchPackage::extensionsInitialized(AppServices &app)
 {
-    // Dropped files go to the shelf, found once.
-    m_controller->drops().setShelf(app.packageServices().find<ShelfManaging>());
+    // Dropped files go where a feature takes them, found once.
+    m_controller->drops().setHandler(app.packageServices().find<NotchDropHandling>());
 }
 
 void NotchPackage::stage(QQmlEngine &engine, DesktopAppearance *desktop, AppearanceController *appearance,

@@ -2,8 +2,6 @@
 #include "NotchPageGating.h"
 
 #include "AppServices.h"
-#include "CalendarEventsReading.h"
-#include "CameraMirroring.h"
 #include "ModuleRegistry.h"
 #include "NotchPages.h"
 #include "NotchTimer.h"
@@ -16,29 +14,6 @@
 #include <QPointer>
 
 #include <optional>
-
-namespace
-{
-//! The module a page needs; none for home.
-std::optional<ModuleID> requiredModule(NotchContentRoute route)
-{
-    switch (route) {
-    case NotchContentRoute::home:
-        return std::nullopt;
-    case NotchContentRoute::tray:
-        return ModuleID("shelf");
-    case NotchContentRoute::clipboard:
-        return ModuleID("clipboardHistory");
-    case NotchContentRoute::media:
-        return ModuleID("media");
-    case NotchContentRoute::calendar:
-        return ModuleID("calendar");
-    case NotchContentRoute::camera:
-        return ModuleID("cameraMirror");
-    }
-    return std::nullopt;
-}
-} // namespace
 
 NotchPageGating::NotchPageGating(TavikNotchController &notch)
     : NotchPageHost(&notch)
@@ -57,7 +32,7 @@ NotchPageGating::~NotchPageGating()
 
 QString NotchPageGating::currentPageId() const
 {
-    return rawValue(m_notch.contentRoute());
+    return m_notch.contentRoute();
 }
 
 bool NotchPageGating::isOpen() const
@@ -81,76 +56,45 @@ AppServices *NotchPageGating::environment() const
     return m_notch.environment();
 }
 
-std::optional<PermissionKind> NotchPageGating::gatingPermission(NotchContentRoute route) const
+const NotchPage *NotchPageGating::registeredPage(const QString &route) const
 {
     AppServices *env = m_notch.environment();
     const NotchPages *pages = env ? env->packageServices().find<NotchPages>() : nullptr;
-    const NotchPage *page = pages ? pages->find(rawValue(route)) : nullptr;
+    return pages ? pages->find(route) : nullptr;
+}
+
+std::optional<PermissionKind> NotchPageGating::gatingPermission(const QString &route) const
+{
+    const NotchPage *page = registeredPage(route);
     return page ? page->permission : std::nullopt;
 }
 
-bool NotchPageGating::showsCompactContent(NotchContentRoute route) const
+bool NotchPageGating::showsCompactContent(const QString &route) const
 {
     AppServices *env = m_notch.environment();
     const NotchPages *pages = env ? env->packageServices().find<NotchPages>() : nullptr;
     const NotchPage *page = pages ? pages->compactPage() : nullptr;
-    return page && page->id == rawValue(route);
+    return page && page->id == route;
 }
 
-bool NotchPageGating::isRouteAvailable(NotchContentRoute route) const
+bool NotchPageGating::isRouteAvailable(const QString &route) const
 {
-    const std::optional<ModuleID> module = requiredModule(route);
-    if (!module)
+    if (route == homePageId())
         return true;
+    const NotchPage *page = registeredPage(route);
     AppServices *env = m_notch.environment();
-    return env && env->modules().running().contains(*module);
+    return page && env && env->modules().running().contains(page->module);
 }
 
 void NotchPageGating::storePermissionState(PermissionKind kind, PermissionState state)
 {
-    // Consent taken back must never leave the camera on.
-    if (kind == PermissionKind::camera && state != PermissionState::granted)
-        stopCameraMirror();
+    // Told first, so consent taken back stops a page's work before anything else sees it.
+    Q_EMIT permissionRecorded(kind, state);
     const auto found = m_permissionStates.constFind(kind);
     if (found != m_permissionStates.constEnd() && *found == state)
         return;
     m_permissionStates.insert(kind, state);
     Q_EMIT permissionStatesChanged();
-}
-
-void NotchPageGating::stopCameraMirror()
-{
-    if (AppServices *env = m_notch.environment()) {
-        if (auto *camera = env->packageServices().find<CameraMirroring>())
-            camera->stop();
-    }
-    Q_EMIT cameraMirrorStopRequested();
-}
-
-void NotchPageGating::startCameraMirror()
-{
-    if (AppServices *env = m_notch.environment()) {
-        if (auto *camera = env->packageServices().find<CameraMirroring>())
-            camera->start();
-    }
-    Q_EMIT cameraMirrorStartRequested();
-}
-
-void NotchPageGating::refreshCalendar()
-{
-    if (AppServices *env = m_notch.environment()) {
-        if (auto *calendar = env->packageServices().find<CalendarEventsReading>())
-            calendar->refresh();
-    }
-    Q_EMIT calendarRefreshRequested();
-}
-
-void NotchPageGating::startGrantedPage(NotchContentRoute page)
-{
-    if (page == NotchContentRoute::calendar)
-        refreshCalendar();
-    else if (page == NotchContentRoute::camera)
-        startCameraMirror();
 }
 
 void NotchPageGating::cancelRoutePermissionTask()
@@ -167,27 +111,32 @@ void NotchPageGating::reset()
         m_permissionsBeingRequested.clear();
         Q_EMIT permissionsBeingRequestedChanged();
     }
-    stopCameraMirror();
+    Q_EMIT pagesReset();
 }
 
-void NotchPageGating::routeChanging(NotchContentRoute old, NotchContentRoute chosen)
+void NotchPageGating::routeChanging(const QString &old, const QString &chosen)
 {
     cancelRoutePermissionTask();
     m_routeSideEffectTask.cancel();
-    if (old == NotchContentRoute::camera && chosen != NotchContentRoute::camera)
-        stopCameraMirror();
-    if (chosen != old)
-        forgetPermissionState(old);
+    if (chosen == old)
+        return;
+    Q_EMIT pageLeft(old);
+    forgetPermissionState(old);
 }
 
-void NotchPageGating::forgetPermissionState(NotchContentRoute route)
+void NotchPageGating::pageClosing(const QString &route)
+{
+    Q_EMIT pageLeft(route);
+}
+
+void NotchPageGating::forgetPermissionState(const QString &route)
 {
     const std::optional<PermissionKind> kind = gatingPermission(route);
     if (kind && m_permissionStates.remove(*kind) > 0)
         Q_EMIT permissionStatesChanged();
 }
 
-void NotchPageGating::scheduleRouteSideEffect(NotchContentRoute route)
+void NotchPageGating::scheduleRouteSideEffect(const QString &route)
 {
     AppServices *env = m_notch.environment();
     startNotchTimer(env ? &env->scheduler() : nullptr, m_routeSideEffectTask, routeSideEffectDelay, *this,
@@ -196,7 +145,7 @@ void NotchPageGating::scheduleRouteSideEffect(NotchContentRoute route)
                             return;
                         if (const std::optional<PermissionKind> kind = self.gatingPermission(route)) {
                             self.startRoutePermissionCheck(*kind, route);
-                        } else if (route == NotchContentRoute::home || self.showsCompactContent(route)) {
+                        } else if (route == homePageId() || self.showsCompactContent(route)) {
                             if (NotchCompactSource *source = self.m_notch.availableCompactSource()) {
                                 source->refresh();
                                 Q_EMIT self.compactRefreshRequested();
@@ -205,7 +154,7 @@ void NotchPageGating::scheduleRouteSideEffect(NotchContentRoute route)
                     });
 }
 
-void NotchPageGating::startRoutePermissionCheck(PermissionKind kind, NotchContentRoute route)
+void NotchPageGating::startRoutePermissionCheck(PermissionKind kind, const QString &route)
 {
     AppServices *env = m_notch.environment();
     if (!env)
@@ -226,10 +175,10 @@ void NotchPageGating::startRoutePermissionCheck(PermissionKind kind, NotchConten
         NotchPageGating &self = *weak;
         if (!*cancelled) {
             self.storePermissionState(kind, state);
-            if (state == PermissionState::granted && kind == PermissionKind::calendar)
-                self.refreshCalendar();
+            if (state == PermissionState::granted)
+                Q_EMIT self.permissionGranted(kind);
             if (self.m_notch.contentRoute() == route && state == PermissionState::granted)
-                self.startGrantedPage(route);
+                Q_EMIT self.pageGranted(route);
         }
         self.finishPermissionCheck(kind);
     };
@@ -264,7 +213,7 @@ void NotchPageGating::startRoutePermissionCheck(PermissionKind kind, NotchConten
             return;
         }
         if (state == PermissionState::granted)
-            self.startGrantedPage(route);
+            Q_EMIT self.pageGranted(route);
         self.finishPermissionCheck(kind);
     });
 }
@@ -284,8 +233,8 @@ void NotchPageGating::refreshPermissionState(PermissionKind kind)
         return;
     const PermissionState state = env->permissions().state(kind);
     storePermissionState(kind, state);
-    if (state == PermissionState::granted && kind == PermissionKind::calendar)
-        refreshCalendar();
+    if (state == PermissionState::granted)
+        Q_EMIT permissionGranted(kind);
 }
 
 void NotchPageGating::handlePermissionRefresh(PermissionKind kind)
@@ -298,13 +247,11 @@ void NotchPageGating::handlePermissionRefresh(PermissionKind kind)
         if (!self)
             return;
         self->refreshPermissionState(kind);
-        const bool onItsPage = self->gatingPermission(self->m_notch.contentRoute()) == kind;
-        if (!onItsPage || self->m_permissionStates.value(kind, PermissionState::notRequested) != PermissionState::granted)
+        const QString page = self->m_notch.contentRoute();
+        if (self->gatingPermission(page) != kind
+            || self->m_permissionStates.value(kind, PermissionState::notRequested) != PermissionState::granted)
             return;
-        if (kind == PermissionKind::camera)
-            self->startCameraMirror();
-        else
-            self->refreshCalendar();
+        Q_EMIT self->pageGranted(page);
     });
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NotchContentRoute.h"
 #include "NotchPageHost.h"
 #include "PermissionKind.h"
 #include "PermissionState.h"
@@ -16,18 +15,19 @@
 #include <memory>
 
 class TavikNotchController;
+struct NotchPage;
 
 /*!
  * \brief Which of the notch's pages may show and what a page starts once the notch settles on
  * it: the module check, the permission a page registered read (and asked for) on arrival, and
- * the camera mirror and calendar refreshes their pages want, and the compact source read afresh
- * on home and on its own page.
+ * the compact source read afresh on home and on its own page; the pages' own work starts and
+ * ends on its signals (NotchPageHost).
  *
  * Made by the controller it serves, which tells it of every route change and reset. The
  * permission flow checks its cancel flag after every wait; while a prompt it asked for is open
  * the pinned notch stays open, and for a second after the answer another application's
- * activation does not close it. Consent taken back never leaves the camera on. It is the host
- * the pages read (NotchPageHost). Main thread only.
+ * activation does not close it. Every reading is announced (permissionRecorded), so consent
+ * taken back reaches the page at once. It is the host the pages read. Main thread only.
  */
 class NotchPageGating : public NotchPageHost
 {
@@ -46,8 +46,8 @@ public:
     [[nodiscard]] const QSet<PermissionKind> &permissionsBeingRequested() const { return m_permissionsBeingRequested; }
     //! Until then another application becoming active leaves the pinned notch open.
     [[nodiscard]] Scheduler::TimePoint permissionActivationGraceUntil() const { return m_permissionActivationGraceUntil; }
-    //! Home always; another page while its module runs.
-    [[nodiscard]] bool isRouteAvailable(NotchContentRoute route) const;
+    //! Home always; a registered page while its module runs.
+    [[nodiscard]] bool isRouteAvailable(const QString &route) const;
 
     //! Re-reads \a kind into the permission states.
     void refreshPermissionState(PermissionKind kind);
@@ -63,38 +63,32 @@ public:
     void handlePermissionRefresh(PermissionKind kind);
 
     // What the controller tells it.
-    //! The route goes from \a old to \a chosen: the running flow and work end, the old page's camera and permission go.
-    void routeChanging(NotchContentRoute old, NotchContentRoute chosen);
+    //! The route goes from \a old to \a chosen: the running flow and work end, the old page is left and its permission goes.
+    void routeChanging(const QString &old, const QString &chosen);
     //! The notch settled on \a route: its work starts after routeSideEffectDelay if it is still current.
-    void scheduleRouteSideEffect(NotchContentRoute route);
-    //! The notch closed or rests: no flow, no prompt counted, no camera.
+    void scheduleRouteSideEffect(const QString &route);
+    //! The notch finished closing on \a route, which stays its page: the page's work ends.
+    void pageClosing(const QString &route);
+    //! The notch closed or rests: no flow, no prompt counted, no page's work.
     void reset();
-    void stopCameraMirror();
 
 Q_SIGNALS:
-    // (permissionStatesChanged and permissionsBeingRequestedChanged are the host's.)
-    // What it asks of the services, as it asks it.
-    //! The camera page found access granted: the camera mirror is to start.
-    void cameraMirrorStartRequested();
-    void cameraMirrorStopRequested();
-    void calendarRefreshRequested();
+    // (The host's signals tell the pages; this one tells what it asks of the compact source.)
     //! Only while the compact source's page's module runs.
     void compactRefreshRequested();
 
 private:
-    //! The permission \a route's page stands behind, as its feature registered it (NotchPages).
-    [[nodiscard]] std::optional<PermissionKind> gatingPermission(NotchContentRoute route) const;
+    //! The page registered as \a route (NotchPages), or null.
+    [[nodiscard]] const NotchPage *registeredPage(const QString &route) const;
+    //! The permission \a route's page stands behind, as its feature registered it.
+    [[nodiscard]] std::optional<PermissionKind> gatingPermission(const QString &route) const;
     //! \a route's page is the one whose compact slot the closed notch shows.
-    [[nodiscard]] bool showsCompactContent(NotchContentRoute route) const;
+    [[nodiscard]] bool showsCompactContent(const QString &route) const;
     void storePermissionState(PermissionKind kind, PermissionState state);
-    void forgetPermissionState(NotchContentRoute route);
-    void startRoutePermissionCheck(PermissionKind kind, NotchContentRoute route);
+    void forgetPermissionState(const QString &route);
+    void startRoutePermissionCheck(PermissionKind kind, const QString &route);
     void finishPermissionCheck(PermissionKind kind);
     void cancelRoutePermissionTask();
-    void startCameraMirror();
-    void refreshCalendar();
-    //! What a granted \a page starts once the answer is in.
-    void startGrantedPage(NotchContentRoute page);
 
     TavikNotchController &m_notch;
     //! The running permission flow: it checks this flag after every wait.

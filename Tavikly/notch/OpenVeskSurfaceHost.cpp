@@ -6,7 +6,6 @@
 #include "ModuleRegistry.h"
 #include "NotchViewServices.h"
 #include "PackageServices.h"
-#include "ShelfManaging.h"
 #include "TavikNotchController.h"
 #include "Vesk.h"
 #include "VeskPanelBackend.h"
@@ -322,8 +321,7 @@ void OpenVeskSurfaceHost::updateDropTarget()
     if (!window || !m_controller)
         return;
     // Every drop goes to the tray where no nearby device can take files.
-    const ShelfManaging *shelf = m_environment.packageServices().find<ShelfManaging>();
-    const bool nearbyAvailable = shelf && shelf->isNearbySharingAvailable();
+    const bool nearbyAvailable = m_controller->drops().isNearbySharingAvailable();
     const double centre = window->geometry().x() + window->geometry().width() / 2.0;
     const NotchDropTarget target = !nearbyAvailable || pointer().x() < centre ? NotchDropTarget::tray : NotchDropTarget::airDrop;
     if (m_controller->drops().selectedTarget() != target)

@@ -60,8 +60,7 @@ NotchCompactSource *TavikNotchController::availableCompactSource() const
 {
     // Only while its page's module runs, as the page itself.
     NotchCompactSource *source = m_announcement->source();
-    const std::optional<NotchContentRoute> page = fromRawValue<NotchContentRoute>(m_announcement->pageId());
-    return source && page && m_pages->isRouteAvailable(*page) ? source : nullptr;
+    return source && m_pages->isRouteAvailable(m_announcement->pageId()) ? source : nullptr;
 }
 
 void TavikNotchController::setSurfaceHostFactory(SurfaceHostFactory factory)
@@ -123,7 +122,7 @@ void TavikNotchController::setPresentationState(VeskPresentationState state)
     Q_EMIT presentationStateChanged();
 }
 
-void TavikNotchController::setContentRoute(NotchContentRoute route)
+void TavikNotchController::setContentRoute(const QString &route)
 {
     if (m_contentRoute == route)
         return;
@@ -293,7 +292,7 @@ void TavikNotchController::startPersistentSurface()
         m_surfaceHost->apply(m_presentationState);
 }
 
-void TavikNotchController::expand(NotchContentRoute route)
+void TavikNotchController::expand(const QString &route)
 {
     cancelHoverExit();
     m_announcement->cancel();
@@ -335,8 +334,8 @@ void TavikNotchController::finishCollapse()
 {
     m_hoverExitTask.cancel();
     m_hoverExitTask = {};
-    if (m_contentRoute == NotchContentRoute::camera)
-        m_pages->stopCameraMirror();
+    // The page's work ends with the notch, though the page stays.
+    m_pages->pageClosing(m_contentRoute);
     m_visibleUpdatesTask.cancel();
     m_visibleUpdatesTask = {};
     setCompactObservation(NotchObservation::ambient);
@@ -379,9 +378,9 @@ void TavikNotchController::surfaceDidHide()
 
 // --- Pages ---
 
-void TavikNotchController::selectRoute(NotchContentRoute route)
+void TavikNotchController::selectRoute(const QString &route)
 {
-    const NotchContentRoute chosen = m_pages->isRouteAvailable(route) ? route : NotchContentRoute::home;
+    const QString chosen = m_pages->isRouteAvailable(route) ? route : NotchPageHost::homePageId();
     cancelHoverExit();
     m_pages->routeChanging(m_contentRoute, chosen);
     setTransitionAnimation(NotchTransitionAnimation::route);

@@ -3,7 +3,6 @@
 
 #include "NotchAnnouncement.h"
 #include "NotchCompactSource.h"
-#include "NotchContentRoute.h"
 #include "NotchDropRouting.h"
 #include "NotchPageGating.h"
 #include "NotchPlacement.h"
@@ -55,7 +54,7 @@ class TavikNotchController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The notch package makes the controller.")
     Q_PROPERTY(QString presentationState READ presentationStateRawValue NOTIFY presentationStateChanged)
-    Q_PROPERTY(QString contentRoute READ contentRouteRawValue NOTIFY contentRouteChanged)
+    Q_PROPERTY(QString contentRoute READ contentRoute NOTIFY contentRouteChanged)
     Q_PROPERTY(QString transitionAnimation READ transitionAnimationRawValue NOTIFY transitionAnimationChanged)
     Q_PROPERTY(bool restingSurfaceHiddenByPlacement READ restingSurfaceHiddenByPlacement NOTIFY restingSurfaceHiddenByPlacementChanged)
     Q_PROPERTY(bool isExpandedContentDismissing READ isExpandedContentDismissing NOTIFY isExpandedContentDismissingChanged)
@@ -101,8 +100,8 @@ public:
 
     [[nodiscard]] VeskPresentationState presentationState() const { return m_presentationState; }
     [[nodiscard]] QString presentationStateRawValue() const { return rawValue(m_presentationState); }
-    [[nodiscard]] NotchContentRoute contentRoute() const { return m_contentRoute; }
-    [[nodiscard]] QString contentRouteRawValue() const { return rawValue(m_contentRoute); }
+    //! The page shown ("home", or a page's id: NotchPage::id).
+    [[nodiscard]] QString contentRoute() const { return m_contentRoute; }
     [[nodiscard]] NotchTransitionAnimation transitionAnimation() const { return m_transitionAnimation; }
     [[nodiscard]] QString transitionAnimationRawValue() const { return rawValue(m_transitionAnimation); }
     [[nodiscard]] bool restingSurfaceHiddenByPlacement() const { return m_restingSurfaceHiddenByPlacement; }
@@ -140,7 +139,7 @@ public:
     void hide();
     //! Shows the notch at rest when the mode is persistent (the notch module started so).
     void startPersistentSurface();
-    void expand(NotchContentRoute route);
+    void expand(const QString &route);
     void collapse();
     void finishCollapse();
     //! Collapses a pinned notch, else opens it on its page.
@@ -157,8 +156,8 @@ public:
     void surfaceDidCompact();
     void surfaceDidHide();
 
-    //! Shows \a route, or home when its module is off, and schedules the page's work.
-    void selectRoute(NotchContentRoute route);
+    //! Shows the page \a route, or home when no such page is registered or its module is off, and schedules the page's work.
+    void selectRoute(const QString &route);
     //! Recomputes the placement on a later turn after the screens changed.
     void handleScreenParametersChange();
 
@@ -201,7 +200,7 @@ private:
     [[nodiscard]] bool isOnDemand() const;
 
     void setPresentationState(VeskPresentationState state);
-    void setContentRoute(NotchContentRoute route);
+    void setContentRoute(const QString &route);
     void setTransitionAnimation(NotchTransitionAnimation animation);
     void setRestingSurfaceHiddenByPlacement(bool hidden);
     void setExpandedContentDismissing(bool dismissing);
@@ -229,7 +228,7 @@ private:
     Scheduler::Handle m_hoverChromeSettleTask;
     Scheduler::Handle m_visibleUpdatesTask;
     VeskPresentationState m_presentationState = VeskPresentationState::hidden;
-    NotchContentRoute m_contentRoute = NotchContentRoute::home;
+    QString m_contentRoute = NotchPageHost::homePageId();
     NotchTransitionAnimation m_transitionAnimation = NotchTransitionAnimation::none;
     bool m_isExpandedContentDismissing = false;
     bool m_isHoverChromeSettled = true;

@@ -5,6 +5,7 @@
 #include "ClipboardHistory.h"
 #include "NotchPages.h"
 #include "ShelfModule.h"
+#include "ShelfNotchDrops.h"
 #include "ShelfService.h"
 #include "ShelfThumbnailProvider.h"
 #include "ShelfViewServices.h"
@@ -26,6 +27,9 @@ void ShelfPackage::initialize(AppServices &app)
     // Other packages reach the shelf through its narrow interface; the clipboard through its own.
     app.packageServices().publish<ShelfManaging>(*m_service);
     app.packageServices().publish<ClipboardShelving>(*m_service);
+    // Files dropped on the notch come to the shelf.
+    m_notchDrops = std::make_unique<ShelfNotchDrops>(*m_service);
+    app.packageServices().publish<NotchDropHandling>(*m_notchDrops);
     m_viewServices = std::make_unique<ShelfViewServices>(*m_service);
     m_viewServices->setOpenShelf(ShelfModule::openShelf(app));
     app.packageServices().publish(*m_viewServices);
@@ -41,8 +45,9 @@ void ShelfPackage::extensionsInitialized(AppServices &app)
     Scheduler *scheduler = &app.scheduler();
     // The files page: made for the notch's views, which own it and light its drop-target cards.
     NotchPage page;
-    page.id = QStringLiteral("tray");
+    page.id = ShelfNotchDrops::trayPageId();
     page.order = 10;
+    page.module = ShelfModule::staticDescriptor().id;
     page.component = QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Shelf/views/NotchFilesTrayPage.qml"));
     page.makeViewServices = [shelf, scheduler](QObject *host) -> QObject * { return new TrayPageServices(shelf, *scheduler, host); };
     pages->add(std::move(page));

@@ -29,7 +29,7 @@ void reach(Notch &n, Start start)
         n.notch->showResting(false);
         break;
     case Start::pinned:
-        n.notch->expand(NotchContentRoute::home);
+        n.notch->expand(QStringLiteral("home"));
         break;
     }
     n.f.scheduler.runPending();
@@ -52,7 +52,7 @@ void run(TavikNotchController &notch, Event event)
         notch.showResting(true);
         break;
     case Event::expand:
-        notch.expand(NotchContentRoute::media);
+        notch.expand(QStringLiteral("media"));
         break;
     case Event::toggle:
         notch.toggle();
@@ -262,7 +262,7 @@ private Q_SLOTS:
         // panel that has opened meanwhile.
         settings.setNotchlessRestingStyle(NotchlessRestingStyle::hideUntilHover);
         n.clearLogs();
-        n.notch->expand(NotchContentRoute::home);
+        n.notch->expand(QStringLiteral("home"));
         n.f.scheduler.runPending();
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
         QCOMPARE(n.hostLog, (QStringList{restingSizes, QStringLiteral("expand")}));
@@ -317,7 +317,7 @@ private Q_SLOTS:
     {
         Notch n;
         n.f.permissionSystem.cameraStatus = PermissionStatusCode::cameraAuthorized;
-        n.notch->expand(NotchContentRoute::camera);
+        n.notch->expand(QStringLiteral("camera"));
         n.advance(280ms);
         QVERIFY(n.services.contains(QStringLiteral("camera start")));
         QCOMPARE(n.f.camera.log.count(QStringLiteral("start")), 1); // the device itself
@@ -327,10 +327,10 @@ private Q_SLOTS:
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
         QVERIFY(n.services.contains(QStringLiteral("camera stop")));
         QCOMPARE(n.f.camera.log.count(QStringLiteral("stop")), 1);
-        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::camera);
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("camera"));
         n.clearLogs();
         n.notch->toggle();
-        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::camera);
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("camera"));
         QCOMPARE(n.hostLog.last(), QStringLiteral("expand"));
     }
 
@@ -376,21 +376,21 @@ private Q_SLOTS:
     void unavailablePageFallsBackToHome()
     {
         Notch n(moduleIDs({"media", "calendar"}));
-        n.notch->expand(NotchContentRoute::camera);
-        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::home);
+        n.notch->expand(QStringLiteral("camera"));
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("home"));
         n.advance(280ms);
         QCOMPARE(n.serviceCalls(), QStringList{QStringLiteral("media refresh")});
         QVERIFY(n.f.permissionSystem.log.isEmpty());
-        QVERIFY(!n.notch->pages().isRouteAvailable(NotchContentRoute::tray));
-        QVERIFY(n.notch->pages().isRouteAvailable(NotchContentRoute::calendar));
-        QVERIFY(n.notch->pages().isRouteAvailable(NotchContentRoute::home));
+        QVERIFY(!n.notch->pages().isRouteAvailable(QStringLiteral("tray")));
+        QVERIFY(n.notch->pages().isRouteAvailable(QStringLiteral("calendar")));
+        QVERIFY(n.notch->pages().isRouteAvailable(QStringLiteral("home")));
     }
 
     void reselectingRestartsTheSideEffect()
     {
         Notch n;
         n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
-        n.notch->expand(NotchContentRoute::calendar);
+        n.notch->expand(QStringLiteral("calendar"));
         n.advance(280ms);
         QCOMPARE(n.notch->pages().permissionStates().value(PermissionKind::calendar), PermissionState::granted);
         n.clearLogs();
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QSignalSpy stateChanges(&n.notch->pages(), &NotchPageGating::permissionStatesChanged);
 
         n.advance(100ms);
-        n.notch->selectRoute(NotchContentRoute::calendar);
+        n.notch->selectRoute(QStringLiteral("calendar"));
         n.advance(270ms);
         QVERIFY(n.services.isEmpty());
         n.advance(10ms);
@@ -412,9 +412,9 @@ private Q_SLOTS:
     {
         Notch n;
         n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
-        n.notch->expand(NotchContentRoute::media);
+        n.notch->expand(QStringLiteral("media"));
         n.advance(100ms);
-        n.notch->selectRoute(NotchContentRoute::calendar);
+        n.notch->selectRoute(QStringLiteral("calendar"));
         n.advance(1s);
         QCOMPARE(n.serviceCalls(), QStringList{QStringLiteral("calendar refresh")});
     }
@@ -423,14 +423,14 @@ private Q_SLOTS:
     {
         Notch n;
         n.f.permissionSystem.cameraStatus = PermissionStatusCode::cameraAuthorized;
-        n.notch->expand(NotchContentRoute::camera);
+        n.notch->expand(QStringLiteral("camera"));
         n.advance(280ms);
         n.clearLogs();
-        n.notch->selectRoute(NotchContentRoute::tray);
+        n.notch->selectRoute(QStringLiteral("tray"));
         QCOMPARE(n.services, QStringList{QStringLiteral("camera stop")});
         QVERIFY(!n.notch->pages().permissionStates().contains(PermissionKind::camera));
         n.clearLogs();
-        n.notch->selectRoute(NotchContentRoute::camera);
+        n.notch->selectRoute(QStringLiteral("camera"));
         n.advance(279ms);
         QVERIFY(n.services.isEmpty());
         n.advance(1ms);
@@ -443,11 +443,11 @@ private Q_SLOTS:
         reach(n, Start::pinned);
         n.notch->collapse();
         n.advance(100ms);
-        n.notch->selectRoute(NotchContentRoute::tray);
+        n.notch->selectRoute(QStringLiteral("tray"));
         QVERIFY(!n.notch->isExpandedContentDismissing());
         n.advance(1s);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
-        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("tray"));
         // The shrink the panel started is not reversed.
         QCOMPARE(n.hostLog, QStringList{QStringLiteral("compact")});
     }
@@ -456,7 +456,7 @@ private Q_SLOTS:
     {
         Notch n;
         const auto start = n.f.scheduler.now();
-        n.notch->expand(NotchContentRoute::calendar);
+        n.notch->expand(QStringLiteral("calendar"));
         n.f.windows.log.clear();
         n.advance(280ms);
         QCOMPARE(n.f.windows.log, QStringList{QStringLiteral("activate")});
@@ -475,12 +475,12 @@ private Q_SLOTS:
         QCOMPARE(n.notch->pages().permissionActivationGraceUntil(), answered + 1s);
         QVERIFY(answered > start);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
-        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::calendar);
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("calendar"));
     }
 
     void deniedOrRestrictedIsStoredAndStartsNothing_data()
     {
-        QTest::addColumn<NotchContentRoute>("route");
+        QTest::addColumn<QString>("route");
         QTest::addColumn<int>("calendarStatus");
         QTest::addColumn<int>("cameraStatus");
         QTest::addColumn<PermissionKind>("kind");
@@ -489,20 +489,20 @@ private Q_SLOTS:
         const QStringList none;
         // Recording a camera state that is not granted stops the camera, whatever ran before.
         const QStringList stop{QStringLiteral("camera stop")};
-        QTest::newRow("calendar denied") << NotchContentRoute::calendar << PermissionStatusCode::calendarDenied
+        QTest::newRow("calendar denied") << QStringLiteral("calendar") << PermissionStatusCode::calendarDenied
                                          << PermissionStatusCode::cameraAuthorized << PermissionKind::calendar << PermissionState::denied << none;
-        QTest::newRow("calendar restricted") << NotchContentRoute::calendar << PermissionStatusCode::calendarRestricted
+        QTest::newRow("calendar restricted") << QStringLiteral("calendar") << PermissionStatusCode::calendarRestricted
                                              << PermissionStatusCode::cameraAuthorized << PermissionKind::calendar
                                              << PermissionState::restricted << none;
-        QTest::newRow("camera denied") << NotchContentRoute::camera << PermissionStatusCode::calendarFullAccess
+        QTest::newRow("camera denied") << QStringLiteral("camera") << PermissionStatusCode::calendarFullAccess
                                        << PermissionStatusCode::cameraDenied << PermissionKind::camera << PermissionState::denied << stop;
-        QTest::newRow("camera restricted") << NotchContentRoute::camera << PermissionStatusCode::calendarFullAccess
+        QTest::newRow("camera restricted") << QStringLiteral("camera") << PermissionStatusCode::calendarFullAccess
                                            << PermissionStatusCode::cameraRestricted << PermissionKind::camera
                                            << PermissionState::restricted << stop;
     }
     void deniedOrRestrictedIsStoredAndStartsNothing()
     {
-        QFETCH(NotchContentRoute, route);
+        QFETCH(QString, route);
         QFETCH(int, calendarStatus);
         QFETCH(int, cameraStatus);
         QFETCH(PermissionKind, kind);
@@ -527,7 +527,7 @@ private Q_SLOTS:
         Notch n;
         n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
         n.f.permissionSystem.cameraStatus = PermissionStatusCode::cameraAuthorized;
-        n.notch->expand(NotchContentRoute::calendar);
+        n.notch->expand(QStringLiteral("calendar"));
         n.advance(280ms);
         n.clearLogs();
         PermissionService &permissions = n.f.environment->permissions();
@@ -551,7 +551,7 @@ private Q_SLOTS:
     {
         Notch n;
         n.f.permissionSystem.cameraStatus = PermissionStatusCode::cameraDenied;
-        n.notch->expand(NotchContentRoute::camera);
+        n.notch->expand(QStringLiteral("camera"));
         n.advance(280ms);
         n.clearLogs();
         n.f.permissionSystem.cameraStatus = PermissionStatusCode::cameraAuthorized;

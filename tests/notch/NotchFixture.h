@@ -9,6 +9,8 @@
 #include "TavikNotchController.h"
 
 #include "AppSettings.h"
+#include "CalendarPageServices.h"
+#include "CameraPageServices.h"
 #include "FakeMediaProvider.h"
 #include "MediaChangeEvent.h"
 #include "MediaCompactSource.h"
@@ -27,8 +29,8 @@ inline const QString restingSizes = QStringLiteral("updateSizes 364x52 364x72 50
 
 /*!
  * The notch of a whole environment with fake modules for the notch and every page, one 1920 × 1080 screen with
- * a 24-point panel, and a recording panel. Host calls go to hostLog; what the controller asks of
- * the services goes to services ("camera stop", "camera start", "calendar refresh",
+ * a 24-point panel, and a recording panel. Host calls go to hostLog; what the notch and its
+ * pages ask of the services goes to services ("camera stop", "camera start", "calendar refresh",
  * "media refresh", "media ambient", "media visible", "media playPause"); nearby
  * transfers go to a fake sharing layer.
  */
@@ -61,9 +63,12 @@ struct Notch {
             ++hostsMade;
             return std::unique_ptr<NotchSurfaceHosting>(new FakeSurfaceHost(&hostLog));
         });
-        QObject::connect(&notch->pages(), &NotchPageGating::cameraMirrorStopRequested, [this] { services << QStringLiteral("camera stop"); });
-        QObject::connect(&notch->pages(), &NotchPageGating::cameraMirrorStartRequested, [this] { services << QStringLiteral("camera start"); });
-        QObject::connect(&notch->pages(), &NotchPageGating::calendarRefreshRequested, [this] { services << QStringLiteral("calendar refresh"); });
+        auto *camera = qobject_cast<CameraPageServices *>(pageServices(QStringLiteral("camera")));
+        auto *calendar = qobject_cast<CalendarPageServices *>(pageServices(QStringLiteral("calendar")));
+        Q_ASSERT(camera && calendar);
+        QObject::connect(camera, &CameraPageServices::mirrorStopRequested, [this] { services << QStringLiteral("camera stop"); });
+        QObject::connect(camera, &CameraPageServices::mirrorStartRequested, [this] { services << QStringLiteral("camera start"); });
+        QObject::connect(calendar, &CalendarPageServices::eventsRefreshRequested, [this] { services << QStringLiteral("calendar refresh"); });
         QObject::connect(&notch->pages(), &NotchPageGating::compactRefreshRequested, [this] { services << QStringLiteral("media refresh"); });
         QObject::connect(notch, &TavikNotchController::compactObservationRequested,
                          [this](NotchObservation observation) { services << QStringLiteral("media ") + rawValue(observation); });
@@ -79,6 +84,12 @@ struct Notch {
     {
         const QVariant &item = notch->announcement().item();
         return item.canConvert<MediaSessionSnapshot>() ? std::optional(item.value<MediaSessionSnapshot>()) : std::nullopt;
+    }
+    //! The services the package of page \a id made once for the notch, which every view of it is handed.
+    [[nodiscard]] QObject *pageServices(const QString &id) const
+    {
+        const NotchPage *page = f.environment->packageServices().get<NotchPages>().find(id);
+        return page && page->makeViewServices ? page->makeViewServices(nullptr) : nullptr;
     }
     void advance(std::chrono::milliseconds span) { f.scheduler.advance(span); }
     void clearLogs()

@@ -93,7 +93,7 @@ private Q_SLOTS:
             n.notch->drops().setDragTargeted(true);
         } else {
             n.notch->activateFromClick();
-            n.notch->selectRoute(NotchContentRoute::calendar);
+            n.notch->selectRoute(QStringLiteral("calendar"));
             n.advance(280ms);
             QCOMPARE(n.notch->pages().permissionsBeingRequested(), QSet<PermissionKind>{PermissionKind::calendar});
         }
@@ -110,7 +110,7 @@ private Q_SLOTS:
     void enteringThePinnedPageOnlyNotesThePointer()
     {
         Notch n;
-        n.notch->expand(NotchContentRoute::home);
+        n.notch->expand(QStringLiteral("home"));
         n.notch->pointerEntered();
         n.notch->pointerExited();
         QVERIFY(n.notch->isCollapsePending());
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void exitWithoutEntryDoesNothing()
     {
         Notch n;
-        n.notch->expand(NotchContentRoute::home);
+        n.notch->expand(QStringLiteral("home"));
         n.clearLogs();
         n.notch->pointerExited();
         QVERIFY(n.hostLog.isEmpty());
@@ -204,7 +204,7 @@ private Q_SLOTS:
         Notch n;
         if (start.startsWith(QLatin1String("resting"))) {
             if (start.contains(QLatin1String("calendar"))) {
-                n.notch->expand(NotchContentRoute::calendar);
+                n.notch->expand(QStringLiteral("calendar"));
                 n.notch->collapse();
                 n.advance(1s);
             }
@@ -212,7 +212,7 @@ private Q_SLOTS:
         } else if (start == QLatin1String("hidden")) {
             n.mode(VeskPresentationMode::onDemand);
         } else if (start == QLatin1String("pinned")) {
-            n.notch->expand(NotchContentRoute::home);
+            n.notch->expand(QStringLiteral("home"));
             n.clearLogs();
         } else if (start == QLatin1String("hoverPreview")) {
             rest(n);
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(n.notch->pointerIsInside());
         QCOMPARE(n.hostLog, hostLog);
         QCOMPARE(n.notch->presentationStateRawValue(), state);
-        QCOMPARE(n.notch->contentRouteRawValue(), route);
+        QCOMPARE(n.notch->contentRoute(), route);
         QVERIFY(!n.services.contains(QStringLiteral("media playPause")));
         if (start == QLatin1String("pinned")) {
             n.advance(180ms);
@@ -307,14 +307,14 @@ private Q_SLOTS:
     void aPinFromThePreviewKeepsThePageAndSettles()
     {
         Notch n;
-        n.notch->expand(NotchContentRoute::calendar);
+        n.notch->expand(QStringLiteral("calendar"));
         n.notch->collapse();
         n.advance(1s);
         n.notch->pointerEntered();
         n.clearLogs();
         n.notch->activateFromClick();
         QCOMPARE(n.notch->transitionAnimation(), NotchTransitionAnimation::pin);
-        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::calendar);
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("calendar"));
         QVERIFY(n.notch->isHoverChromeSettled());
         QVERIFY(n.services.contains(QStringLiteral("media visible")));
         // The visible-updates wait of the entry is over: nothing more comes of it.
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QFETCH(bool, closes);
 
         Notch n;
-        n.notch->expand(permission == QLatin1String("none") ? NotchContentRoute::home : NotchContentRoute::calendar);
+        n.notch->expand(permission == QLatin1String("none") ? QStringLiteral("home") : QStringLiteral("calendar"));
         if (permission != QLatin1String("none")) {
             n.advance(280ms);
             QVERIFY(!n.notch->pages().permissionsBeingRequested().isEmpty());
@@ -420,7 +420,7 @@ private Q_SLOTS:
         QFETCH(QString, start);
         Notch n;
         if (start == QLatin1String("pinned")) {
-            n.notch->expand(NotchContentRoute::home);
+            n.notch->expand(QStringLiteral("home"));
         } else if (start == QLatin1String("hoverPreview")) {
             rest(n);
             n.notch->pointerEntered();
@@ -534,10 +534,10 @@ private Q_SLOTS:
         QFETCH(QStringList, leaveLog);
 
         Notch n(shelfOn ? allPages : moduleIDs({"media", "calendar", "cameraMirror", "clipboardHistory"}));
-        NotchContentRoute route = NotchContentRoute::home;
+        QString route = QStringLiteral("home");
         if (start == QLatin1String("pinned")) {
-            n.notch->expand(NotchContentRoute::calendar);
-            route = NotchContentRoute::calendar;
+            n.notch->expand(QStringLiteral("calendar"));
+            route = QStringLiteral("calendar");
         } else if (start == QLatin1String("mediaTransient")) {
             popUp(n);
         } else {
@@ -551,8 +551,8 @@ private Q_SLOTS:
         n.notch->drops().setDragTargeted(true);
         QCOMPARE(n.hostLog, enterLog);
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
-        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
-        QCOMPARE(n.notch->drops().session(), NotchDragSession::choosing(rawValue(route)));
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("tray"));
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::choosing(route));
         QCOMPARE(n.notch->drops().selectedTarget(), NotchDropTarget::tray);
         QVERIFY(n.services.contains(QStringLiteral("media visible")));
         // Straight to the tray: none of a page's own work.
@@ -600,7 +600,7 @@ private Q_SLOTS:
         QCOMPARE(n.f.environment->packageServices().get<ShelfManaging>().resolvedURL(items.constFirst()), std::optional(QUrl::fromLocalFile(file.fileName())));
         QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
-        QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("tray"));
         QCOMPARE(n.hostLog, QStringList{QStringLiteral("apply pinnedExpanded")});
         // The drag-leave after the drop changes nothing.
         n.clearLogs();

@@ -138,7 +138,7 @@ private Q_SLOTS:
         // From rest it opens with a transition.
         Hosted rested;
         const qint64 before = rested.surface().transitionGeneration();
-        rested.n.notch->expand(NotchContentRoute::home);
+        rested.n.notch->expand(QStringLiteral("home"));
         QCOMPARE(rested.surface().transitionGeneration(), before + 1);
         rested.settle();
         QCOMPARE(rested.surface().state(), VeskState::expanded);
@@ -147,7 +147,7 @@ private Q_SLOTS:
     void compactionsDoNotPileUp()
     {
         Hosted h;
-        h.n.notch->expand(NotchContentRoute::home);
+        h.n.notch->expand(QStringLiteral("home"));
         h.settle();
         QCOMPARE(h.surface().state(), VeskState::expanded);
 
@@ -297,7 +297,7 @@ private Q_SLOTS:
     void anotherApplicationClosesThePinnedNotch()
     {
         Hosted h;
-        h.n.notch->expand(NotchContentRoute::home);
+        h.n.notch->expand(QStringLiteral("home"));
         h.settle();
         h.n.f.accessibility.addApplication(4242, QStringLiteral("Editor"));
         h.n.f.accessibility.activate(4242);

@@ -3,6 +3,7 @@
 
 #include "FeaturePackage.h"
 
+class CalendarPageServices;
 class CalendarService;
 
 //! The calendar feature: its service and its module.
@@ -20,4 +21,5 @@ public:
 
 private:
     std::unique_ptr<CalendarService> m_service;
+    std::unique_ptr<CalendarPageServices> m_pageServices;
 };

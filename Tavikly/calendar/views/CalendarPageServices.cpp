@@ -1,21 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarPageServices.h"
 
-namespace
-{
-const QString calendarPage = QStringLiteral("calendar");
-}
+#include "CalendarDayTexts.h"
+#include "CalendarEventsReading.h"
 
-CalendarPageServices::CalendarPageServices(NotchPageHost *host, QObject *parent)
+CalendarPageServices::CalendarPageServices(NotchPageHost *host, CalendarEventsReading *calendar, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_calendar(calendar)
 {
+    if (calendar)
+        connect(calendar, &CalendarEventsReading::nextEventTitleChanged, this, &CalendarPageServices::launcherChanged);
     if (!host)
         return;
     connect(host, &NotchPageHost::currentPageChanged, this, &CalendarPageServices::startAgain);
     connect(host, &NotchPageHost::presentationChanged, this, [this] {
+        Q_EMIT launcherChanged();
         if (m_host->isOpen())
             startAgain();
+    });
+    connect(host, &NotchPageHost::permissionGranted, this, [this](PermissionKind kind) {
+        if (kind == permission)
+            refreshEvents();
+    });
+    connect(host, &NotchPageHost::pageGranted, this, [this](const QString &id) {
+        if (id == pageId())
+            refreshEvents();
     });
 }
 
@@ -25,7 +35,7 @@ void CalendarPageServices::pageArrived()
         return;
     const int run = m_run;
     m_host->refreshPermission(permission);
-    if (run == m_run && m_host->currentPageId() == calendarPage)
+    if (run == m_run && m_host->currentPageId() == pageId())
         setDetailHasRefreshed(true);
 }
 
@@ -35,12 +45,47 @@ void CalendarPageServices::startAgain()
     setDetailHasRefreshed(false);
 }
 
+void CalendarPageServices::refreshEvents()
+{
+    if (m_calendar)
+        m_calendar->refresh();
+    Q_EMIT eventsRefreshRequested();
+}
+
 void CalendarPageServices::setDetailHasRefreshed(bool refreshed)
 {
     if (m_detailHasRefreshed == refreshed)
         return;
     m_detailHasRefreshed = refreshed;
     Q_EMIT detailHasRefreshedChanged();
+}
+
+QString CalendarPageServices::weekdayText() const
+{
+    return CalendarDayTexts::weekdayShortText(QDate::currentDate(), QLocale());
+}
+
+QString CalendarPageServices::dayText() const
+{
+    return QLocale().toString(QDate::currentDate().day());
+}
+
+bool CalendarPageServices::hasNextEvent() const
+{
+    return m_calendar && m_calendar->nextEventTitle().has_value();
+}
+
+QString CalendarPageServices::launcherAccessibilityLabel() const
+{
+    return launcherLabel(QDate::currentDate(), hasNextEvent(), QLocale());
+}
+
+QString CalendarPageServices::launcherLabel(QDate today, bool hasNextEvent, const QLocale &locale)
+{
+    QString label = QStringLiteral("Open Calendar, ") + locale.toString(today, CalendarDayTexts::weekdayMonthDayFormat(locale));
+    if (hasNextEvent)
+        label += QStringLiteral(", upcoming event available");
+    return label;
 }
 
 #include "moc_CalendarPageServices.cpp"

@@ -10,6 +10,8 @@ Item {
     id: root
 
     property CalendarPageServices services
+
+    objectName: "notchCalendarRoute"
     readonly property string content: pageModel.content
 
     CalendarPageModel {

@@ -4,6 +4,7 @@
 #include "FeaturePackage.h"
 
 class CameraMirrorService;
+class CameraPageServices;
 
 //! The camera mirror feature: its service and its module.
 class CameraPackage final : public FeaturePackage
@@ -20,4 +21,5 @@ public:
 
 private:
     std::unique_ptr<CameraMirrorService> m_service;
+    std::unique_ptr<CameraPageServices> m_pageServices;
 };

@@ -11,6 +11,8 @@ Item {
     id: root
 
     property CameraPageServices services
+
+    objectName: "notchCameraRoute"
     readonly property string content: pageModel.content
     readonly property bool live: content === "live"
     // The mirror is made when it first shows and kept, so its picture is bound once.

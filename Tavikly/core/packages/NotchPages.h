@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ModuleID.h"
 #include "NotchCompactSource.h"
 #include "PermissionKind.h"
 
@@ -38,9 +39,9 @@ struct NotchCompactSlot {
  * \brief A page of the pinned notch, contributed by the feature that owns it.
  *
  * The notch hosts it without knowing the feature: it shows the page's component on the route
- * named by `id`, hands it the object `makeViewServices` made, reads the permission first when
- * one is named, puts the home card, if any, on its home row, and shows the compact slot, if any,
- * while the notch is closed.
+ * named by `id` while `module` runs, hands it the object `makeViewServices` made, reads the
+ * permission first when one is named, puts the home card, if any, on its home row and the header
+ * launcher, if any, in its header, and shows the compact slot, if any, while the notch is closed.
  */
 struct NotchPage {
     //! The route's name ("media", "calendar", …); one page per name.
@@ -52,12 +53,16 @@ struct NotchPage {
     //! The permission the page reads afresh on arrival and gates its content behind.
     std::optional<PermissionKind> permission;
     //! The page's services: made for \a parent (the notch's views) to own, or one the feature already owns; null: none.
-    //! What the page reads of the notch is NotchPageHost::of(parent).
+    //! What the page reads of the notch is the NotchPageHost the notch publishes in PackageServices.
     std::function<QObject *(QObject *parent)> makeViewServices;
     //! The page's card on the home row, made with the page's services; its `pageRequested()` opens the page. Empty: none.
     QUrl homeCard;
     //! What the closed notch shows of the page.
     NotchCompactSlot compact;
+    //! The page's button in the notch's header, made as the home card is and shown while the page may show. Empty: none.
+    QUrl headerLauncher{};
+    //! The module that must run for the page to show; the notch shows home in its stead.
+    ModuleID module{};
 };
 
 /*!

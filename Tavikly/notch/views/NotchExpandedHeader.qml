@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Notch
 
-// The pinned notch's top row: the Notch and Tray tabs on the left; on the right the calendar
-// launcher, the dashboard button and the collapse button. Between them the notch's own width is
+// The pinned notch's top row: the Notch and Tray tabs on the left; on the right the launchers
+// the pages contribute (the calendar's), the dashboard button and the collapse button. Between them the notch's own width is
 // left free; when the row is short, that gap gives way before the two clusters do.
 Item {
     id: root
@@ -114,31 +113,27 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
-        T.AbstractButton {
-            id: launcher
-            objectName: "tavik-notch-calendar-launcher"
-            visible: root.services !== null && root.services.calendarRunning
-            implicitWidth: 58
-            implicitHeight: 28
-            padding: 0
-            hoverEnabled: true
-            Accessible.name: root.services ? root.services.calendarLauncherAccessibilityLabel : ""
-            Accessible.onPressAction: launcher.clicked()
-            ToolTip.text: "Open calendar"
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            onClicked: root.services.selectRoute("calendar")
-
-            background: Rectangle {
-                radius: height / 2
-                color: Qt.rgba(1, 1, 1, 0.08)
-                border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.1)
-            }
-            contentItem: Item {
-                NotchCalendarLauncherContent {
-                    anchors.centerIn: parent
-                    services: root.services
+        // The launchers pages contribute (the calendar's), each made while its page may show; the
+        // instantiator owns them, so they stay among the header's objects. A launcher's request
+        // opens its page.
+        Row {
+            id: launchers
+            objectName: "notchHeaderLaunchers"
+            spacing: 8
+            visible: root.services !== null && root.services.headerLauncherPageIds.length > 0
+        }
+        Instantiator {
+            model: root.services ? root.services.headerLauncherPageIds : []
+            Loader {
+                id: launcher
+                required property string modelData
+                parent: launchers
+                source: root.services ? root.services.pageHeaderLauncher(modelData) : ""
+                onLoaded: item.services = Qt.binding(() => root.services ? root.services.pageServices(launcher.modelData) : null)
+                Connections {
+                    target: launcher.item
+                    ignoreUnknownSignals: true
+                    function onPageRequested() { root.services.selectRoute(launcher.modelData) }
                 }
             }
         }

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Notch
 
-// The pinned notch's six pages, one over the other (home at the bottom, the camera on top), all
-// built for as long as the notch is open so each keeps its state. The page of the notch's route
-// shows and takes input; the others are clear, take no input and stay out of the accessibility
-// tree, so a change of route cross-fades two pages. The tray, calendar and camera pages have
-// work to do once the notch has settled on them: their services' pageArrived().
+// The pinned notch's pages, one over the other: home at the bottom, then the pages the features
+// contribute in their order (the last on top), all built for as long as the notch is open so each
+// keeps its state. The page of the notch's route shows and takes input; the others are clear,
+// take no input and stay out of the accessibility tree, so a change of route cross-fades two
+// pages. Once the notch has settled on a page, its services hear of it (pageArrived()).
 Item {
     id: root
 
@@ -18,18 +17,20 @@ Item {
     //! The column shows: the pages' work runs only then.
     property bool active: false
     readonly property string route: services ? services.notch.contentRoute : "home"
+    //! Components that stand in for contributed pages, by page id; a page not named here is its
+    //! feature's component. Each is made with its page's services and `viewState` when it declares them.
+    property var pageComponents: ({})
 
-    //! The pages but home; each is made with `services` and `viewState` when it declares them. A
-    //! page a feature contributes comes from its component and takes its own services.
-    property Component trayPage: contributed("tray")
-    property Component clipboardList: contributed("clipboard")
-    property Component mediaPage: contributed("media")
-    property Component calendarPage: contributed("calendar")
-    property Component cameraPage: contributed("camera")
+    //! The component shown as page `id`, or null.
+    function componentOf(id) {
+        if (root.pageComponents[id])
+            return root.pageComponents[id]
+        const url = root.services ? root.services.pageComponent(id) : ""
+        return url.toString() !== "" ? Qt.createComponent(url) : null
+    }
 
     // One page: shown only on its route, fading with the route's motion.
     component RoutePage: Item {
-        id: page
         required property string pageRoute
         readonly property bool current: root.route === pageRoute
         anchors.fill: parent
@@ -42,38 +43,6 @@ Item {
         }
     }
 
-    //! The component of the page a feature contributed as `id`, or null.
-    function contributed(id) {
-        const url = root.services ? root.services.pageComponent(id) : ""
-        return url.toString() !== "" ? Qt.createComponent(url) : null
-    }
-
-    // A page's content, made from its component and handed the notch's services and page state;
-    // a contributed page (`pageId`) is handed its own services instead.
-    component PageContent: Loader {
-        property string pageId
-        onLoaded: {
-            if (item.hasOwnProperty("services"))
-                item.services = Qt.binding(() => pageId === "" ? root.services
-                                                                 : root.services ? root.services.pageServices(pageId) : null)
-            if (item.hasOwnProperty("viewState"))
-                item.viewState = Qt.binding(() => root.viewState)
-        }
-    }
-
-    // Once the notch has settled on a contributed page, that page's services hear of it.
-    component PageArrival: NotchRouteTask {
-        required property string pageId
-        host: root.services ? root.services.pageHost : null
-        route: pageId
-        active: root.active
-        onArrived: {
-            const page = root.services ? root.services.pageServices(pageId) : null
-            if (page)
-                page.pageArrived()
-        }
-    }
-
     RoutePage {
         pageRoute: "home"
         NotchHomePage {
@@ -82,68 +51,38 @@ Item {
         }
     }
 
-    RoutePage {
-        objectName: "tavik-notch-tray"
-        pageRoute: "tray"
-        Accessible.role: Accessible.Grouping
-        Accessible.name: objectName
-        PageContent {
-            anchors.fill: parent
-            pageId: "tray"
-            sourceComponent: root.trayPage
-        }
-        PageArrival { pageId: "tray" }
-    }
+    // The instantiator owns the frames, so they stay among the stack's objects; each lies over
+    // the ones made before it.
+    Instantiator {
+        model: root.services ? root.services.pageIds : []
 
-    RoutePage {
-        pageRoute: "clipboard"
-        ScrollView {
-            id: clipboardScroll
-            objectName: "tavik-notch-clipboard-detail"
-            anchors.fill: parent
-            contentWidth: availableWidth
-            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-            Accessible.role: Accessible.Grouping
-            Accessible.name: objectName
-            PageContent {
-                width: clipboardScroll.availableWidth
-                pageId: "clipboard"
-                sourceComponent: root.clipboardList
+        RoutePage {
+            id: page
+            required property string modelData
+            parent: root
+            pageRoute: modelData
+
+            Loader {
+                anchors.fill: parent
+                sourceComponent: root.componentOf(page.modelData)
+                onLoaded: {
+                    if (item.hasOwnProperty("services"))
+                        item.services = Qt.binding(() => root.services ? root.services.pageServices(page.modelData) : null)
+                    if (item.hasOwnProperty("viewState"))
+                        item.viewState = Qt.binding(() => root.viewState)
+                }
+            }
+
+            NotchRouteTask {
+                host: root.services ? root.services.pageHost : null
+                route: page.modelData
+                active: root.active
+                onArrived: {
+                    const services = root.services ? root.services.pageServices(page.modelData) : null
+                    if (services && typeof services.pageArrived === "function")
+                        services.pageArrived()
+                }
             }
         }
-    }
-
-    RoutePage {
-        objectName: "notchMediaRoute"
-        pageRoute: "media"
-        PageContent {
-            anchors.fill: parent
-            anchors.margins: 10
-            pageId: "media"
-            sourceComponent: root.mediaPage
-        }
-    }
-
-    RoutePage {
-        objectName: "notchCalendarRoute"
-        pageRoute: "calendar"
-        PageContent {
-            anchors.fill: parent
-            pageId: "calendar"
-            sourceComponent: root.calendarPage
-        }
-        PageArrival { pageId: "calendar" }
-    }
-
-    RoutePage {
-        objectName: "notchCameraRoute"
-        pageRoute: "camera"
-        PageContent {
-            anchors.fill: parent
-            pageId: "camera"
-            sourceComponent: root.cameraPage
-        }
-        PageArrival { pageId: "camera" }
     }
 }

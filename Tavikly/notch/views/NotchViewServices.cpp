@@ -4,8 +4,6 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
-#include "CalendarDayTexts.h"
-#include "CalendarEventsReading.h"
 #include "MainWindowPresenter.h"
 #include "ModuleRegistry.h"
 #include "NotchGeometry.h"
@@ -19,7 +17,6 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     : QObject(parent)
     , m_controller(&controller)
     , m_environment(environment)
-    , m_calendar(environment.packageServices().find<CalendarEventsReading>())
 {
     AppSettings &settings = environment.settings();
     ModuleRegistry &modules = environment.modules();
@@ -30,16 +27,15 @@ NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServic
     connect(&settings, &AppSettings::notchContentsChanged, this, &NotchViewServices::homeContentsChanged);
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::runningModulesChanged);
     connect(&modules, &ModuleRegistry::runningChanged, this, &NotchViewServices::updateCompactContent);
-    // Today is read again each time the notch opens or closes, so the launcher never shows yesterday.
-    connect(&controller, &TavikNotchController::presentationStateChanged, this, &NotchViewServices::calendarChanged);
-    if (m_calendar)
-        connect(m_calendar, &CalendarEventsReading::nextEventTitleChanged, this, &NotchViewServices::calendarChanged);
     if (const NotchPages *pages = environment.packageServices().find<NotchPages>()) {
         if (const NotchPage *page = pages->compactPage())
             m_compact = page->compact;
         for (const NotchPage &page : pages->pages()) {
+            m_pageIds << page.id;
+            m_pageModules.insert(page.id, page.module);
             m_pageComponents.insert(page.id, page.component);
             m_pageHomeCards.insert(page.id, page.homeCard);
+            m_pageHeaderLaunchers.insert(page.id, page.headerLauncher);
             QObject *services = page.makeViewServices ? page.makeViewServices(this) : nullptr;
             // A page's services outlive the views that read them: QML never collects them.
             if (services)
@@ -60,6 +56,22 @@ QUrl NotchViewServices::pageComponent(const QString &id) const
 QUrl NotchViewServices::pageHomeCard(const QString &id) const
 {
     return m_pageHomeCards.value(id);
+}
+
+QUrl NotchViewServices::pageHeaderLauncher(const QString &id) const
+{
+    return m_pageHeaderLaunchers.value(id);
+}
+
+QStringList NotchViewServices::headerLauncherPageIds() const
+{
+    const QSet<ModuleID> &running = m_environment.modules().running();
+    QStringList shown;
+    for (const QString &id : m_pageIds) {
+        if (!m_pageHeaderLaunchers.value(id).isEmpty() && running.contains(m_pageModules.value(id)))
+            shown << id;
+    }
+    return shown;
 }
 
 QObject *NotchViewServices::pageServices(const QString &id) const
@@ -119,7 +131,7 @@ bool NotchViewServices::hasCompactContent() const
 
 QString NotchViewServices::contentRoute() const
 {
-    return m_controller ? m_controller->contentRouteRawValue() : rawValue(NotchContentRoute::home);
+    return m_controller ? m_controller->contentRoute() : NotchPageHost::homePageId();
 }
 
 bool NotchViewServices::includesClipboard() const
@@ -164,8 +176,8 @@ QVariant NotchViewServices::homeRow(const QString &main, const QStringList &othe
 
 void NotchViewServices::selectRoute(const QString &route)
 {
-    if (const std::optional<NotchContentRoute> known = fromRawValue<NotchContentRoute>(route); known && m_controller)
-        m_controller->selectRoute(*known);
+    if (m_controller && (route == NotchPageHost::homePageId() || m_pageComponents.contains(route)))
+        m_controller->selectRoute(route);
 }
 
 void NotchViewServices::collapse()
@@ -191,43 +203,10 @@ bool NotchViewServices::shelfRunning() const
     return isRunning("shelf");
 }
 
-bool NotchViewServices::calendarRunning() const
-{
-    return isRunning("calendar");
-}
-
 qreal NotchViewServices::notchGapWidth() const
 {
     const auto &placement = m_controller ? m_controller->placement().current() : std::nullopt;
     return placement ? std::max(0.0, placement->hoverNotchExclusionWidth) : 0;
-}
-
-QString NotchViewServices::calendarWeekdayText() const
-{
-    return CalendarDayTexts::weekdayShortText(QDate::currentDate(), QLocale());
-}
-
-QString NotchViewServices::calendarDayText() const
-{
-    return QLocale().toString(QDate::currentDate().day());
-}
-
-bool NotchViewServices::hasNextCalendarEvent() const
-{
-    return m_calendar && m_calendar->nextEventTitle().has_value();
-}
-
-QString NotchViewServices::calendarLauncherAccessibilityLabel() const
-{
-    return calendarLauncherLabel(QDate::currentDate(), hasNextCalendarEvent(), QLocale());
-}
-
-QString NotchViewServices::calendarLauncherLabel(QDate today, bool hasNextEvent, const QLocale &locale)
-{
-    QString label = QStringLiteral("Open Calendar, ") + locale.toString(today, CalendarDayTexts::weekdayMonthDayFormat(locale));
-    if (hasNextEvent)
-        label += QStringLiteral(", upcoming event available");
-    return label;
 }
 
 void NotchViewServices::activate()

@@ -7,9 +7,7 @@
 
 #include "scheduler/Scheduler.h"
 
-#include <QDate>
 #include <QHash>
-#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -21,13 +19,11 @@
 #include <optional>
 
 class AppServices;
-class CalendarEventsReading;
 
 /*!
  * \brief What the notch's views read and do: the controller (whose state they read from it), the open sizes of the
- * current placement, the compact slot the closed notch shows and the header's modules and
- * calendar, with a notification for each change; and the header's, the pages' and their route
- * tasks' actions.
+ * current placement, the compact slot the closed notch shows, the header's modules and the pages
+ * the features contribute, with a notification for each change; and the header's and the pages' actions.
  *
  * The compact slot is the one of the source the notch follows when the views are made. Sizes
  * fall back to the stand-in sizes when the notch has no placement. Main thread only.
@@ -65,16 +61,12 @@ class NotchViewServices : public QObject
     Q_PROPERTY(QStringList homeOthers READ homeOthers NOTIFY homeContentsChanged)
     //! The shelf module runs, so the header has its Tray tab.
     Q_PROPERTY(bool shelfRunning READ shelfRunning NOTIFY runningModulesChanged)
-    //! The calendar module runs, so the header has its calendar launcher.
-    Q_PROPERTY(bool calendarRunning READ calendarRunning NOTIFY runningModulesChanged)
+    //! The pages the features contribute (NotchPages), in their order.
+    Q_PROPERTY(QStringList pageIds READ pageIds CONSTANT)
+    //! Those of them with a header launcher that may show (their module runs), in order.
+    Q_PROPERTY(QStringList headerLauncherPageIds READ headerLauncherPageIds NOTIFY runningModulesChanged)
     //! The header's gap over the notch: the placement's exclusion width, 0 without a placement.
     Q_PROPERTY(qreal notchGapWidth READ notchGapWidth NOTIFY sizesChanged)
-    //! The calendar launcher's texts: today's short weekday in capitals and day of the month.
-    Q_PROPERTY(QString calendarWeekdayText READ calendarWeekdayText NOTIFY calendarChanged)
-    Q_PROPERTY(QString calendarDayText READ calendarDayText NOTIFY calendarChanged)
-    //! The calendar has an event coming.
-    Q_PROPERTY(bool hasNextCalendarEvent READ hasNextCalendarEvent NOTIFY calendarChanged)
-    Q_PROPERTY(QString calendarLauncherAccessibilityLabel READ calendarLauncherAccessibilityLabel NOTIFY calendarChanged)
 
 public:
     static constexpr QSizeF fallbackExpandedSize{500, 160};
@@ -83,19 +75,13 @@ public:
 
     /*!
      * Over \a controller and \a environment: its settings, running modules, scheduler, main
-     * window, the calendar service its package publishes (may be absent) and the pages the
-     * features contribute, whose services are made here.
+     * window, and the pages the features contribute, whose services are made (or found) here.
      */
     NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent = nullptr);
 
     //! What opens the main window when there is none (the application's "main" scene).
     void setOpenMainWindow(Action openMainWindow) { m_openMainWindow = std::move(openMainWindow); }
 
-    /*!
-     * "Open Calendar, " and \a today's weekday, month and day in \a locale, then
-     * ", upcoming event available" when \a hasNextEvent.
-     */
-    [[nodiscard]] static QString calendarLauncherLabel(QDate today, bool hasNextEvent, const QLocale &locale);
     //! The home page's main tile (empty: none) and its other tiles, in their order.
     struct HomeModules {
         QString main;
@@ -129,12 +115,9 @@ public:
     [[nodiscard]] QString homeMain() const;
     [[nodiscard]] QStringList homeOthers() const;
     [[nodiscard]] bool shelfRunning() const;
-    [[nodiscard]] bool calendarRunning() const;
+    [[nodiscard]] QStringList pageIds() const { return m_pageIds; }
+    [[nodiscard]] QStringList headerLauncherPageIds() const;
     [[nodiscard]] qreal notchGapWidth() const;
-    [[nodiscard]] QString calendarWeekdayText() const;
-    [[nodiscard]] QString calendarDayText() const;
-    [[nodiscard]] bool hasNextCalendarEvent() const;
-    [[nodiscard]] QString calendarLauncherAccessibilityLabel() const;
 
     //! The home row's widths (NotchHomeRow) for \a main (empty: none) and \a others in \a width.
     Q_INVOKABLE QVariant homeRow(const QString &main, const QStringList &others, qreal width) const;
@@ -142,9 +125,11 @@ public:
     Q_INVOKABLE QUrl pageComponent(const QString &id) const;
     //! The home card of the page contributed as \a id, or an empty URL.
     Q_INVOKABLE QUrl pageHomeCard(const QString &id) const;
+    //! The header launcher of the page contributed as \a id, or an empty URL.
+    Q_INVOKABLE QUrl pageHeaderLauncher(const QString &id) const;
     //! The services of the page contributed as \a id, or null.
     Q_INVOKABLE QObject *pageServices(const QString &id) const;
-    //! Shows the page named \a route ("media", "camera", …); an unknown name does nothing.
+    //! Shows the page named \a route ("home", or a contributed page's id); an unknown name does nothing.
     Q_INVOKABLE void selectRoute(const QString &route);
 
     //! Escape and the collapse button: the notch closes as the controller closes it.
@@ -159,7 +144,6 @@ Q_SIGNALS:
     void sizesChanged();
     void runningModulesChanged();
     void homeContentsChanged();
-    void calendarChanged();
     void compactChanged();
 
 private:
@@ -169,11 +153,14 @@ private:
 
     QPointer<TavikNotchController> m_controller;
     AppServices &m_environment;
-    QPointer<CalendarEventsReading> m_calendar;
     Action m_openMainWindow;
     NotchCompactSlot m_compact;
     bool m_hadCompactContent = false;
+    //! What the registered pages gave, read once: ids in order, and by id.
+    QStringList m_pageIds;
+    QHash<QString, ModuleID> m_pageModules;
     QHash<QString, QUrl> m_pageComponents;
     QHash<QString, QUrl> m_pageHomeCards;
+    QHash<QString, QUrl> m_pageHeaderLaunchers;
     QHash<QString, QPointer<QObject>> m_pageServices;
 };

@@ -3,11 +3,12 @@
 
 #include "FeaturePackage.h"
 
+class ShelfNotchDrops;
 class ShelfService;
 class ShelfViewServices;
 
 //! The shelf feature: its service (published also as ShelfManaging and ClipboardShelving), its
-//! thumbnail provider, its module and its files page on the notch.
+//! thumbnail provider, its module, its files page on the notch and where the notch's drops go.
 class ShelfPackage final : public FeaturePackage
 {
 public:
@@ -22,4 +23,5 @@ public:
 private:
     std::unique_ptr<ShelfService> m_service;
     std::unique_ptr<ShelfViewServices> m_viewServices;
+    std::unique_ptr<ShelfNotchDrops> m_notchDrops;
 };

@@ -11,6 +11,10 @@ Item {
     id: root
 
     property TrayPageServices services
+
+    objectName: "tavik-notch-tray"
+    Accessible.role: Accessible.Grouping
+    Accessible.name: objectName
     //! The notch's view state, which keeps the pick (its selectedShelfItems).
     property QtObject viewState
 

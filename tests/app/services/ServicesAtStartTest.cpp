@@ -183,7 +183,7 @@ void ServicesAtStartTest::notchControllerStartsHiddenAndOpensOnToggle()
     // Toggling opens the home page, with no panel to show it on.
     notch.toggle();
     QCOMPARE(notch.presentationState(), VeskPresentationState::pinnedExpanded);
-    QCOMPARE(notch.contentRoute(), NotchContentRoute::home);
+    QCOMPARE(notch.contentRoute(), QStringLiteral("home"));
     QVERIFY(!notch.surfaceHost());
     QCOMPARE(changes.count(), 1);
 }

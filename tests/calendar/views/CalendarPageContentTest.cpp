@@ -2,6 +2,7 @@
 #include "CalendarDayTexts.h"
 #include "CalendarEventSummary.h"
 #include "CalendarPageModel.h"
+#include "CalendarPageServices.h"
 
 #include <QTest>
 
@@ -9,8 +10,8 @@ Q_DECLARE_METATYPE(PermissionState)
 Q_DECLARE_METATYPE(std::optional<PermissionState>)
 Q_DECLARE_METATYPE(CalendarPageModel::Content)
 
-// What the calendar page shows and says: which content it chooses, and its dates and times in
-// three locales.
+// What the calendar page shows and says: which content it chooses, its dates and times in
+// three locales, and its header launcher's spoken label.
 class CalendarPageContentTest : public QObject
 {
     Q_OBJECT
@@ -80,6 +81,29 @@ private Q_SLOTS:
         QCOMPARE(CalendarPageModel::timeText(event, in), evening);
         event.isAllDay = true;
         QCOMPARE(CalendarPageModel::timeText(event, in), QStringLiteral("All day"));
+    }
+
+    // Today as the locale writes a long date, without the year, whether the year ends the
+    // format, opens it or has words of its own.
+    void calendarLauncherLabel_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("hasNextEvent");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("en_US") << "en_US" << false << "Open Calendar, Monday, December 14";
+        QTest::newRow("en_US, an event coming") << "en_US" << true << "Open Calendar, Monday, December 14, upcoming event available";
+        QTest::newRow("de_DE") << "de_DE" << false << "Open Calendar, Montag, 14. Dezember";
+        QTest::newRow("pt_BR") << "pt_BR" << false << "Open Calendar, segunda-feira, 14 de dezembro";
+        QTest::newRow("ru_RU") << "ru_RU" << false << "Open Calendar, понедельник, 14 декабря";
+        QTest::newRow("ja_JP") << "ja_JP" << true << "Open Calendar, 12月14日月曜日, upcoming event available";
+        QTest::newRow("hu_HU") << "hu_HU" << false << "Open Calendar, december 14., hétfő";
+    }
+    void calendarLauncherLabel()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, hasNextEvent);
+        QFETCH(QString, label);
+        QCOMPARE(CalendarPageServices::launcherLabel(QDate(2026, 12, 14), hasNextEvent, QLocale(locale)), label);
     }
 };
 

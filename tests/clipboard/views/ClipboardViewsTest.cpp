@@ -13,6 +13,7 @@
 #include "QmlTesting.h"
 
 #include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +26,8 @@ const QString plainText = QStringLiteral("text/plain;charset=utf-8");
 
 // The clipboard's settings section, dashboard line and menu-bar views as drawn, over an
 // environment of doubles with a memory clipboard: the recent block in the command centre, the
-// list panel, the item panel found and gone, and the settings with its clear confirmation.
+// list panel, the item panel found and gone, and the settings with its clear confirmation; and
+// the scroll frame of its page on the notch.
 class ClipboardViewsTest : public QObject
 {
     Q_OBJECT
@@ -152,6 +154,8 @@ private Q_SLOTS:
     void settingsSection_data() { addAppearanceRows(); }
     void settingsSection();
     void dashboardLine();
+    void notchPageScrolls_data() { addAppearanceRows(); }
+    void notchPageScrolls();
 };
 
 void ClipboardViewsTest::recentBlock()
@@ -360,6 +364,41 @@ void ClipboardViewsTest::dashboardLine()
     QCOMPARE(line->property("text").toString(), QStringLiteral("0 saved items"));
     views.addEntries(1);
     QCOMPARE(line->property("text").toString(), QStringLiteral("1 saved item"));
+}
+
+// The notch's clipboard page (486 × 120, as the notch's route stack holds it) over a list 600
+// tall: its bar always shows and the wheel scrolls it.
+void ClipboardViewsTest::notchPageScrolls()
+{
+    QFETCH(AppearancePreference, preference);
+    QmlHarness harness;
+    harness.setPreference(preference);
+    // The controls' module names the scroll bar the test reads.
+    QVERIFY(harness.load(QStringLiteral(R"(
+        import QtQuick.Controls
+        Rectangle { color: "black"
+            NotchClipboardPage { x: 7; y: 6; width: 486; height: 120
+                list: Component { Rectangle { height: 600; color: "#203040" } }
+            }
+        }
+    )"),
+                         QSize(500, 132)));
+    QQuickItem *scroll = findItem(harness.root(), QStringLiteral("tavik-notch-clipboard-detail"));
+    QVERIFY(scroll);
+    QTRY_COMPARE(scroll->opacity(), 1.0);
+    auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
+    QVERIFY(flickable);
+    QCOMPARE(flickable->property("contentHeight").toDouble(), 600.0);
+    QObject *bar = qvariant_cast<QObject *>(QQmlProperty::read(scroll, QStringLiteral("ScrollBar.vertical"), qmlContext(scroll)));
+    QVERIFY(bar);
+    QVERIFY(bar->property("visible").toBool());
+    QCOMPARE(bar->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
+
+    const QPoint middle(250, 66);
+    QWheelEvent wheel(middle, harness.window()->mapToGlobal(middle), {}, QPoint(0, -240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(harness.window(), &wheel);
+    QTRY_VERIFY(flickable->property("contentY").toDouble() > 0);
+    harness.grabAndSave(QStringLiteral("NotchClipboardPageScrolled"));
 }
 
 QTEST_MAIN(ClipboardViewsTest)

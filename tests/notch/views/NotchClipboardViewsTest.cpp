@@ -37,7 +37,7 @@ struct ClipboardViews {
         n.f.environment->packageServices().publish(clipboard.services);
         services = std::make_unique<NotchViewServices>(*n.notch, *n.f.environment);
         n.notch->showResting(false);
-        n.notch->expand(NotchContentRoute::home);
+        n.notch->expand(QStringLiteral("home"));
         n.f.scheduler.runPending();
         harness.setPreference(preference);
         harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), services.get());

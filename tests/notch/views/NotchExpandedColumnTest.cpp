@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "AppearanceRows.h"
+#include "CalendarPageServices.h"
 #include "CalendarService.h"
 #include "NotchViewServices.h"
 #include "QmlHarness.h"
@@ -39,7 +40,7 @@ struct Column {
         if (!display)
             n.f.screens.screenList.clear();
         n.notch->showResting(false);
-        n.notch->expand(NotchContentRoute::home);
+        n.notch->expand(QStringLiteral("home"));
         n.f.scheduler.runPending();
         services.setOpenMainWindow([this] { opened << QStringLiteral("main"); });
         harness.setPreference(preference);
@@ -62,7 +63,7 @@ struct Column {
 
     /*!
      * The route stack alone (486 × 120) with stand-in pages: each a button named after its page
-     * that counts its clicks; the clipboard list 600 tall.
+     * that counts its clicks; the clipboard's 600 tall.
      */
     bool loadStack()
     {
@@ -80,14 +81,15 @@ struct Column {
                     Text { anchors.centerIn: parent; text: page.title; color: "white" }
                     MouseArea { anchors.fill: parent; onClicked: page.clicks++ }
                 }
+                Component { id: tray; StandIn { title: "Tray" } }
+                Component { id: clipboard; StandIn { title: "Clipboard"; height: 600 } }
+                Component { id: media; StandIn { title: "Media" } }
+                Component { id: calendar; StandIn { title: "Calendar" } }
+                Component { id: camera; StandIn { title: "Camera" } }
                 NotchRouteStack { objectName: "stack"; x: 7; y: 6; width: 486; height: 120
                     services: testServices; active: true
                     viewState: NotchViewState { objectName: "viewState" }
-                    trayPage: Component { StandIn { title: "Tray" } }
-                    clipboardList: Component { StandIn { title: "Clipboard"; height: 600 } }
-                    mediaPage: Component { StandIn { title: "Media" } }
-                    calendarPage: Component { StandIn { title: "Calendar" } }
-                    cameraPage: Component { StandIn { title: "Camera" } }
+                    pageComponents: ({ tray: tray, clipboard: clipboard, media: media, calendar: calendar, camera: camera })
                 }
             }
         )"),
@@ -100,7 +102,7 @@ struct Column {
         QQuickItem *item = find(name);
         return item && item->isVisible();
     }
-    void go(NotchContentRoute route)
+    void go(const QString &route)
     {
         n.notch->selectRoute(route);
         n.f.scheduler.runPending();
@@ -211,7 +213,7 @@ private Q_SLOTS:
 
         const QPointF onTray = tray->mapToScene(QPointF(tray->width() / 2, tray->height() / 2));
         QTest::mouseClick(c.harness.window(), Qt::LeftButton, {}, onTray.toPoint());
-        QCOMPARE(c.n.notch->contentRoute(), NotchContentRoute::tray);
+        QCOMPARE(c.n.notch->contentRoute(), QStringLiteral("tray"));
         // The highlight moves with the route's motion: under way, then settled.
         QVERIFY(capsule(tray).alphaF() < 0.075);
         QTRY_VERIFY(near(capsule(tray).alphaF(), 0.08));
@@ -229,7 +231,7 @@ private Q_SLOTS:
         Column c;
         QVERIFY(c.load());
         QQuickItem *launcher = c.find("tavik-notch-calendar-launcher");
-        QCOMPARE(accessibleName(launcher), NotchViewServices::calendarLauncherLabel(QDate::currentDate(), false, QLocale()));
+        QCOMPARE(accessibleName(launcher), CalendarPageServices::launcherLabel(QDate::currentDate(), false, QLocale()));
         QVERIFY(!accessibleName(launcher).endsWith(QStringLiteral(", upcoming event available")));
         QCOMPARE(findItem(launcher, QStringLiteral("launcherEventDot"))->property("color").value<QColor>().alpha(), 0);
         QCOMPARE(findItem(launcher, QStringLiteral("launcherDay"))->property("text").toString(),
@@ -242,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(calendar);
         calendar->refresh();
         QVERIFY(calendar->nextEventTitle());
-        QCOMPARE(accessibleName(launcher), NotchViewServices::calendarLauncherLabel(QDate::currentDate(), true, QLocale()));
+        QCOMPARE(accessibleName(launcher), CalendarPageServices::launcherLabel(QDate::currentDate(), true, QLocale()));
         QVERIFY(accessibleName(launcher).endsWith(QStringLiteral(", upcoming event available")));
         QCOMPARE(findItem(launcher, QStringLiteral("launcherEventDot"))->property("color").value<QColor>(), QColor("#0a84ff"));
         c.harness.grabAndSave(QStringLiteral("NotchExpandedHeaderEventComing"));
@@ -255,7 +257,7 @@ private Q_SLOTS:
         Column c;
         QVERIFY(c.load());
         QVERIFY(QMetaObject::invokeMethod(c.find("tavik-notch-calendar-launcher"), "clicked"));
-        QCOMPARE(c.n.notch->contentRoute(), NotchContentRoute::calendar);
+        QCOMPARE(c.n.notch->contentRoute(), QStringLiteral("calendar"));
 
         c.n.f.environment->state().setSelectedSection(AppSection::clipboard);
         QVERIFY(QMetaObject::invokeMethod(c.find("tavik-notch-settings"), "clicked"));
@@ -280,7 +282,7 @@ private Q_SLOTS:
         QVERIFY2(!names.contains(QStringLiteral("Tray stand-in")), qPrintable(names.join(u'|')));
         QVERIFY(names.contains(QStringLiteral("tavik-notch-home")));
 
-        c.go(NotchContentRoute::tray);
+        c.go(QStringLiteral("tray"));
         QTRY_VERIFY(!c.visibleIn("tavik-notch-home"));
         c.clickPages();
         QCOMPARE(c.clicks("standInTray"), 1);
@@ -289,41 +291,17 @@ private Q_SLOTS:
         QVERIFY(!names.contains(QStringLiteral("tavik-notch-home")));
         c.harness.grabAndSave(QStringLiteral("NotchRouteStackTray"));
 
-        c.go(NotchContentRoute::camera);
-        QCOMPARE(c.n.notch->contentRoute(), NotchContentRoute::camera);
+        c.go(QStringLiteral("camera"));
+        QCOMPARE(c.n.notch->contentRoute(), QStringLiteral("camera"));
         QTRY_VERIFY(!c.visibleIn("standInTray"));
         c.clickPages();
         QCOMPARE(c.clicks("standInTray"), 1);
         QCOMPARE(c.clicks("standInCamera"), 1);
-        c.go(NotchContentRoute::tray);
+        c.go(QStringLiteral("tray"));
         // The same page, with what it held.
         QCOMPARE(c.clicks("standInTray"), 1);
         for (const char *page : {"standInClipboard", "standInMedia", "standInCalendar", "standInCamera"})
             QVERIFY2(c.find(page), page);
-    }
-
-    void theClipboardPageScrolls_data() { addAppearanceRows(); }
-    void theClipboardPageScrolls()
-    {
-        QFETCH(AppearancePreference, preference);
-        Column c(preference);
-        QVERIFY(c.loadStack());
-        c.go(NotchContentRoute::clipboard);
-        QQuickItem *scroll = c.find("tavik-notch-clipboard-detail");
-        QTRY_COMPARE(scroll->parentItem()->opacity(), 1.0);
-        auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
-        QVERIFY(flickable);
-        QCOMPARE(flickable->property("contentHeight").toDouble(), 600.0);
-        QObject *bar = qvariant_cast<QObject *>(QQmlProperty::read(scroll, QStringLiteral("ScrollBar.vertical"), qmlContext(scroll)));
-        QVERIFY(bar);
-        QVERIFY(bar->property("visible").toBool());
-        QCOMPARE(bar->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
-
-        const QPoint middle(250, 66);
-        QWheelEvent wheel(middle, c.harness.window()->mapToGlobal(middle), {}, QPoint(0, -240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(c.harness.window(), &wheel);
-        QTRY_VERIFY(flickable->property("contentY").toDouble() > 0);
-        c.harness.grabAndSave(QStringLiteral("NotchClipboardPageScrolled"));
     }
 
     // Arriving on the tray, after the notch has settled there, drops files that are gone from the
@@ -342,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(shelf.add({QUrl::fromLocalFile(path)}).size(), 1);
         QVERIFY(QFile::remove(path));
 
-        c.go(NotchContentRoute::tray);
+        c.go(QStringLiteral("tray"));
         c.n.advance(270ms);
         QCOMPARE(shelf.items().size(), 1);
         c.n.advance(10ms);
@@ -350,13 +328,13 @@ private Q_SLOTS:
 
         QObject *calendar = c.services.pageServices(QStringLiteral("calendar"));
         calendar->setProperty("detailHasRefreshed", true);
-        c.go(NotchContentRoute::calendar);
+        c.go(QStringLiteral("calendar"));
         QCOMPARE(calendar->property("detailHasRefreshed").toBool(), false);
         QVERIFY(!c.n.notch->pages().permissionStates().contains(PermissionKind::calendar));
         c.n.advance(280ms);
         QVERIFY(calendar->property("detailHasRefreshed").toBool());
         QVERIFY(c.n.notch->pages().permissionStates().contains(PermissionKind::calendar));
-        c.go(NotchContentRoute::home);
+        c.go(QStringLiteral("home"));
         QCOMPARE(calendar->property("detailHasRefreshed").toBool(), false);
     }
 };

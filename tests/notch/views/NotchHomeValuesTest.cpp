@@ -4,8 +4,7 @@
 
 #include <QTest>
 
-// The values the pinned notch's pages and header are drawn from: the home row's tiles and their
-// widths, and the calendar launcher's spoken label.
+// The values the pinned notch's home page is drawn from: the home row's tiles and their widths.
 class NotchHomeValuesTest : public QObject
 {
     Q_OBJECT
@@ -70,29 +69,6 @@ private Q_SLOTS:
         const NotchViewServices::HomeModules home = NotchViewServices::homeModules(ids);
         QCOMPARE(home.main, main);
         QCOMPARE(home.others, others);
-    }
-
-    // Today as the locale writes a long date, without the year, whether the year ends the
-    // format, opens it or has words of its own.
-    void calendarLauncherLabel_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<bool>("hasNextEvent");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("en_US") << "en_US" << false << "Open Calendar, Monday, December 14";
-        QTest::newRow("en_US, an event coming") << "en_US" << true << "Open Calendar, Monday, December 14, upcoming event available";
-        QTest::newRow("de_DE") << "de_DE" << false << "Open Calendar, Montag, 14. Dezember";
-        QTest::newRow("pt_BR") << "pt_BR" << false << "Open Calendar, segunda-feira, 14 de dezembro";
-        QTest::newRow("ru_RU") << "ru_RU" << false << "Open Calendar, понедельник, 14 декабря";
-        QTest::newRow("ja_JP") << "ja_JP" << true << "Open Calendar, 12月14日月曜日, upcoming event available";
-        QTest::newRow("hu_HU") << "hu_HU" << false << "Open Calendar, december 14., hétfő";
-    }
-    void calendarLauncherLabel()
-    {
-        QFETCH(QString, locale);
-        QFETCH(bool, hasNextEvent);
-        QFETCH(QString, label);
-        QCOMPARE(NotchViewServices::calendarLauncherLabel(QDate(2026, 12, 14), hasNextEvent, QLocale(locale)), label);
     }
 
     void tileBaseWidths()

@@ -35,7 +35,7 @@ struct Pages {
     explicit Pages(AppearancePreference preference = AppearancePreference::dark)
     {
         n.notch->showResting(false);
-        n.notch->expand(NotchContentRoute::home);
+        n.notch->expand(QStringLiteral("home"));
         n.f.scheduler.runPending();
         harness.setPreference(preference);
         harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
@@ -80,7 +80,7 @@ struct Pages {
         return item && item->isVisible() && item->opacity() > 0;
     }
     [[nodiscard]] QString text(const char *name) const { return find(name)->property("text").toString(); }
-    void go(NotchContentRoute route)
+    void go(const QString &route)
     {
         n.notch->selectRoute(route);
         n.f.scheduler.runPending();
@@ -133,7 +133,7 @@ private Q_SLOTS:
         p.n.f.calendars.events.append({QStringLiteral("holiday"), QStringLiteral("Holiday"), midnight, midnight.addDays(1), true});
         p.addEvents(5);
 
-        p.go(NotchContentRoute::calendar);
+        p.go(QStringLiteral("calendar"));
         QTRY_VERIFY(p.shows("calendarProgress"));
         p.n.advance(280ms);
         QVERIFY(p.shows("calendarEventList"));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         Pages p(preference);
         QVERIFY(p.loadStack());
         p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
-        p.go(NotchContentRoute::calendar);
+        p.go(QStringLiteral("calendar"));
         p.n.advance(280ms);
         QTRY_VERIFY(p.shows("calendarEmptyState"));
         QCOMPARE(p.text("calendarStatus"), CalendarService::noEventsStatus);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QFETCH(AppearancePreference, preference);
         Pages p(preference);
         QVERIFY(p.loadStack());
-        p.go(NotchContentRoute::calendar);
+        p.go(QStringLiteral("calendar"));
         p.n.advance(280ms);
         QVERIFY(p.n.notch->pages().permissionsBeingRequested().contains(PermissionKind::calendar));
         QTRY_VERIFY(p.shows("calendarProgress"));
@@ -225,9 +225,9 @@ private Q_SLOTS:
         QVERIFY(p.loadStack());
         p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
         QObject *calendar = p.services.pageServices(QStringLiteral("calendar"));
-        p.go(NotchContentRoute::calendar);
+        p.go(QStringLiteral("calendar"));
         p.n.advance(200ms);
-        p.go(NotchContentRoute::home);
+        p.go(QStringLiteral("home"));
         p.n.advance(1s);
         QVERIFY(!calendar->property("detailHasRefreshed").toBool());
         QVERIFY(p.n.f.calendars.reads.isEmpty());
@@ -243,14 +243,14 @@ private Q_SLOTS:
         QObject *calendar = p.services.pageServices(QStringLiteral("calendar"));
         int refreshes = 0;
         // The controller's own check refreshes first, then the page's arrival.
-        QObject::connect(&p.n.notch->pages(), &NotchPageGating::calendarRefreshRequested, p.n.notch, [&] {
+        QObject::connect(qobject_cast<CalendarPageServices *>(calendar), &CalendarPageServices::eventsRefreshRequested, p.n.notch, [&] {
             if (++refreshes == 2)
-                p.n.notch->selectRoute(NotchContentRoute::home);
+                p.n.notch->selectRoute(QStringLiteral("home"));
         });
-        p.go(NotchContentRoute::calendar);
+        p.go(QStringLiteral("calendar"));
         p.n.advance(280ms);
         QCOMPARE(refreshes, 2);
-        QCOMPARE(p.n.notch->contentRoute(), NotchContentRoute::home);
+        QCOMPARE(p.n.notch->contentRoute(), QStringLiteral("home"));
         QVERIFY(!calendar->property("detailHasRefreshed").toBool());
     }
 
@@ -332,14 +332,14 @@ private Q_SLOTS:
         )"),
                                  QSize(500, 160)));
         p.press("tavik-notch-calendar-launcher");
-        QCOMPARE(p.n.notch->contentRoute(), NotchContentRoute::calendar);
+        QCOMPARE(p.n.notch->contentRoute(), QStringLiteral("calendar"));
         QTRY_VERIFY(p.shows("calendarProgress"));
 
-        p.go(NotchContentRoute::home);
+        p.go(QStringLiteral("home"));
         QTRY_VERIFY(p.shows("homeCameraTile"));
         const QQuickItem *tile = p.find("homeCameraTile");
         QTest::mouseClick(p.harness.window(), Qt::LeftButton, {}, tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
-        QCOMPARE(p.n.notch->contentRoute(), NotchContentRoute::camera);
+        QCOMPARE(p.n.notch->contentRoute(), QStringLiteral("camera"));
         QTRY_VERIFY(p.shows("cameraUnavailableState"));
     }
 };

@@ -52,7 +52,7 @@ private Q_SLOTS:
         v.harness.grabAndSave(QStringLiteral("NotchMediaPopUp"));
 
         // Pinned: the shell at the pinned size.
-        v.n.notch->expand(NotchContentRoute::home);
+        v.n.notch->expand(QStringLiteral("home"));
         QCOMPARE(v.shown(), QStringLiteral("shell"));
         QQuickItem *shell = v.content("tavik-notch-expanded");
         QCOMPARE(QSizeF(shell->width(), shell->height()), QSizeF(500, 160));
@@ -80,7 +80,7 @@ private Q_SLOTS:
         VeskContentInsets insets;
         insets.top = insetTop;
         environment->setContentInsets(insets);
-        v.n.notch->expand(NotchContentRoute::home);
+        v.n.notch->expand(QStringLiteral("home"));
         QCOMPARE(v.content("tavik-notch-expanded")->property("topPadding").toDouble(), padding);
         QQuickItem *column = v.content("tavik-notch-expanded-column");
         QCOMPARE(column->mapToItem(v.content("tavik-notch-expanded"), QPointF()), QPointF(7, padding));
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         Views v;
         QVERIFY(v.load());
-        v.n.notch->expand(NotchContentRoute::home);
+        v.n.notch->expand(QStringLiteral("home"));
         QQuickItem *fade = v.content("tavik-notch-expanded")->parentItem();
         QTRY_COMPARE(fade->opacity(), 1.0);
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(findItem(home, QStringLiteral("homeMediaProgress"))->property("active").toBool());
         v.harness.grabAndSave(QStringLiteral("NotchHome%1").arg(width));
         QMetaObject::invokeMethod(v.find("home"), [&] { v.services.selectRoute(QStringLiteral("camera")); });
-        QCOMPARE(v.n.notch->contentRoute(), NotchContentRoute::camera);
+        QCOMPARE(v.n.notch->contentRoute(), QStringLiteral("camera"));
     }
 
     void mediaCardProgress()
@@ -177,9 +177,9 @@ private Q_SLOTS:
         QObject *timeline = home->findChild<QObject *>(QStringLiteral("homeProgressClock"));
         QVERIFY(timeline);
         QVERIFY(timeline->property("running").toBool());
-        v.n.notch->selectRoute(NotchContentRoute::tray);
+        v.n.notch->selectRoute(QStringLiteral("tray"));
         QVERIFY(!timeline->property("running").toBool());
-        v.n.notch->selectRoute(NotchContentRoute::home);
+        v.n.notch->selectRoute(QStringLiteral("home"));
         QVERIFY(timeline->property("running").toBool());
         v.play(MediaPlaybackState::paused);
         timeline = home->findChild<QObject *>(QStringLiteral("homeProgressClock"));
@@ -192,7 +192,7 @@ private Q_SLOTS:
     {
         Views v;
         QVERIFY(v.load());
-        v.n.notch->expand(NotchContentRoute::home);
+        v.n.notch->expand(QStringLiteral("home"));
         v.harness.window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(v.harness.window()));
         QTest::keyClick(v.harness.window(), Qt::Key_Escape);

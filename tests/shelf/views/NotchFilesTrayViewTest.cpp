@@ -43,7 +43,7 @@ struct TrayPage {
     explicit TrayPage(AppearancePreference preference = AppearancePreference::dark)
     {
         n.notch->showResting(false);
-        n.notch->expand(NotchContentRoute::tray);
+        n.notch->expand(QStringLiteral("tray"));
         n.f.scheduler.runPending();
         harness.setPreference(preference);
         harness.engine().addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
@@ -388,7 +388,7 @@ namespace
 bool pressTheTrayTab(QmlHarness &harness, Notch &n, NotchViewServices &services)
 {
     n.notch->showResting(false);
-    n.notch->expand(NotchContentRoute::home);
+    n.notch->expand(QStringLiteral("home"));
     n.f.scheduler.runPending();
     harness.engine().addImageProvider(ShelfThumbnailProvider::providerName, new ShelfThumbnailProvider);
     harness.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
@@ -410,6 +410,15 @@ bool pressTheTrayTab(QmlHarness &harness, Notch &n, NotchViewServices &services)
     return true;
 }
 
+//! \a item's opacity as drawn: its own times that of every item it lies in (the page's frame fades).
+double shownOpacity(const QQuickItem *item)
+{
+    double opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
 //! A new empty file named \a name in \a folder, as a URL.
 QUrl emptyFile(const QTemporaryDir &folder, const QString &name)
 {
@@ -427,10 +436,10 @@ void NotchFilesTrayViewTest::theTrayTabShowsThePage()
     QTemporaryDir folder;
     n.f.environment->packageServices().get<ShelfManaging>().add({emptyFile(folder, QStringLiteral("seen.txt"))});
     QVERIFY(pressTheTrayTab(harness, n, services));
-    QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
+    QCOMPARE(n.notch->contentRoute(), QStringLiteral("tray"));
     QQuickItem *tile = findItem(harness.root(), QStringLiteral("trayTile-seen.txt"));
     QVERIFY(tile);
-    QTRY_VERIFY(tile->isVisible() && tile->opacity() > 0 && findItem(harness.root(), QStringLiteral("tavik-notch-tray"))->opacity() == 1);
+    QTRY_VERIFY(tile->isVisible() && tile->opacity() > 0 && shownOpacity(findItem(harness.root(), QStringLiteral("tavik-notch-tray"))) == 1);
 }
 
 void NotchFilesTrayViewTest::arrivingOnThePageDropsGoneFiles()
@@ -447,7 +456,7 @@ void NotchFilesTrayViewTest::arrivingOnThePageDropsGoneFiles()
     QVERIFY(QFile::remove(folder.filePath(QStringLiteral("gone.txt"))));
 
     QVERIFY(pressTheTrayTab(harness, n, services));
-    QCOMPARE(n.notch->contentRoute(), NotchContentRoute::tray);
+    QCOMPARE(n.notch->contentRoute(), QStringLiteral("tray"));
     n.f.scheduler.advance(NotchRouteTask::settleDelay - 1ms);
     QCOMPARE(shelf.items().size(), 2);
     n.f.scheduler.advance(1ms);

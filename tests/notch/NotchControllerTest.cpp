@@ -384,6 +384,11 @@ private Q_SLOTS:
         QVERIFY(!n.notch->pages().isRouteAvailable(QStringLiteral("tray")));
         QVERIFY(n.notch->pages().isRouteAvailable(QStringLiteral("calendar")));
         QVERIFY(n.notch->pages().isRouteAvailable(QStringLiteral("home")));
+        // A name no feature registered is no page either.
+        QVERIFY(!n.notch->pages().isRouteAvailable(QStringLiteral("nowhere")));
+        n.notch->selectRoute(QStringLiteral("calendar"));
+        n.notch->selectRoute(QStringLiteral("nowhere"));
+        QCOMPARE(n.notch->contentRoute(), QStringLiteral("home"));
     }
 
     void reselectingRestartsTheSideEffect()

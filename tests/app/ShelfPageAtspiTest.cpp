@@ -148,7 +148,8 @@ private Q_SLOTS:
 
             choose(atspi, app, QStringLiteral("Add File"), file.fileName(), QStringLiteral("File name:"), QStringLiteral("Open"), Entry::typed);
             QVERIFY(atspi.waitFor(app, {}, QStringLiteral("notes.txt")).isValid());
-            QVERIFY(!atspi.find(app, {}, QStringLiteral("Shelf Empty")).isValid());
+            // The empty state leaves the tree once the shelf holds something.
+            QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app, {}, QStringLiteral("Shelf Empty")).isValid(); }));
             choose(atspi, app, QStringLiteral("Add Folder"), chosen.filePath(QStringLiteral("Drafts")), QStringLiteral("Directory:"),
                    QStringLiteral("Choose"), Entry::setOverAtspi);
             QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Drafts")).isValid());

@@ -35,6 +35,8 @@ packages=(
     xvfb xauth openbox xterm x11-xserver-utils x11-utils xdotool wmctrl dbus dbus-x11
     # xcalc, a window the switcher's walk pictures beside terminals
     x11-apps
+    # a script's copy, as the clipboard tests make one (tests/clipboard)
+    xclip
     gnome-keyring libsecret-tools
     # the idle benchmark's peer (bench/idle)
     copyq

@@ -34,10 +34,10 @@ public:
  */
 struct PasteboardOwner {
     qint32 processIdentifier = 0;
-    //! The class of the owning window's WM_CLASS, when the window has one.
+    //! The class in the owning window's WM_CLASS, else in its client leader's, when one has it.
     std::optional<QString> windowClass;
-    //! The name the owning process was started under, when it can still be read; only looked
-    //! up for a window without a class (a script's xclip, say), as the class names it otherwise.
+    //! The name the owning process was started under, read as the change was seen (the owner may
+    //! quit once it has handed its copy over); only looked up without a class (a script's xclip).
     std::optional<QString> programName;
 
     bool operator==(const PasteboardOwner &) const = default;
@@ -75,10 +75,22 @@ public:
          * process known, no owner any more, or the owner is this process).
          */
         std::optional<PasteboardOwner> owner;
+        /*!
+         * When the transfer was given up because its owner stopped handing it over: how many
+         * bytes the copy holds (as its owner announced them, or as many as came when more did).
+         */
+        std::optional<qint64> stalledBytes;
 
         bool operator==(const ReadReport &) const = default;
     };
     using ReadDone = std::function<void(const ReadReport &report)>;
+    //! The reading of one change and what to do with its report: see follow().
+    struct ChangeReading {
+        Reading reading;
+        ReadDone done;
+    };
+    //! Makes the reading of one change, on the pasteboard's side: it must not touch main-thread objects.
+    using Follower = std::function<ChangeReading()>;
 
     explicit Pasteboard(QObject *parent = nullptr)
         : QObject(parent)
@@ -97,6 +109,22 @@ public:
      * reports come in the order of the changes.
      */
     virtual void read(QObject *context, Reading reading, ReadDone done) = 0;
+    /*!
+     * \brief Reads every later change as soon as it is seen, with a reading \a follower makes for
+     * it, and reports each to its \c done on the main thread, in the order of the changes and after
+     * the count has moved for it, unless \a context is gone by then; an empty \a follower stops.
+     *
+     * A change read this way waits on nothing of the main thread, so copies made faster than the
+     * main loop takes them are all read. A change that a newer one replaced before its turn came
+     * is reported without its reading having run (nothing more can be read of it). False when the
+     * pasteboard cannot follow: changed() and read() are the way then.
+     */
+    virtual bool follow(QObject *context, Follower follower)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(follower);
+        return false;
+    }
     /*!
      * \brief Takes the clipboard with exactly \a items (type, bytes), in this order.
      * False when the clipboard could not be taken (another owner kept it): nothing counts as

@@ -17,14 +17,13 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QPointer>
-#include <QSocketNotifier>
 
 #include <xcb/res.h>
-#include <xcb/xfixes.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <deque>
 #include <future>
 
 Q_LOGGING_CATEGORY(lcPasteboard, "tavikly.platform.pasteboard")
@@ -56,83 +55,42 @@ public:
 
 struct X11Pasteboard::Private {
     X11Pasteboard *q = nullptr;
-    // Its own: owner notices come to the connection that asked for them.
+    // Its own: after a write it asks who owns CLIPBOARD, never behind another layer's replies.
     std::shared_ptr<XcbConnection> display;
     xcb_connection_t *connection = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    xcb_window_t window = XCB_WINDOW_NONE;
     std::vector<xcb_atom_t> atoms;
-    uint8_t xfixesEventBase = 0;
     bool available = false;
     bool hasRes = false;
-    std::unique_ptr<QSocketNotifier> notifier;
-    bool deferredPosted = false;
 
     qint64 changeCount = 0;
     //! Our own content, while we own the clipboard.
     std::optional<QList<Item>> own;
-    //! Reads, on a thread of their own; made once the display is known to be there.
+    //! Follows and reads, on a thread of its own; made once the display is known to be there.
     std::unique_ptr<X11PasteboardReader> reader;
+    //! The follower's context, and its turn: reports of a follower replaced since are dropped.
+    QPointer<QObject> followContext;
+    quint64 followTurn = 0;
+    //! The counts of changes seen whose readings are still to be reported, oldest first.
+    std::deque<qint64> followedCounts;
 
     ~Private()
     {
         // The reader first: it posts to q, which must still be whole.
         reader.reset();
-        notifier.reset();
     }
 
     [[nodiscard]] static Xcb::Clock::time_point deadline() { return Xcb::Clock::now() + replyTimeout; }
-
-    //! Xcb::await, and the events read meanwhile are read from the loop (postRead).
-    template<typename R, typename Cookie>
-    Xcb::Reply<R> awaitReply(Cookie cookie, Xcb::Clock::time_point until)
-    {
-        auto reply = Xcb::await<R>(connection, cookie, until);
-        postRead();
-        return reply;
-    }
-
-    [[nodiscard]] bool isOwnerNotice(const xcb_generic_event_t *event) const
-    {
-        return (event->response_type & 0x7f) == xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY;
-    }
-
-    /*!
-     * Reads, from the loop, the events xcb took off the socket while this connection waited for
-     * a reply or for one event: the socket notifier will not signal those again, so an owner
-     * notice among them would otherwise wait for the next, unrelated, one.
-     */
-    void postRead()
-    {
-        if (deferredPosted)
-            return;
-        deferredPosted = true;
-        QMetaObject::invokeMethod(
-            q,
-            [self = QPointer<X11Pasteboard>(q)] {
-                if (self)
-                    self->d->readEvents();
-            },
-            Qt::QueuedConnection);
-    }
 
     //! Whether \a owner is a window of this process (Qt's clipboard window after our own write).
     bool isOwnWindow(xcb_window_t owner)
     {
         // Our writes go through Qt, whose connection names its windows from its own id range:
         // telling them apart costs no round trip.
-        // Only the xcb platform writes the X clipboard (offscreen may answer with no connection).
-        auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-        auto *x11 = application && QGuiApplication::platformName() == QLatin1String("xcb")
-            ? application->nativeInterface<QNativeInterface::QX11Application>()
-            : nullptr;
-        if (xcb_connection_t *qtConnection = x11 ? x11->connection() : nullptr) {
-            const xcb_setup_t *setup = xcb_get_setup(qtConnection);
-            return (owner & ~setup->resource_id_mask) == setup->resource_id_base;
-        }
+        if (const auto qt = qtWindows())
+            return (owner & ~qt->mask) == qt->base;
         if (!hasRes)
             return false;
-        const auto reply = awaitReply<xcb_res_query_client_ids_reply_t>(Xcb::requestClientPid(connection, owner), deadline());
+        const auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, Xcb::requestClientPid(connection, owner), deadline());
         return Xcb::clientPid(reply.get()) == qint32(::getpid());
     }
 
@@ -149,7 +107,7 @@ struct X11Pasteboard::Private {
             xcb_flush(qtConnection);
         const auto until = Xcb::Clock::now() + ownerCheckTimeout;
         for (;;) {
-            auto reply = awaitReply<xcb_get_selection_owner_reply_t>(xcb_get_selection_owner(connection, atoms[clipboardAtom]), until);
+            auto reply = Xcb::await<xcb_get_selection_owner_reply_t>(connection, xcb_get_selection_owner(connection, atoms[clipboardAtom]), until);
             if (!reply)
                 return false;
             if (reply->owner != XCB_WINDOW_NONE && isOwnWindow(reply->owner))
@@ -160,14 +118,38 @@ struct X11Pasteboard::Private {
         }
     }
 
-    void ownerChanged(xcb_window_t owner)
+    //! A new owner the reader saw, on the main thread: the count moves for it.
+    void ownerSeen(bool read)
     {
-        // No owner: the copying application quit (or gave it up); nothing new was copied.
-        if (owner == XCB_WINDOW_NONE || isOwnWindow(owner))
-            return;
         ++changeCount;
         own.reset();
+        if (read)
+            followedCounts.push_back(changeCount);
         Q_EMIT q->changed();
+    }
+
+    //! The follower's reading of the oldest change seen and not reported yet, under its count.
+    void changeRead(const Pasteboard::ReadDone &done, const X11PasteboardReader::Outcome &outcome)
+    {
+        if (followedCounts.empty())
+            return;
+        const qint64 count = followedCounts.front();
+        followedCounts.pop_front();
+        done({count, outcome.abandoned, outcome.owner, outcome.stalledBytes});
+    }
+
+    //! Which windows are Qt's, by its connection's id range; nothing off the xcb platform.
+    static std::optional<X11PasteboardReader::OwnWindows> qtWindows()
+    {
+        auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        auto *x11 = application && QGuiApplication::platformName() == QLatin1String("xcb")
+            ? application->nativeInterface<QNativeInterface::QX11Application>()
+            : nullptr;
+        xcb_connection_t *qtConnection = x11 ? x11->connection() : nullptr;
+        if (!qtConnection)
+            return std::nullopt;
+        const xcb_setup_t *setup = xcb_get_setup(qtConnection);
+        return X11PasteboardReader::OwnWindows{setup->resource_id_base, setup->resource_id_mask};
     }
 
     //! Runs \a reading on the reader's thread while the caller waits.
@@ -180,18 +162,6 @@ struct X11Pasteboard::Private {
         std::promise<void> finished;
         reader->post(own, reading, [&finished](const X11PasteboardReader::Outcome &) { finished.set_value(); });
         finished.get_future().wait();
-    }
-
-    void readEvents()
-    {
-        deferredPosted = false;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            const bool notice = isOwnerNotice(event);
-            const xcb_window_t owner = notice ? reinterpret_cast<xcb_xfixes_selection_notify_event_t *>(event)->owner : xcb_window_t(XCB_WINDOW_NONE);
-            std::free(event);
-            if (notice)
-                ownerChanged(owner);
-        }
     }
 };
 
@@ -211,34 +181,22 @@ X11Pasteboard::X11Pasteboard(const XcbDisplay &display, const Limits &limits, QO
         qCWarning(lcPasteboard, "No X display; the clipboard is not captured");
         return;
     }
-    d->root = d->display->root();
     d->atoms = Xcb::internAtoms(d->connection, atomNames);
-    const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(d->connection, &xcb_xfixes_id);
-    auto version = xfixes && xfixes->present ? Xcb::await<xcb_xfixes_query_version_reply_t>(
-                                                   d->connection, xcb_xfixes_query_version(d->connection, 1, 0), Private::deadline())
-                                             : Xcb::adopt<xcb_xfixes_query_version_reply_t>(nullptr);
-    if (!version || d->root == XCB_WINDOW_NONE) {
-        qCWarning(lcPasteboard, "The X server has no XFixes; the clipboard is not captured");
-        return;
-    }
-    d->xfixesEventBase = xfixes->first_event;
     d->hasRes = Xcb::hasClientIds(d->connection, Xcb::requestResVersion(d->connection), Private::deadline());
-    // The window owner notices are selected on.
-    d->window = xcb_generate_id(d->connection);
-    xcb_create_window(d->connection, XCB_COPY_FROM_PARENT, d->window, d->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    // Only new owners: a quitting owner (window destroyed, client gone) is no copy.
-    xcb_xfixes_select_selection_input(d->connection, d->window, d->atoms[clipboardAtom], XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
-    xcb_flush(d->connection);
-    d->reader = std::make_unique<X11PasteboardReader>(display, limits.bytes, limits.transferTime);
+    // New owners are seen on the reader's thread, which tells them here through the main loop,
+    // so they arrive in the order told; this object outlives its reader's thread.
+    X11PasteboardReader::Listener listener{
+        [this](bool read) { QMetaObject::invokeMethod(this, [this, read] { d->ownerSeen(read); }, Qt::QueuedConnection); },
+        [this](ReadDone done, const X11PasteboardReader::Outcome &outcome) {
+            QMetaObject::invokeMethod(this, [this, done = std::move(done), outcome] { d->changeRead(done, outcome); }, Qt::QueuedConnection);
+        }};
+    d->reader = std::make_unique<X11PasteboardReader>(display, limits.bytes, limits.stall, Private::qtWindows(), std::move(listener));
     if (!d->reader->isAvailable()) {
-        qCWarning(lcPasteboard, "The clipboard's reader has no X connection; the clipboard is not captured");
+        qCWarning(lcPasteboard, "The clipboard's reader has no X connection or no XFixes; the clipboard is not captured");
         d->reader.reset();
         return;
     }
     d->available = true;
-    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
-    connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->readEvents(); });
 }
 
 X11Pasteboard::~X11Pasteboard() = default;
@@ -258,7 +216,7 @@ void X11Pasteboard::read(QObject *context, Reading reading, ReadDone done)
     const qint64 changeCount = d->changeCount;
     if (!d->reader) {
         reading(NoContent());
-        done({changeCount, std::nullopt, std::nullopt});
+        done({changeCount, std::nullopt, std::nullopt, std::nullopt});
         return;
     }
     // Made and checked on the main thread only; the reader's thread just carries it along.
@@ -267,12 +225,34 @@ void X11Pasteboard::read(QObject *context, Reading reading, ReadDone done)
         // This object outlives its reader's thread, so the report can go through it.
         QMetaObject::invokeMethod(
             this,
-            [receiver, done, report = ReadReport{changeCount, outcome.abandoned, outcome.owner}] {
+            [receiver, done, report = ReadReport{changeCount, outcome.abandoned, outcome.owner, outcome.stalledBytes}] {
                 if (*receiver)
                     done(report);
             },
             Qt::QueuedConnection);
     });
+}
+
+bool X11Pasteboard::follow(QObject *context, Follower follower)
+{
+    if (!d->reader)
+        return false;
+    const quint64 turn = ++d->followTurn;
+    d->followContext = follower ? context : nullptr;
+    if (!follower) {
+        d->reader->follow({});
+        return true;
+    }
+    d->reader->follow([this, turn, follower = std::move(follower)] {
+        ChangeReading change = follower();
+        // Checked on the main thread, where the report runs: a follower stopped or replaced since hears nothing.
+        change.done = [this, turn, done = std::move(change.done)](const ReadReport &report) {
+            if (turn == d->followTurn && d->followContext)
+                done(report);
+        };
+        return change;
+    });
+    return true;
 }
 
 QStringList X11Pasteboard::blockingTypes() const

@@ -12,19 +12,20 @@ class XcbDisplay;
  * \brief The X11 CLIPBOARD selection (never PRIMARY: select-to-copy would hand every highlighted
  * password to the history).
  *
- * Changes are watched, not polled: a connection of its own selects XFixes selection-owner
- * notices on CLIPBOARD and is read from the main loop. A notice naming a new owner that is not a
- * window of this process (X-Resource client pid) moves the count and emits changed(); an owner
- * that quits moves nothing.
+ * Changes are watched, not polled, and read as they come: the reader (X11PasteboardReader), on a
+ * thread and a connection of its own, selects XFixes selection-owner notices on CLIPBOARD. A new
+ * owner that is not a window of this process is named at once (the owning window's process, its
+ * class or its client leader's, its program) and, while follow() is set, read there and then,
+ * whatever the main loop is doing; the count then moves on the main thread and changed() is
+ * emitted, and the reading's report follows. An owner that quits moves nothing.
  *
- * Reads never wait on the main thread: they run on a thread and a connection of their own
- * (X11PasteboardReader), one at a time, and convert the selection to a window of that connection,
- * TARGETS first, then each type asked for, INCR transfers included; each read reports who
- * owned CLIPBOARD (the owning window's process, its class and program). Each answer and each INCR
- * chunk is waited for at most 0.5 s (an owner slower than that is not readable yet, and is not
- * asked for that type again in the same read); a whole transfer is bounded by the limits' time
- * and bytes, and one that passes either is abandoned: the read reports why, and whatever else it
- * asks gives nothing at once.
+ * Reads never wait on the main thread: they run on the reader's thread, one at a time, and
+ * convert the selection to a window of that connection, TARGETS first, then each type asked for,
+ * INCR transfers included. Each answer is waited for at most 0.5 s (an owner slower than that is
+ * not readable yet, and is not asked for that type again in the same read). An INCR transfer
+ * goes on while its chunks come, however long that takes, and is abandoned once none has come for
+ * the limits' stall time or its bytes pass theirs: the read reports why (and, for a stall, the
+ * copy's size), and whatever else it asks gives nothing at once.
  *
  * Writes go through QClipboard, which serves the conversions (and INCR) from Qt's own loop; the
  * count moves at once, and reads of our own content are answered from what was written. A write
@@ -40,15 +41,15 @@ class X11Pasteboard final : public Pasteboard
 public:
     //! The largest content read, in bytes, by default; larger content is abandoned.
     static constexpr qint64 readLimit = 262'144'000;
-    //! The longest one transfer may take, by default, all its chunks together.
-    static constexpr std::chrono::milliseconds transferTimeLimit{10'000};
+    //! The longest a transfer may go without a chunk, by default; one that stalls longer is abandoned.
+    static constexpr std::chrono::milliseconds stallLimit{10'000};
 
     struct Limits {
         qint64 bytes = readLimit;
-        std::chrono::milliseconds transferTime = transferTimeLimit;
+        std::chrono::milliseconds stall = stallLimit;
     };
 
-    //! On connections of its own to \a display: one watches the owners, the reader's reads.
+    //! On connections of its own to \a display: the reader's, which follows and reads, and one for writes.
     explicit X11Pasteboard(const XcbDisplay &display, QObject *parent = nullptr);
     //! As above, reading no more than \a limits allow.
     X11Pasteboard(const XcbDisplay &display, const Limits &limits, QObject *parent = nullptr);
@@ -60,6 +61,7 @@ public:
 
     [[nodiscard]] qint64 changeCount() const override;
     void read(QObject *context, Reading reading, ReadDone done) override;
+    bool follow(QObject *context, Follower follower) override;
     [[nodiscard]] bool write(const QList<Item> &items) override;
 
     /*!

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pasteboard/X11PasteboardReader_p.h"
 
+#include "pasteboard/X11ClipboardOwner_p.h"
+
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"
@@ -9,8 +11,6 @@
 #include "xcb/XcbReply.h"
 #include "xcb/XcbWindows.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 
@@ -18,8 +18,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <xcb/xfixes.h>
+
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -32,55 +33,47 @@ namespace
 // An owner that has not answered within this is not readable yet; the caller tries again later.
 constexpr std::chrono::milliseconds replyTimeout{500};
 
-enum AtomIndex { clipboardAtom, targetsAtom, incrAtom, atomAtom, propertyAtom, netWmPidAtom, atomCount };
-const std::vector<const char *> atomNames{"CLIPBOARD", "TARGETS", "INCR", "ATOM", "_TAVIK_CLIPBOARD_READ", "_NET_WM_PID"};
+enum AtomIndex { clipboardAtom, targetsAtom, incrAtom, atomAtom, propertyAtom, netWmPidAtom, clientLeaderAtom, atomCount };
+const std::vector<const char *> atomNames{"CLIPBOARD", "TARGETS", "INCR", "ATOM", "_TAVIK_CLIPBOARD_READ", "_NET_WM_PID", "WM_CLIENT_LEADER"};
 
 struct Converted {
     xcb_atom_t type = XCB_ATOM_NONE;
     QByteArray bytes;
 };
 
+//! Why a reading's transfer was given up, once it was.
+struct Abandoned {
+    std::optional<QString> reason;
+    std::optional<qint64> stalledBytes;
+};
+
 QString tooLarge(qint64 limit)
 {
     return QStringLiteral("the content holds more than the %1 bytes read").arg(limit);
-}
-
-/*!
- * The name process \a pid was started under: its first argument without the folder (what a user
- * typed, "xclip"), else the kernel's short name; nothing once it has gone.
- */
-std::optional<QString> programName(qint32 pid)
-{
-    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (commandLine.open(QIODevice::ReadOnly)) {
-        const QByteArray first = commandLine.read(4096).split('\0').value(0);
-        if (const QString name = QFileInfo(QString::fromLocal8Bit(first)).fileName(); !name.isEmpty())
-            return name;
-    }
-    QFile shortName(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (shortName.open(QIODevice::ReadOnly)) {
-        if (const QString name = QString::fromLocal8Bit(shortName.readAll()).trimmed(); !name.isEmpty())
-            return name;
-    }
-    return std::nullopt;
 }
 } // namespace
 
 struct X11PasteboardReader::Private {
     qint64 byteLimit = 0;
-    std::chrono::milliseconds transferTime{0};
+    std::chrono::milliseconds stall{0};
+    std::optional<OwnWindows> ownWindows;
+    Listener listener;
     std::shared_ptr<XcbConnection> display;
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_window_t window = XCB_WINDOW_NONE;
+    //! Where owner notices are selected: never renewed, so none is lost with a window.
+    xcb_window_t noticeWindow = XCB_WINDOW_NONE;
+    uint8_t xfixesEventBase = 0;
     std::vector<xcb_atom_t> atoms;
-    //! Whether X-Resource names the process of a window; asked on the reader's thread at its first owner.
-    std::optional<bool> hasRes;
+    bool hasRes = false;
     QHash<QString, xcb_atom_t> atomsByName;
     QHash<xcb_atom_t, QString> namesByAtom;
     bool available = false;
+    //! Owner notices taken off the connection and not handled yet, oldest first.
+    std::deque<xcb_xfixes_selection_notify_event_t> notices;
 
-    //! Written to cut a wait short when the reader goes.
+    //! Written to wake the thread: a read posted, a follower set, the reader going.
     int wake = -1;
     std::atomic<bool> stopping{false};
     struct Job {
@@ -89,8 +82,8 @@ struct X11PasteboardReader::Private {
         Finished finished;
     };
     std::mutex mutex;
-    std::condition_variable posted;
     std::deque<Job> jobs;
+    Pasteboard::Follower follower;
     std::thread thread;
 
     [[nodiscard]] static Xcb::Clock::time_point deadline() { return Xcb::Clock::now() + replyTimeout; }
@@ -115,53 +108,155 @@ struct X11PasteboardReader::Private {
         createWindow();
     }
 
-    void run()
+    //! Selects owner notices on a window of their own; false without XFixes.
+    bool followOwners()
     {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex);
-                posted.wait(lock, [this] { return stopping.load() || !jobs.empty(); });
-                if (stopping)
-                    return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            // Our own content has no other owner to name. The owner is asked for beside the
-            // reading, whose first answer brings it along: naming it costs no round trip of its own.
-            std::optional<OwnerQuery> ownerQuery = job.own ? std::nullopt : std::optional(askOwner());
-            Session session(*this, std::move(job.own), ownerQuery ? &*ownerQuery : nullptr);
-            try {
-                job.reading(session);
-            } catch (const std::exception &error) {
-                // Memory for a huge content, say: the reading gives up, the reader goes on.
-                session.abandoned = QStringLiteral("the content could not be taken in: %1").arg(QString::fromUtf8(error.what()));
-            }
-            const std::optional<PasteboardOwner> owner = ownerQuery ? answerOwner(*ownerQuery) : std::nullopt;
-            // A reading cut short by the reader going reports nothing.
-            if (!stopping)
-                job.finished({session.abandoned, owner});
+        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+        auto version = xfixes && xfixes->present
+            ? Xcb::await<xcb_xfixes_query_version_reply_t>(connection, xcb_xfixes_query_version(connection, 1, 0), deadline())
+            : Xcb::adopt<xcb_xfixes_query_version_reply_t>(nullptr);
+        if (!version)
+            return false;
+        xfixesEventBase = xfixes->first_event;
+        noticeWindow = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, noticeWindow, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        // Only new owners: a quitting owner (window destroyed, client gone) is no copy.
+        xcb_xfixes_select_selection_input(connection, noticeWindow, atoms[clipboardAtom], XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+        xcb_flush(connection);
+        return true;
+    }
+
+    [[nodiscard]] bool isOwnerNotice(const xcb_generic_event_t *event) const
+    {
+        return (event->response_type & 0x7f) == xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY;
+    }
+
+    //! Keeps \a event when it is an owner notice (true), for its turn.
+    bool keepNotice(const xcb_generic_event_t *event)
+    {
+        if (!isOwnerNotice(event))
+            return false;
+        notices.push_back(*reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event));
+        return true;
+    }
+
+    //! Takes what the connection holds now, keeping the owner notices.
+    void takeEvents()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            keepNotice(event);
+            std::free(event);
         }
     }
 
-    //! The questions that name the owner of CLIPBOARD, asked in two rounds without waiting.
-    struct OwnerQuery {
-        xcb_get_selection_owner_cookie_t owner;
-        bool named = false;
-        xcb_window_t window = XCB_WINDOW_NONE;
-        std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
-        xcb_get_property_cookie_t netWmPid{};
-        xcb_get_property_cookie_t wmClass{};
-    };
+    //! Whether \a owner is a window of this process (Qt's clipboard window after our own write).
+    bool isOwnWindow(xcb_window_t owner)
+    {
+        if (ownWindows)
+            return (owner & ~ownWindows->mask) == ownWindows->base;
+        if (!hasRes)
+            return false;
+        const auto reply = Xcb::await<xcb_res_query_client_ids_reply_t>(connection, Xcb::requestClientPid(connection, owner), deadline());
+        return Xcb::clientPid(reply.get()) == qint32(::getpid());
+    }
+
+    void run()
+    {
+        while (!stopping) {
+            takeEvents();
+            if (!notices.empty()) {
+                const xcb_xfixes_selection_notify_event_t notice = notices.front();
+                notices.pop_front();
+                ownerSeen(notice.owner);
+                continue;
+            }
+            std::optional<Job> job;
+            {
+                std::lock_guard lock(mutex);
+                if (!jobs.empty()) {
+                    job = std::move(jobs.front());
+                    jobs.pop_front();
+                }
+            }
+            if (job) {
+                runJob(*job);
+                continue;
+            }
+            if (xcb_connection_has_error(connection))
+                return;
+            pollfd descriptors[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}};
+            ::poll(descriptors, 2, -1);
+            takeWake();
+        }
+    }
+
+    //! A new owner: named at once, and read with the follower's reading unless a newer one came first.
+    void ownerSeen(xcb_window_t owner)
+    {
+        // No owner: the copying application quit (or gave it up); nothing new was copied.
+        if (owner == XCB_WINDOW_NONE || isOwnWindow(owner))
+            return;
+        Pasteboard::Follower make;
+        {
+            std::lock_guard lock(mutex);
+            make = follower;
+        }
+        listener.ownerSeen(bool(make));
+        if (!make)
+            return;
+        Outcome outcome;
+        outcome.owner = X11ClipboardOwner::name(connection, owner, hasRes, {atoms[netWmPidAtom], atoms[clientLeaderAtom]}, deadline());
+        Pasteboard::ChangeReading change = make();
+        // A newer owner already took over: what this one held can no longer be read.
+        takeEvents();
+        if (notices.empty()) {
+            const Abandoned abandoned = runReading(change.reading, std::nullopt);
+            outcome.abandoned = abandoned.reason;
+            outcome.stalledBytes = abandoned.stalledBytes;
+        }
+        if (!stopping)
+            listener.changeRead(std::move(change.done), outcome);
+    }
+
+    void runJob(Job &job)
+    {
+        Outcome outcome;
+        // Our own content has no other owner to name.
+        if (!job.own) {
+            auto owner = Xcb::await<xcb_get_selection_owner_reply_t>(connection, xcb_get_selection_owner(connection, atoms[clipboardAtom]),
+                                                                      deadline());
+            if (owner && owner->owner != XCB_WINDOW_NONE)
+                outcome.owner = X11ClipboardOwner::name(connection, owner->owner, hasRes, {atoms[netWmPidAtom], atoms[clientLeaderAtom]},
+                                                        deadline());
+        }
+        const Abandoned abandoned = runReading(job.reading, std::move(job.own));
+        outcome.abandoned = abandoned.reason;
+        outcome.stalledBytes = abandoned.stalledBytes;
+        // A reading cut short by the reader going reports nothing.
+        if (!stopping)
+            job.finished(outcome);
+    }
+
+    Abandoned runReading(const Pasteboard::Reading &reading, std::optional<QList<Pasteboard::Item>> own)
+    {
+        Session session(*this, std::move(own));
+        try {
+            reading(session);
+        } catch (const std::exception &error) {
+            // Memory for a huge content, say: the reading gives up, the reader goes on.
+            session.abandoned.reason = QStringLiteral("the content could not be taken in: %1").arg(QString::fromUtf8(error.what()));
+        }
+        return session.abandoned;
+    }
 
     //! The content of the change as the reader sees it, for one reading.
     class Session final : public PasteboardContent
     {
     public:
-        Session(Private &reader, std::optional<QList<Pasteboard::Item>> own, OwnerQuery *owner)
+        Session(Private &reader, std::optional<QList<Pasteboard::Item>> own)
             : m_reader(reader)
             , m_own(std::move(own))
-            , m_owner(owner)
         {
         }
 
@@ -173,12 +268,8 @@ struct X11PasteboardReader::Private {
                     names.append(item.first);
                 return names;
             }
-            if (!m_types) {
+            if (!m_types)
                 m_types = m_reader.types(abandoned);
-                // The owner's answer came before the list: its names go out with the next question.
-                if (m_owner)
-                    m_reader.nameOwner(*m_owner);
-            }
             return *m_types;
         }
 
@@ -196,7 +287,7 @@ struct X11PasteboardReader::Private {
                 return *found;
             // Only what the owner offers is asked for: every question costs it a round trip.
             std::optional<QByteArray> bytes;
-            if (!abandoned && types().contains(type)) {
+            if (!abandoned.reason && types().contains(type)) {
                 if (auto converted = m_reader.convert(m_reader.atom(type), abandoned))
                     bytes = std::move(converted->bytes);
             }
@@ -204,69 +295,18 @@ struct X11PasteboardReader::Private {
             return bytes;
         }
 
-        mutable std::optional<QString> abandoned;
+        mutable Abandoned abandoned;
 
     private:
         Private &m_reader;
         std::optional<QList<Pasteboard::Item>> m_own;
-        OwnerQuery *m_owner;
         mutable std::optional<QStringList> m_types;
         mutable QHash<QString, std::optional<QByteArray>> m_data;
     };
 
-    //! Asks who owns CLIPBOARD now; the answer is taken by nameOwner().
-    OwnerQuery askOwner()
+    QStringList types(Abandoned &abandoned)
     {
-        if (!hasRes)
-            hasRes = Xcb::hasClientIds(connection, Xcb::requestResVersion(connection), deadline());
-        return {xcb_get_selection_owner(connection, atoms[clipboardAtom])};
-    }
-
-    //! Takes the owner's answer and asks for what names it: its process and its class, all at once.
-    void nameOwner(OwnerQuery &query)
-    {
-        if (std::exchange(query.named, true))
-            return;
-        auto owner = Xcb::await<xcb_get_selection_owner_reply_t>(connection, query.owner, deadline());
-        if (!owner || owner->owner == XCB_WINDOW_NONE)
-            return;
-        query.window = owner->owner;
-        if (*hasRes)
-            query.clientIds = Xcb::requestClientPid(connection, query.window);
-        query.netWmPid = Xcb::getProperty(connection, query.window, atoms[netWmPidAtom], XCB_ATOM_CARDINAL, 1);
-        query.wmClass = Xcb::getProperty(connection, query.window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
-        xcb_flush(connection);
-    }
-
-    /*!
-     * Who owned CLIPBOARD when \a query was asked: the process of the owning window and what
-     * names it. Nothing when no process is known, there was no owner, or the owner is a window of
-     * this process.
-     */
-    std::optional<PasteboardOwner> answerOwner(OwnerQuery &query)
-    {
-        nameOwner(query);
-        if (query.window == XCB_WINDOW_NONE)
-            return std::nullopt;
-        const auto until = deadline();
-        auto clientIds = query.clientIds ? Xcb::await<xcb_res_query_client_ids_reply_t>(connection, *query.clientIds, until)
-                                         : Xcb::adopt<xcb_res_query_client_ids_reply_t>(nullptr);
-        auto netWmPid = Xcb::await<xcb_get_property_reply_t>(connection, query.netWmPid, until);
-        auto wmClass = Xcb::await<xcb_get_property_reply_t>(connection, query.wmClass, until);
-        const qint32 pid = Xcb::ownerPid(clientIds.get(), netWmPid.get());
-        if (pid <= 0 || pid == qint32(::getpid()))
-            return std::nullopt;
-        PasteboardOwner named{pid, std::nullopt, std::nullopt};
-        if (const auto className = Xcb::wmClassName(wmClass.get()); className && !className->isEmpty())
-            named.windowClass = QString::fromUtf8(*className);
-        else
-            named.programName = programName(pid);
-        return named;
-    }
-
-    QStringList types(std::optional<QString> &abandoned)
-    {
-        if (abandoned)
+        if (abandoned.reason)
             return {};
         const auto targets = convert(atoms[targetsAtom], abandoned);
         if (!targets || targets->type != atoms[atomAtom])
@@ -312,7 +352,11 @@ struct X11PasteboardReader::Private {
         return result;
     }
 
-    //! Waits until \a until for the first event \a wanted accepts; nothing when the reader goes.
+    /*!
+     * Waits until \a until for the first event \a wanted accepts; nothing when the reader goes.
+     * Owner notices met meanwhile wait for their turn; other events are of no use now (answers to
+     * conversions given up on, chunks of transfers left).
+     */
     template<typename Wanted>
     Xcb::Reply<xcb_generic_event_t> waitForEvent(Xcb::Clock::time_point until, Wanted wanted)
     {
@@ -321,7 +365,7 @@ struct X11PasteboardReader::Private {
             while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
                 if (wanted(event))
                     return Xcb::adopt(event);
-                // Answers to conversions given up on, chunks of transfers left: of no use now.
+                keepNotice(event);
                 std::free(event);
             }
             const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(until - Xcb::Clock::now()).count();
@@ -329,11 +373,15 @@ struct X11PasteboardReader::Private {
                 return Xcb::adopt<xcb_generic_event_t>(nullptr);
             pollfd descriptors[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}};
             ::poll(descriptors, 2, int(std::min<long long>(remaining, 1000)));
+            // A read posted meanwhile is found in the queue after this one: the wake is only
+            // taken here so that it does not spin this wait.
+            if (descriptors[1].revents & POLLIN)
+                takeWake();
         }
     }
 
     //! Reads and deletes our property: its type and bytes; nothing when unreadable, or too large (abandoned).
-    std::optional<Converted> takeProperty(std::optional<QString> &abandoned)
+    std::optional<Converted> takeProperty(Abandoned &abandoned)
     {
         const auto longLength = uint32_t(std::min<qint64>(byteLimit / 4 + 1, UINT32_MAX));
         auto reply = Xcb::await<xcb_get_property_reply_t>(
@@ -342,29 +390,32 @@ struct X11PasteboardReader::Private {
             return std::nullopt;
         const int length = xcb_get_property_value_length(reply.get());
         if (reply->bytes_after > 0 || length > byteLimit) {
-            abandoned = tooLarge(byteLimit);
+            abandoned.reason = tooLarge(byteLimit);
             return std::nullopt;
         }
         return Converted{reply->type, QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), length)};
     }
 
-    //! The rest of an INCR transfer: chunks until an empty one, each within 0.5 s, all within the transfer's bounds.
-    std::optional<QByteArray> incremental(std::optional<QString> &abandoned)
+    /*!
+     * The rest of an INCR transfer of \a announced bytes: chunks until an empty one. It goes on
+     * as long as chunks keep coming, however long that takes (a large copy on a loaded machine),
+     * and is given up once none came for the stall bound or the bytes pass the limit.
+     */
+    std::optional<QByteArray> incremental(qint64 announced, Abandoned &abandoned)
     {
-        const auto until = Xcb::Clock::now() + transferTime;
         QByteArray content;
         for (;;) {
-            auto event = waitForEvent(std::min(deadline(), until), [this](const xcb_generic_event_t *event) {
+            auto event = waitForEvent(Xcb::Clock::now() + stall, [this](const xcb_generic_event_t *event) {
                 if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                     return false;
                 const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
                 return notify->window == window && notify->atom == atoms[propertyAtom] && notify->state == XCB_PROPERTY_NEW_VALUE;
             });
             if (!event) {
-                // A pause longer than a chunk's wait leaves the change to a later read; a transfer
-                // that goes on past its time is given up.
-                if (!stopping && Xcb::Clock::now() >= until)
-                    abandoned = QStringLiteral("the transfer took longer than %1 s").arg(double(transferTime.count()) / 1000.0);
+                if (!stopping) {
+                    abandoned.reason = QStringLiteral("the owner handed nothing over for %1 s").arg(double(stall.count()) / 1000.0);
+                    abandoned.stalledBytes = std::max<qint64>(announced, content.size());
+                }
                 return std::nullopt;
             }
             const auto chunk = takeProperty(abandoned);
@@ -373,7 +424,7 @@ struct X11PasteboardReader::Private {
             if (chunk->bytes.isEmpty())
                 return content;
             if (content.size() + chunk->bytes.size() > byteLimit) {
-                abandoned = tooLarge(byteLimit);
+                abandoned.reason = tooLarge(byteLimit);
                 return std::nullopt;
             }
             content += chunk->bytes;
@@ -381,7 +432,7 @@ struct X11PasteboardReader::Private {
     }
 
     //! The selection converted to \a target: the type the owner gave and the bytes.
-    std::optional<Converted> convert(xcb_atom_t target, std::optional<QString> &abandoned)
+    std::optional<Converted> convert(xcb_atom_t target, Abandoned &abandoned)
     {
         if (target == XCB_ATOM_NONE || stopping)
             return std::nullopt;
@@ -400,12 +451,13 @@ struct X11PasteboardReader::Private {
         if (!property || property->type != atoms[incrAtom])
             return property;
         // The owner announces at least this many bytes; more than the limit is not read.
-        if (property->bytes.size() >= 4 && *reinterpret_cast<const quint32 *>(property->bytes.constData()) > quint64(byteLimit)) {
-            abandoned = tooLarge(byteLimit);
+        const qint64 announced = property->bytes.size() >= 4 ? qint64(*reinterpret_cast<const quint32 *>(property->bytes.constData())) : 0;
+        if (announced > byteLimit) {
+            abandoned.reason = tooLarge(byteLimit);
             renewWindow();
             return std::nullopt;
         }
-        auto content = incremental(abandoned);
+        auto content = incremental(announced, abandoned);
         if (!content) {
             renewWindow();
             return std::nullopt;
@@ -413,13 +465,28 @@ struct X11PasteboardReader::Private {
         property->bytes = std::move(*content);
         return property;
     }
+
+    void takeWake() const
+    {
+        uint64_t woken = 0;
+        [[maybe_unused]] const auto taken = ::read(wake, &woken, sizeof woken);
+    }
+
+    void wakeThread() const
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+    }
 };
 
-X11PasteboardReader::X11PasteboardReader(const XcbDisplay &display, qint64 bytes, std::chrono::milliseconds transferTime)
+X11PasteboardReader::X11PasteboardReader(const XcbDisplay &display, qint64 bytes, std::chrono::milliseconds stall,
+                                         std::optional<OwnWindows> ownWindows, Listener listener)
     : d(std::make_unique<Private>())
 {
     d->byteLimit = bytes;
-    d->transferTime = transferTime;
+    d->stall = stall;
+    d->ownWindows = ownWindows;
+    d->listener = std::move(listener);
     d->display = display.openConnection();
     d->connection = d->display->get();
     if (!d->display->isConnected())
@@ -435,6 +502,11 @@ X11PasteboardReader::X11PasteboardReader(const XcbDisplay &display, qint64 bytes
         qCWarning(lcPasteboard, "No event descriptor for the clipboard's reader; the clipboard is not read");
         return;
     }
+    d->hasRes = Xcb::hasClientIds(d->connection, Xcb::requestResVersion(d->connection), Private::deadline());
+    if (!d->followOwners()) {
+        qCWarning(lcPasteboard, "The X server has no XFixes; the clipboard is not captured");
+        return;
+    }
     d->createWindow();
     d->available = true;
     d->thread = std::thread([this] { d->run(); });
@@ -442,15 +514,9 @@ X11PasteboardReader::X11PasteboardReader(const XcbDisplay &display, qint64 bytes
 
 X11PasteboardReader::~X11PasteboardReader()
 {
-    {
-        std::lock_guard lock(d->mutex);
-        d->stopping = true;
-    }
-    d->posted.notify_all();
-    if (d->wake >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(d->wake, &one, sizeof one);
-    }
+    d->stopping = true;
+    if (d->wake >= 0)
+        d->wakeThread();
     if (d->thread.joinable())
         d->thread.join();
     if (d->wake >= 0)
@@ -468,5 +534,11 @@ void X11PasteboardReader::post(std::optional<QList<Pasteboard::Item>> own, Paste
         std::lock_guard lock(d->mutex);
         d->jobs.push_back({std::move(own), std::move(reading), std::move(finished)});
     }
-    d->posted.notify_one();
+    d->wakeThread();
+}
+
+void X11PasteboardReader::follow(Pasteboard::Follower follower)
+{
+    std::lock_guard lock(d->mutex);
+    d->follower = std::move(follower);
 }

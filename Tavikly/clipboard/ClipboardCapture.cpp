@@ -97,14 +97,27 @@ void ClipboardCapture::startMonitoring()
     setMonitoring(true);
     // Whatever is on the clipboard now was copied before monitoring: it is not captured.
     m_lastChangeCount = m_pasteboard->changeCount();
-    // The clipboard reports its changes, so an idle clipboard costs nothing: no polling.
-    m_changedConnection = connect(m_pasteboard, &Pasteboard::changed, this, &ClipboardCapture::scheduleCapturePass);
+    m_followedUpTo = m_lastChangeCount;
+    // The clipboard reports its changes, so an idle clipboard costs nothing: no polling. Where
+    // it reads each change as it comes, none waits for the main loop or for the capture before it.
+    m_following = m_pasteboard->follow(this, [generation = m_captureGeneration, self = QPointer<ClipboardCapture>(this), this] {
+        const auto read = std::make_shared<CaptureRead>();
+        return Pasteboard::ChangeReading{readingInto(read), [self, this, generation, at = generation->load(), read](const Pasteboard::ReadReport &report) {
+                                             if (self && at == *generation)
+                                                 followed(at, report, read);
+                                         }};
+    });
+    if (!m_following)
+        m_changedConnection = connect(m_pasteboard, &Pasteboard::changed, this, &ClipboardCapture::scheduleCapturePass);
 }
 
 void ClipboardCapture::stopMonitoring()
 {
     m_monitoringWanted = false;
     QObject::disconnect(m_changedConnection);
+    if (std::exchange(m_following, false))
+        m_pasteboard->follow(this, {});
+    m_followed.clear();
     // A pass already posted, a retry waiting or a capture under way would store after the user
     // paused: cancel them all.
     m_capturePass.cancel();
@@ -139,27 +152,62 @@ void ClipboardCapture::captureIfChanged()
     if (m_pasteboard->changeCount() == m_lastChangeCount)
         return;
     m_isCapturing = true;
-    const quint64 generation = m_captureGeneration;
+    const quint64 generation = *m_captureGeneration;
     // Filled on the pasteboard's side, read here once the read is done.
     const auto read = std::make_shared<CaptureRead>();
-    m_pasteboard->read(
-        this,
-        [read](const PasteboardContent &content) {
-            // Only the type names decide; the data of a marked copy is never asked for.
-            read->isSensitive = PasteboardPayloads::hasSensitiveMarker(content.types());
-            if (!read->isSensitive)
-                read->payload = PasteboardPayloads::read(content);
-        },
-        [this, generation, read](const Pasteboard::ReadReport &report) {
-            read->owner = report.owner;
-            readFinished(generation, report.changeCount, report.abandoned, *read);
-        });
+    m_pasteboard->read(this, readingInto(read), [this, generation, read](const Pasteboard::ReadReport &report) {
+        read->owner = report.owner;
+        readFinished(generation, report, *read);
+    });
 }
 
-void ClipboardCapture::readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read)
+Pasteboard::Reading ClipboardCapture::readingInto(const std::shared_ptr<CaptureRead> &read)
 {
-    if (generation != m_captureGeneration)
+    return [read](const PasteboardContent &content) {
+        // Only the type names decide; the data of a marked copy is never asked for.
+        read->isSensitive = PasteboardPayloads::hasSensitiveMarker(content.types());
+        if (!read->isSensitive)
+            read->payload = PasteboardPayloads::read(content);
+    };
+}
+
+bool ClipboardCapture::isCapturing() const
+{
+    if (m_isCapturing || !m_followed.empty())
+        return true;
+    return m_following && m_pasteboard->changeCount() > m_followedUpTo;
+}
+
+void ClipboardCapture::followed(quint64 generation, const Pasteboard::ReadReport &report, const std::shared_ptr<CaptureRead> &read)
+{
+    m_followedUpTo = std::max(m_followedUpTo, report.changeCount);
+    read->owner = report.owner;
+    // A newer change replaces a pending one at once, as a pass would.
+    m_captureRetry.cancel();
+    m_followed.push_back({generation, report, read});
+    takeFollowed();
+}
+
+void ClipboardCapture::takeFollowed()
+{
+    // A loop, not a call from each capture's end: hundreds may wait after a burst of copies.
+    if (std::exchange(m_takingFollowed, true))
         return;
+    while (!m_isCapturing && !m_followed.empty()) {
+        const Followed next = std::move(m_followed.front());
+        m_followed.pop_front();
+        m_isCapturing = true;
+        readFinished(next.generation, next.report, *next.read);
+    }
+    m_takingFollowed = false;
+}
+
+void ClipboardCapture::readFinished(quint64 generation, const Pasteboard::ReadReport &report, const CaptureRead &read)
+{
+    if (generation != *m_captureGeneration)
+        return;
+    const qint64 changeCount = report.changeCount;
+    const std::optional<QString> &abandoned = report.abandoned;
     // Never back: a copy-back made meanwhile took a later count as handled.
     const auto handled = [this, changeCount] {
         m_lastChangeCount = std::max(m_lastChangeCount, changeCount);
@@ -174,6 +222,9 @@ void ClipboardCapture::readFinished(quint64 generation, qint64 changeCount, cons
     if (abandoned) {
         handled();
         Logger::write(LogMessages::clipboardChangeAbandoned, {changeCount, *abandoned});
+        // Dropped for the time it took: the page says so, as it does for a copy it failed to store.
+        if (report.stalledBytes)
+            m_history.setStorageError(QStringLiteral("A copy of %1 was too slow to save.").arg(formattedByteCount(*report.stalledBytes)));
         finishCapture();
         return;
     }
@@ -182,8 +233,8 @@ void ClipboardCapture::readFinished(quint64 generation, qint64 changeCount, cons
         if (attempt > ClipboardService::maximumCaptureAttempts) {
             handled();
             Logger::write(LogMessages::clipboardPayloadDidNotMaterialize, {changeCount});
-        } else if (!m_passAfterCapture) {
-            // A newer change asked for a pass meanwhile: that pass replaces the retry.
+        } else if (!m_passAfterCapture && m_followed.empty()) {
+            // A newer change asked for a pass, or was read, meanwhile: it replaces the retry.
             m_pendingChange = PendingChange{changeCount, attempt};
             QPointer<ClipboardCapture> self(this);
             m_captureRetry.cancel();
@@ -270,7 +321,7 @@ std::optional<ClipboardCapture::Written> ClipboardCapture::writeRecord(quint64 g
     std::unique_lock hold(m_dropLock, std::defer_lock);
     const auto rowids = m_writer->write(ClipboardRecord::entity(), insertions, deletions, [&] {
         hold.lock();
-        return generation == m_captureGeneration;
+        return generation == *m_captureGeneration;
     });
     if (!rowids)
         return std::nullopt;
@@ -284,7 +335,7 @@ std::optional<ClipboardCapture::Written> ClipboardCapture::writeRecord(quint64 g
 void ClipboardCapture::sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
                                     const Sealed &sealed)
 {
-    if (generation != m_captureGeneration) {
+    if (generation != *m_captureGeneration) {
         // Dropped while it was committed: the copy goes as it would have before its commit.
         if (sealed.written)
             takeWritten(payload, sealed, false);
@@ -334,6 +385,7 @@ void ClipboardCapture::finishCapture()
     Q_EMIT captureFinished();
     if (std::exchange(m_passAfterCapture, false) && m_isMonitoring)
         captureIfChanged();
+    takeFollowed();
 }
 
 void ClipboardCapture::dropCapture()
@@ -341,9 +393,10 @@ void ClipboardCapture::dropCapture()
     {
         // Waits for a commit under way: its result comes back stale.
         const std::lock_guard hold(m_dropLock);
-        ++m_captureGeneration;
+        ++*m_captureGeneration;
     }
     m_passAfterCapture = false;
+    m_followed.clear();
     if (!m_isCapturing)
         return;
     m_isCapturing = false;
@@ -359,6 +412,7 @@ bool ClipboardCapture::writeBack(const ClipboardPayload &payload)
         return false;
     // Our own write: taken as handled, so capture never records it as a new copy.
     m_lastChangeCount = m_pasteboard->changeCount();
+    m_followedUpTo = m_lastChangeCount;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "ClipboardRetentionPolicy.h"
 #include "ClipboardService.h"
 
+#include "pasteboard/Pasteboard.h"
 #include "scheduler/Scheduler.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -23,7 +25,6 @@
 
 class ClipboardPasteBack;
 class ModelContext;
-class Pasteboard;
 class QThreadPool;
 class StoreWriter;
 
@@ -49,7 +50,8 @@ public:
 
     void setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler);
     [[nodiscard]] bool isMonitoring() const { return m_isMonitoring; }
-    [[nodiscard]] bool isCapturing() const { return m_isCapturing; }
+    //! A capture is under way, or a change the pasteboard follows is still being read or waits.
+    [[nodiscard]] bool isCapturing() const;
     [[nodiscard]] qint64 lastChangeCount() const { return m_lastChangeCount; }
     [[nodiscard]] std::optional<PendingChange> pendingChange() const { return m_pendingChange; }
     //! Capture was asked for and not stopped since: it starts when the encryptor comes.
@@ -73,6 +75,11 @@ Q_SIGNALS:
 
 private:
     struct CaptureRead;
+    struct Followed {
+        quint64 generation = 0;
+        Pasteboard::ReadReport report;
+        std::shared_ptr<CaptureRead> read;
+    };
     //! The history as it was when a copy was read: what the sealing thread needs to store it itself.
     struct StorePlan {
         QDateTime time;
@@ -103,7 +110,12 @@ private:
      */
     [[nodiscard]] std::optional<Written> writeRecord(quint64 generation, const StorePlan &plan, ClipboardKind kind,
                                                      const std::optional<QString> &sourceBundleIdentifier, const Sealed &sealed);
-    void readFinished(quint64 generation, qint64 changeCount, const std::optional<QString> &abandoned, const CaptureRead &read);
+    void readFinished(quint64 generation, const Pasteboard::ReadReport &report, const CaptureRead &read);
+    //! The reading of one change, filling \a read.
+    static Pasteboard::Reading readingInto(const std::shared_ptr<CaptureRead> &read);
+    //! A change the pasteboard read as it came: captured in turn, after those before it.
+    void followed(quint64 generation, const Pasteboard::ReadReport &report, const std::shared_ptr<CaptureRead> &read);
+    void takeFollowed();
     //! Seals \a payload on the sealing thread, and on a file store commits it there too.
     void seal(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &source);
     void sealFinished(quint64 generation, const ClipboardPayload &payload, const std::optional<QString> &sourceBundleIdentifier,
@@ -133,7 +145,15 @@ private:
     bool m_isCapturing = false;
     bool m_passAfterCapture = false;
     //! Moves whenever a capture under way is dropped, so its late results are known for stale.
-    std::atomic<quint64> m_captureGeneration = 0;
+    //! Shared with the pasteboard's follower, which may outlive this object on its own thread.
+    const std::shared_ptr<std::atomic<quint64>> m_captureGeneration = std::make_shared<std::atomic<quint64>>(0);
+    //! Whether the pasteboard reads each change as it comes (follow()), rather than on passes.
+    bool m_following = false;
+    //! Changes read as they came that wait for the capture before them, oldest first.
+    std::deque<Followed> m_followed;
+    //! The count up to which followed changes were reported (or written by us, or there before).
+    qint64 m_followedUpTo = 0;
+    bool m_takingFollowed = false;
     //! Held by the sealing thread from its last look at the generation to the end of its commit,
     //! and by a drop: a capture dropped before its commit is never committed.
     std::mutex m_dropLock;

@@ -464,20 +464,41 @@ private Q_SLOTS:
         QVERIFY(!m_clipboard->storageError());
     }
 
+    void anAbandonedReadStoresNothingAndIsNotReadAgain_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<std::optional<qint64>>("stalledBytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("too large") << QStringLiteral("the content holds more than the 262144000 bytes read") << std::optional<qint64>()
+                                   << QString();
+        // The page tells of a copy dropped for its time, its size written as the page writes sizes.
+        QTest::newRow("stalled") << QStringLiteral("the owner handed nothing over for 10 s") << std::optional<qint64>(100'000'000)
+                                 << QStringLiteral("A copy of 100.0 MB was too slow to save.");
+    }
+
     void anAbandonedReadStoresNothingAndIsNotReadAgain()
     {
+        QFETCH(QString, reason);
+        QFETCH(std::optional<qint64>, stalledBytes);
+        QFETCH(QString, shown);
         MemoryLogSink log;
         m_clipboard->startMonitoring();
-        m_pasteboard->setAbandons(QStringLiteral("the transfer took longer than 10 s"));
+        m_pasteboard->setAbandons(reason, stalledBytes);
         m_pasteboard->offer({item("UTF8_STRING", "slow")});
         QVERIFY(capture());
         QVERIFY(m_clipboard->items().isEmpty());
         QVERIFY(!m_clipboard->pendingChange());
         QCOMPARE(m_clipboard->lastChangeCount(), 1);
-        QCOMPARE(messagesOf(log), QStringList{"Clipboard change 1 skipped: the transfer took longer than 10 s"});
+        QCOMPARE(messagesOf(log), QStringList{"Clipboard change 1 skipped: " + reason});
         const int reads = m_pasteboard->reads();
         m_scheduler->advance(10s);
         QCOMPARE(m_pasteboard->reads(), reads);
+        QCOMPARE(m_clipboard->storageErrorText(), shown);
+        // The next copy saved takes the message away.
+        m_pasteboard->setAbandons(std::nullopt);
+        m_pasteboard->offer({item("UTF8_STRING", "quick")});
+        QVERIFY(capture());
+        QCOMPARE(m_clipboard->items().size(), 1);
         QVERIFY(!m_clipboard->storageError());
     }
 

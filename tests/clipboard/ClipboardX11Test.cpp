@@ -20,8 +20,11 @@
 #include "xcb/XcbDisplay.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +157,10 @@ private Q_SLOTS:
         using Owner = X11Fixture::TestClientOptions::ClipboardOwner;
         QFETCH(std::optional<Owner>, owner);
         QFETCH(QString, source);
+        const xcb_window_t xterm = m_x11->startXterm({QStringLiteral("-title"), QStringLiteral("In front")});
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        QVERIFY(m_x11->turnTo(xterm));
+        QTRY_COMPARE_WITH_TIMEOUT(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("XTerm")), 20000);
         // Copied from a script, or by an application behind the one in front.
         std::unique_ptr<OwnClipboardOwner> ours;
         if (owner) {
@@ -165,15 +172,35 @@ private Q_SLOTS:
             QVERIFY(ours->owns());
         }
         QTRY_COMPARE(m_pasteboard->changeCount(), 1);
-        const xcb_window_t xterm = m_x11->startXterm({QStringLiteral("-title"), QStringLiteral("In front")});
-        QVERIFY(xterm != XCB_WINDOW_NONE);
-        QVERIFY(m_x11->turnTo(xterm));
-        QTRY_COMPARE_WITH_TIMEOUT(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("XTerm")), 20000);
-
         QVERIFY(capture());
         QCOMPARE(m_clipboard->items().size(), 1);
         QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("copied behind"));
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, std::optional(source));
+    }
+
+    void aScriptsCopyNamesItsProgram()
+    {
+        // xclip (in the background, as it puts itself) hands its copy over once and quits; its
+        // window has no class and no _NET_WM_PID. The terminal in front is not where the copies
+        // came from.
+        const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+        QVERIFY2(!xclip.isEmpty(), "xclip is missing: scripts/install-deps.sh installs it");
+        const xcb_window_t xterm = m_x11->startXterm({QStringLiteral("-title"), QStringLiteral("In front")});
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        QVERIFY(m_x11->turnTo(xterm));
+        QTRY_COMPARE_WITH_TIMEOUT(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("XTerm")), 20000);
+        for (int copy = 1; copy <= 3; ++copy) {
+            QProcess script;
+            script.start(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-l"), QStringLiteral("1")});
+            QVERIFY(script.waitForStarted());
+            script.write(QStringLiteral("copied by a script %1").arg(copy).toUtf8());
+            script.closeWriteChannel();
+            QTRY_COMPARE(m_pasteboard->changeCount(), copy);
+            QVERIFY(capture());
+            QCOMPARE(m_clipboard->items().size(), copy);
+            QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("copied by a script %1").arg(copy));
+            QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, std::optional(QStringLiteral("xclip")));
+        }
     }
 
     void lateOwnerIsCaughtOnRetry()
@@ -219,26 +246,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<Limits>("limits");
         QTest::addColumn<std::optional<int>>("incrAbove");
+        QTest::addColumn<int>("stallAfter");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("longer than its time") << Limits{X11Pasteboard::readLimit, 1000ms} << std::optional(64)
-                                              << QStringLiteral("the transfer took longer than 1 s");
-        QTest::newRow("more INCR bytes announced") << Limits{1000, X11Pasteboard::transferTimeLimit} << std::optional(512)
-                                                   << QStringLiteral("the content holds more than the 1000 bytes read");
-        QTest::newRow("more bytes at once") << Limits{1000, X11Pasteboard::transferTimeLimit} << std::optional<int>()
-                                            << QStringLiteral("the content holds more than the 1000 bytes read");
+        QTest::addColumn<QString>("shown");
+        // The owner hands four chunks over, then nothing: the copy's announced size is shown.
+        QTest::newRow("stalled longer than its bound") << Limits{X11Pasteboard::readLimit, 1000ms} << std::optional(64) << 4
+                                                       << QStringLiteral("the owner handed nothing over for 1 s")
+                                                       << QStringLiteral("A copy of 4.1 kB was too slow to save.");
+        QTest::newRow("more INCR bytes announced") << Limits{1000, X11Pasteboard::stallLimit} << std::optional(512) << 0
+                                                   << QStringLiteral("the content holds more than the 1000 bytes read") << QString();
+        QTest::newRow("more bytes at once") << Limits{1000, X11Pasteboard::stallLimit} << std::optional<int>() << 0
+                                            << QStringLiteral("the content holds more than the 1000 bytes read") << QString();
     }
 
     void aTransferPastItsBoundIsAbandoned()
     {
         QFETCH(Limits, limits);
         QFETCH(std::optional<int>, incrAbove);
+        QFETCH(int, stallAfter);
         QFETCH(QString, reason);
+        QFETCH(QString, shown);
         usePasteboard(limits);
-        // 4 KB in 64 chunks of 64 bytes every 0.1 s would take over six seconds.
+        // 4 KB in chunks of 64 bytes every 0.1 s.
         const QByteArray text(4096, 'a');
         X11Fixture::TestClientOptions options = ownerOptions({{"UTF8_STRING", text}});
         options.incrAbove = incrAbove;
         options.incrEveryMs = 100;
+        options.incrStallAfter = stallAfter;
         MemoryLogSink log;
         QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
         QTRY_COMPARE(m_pasteboard->changeCount(), 1);
@@ -260,6 +294,29 @@ private Q_SLOTS:
             messages.append(record.message);
         QCOMPARE(messages, QStringList{QStringLiteral("Clipboard change 1 skipped: ") + reason});
         QCOMPARE(m_scheduler.pendingCount(), 0);
+        // What the clipboard page shows under its bar.
+        QCOMPARE(m_clipboard->storageErrorText(), shown);
+    }
+
+    void aTransferThatKeepsComingOutlastsItsBound()
+    {
+        // 2 KB in chunks of 64 bytes every 0.1 s: over three seconds, each chunk well within the
+        // second the owner may go without handing one over.
+        usePasteboard(Limits{X11Pasteboard::readLimit, 1000ms});
+        QByteArray text;
+        while (text.size() < 2048)
+            text += "handed over steadily ";
+        X11Fixture::TestClientOptions options = ownerOptions({{"UTF8_STRING", text}});
+        options.incrAbove = 64;
+        options.incrEveryMs = 100;
+        QVERIFY(m_x11->startTestClient(options) != XCB_WINDOW_NONE);
+        QTRY_COMPARE(m_pasteboard->changeCount(), 1);
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(capture());
+        QVERIFY2(took.elapsed() > 1000, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
+        QCOMPARE(m_clipboard->items().size(), 1);
+        QCOMPARE(m_clipboard->encryptor()->open(m_clipboard->records().constFirst()->encryptedPayload()).plainText, QString::fromUtf8(text));
         QVERIFY(!m_clipboard->storageError());
     }
 
@@ -288,6 +345,8 @@ private Q_SLOTS:
     {
         // An owner of this test's own answers TARGETS and, at once, a second window of it takes
         // CLIPBOARD: that notice reaches the layer while it still waits on the read's replies.
+        // Capture reads nothing meanwhile: the owner answers one request, this test's.
+        m_clipboard->stopMonitoring();
         xcb_connection_t *other = xcb_connect(nullptr, nullptr);
         QVERIFY(!xcb_connection_has_error(other));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;

@@ -29,10 +29,17 @@ public:
     {
         const qint64 count = m_changeCount;
         reading(*this);
-        done({count, m_abandons, m_owner});
+        done({count, m_abandons, m_owner, m_stalledBytes});
     }
-    //! Reads from now on report a transfer abandoned for \a reason (none: they run their course).
-    void setAbandons(const std::optional<QString> &reason) { m_abandons = reason; }
+    /*!
+     * Reads from now on report a transfer abandoned for \a reason (none: they run their course),
+     * one that stalled when \a stalledBytes is given.
+     */
+    void setAbandons(const std::optional<QString> &reason, std::optional<qint64> stalledBytes = std::nullopt)
+    {
+        m_abandons = reason;
+        m_stalledBytes = stalledBytes;
+    }
     //! Reads from now on name \a owner as the clipboard's owner (none: the desktop does not tell).
     void setOwner(const std::optional<PasteboardOwner> &owner) { m_owner = owner; }
     [[nodiscard]] QStringList types() const override
@@ -79,6 +86,7 @@ private:
     bool m_deliversData = true;
     bool m_refusesWrites = false;
     std::optional<QString> m_abandons;
+    std::optional<qint64> m_stalledBytes;
     std::optional<PasteboardOwner> m_owner;
     mutable int m_reads = 0;
 };

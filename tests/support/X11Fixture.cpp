@@ -143,6 +143,8 @@ xcb_window_t X11Fixture::startTestClient(const TestClientOptions &options,
         arguments << QStringLiteral("--incr-above") << QString::number(*options.incrAbove);
     if (options.incrEveryMs > 0)
         arguments << QStringLiteral("--incr-every") << QString::number(options.incrEveryMs);
+    if (options.incrStallAfter > 0)
+        arguments << QStringLiteral("--incr-stall-after") << QString::number(options.incrStallAfter);
     if (!options.pasteTo.isEmpty())
         arguments << QStringLiteral("--paste-to") << options.pasteTo;
     if (!options.pasteType.isEmpty())

@@ -83,6 +83,8 @@ public:
         std::optional<int> incrAbove;
         //! Each INCR chunk after the first goes this many milliseconds after the one before was taken.
         int incrEveryMs = 0;
+        //! INCR chunks handed over before the owner stops for good (0: it never does).
+        int incrStallAfter = 0;
         //! Ctrl+V in the window converts CLIPBOARD to pasteType and writes the bytes to this file.
         QString pasteTo;
         QString pasteType;

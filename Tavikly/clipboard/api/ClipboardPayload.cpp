@@ -96,8 +96,7 @@ QString ClipboardPayload::preview() const
             return *plainText;
         return QStringLiteral("Link");
     case ClipboardKind::image:
-        return QStringLiteral("Image · ")
-            + QLocale().formattedDataSize(data ? data->size() : 0, 1, QLocale::DataSizeSIFormat);
+        return QStringLiteral("Image · ") + formattedByteCount(data ? data->size() : 0);
     case ClipboardKind::files: {
         QStringList names;
         for (const QUrl &url : urls)
@@ -174,4 +173,9 @@ std::optional<ClipboardPayload> ClipboardPayload::decode(const QVariantMap &valu
         payload.urls.append(url);
     }
     return payload;
+}
+
+QString formattedByteCount(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }

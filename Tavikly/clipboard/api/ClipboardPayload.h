@@ -45,3 +45,6 @@ struct ClipboardPayload {
      */
     [[nodiscard]] static std::optional<ClipboardPayload> decode(const QVariantMap &values, QString *error = nullptr);
 };
+
+//! \a bytes as the clipboard's views write a size ("1.2 MB": decimal units, one decimal).
+[[nodiscard]] QString formattedByteCount(qint64 bytes);

@@ -60,6 +60,8 @@ struct Options {
     std::optional<size_t> incrAbove;
     //! Each INCR chunk after the first goes this many milliseconds after the requestor took the one before.
     int incrEvery = 0;
+    //! INCR chunks written before the transfer stalls for good (0: it never does).
+    int incrStallAfter = 0;
     //! Where the bytes of a paste (Ctrl+V) go.
     std::string pasteTo;
     std::string pasteType = "UTF8_STRING";
@@ -78,6 +80,7 @@ struct Options {
                  "         [--fill RRGGBB] [--no-pid] [--print-buttons]\n"
                  "         [--offer TYPE:FILE]... [--owner window|hidden|alone]\n"
                  "         [--answer-after MS] [--incr-above BYTES] [--incr-every MS]\n"
+                 "         [--incr-stall-after CHUNKS]\n"
                  "         [--paste-to FILE] [--paste-type TYPE]\n",
                  problem);
     std::exit(2);
@@ -166,6 +169,8 @@ Options parse(int argc, char **argv)
                 usage("an INCR chunk cannot be empty");
         } else if (option == "--incr-every") {
             options.incrEvery = std::atoi(value);
+        } else if (option == "--incr-stall-after") {
+            options.incrStallAfter = std::atoi(value);
         } else if (option == "--paste-to") {
             options.pasteTo = value;
         } else if (option == "--paste-type") {
@@ -233,6 +238,7 @@ struct Transfer {
     xcb_atom_t type = XCB_ATOM_NONE;
     std::string data;
     size_t offset = 0;
+    int chunksWritten = 0;
     bool done = false;
     //! When the requestor has taken a chunk and the next one waits for its time.
     std::optional<std::chrono::steady_clock::time_point> nextChunk;
@@ -296,6 +302,9 @@ struct Clipboard {
                 transfers.erase(it);
                 return;
             }
+            // An owner that stops handing its content over (hung, or swapped out).
+            if (options->incrStallAfter > 0 && it->chunksWritten >= options->incrStallAfter)
+                return;
             if (options->incrEvery > 0) {
                 it->nextChunk = std::chrono::steady_clock::now() + std::chrono::milliseconds(options->incrEvery);
                 return;
@@ -311,6 +320,7 @@ struct Clipboard {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property, transfer.type, 8, length,
                             transfer.data.data() + transfer.offset);
         transfer.offset += length;
+        ++transfer.chunksWritten;
         // The empty chunk that ends the transfer has just been written.
         transfer.done = length == 0;
         transfer.nextChunk.reset();

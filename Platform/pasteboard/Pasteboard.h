@@ -80,6 +80,8 @@ public:
          * bytes the copy holds (as its owner announced them, or as many as came when more did).
          */
         std::optional<qint64> stalledBytes;
+        //! A change a newer one replaced before it could be read: its reading did not run (follow()).
+        bool superseded = false;
 
         bool operator==(const ReadReport &) const = default;
     };
@@ -116,7 +118,7 @@ public:
      *
      * A change read this way waits on nothing of the main thread, so copies made faster than the
      * main loop takes them are all read. A change that a newer one replaced before its turn came
-     * is reported without its reading having run (nothing more can be read of it). False when the
+     * is reported as superseded, its reading not run (nothing more can be read of it). False when the
      * pasteboard cannot follow: changed() and read() are the way then.
      */
     virtual bool follow(QObject *context, Follower follower)

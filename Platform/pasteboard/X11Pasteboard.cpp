@@ -135,7 +135,7 @@ struct X11Pasteboard::Private {
             return;
         const qint64 count = followedCounts.front();
         followedCounts.pop_front();
-        done({count, outcome.abandoned, outcome.owner, outcome.stalledBytes});
+        done({count, outcome.abandoned, outcome.owner, outcome.stalledBytes, outcome.superseded});
     }
 
     //! Which windows are Qt's, by its connection's id range; nothing off the xcb platform.
@@ -216,7 +216,7 @@ void X11Pasteboard::read(QObject *context, Reading reading, ReadDone done)
     const qint64 changeCount = d->changeCount;
     if (!d->reader) {
         reading(NoContent());
-        done({changeCount, std::nullopt, std::nullopt, std::nullopt});
+        done({changeCount, std::nullopt, std::nullopt, std::nullopt, false});
         return;
     }
     // Made and checked on the main thread only; the reader's thread just carries it along.
@@ -225,7 +225,7 @@ void X11Pasteboard::read(QObject *context, Reading reading, ReadDone done)
         // This object outlives its reader's thread, so the report can go through it.
         QMetaObject::invokeMethod(
             this,
-            [receiver, done, report = ReadReport{changeCount, outcome.abandoned, outcome.owner, outcome.stalledBytes}] {
+            [receiver, done, report = ReadReport{changeCount, outcome.abandoned, outcome.owner, outcome.stalledBytes, false}] {
                 if (*receiver)
                     done(report);
             },

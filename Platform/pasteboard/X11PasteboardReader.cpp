@@ -210,7 +210,8 @@ struct X11PasteboardReader::Private {
         Pasteboard::ChangeReading change = make();
         // A newer owner already took over: what this one held can no longer be read.
         takeEvents();
-        if (notices.empty()) {
+        outcome.superseded = !notices.empty();
+        if (!outcome.superseded) {
             const Abandoned abandoned = runReading(change.reading, std::nullopt);
             outcome.abandoned = abandoned.reason;
             outcome.stalledBytes = abandoned.stalledBytes;

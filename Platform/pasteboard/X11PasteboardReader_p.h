@@ -33,6 +33,8 @@ public:
         std::optional<PasteboardOwner> owner;
         //! The size of a copy whose transfer stalled.
         std::optional<qint64> stalledBytes;
+        //! A newer owner came before this one's content could be read.
+        bool superseded = false;
     };
     //! Called on the reader's thread once a reading has run.
     using Finished = std::function<void(const Outcome &outcome)>;

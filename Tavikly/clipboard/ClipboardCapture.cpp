@@ -181,6 +181,9 @@ bool ClipboardCapture::isCapturing() const
 void ClipboardCapture::followed(quint64 generation, const Pasteboard::ReadReport &report, const std::shared_ptr<CaptureRead> &read)
 {
     m_followedUpTo = std::max(m_followedUpTo, report.changeCount);
+    // Nothing of it could be read: the newer change that replaced it is reported next.
+    if (report.superseded)
+        return;
     read->owner = report.owner;
     // A newer change replaces a pending one at once, as a pass would.
     m_captureRetry.cancel();

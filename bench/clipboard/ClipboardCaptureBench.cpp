@@ -14,7 +14,10 @@
 //  - CopyQ: its server runs beside, and its first read of each of our copies is timed by the
 //    owner handing the text over, on the same monotonic clock;
 //  - the running app: Tavikly started as a user starts it, each copy timed to its row in the
-//    app's store, beside CopyQ's first read of the same copy.
+//    app's store, beside CopyQ's first read of the same copy (both take the same copy at once, so
+//    neither goes first); then a burst of 500 copies 60 ms apart (--burst), each its own text:
+//    the rows Tavikly committed against the copies CopyQ's monitor read (target: at least as many,
+//    and all of them on a quiet machine).
 // Both clocks start as the owner is told to take the selection. A warm-up round first, then
 // samples with the order turning. Files go in a RAM-backed folder (/dev/shm) unless --dir.
 //
@@ -25,7 +28,8 @@
 // timer on the main thread during the capture (target: at most 50 ms), beside the same timer's
 // lateness over the same span with nothing to capture, the busy machine's own share.
 //
-// Usage: tavik-clipboard-capture-bench [--samples N] [--records N,N,...] [--no-app] [--dir FOLDER] [--large MB] [--large-samples N]
+// Usage: tavik-clipboard-capture-bench [--samples N] [--records N,N,...] [--no-app] [--burst N] [--dir FOLDER] [--large MB]
+//        [--large-samples N]
 #include "../BenchStatistics.h"
 #include "../LatenessProbe.h"
 #include "ClipboardCryptoService.h"
@@ -48,6 +52,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +74,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -113,7 +119,7 @@ xcb_atom_t intern(xcb_connection_t *connection, const char *name)
 
 /*!
  * The bare owner (this program with --owner): each line N on standard input takes CLIPBOARD with
- * the 1 KB text N, each line LBYTES with a large text of BYTES; conversion requests for TARGETS and
+ * the 1 KB text N (and tells each read of it as "R WINDOW NANOSECONDS N"), each line LBYTES with a large text of BYTES; conversion requests for TARGETS and
  * UTF8_STRING are answered at once, content over 256 KiB in INCR chunks of that size, each written
  * as soon as the requestor has taken the one before.
  */
@@ -138,6 +144,7 @@ int runOwner()
     };
     std::vector<Transfer> transfers;
     std::string content;
+    int copy = 0;
     std::string line;
     pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {xcb_get_file_descriptor(connection), POLLIN, 0}};
     for (;;) {
@@ -170,8 +177,9 @@ int runOwner()
                 xcb_flush(connection);
                 // Each text handed over whole, by whom and when: the bench times CopyQ's read by it.
                 if (request->target == utf8 && content.size() <= incrChunk)
-                    dprintf(STDOUT_FILENO, "R %u %lld\n", unsigned(request->requestor),
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()));
+                    dprintf(STDOUT_FILENO, "R %u %lld %d\n", unsigned(request->requestor),
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()),
+                            copy);
             } else if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 // The requestor took a chunk: the next one goes at once, an empty one ends the transfer.
                 const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
@@ -213,7 +221,8 @@ int runOwner()
                     const std::string number = std::to_string(++largeCopies) + ' ';
                     content.replace(0, std::min(number.size(), content.size()), number.substr(0, content.size()));
                 } else {
-                    content = textOf(std::atoi(line.c_str()));
+                    copy = std::atoi(line.c_str());
+                    content = textOf(copy);
                 }
                 transfers.clear();
                 line.clear();
@@ -395,7 +404,7 @@ public:
             while ((end = m_pending.indexOf('\n')) >= 0) {
                 const QList<QByteArray> fields = m_pending.left(end).split(' ');
                 m_pending.remove(0, end + 1);
-                if (fields.size() != 3 || fields.at(0) != "R")
+                if (fields.size() != 4 || fields.at(0) != "R")
                     continue;
                 const Clock::time_point at{std::chrono::nanoseconds(fields.at(2).toLongLong())};
                 if (at >= start && !ownProcesses.contains(processOf(xcb_window_t(fields.at(1).toUInt()))))
@@ -405,6 +414,30 @@ public:
             if (remaining <= 0)
                 return std::nullopt;
             m_owner.waitForReadyRead(int(remaining));
+        }
+    }
+
+    /*!
+     * The copies numbered \a first to \a last that a client of none of \a ownProcesses read,
+     * from the reads told until \a settle has passed with none.
+     */
+    int copiesReadByOthers(int first, int last, const QList<qint64> &ownProcesses, std::chrono::milliseconds settle)
+    {
+        QSet<int> read;
+        for (;;) {
+            m_pending += m_owner.readAllStandardOutput();
+            qsizetype end;
+            while ((end = m_pending.indexOf('\n')) >= 0) {
+                const QList<QByteArray> fields = m_pending.left(end).split(' ');
+                m_pending.remove(0, end + 1);
+                if (fields.size() != 4 || fields.at(0) != "R")
+                    continue;
+                const int copy = fields.at(3).toInt();
+                if (copy >= first && copy <= last && !ownProcesses.contains(processOf(xcb_window_t(fields.at(1).toUInt()))))
+                    read.insert(copy);
+            }
+            if (!m_owner.waitForReadyRead(int(settle.count())))
+                return int(read.size());
         }
     }
 
@@ -515,10 +548,10 @@ void printAgainstCopyq(const std::vector<double> &ours, const std::vector<double
                 copyq.size(), copies);
     const double ratio = median(ours) / median(copyq);
     std::printf("    ratio Tavikly / CopyQ: median %.2f   p95 %.2f   (target: at most 1, committed before CopyQ's first read completes) %s\n",
-                ratio, percentile(ours, 0.95) / percentile(copyq, 0.95), ratio <= 1.0 ? "met" : "MISSED");
+                ratio, percentile(ours, 0.95) / percentile(copyq, 0.95), ratio <= 1.0 ? "MET" : "MISSED");
 }
 
-int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples, const QList<int> &recordCounts, bool withApp)
+int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples, const QList<int> &recordCounts, bool withApp, int burstCopies)
 {
     const QDir dir(folder);
     const QByteArray key(32, '\x42');
@@ -670,6 +703,10 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples,
     std::vector<double> app;
     std::vector<double> appCopyq;
     int appCopies = 0;
+    struct {
+        int tavikly = 0;
+        int copyq = 0;
+    } burst;
     if (withApp) {
         Started tavikly(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}, [](QProcessEnvironment &environment, const QTemporaryDir &) {
             environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
@@ -739,6 +776,29 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples,
         appCopyq.clear();
         for (int i = 0; i < samples; ++i)
             app.push_back(appCopy());
+        if (burstCopies > 0) {
+            // A burst as a script or quick hands make one: copies 60 ms apart, each its own text.
+            // What each side kept: the rows Tavikly committed, the copies CopyQ's monitor read.
+            reads.drain();
+            const qint64 beforeBurst = newestRow();
+            const int firstCopy = copyNumber + 1;
+            const auto burstStart = Clock::now();
+            for (int i = 0; i < burstCopies; ++i) {
+                std::this_thread::sleep_until(burstStart + i * std::chrono::milliseconds(60));
+                takeSelection();
+            }
+            // The last captures come after the last take-over: until no row has come for 2 s.
+            qint64 rows = newestRow();
+            for (auto quietSince = Clock::now(); Clock::now() - quietSince < std::chrono::seconds(2);) {
+                ::usleep(50000);
+                if (const qint64 now = newestRow(); now != rows) {
+                    rows = now;
+                    quietSince = Clock::now();
+                }
+            }
+            burst.tavikly = int(rows - beforeBurst);
+            burst.copyq = reads.copiesReadByOthers(firstCopy, copyNumber, appProcesses, std::chrono::seconds(2));
+        }
         sqlite3_finalize(newest);
         sqlite3_close_v2(appDb);
     }
@@ -846,6 +906,12 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples,
         std::printf("  the running app: owner notice to the copy's row in its store, 1 KB of text\n");
         std::printf("    Tavikly                   median %9.3f ms   p95 %9.3f ms\n", median(app), percentile(app, 0.95));
         printAgainstCopyq(app, appCopyq, appCopies);
+        if (burstCopies > 0) {
+            std::printf("  the running app: a burst of %d copies 60 ms apart, each its own 1 KB text\n", burstCopies);
+            std::printf("    Tavikly kept %d, CopyQ read %d\n", burst.tavikly, burst.copyq);
+            std::printf("    (target: Tavikly keeps at least as many as CopyQ) %s\n", burst.tavikly >= burst.copyq ? "MET" : "MISSED");
+            std::printf("    (target: all %d on a quiet machine) %s\n", burstCopies, burst.tavikly >= burstCopies ? "MET" : "MISSED");
+        }
     }
     if (largeBytes > 0) {
         constexpr double latenessTarget = 50.0;
@@ -880,6 +946,7 @@ int main(int argc, char *argv[])
     int largeSamples = 5;
     QList<int> recordCounts{0, 450, 500};
     bool withApp = true;
+    int burstCopies = 500;
     QString parent = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -904,18 +971,21 @@ int main(int argc, char *argv[])
                 ok = ok && number && count >= 0 && count <= 500;
                 recordCounts.append(count);
             }
+        } else if (arguments.at(i) == QLatin1String("--burst") && i + 1 < arguments.size()) {
+            burstCopies = arguments.at(++i).toInt(&ok);
+            ok = ok && burstCopies >= 0;
         } else if (arguments.at(i) == QLatin1String("--no-app")) {
             withApp = false;
             ok = true;
         }
         if (!ok || samples < 1) {
-            std::fprintf(stderr, "usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER] [--records N,N,...] [--no-app] [--large MB] "
-                                 "[--large-samples N]\n");
+            std::fprintf(stderr, "usage: tavik-clipboard-capture-bench [--samples N] [--dir FOLDER] [--records N,N,...] [--no-app] [--burst N] "
+                                 "[--large MB] [--large-samples N]\n");
             return 2;
         }
     }
     QTemporaryDir dir(QDir(parent).filePath(QStringLiteral("tavik-clipboard-capture-bench-XXXXXX")));
     if (!dir.isValid())
         fail("making a folder for the store's files");
-    return run(samples, dir.path(), largeMegabytes * 1'000'000, largeSamples, recordCounts, withApp);
+    return run(samples, dir.path(), largeMegabytes * 1'000'000, largeSamples, recordCounts, withApp, burstCopies);
 }

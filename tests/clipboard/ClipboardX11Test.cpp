@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,6 +32,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -201,6 +203,27 @@ private Q_SLOTS:
             QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("copied by a script %1").arg(copy));
             QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, std::optional(QStringLiteral("xclip")));
         }
+    }
+
+    void copiesFasterThanTheMainLoopAreAllKept()
+    {
+        // Copies 60 ms apart while the main loop is held the whole time (a busy application):
+        // each is read as it comes, none waits for the loop or for the capture before it. Only a
+        // repeat of the copy before it is kept once.
+        OwnClipboardOwner owner("first");
+        QVERIFY(owner.owns());
+        for (const QByteArray text : {"second", "second", "third", "fourth"}) {
+            std::this_thread::sleep_for(60ms);
+            owner.copy(text);
+        }
+        std::this_thread::sleep_for(300ms);
+        QTRY_COMPARE(m_pasteboard->changeCount(), 5);
+        QVERIFY(capture());
+        QStringList kept;
+        for (const ClipboardItem &item : m_clipboard->items())
+            kept.append(item.preview);
+        QCOMPARE(kept, (QStringList{"fourth", "third", "second", "first"}));
+        QCOMPARE(m_clipboard->lastChangeCount(), 5);
     }
 
     void lateOwnerIsCaughtOnRetry()
@@ -494,6 +517,7 @@ private:
      * A window of this process that owns CLIPBOARD with one text, on an X connection of its own,
      * answering TARGETS and UTF8_STRING from a thread until it goes.
      */
+    //! CLIPBOARD taken by a connection of this test's own, each copy with a window of its own.
     class OwnClipboardOwner
     {
     public:
@@ -502,16 +526,11 @@ private:
         {
             if (xcb_connection_has_error(m_connection))
                 return;
-            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-            m_window = xcb_generate_id(m_connection);
-            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                              XCB_COPY_FROM_PARENT, 0, nullptr);
             m_clipboard = internAtom(m_connection, "CLIPBOARD");
             const xcb_atom_t targets = internAtom(m_connection, "TARGETS");
             const xcb_atom_t utf8 = internAtom(m_connection, "UTF8_STRING");
-            xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
-            xcb_flush(m_connection);
-            m_thread = std::thread([this, text, targets, utf8] {
+            copy(text);
+            m_thread = std::thread([this, targets, utf8] {
                 while (!m_stopping) {
                     xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
                     if (!event) {
@@ -519,7 +538,7 @@ private:
                         continue;
                     }
                     if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
-                        answer(*reinterpret_cast<xcb_selection_request_event_t *>(event), text, targets, utf8);
+                        answer(*reinterpret_cast<xcb_selection_request_event_t *>(event), targets, utf8);
                     std::free(event);
                 }
             });
@@ -532,11 +551,32 @@ private:
             xcb_disconnect(m_connection);
         }
 
+        //! Copies \a text: a new window takes CLIPBOARD and hands it over.
+        void copy(const QByteArray &text)
+        {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+            const xcb_window_t window = xcb_generate_id(m_connection);
+            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, 0, nullptr);
+            {
+                const std::lock_guard lock(m_mutex);
+                m_texts.insert(window, text);
+                m_window = window;
+            }
+            xcb_set_selection_owner(m_connection, window, m_clipboard, XCB_CURRENT_TIME);
+            xcb_flush(m_connection);
+        }
+
         [[nodiscard]] bool owns() const { return m_window != XCB_WINDOW_NONE && ownerOf(m_connection, m_clipboard) == m_window; }
 
     private:
-        void answer(const xcb_selection_request_event_t &request, const QByteArray &text, xcb_atom_t targets, xcb_atom_t utf8)
+        void answer(const xcb_selection_request_event_t &request, xcb_atom_t targets, xcb_atom_t utf8)
         {
+            QByteArray text;
+            {
+                const std::lock_guard lock(m_mutex);
+                text = m_texts.value(request.owner);
+            }
             xcb_selection_notify_event_t notify{};
             notify.response_type = XCB_SELECTION_NOTIFY;
             notify.time = request.time;
@@ -558,8 +598,10 @@ private:
         }
 
         xcb_connection_t *m_connection = nullptr;
-        xcb_window_t m_window = XCB_WINDOW_NONE;
+        std::atomic<xcb_window_t> m_window = XCB_WINDOW_NONE;
         xcb_atom_t m_clipboard = XCB_ATOM_NONE;
+        std::mutex m_mutex;
+        QHash<xcb_window_t, QByteArray> m_texts;
         std::atomic<bool> m_stopping{false};
         std::thread m_thread;
     };

@@ -29,7 +29,7 @@ public:
     {
         const qint64 count = m_changeCount;
         reading(*this);
-        done({count, m_abandons, m_owner, m_stalledBytes});
+        done({count, m_abandons, m_owner, m_stalledBytes, false});
     }
     /*!
      * Reads from now on report a transfer abandoned for \a reason (none: they run their course),

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ClipboardActions.h"
 #include "ClipboardItemFields.h"
+#include "ClipboardItemListModel.h"
 #include "ClipboardService.h"
 #include "ClipboardViewServices.h"
 
@@ -13,9 +14,34 @@
 #include <cmath>
 #include <exception>
 
+namespace
+{
+//! The service's items, one role: the fields a clipboard row reads.
+class FieldRows final : public QIdentityProxyModel
+{
+public:
+    static constexpr int fieldsRole = Qt::UserRole + 100;
+
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override { return {{fieldsRole, "modelData"}}; }
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *items = static_cast<const ClipboardItemListModel *>(sourceModel());
+        if (role != fieldsRole || !items || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        return QVariant::fromValue(ClipboardItemFields::of(items->items().at(index.row())));
+    }
+};
+} // namespace
+
 NotchClipboardModel::NotchClipboardModel(QObject *parent)
     : QObject(parent)
+    , m_rows(std::make_unique<FieldRows>())
 {
+}
+
+QAbstractItemModel *NotchClipboardModel::rows() const
+{
+    return m_rows.get();
 }
 
 int NotchClipboardModel::clipboardRowCount(qreal height)
@@ -42,6 +68,7 @@ void NotchClipboardModel::setServices(ClipboardViewServices *services)
         disconnect(m_clipboard, nullptr, this, nullptr);
     m_services = services;
     m_clipboard = services ? &services->clipboard() : nullptr;
+    m_rows->setSourceModel(m_clipboard ? m_clipboard->itemModel() : nullptr);
     if (m_clipboard)
         connect(m_clipboard, &ClipboardService::itemsChanged, this, &NotchClipboardModel::reload);
     Q_EMIT servicesChanged();
@@ -51,13 +78,12 @@ void NotchClipboardModel::setServices(ClipboardViewServices *services)
 void NotchClipboardModel::reload()
 {
     QVariantList items;
-    if (m_clipboard) {
-        const QList<ClipboardItem> &all = m_clipboard->items();
-        items.reserve(all.size());
-        for (const ClipboardItem &item : all)
-            items.append(QVariant::fromValue(ClipboardItemFields::of(item)));
-    }
+    const QList<ClipboardItem> all = m_clipboard ? m_clipboard->items() : QList<ClipboardItem>();
+    // The card shows at most five: making fields of the whole history on every copy would be waste.
+    for (const ClipboardItem &item : all.first(std::min<qsizetype>(all.size(), maximumRows)))
+        items.append(QVariant::fromValue(ClipboardItemFields::of(item)));
     m_items = std::move(items);
+    m_count = int(all.size());
     Q_EMIT itemsChanged();
 }
 

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QIdentityProxyModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 class ClipboardService;
 class ClipboardViewServices;
@@ -14,8 +17,10 @@ class ClipboardViewServices;
  * \brief The clipboard history as the notch's home card and clipboard page show it, and the
  * copy-back of an item from either.
  *
- * `items` are the clipboard service's items, newest first, each as the fields a clipboard row
- * reads (ClipboardItemFields); it follows every change of the history. Neither place pastes: a
+ * `rows` are the clipboard service's items, newest first, for the page's list: a list model with
+ * the one role "modelData", the fields a clipboard row reads (ClipboardItemFields), which follows
+ * the history row by row, so a copy adds one row to the page, shown or not, rather than making
+ * every row again. `items` are the first five of them, as the fields, for the home card. Neither place pastes: a
  * copy only puts the item back on the clipboard. The card ignores a failed copy; the page tells
  * the outcome with an application banner. Without the clipboard's view services the history is
  * empty. Main thread only.
@@ -26,6 +31,7 @@ class NotchClipboardModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(ClipboardViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(QAbstractItemModel *rows READ rows NOTIFY servicesChanged)
     Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
     //! Every item, pinned ones too.
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
@@ -46,7 +52,8 @@ public:
     [[nodiscard]] ClipboardViewServices *services() const;
     void setServices(ClipboardViewServices *services);
     [[nodiscard]] QVariantList items() const { return m_items; }
-    [[nodiscard]] int count() const { return int(m_items.size()); }
+    [[nodiscard]] int count() const { return m_count; }
+    [[nodiscard]] QAbstractItemModel *rows() const;
 
     //! The home card's copy of the item \a id (UUID text); a failure changes nothing and says nothing.
     Q_INVOKABLE void copyFromCard(const QString &id);
@@ -63,4 +70,7 @@ private:
     QPointer<ClipboardViewServices> m_services;
     QPointer<ClipboardService> m_clipboard;
     QVariantList m_items;
+    int m_count = 0;
+    //! Over the service's item model, whose inserts and removals it passes on as they come.
+    std::unique_ptr<QIdentityProxyModel> m_rows;
 };

@@ -76,7 +76,7 @@ Item {
         }
 
         Repeater {
-            model: clipboard.items
+            model: clipboard.rows
 
             T.AbstractButton {
                 id: row

@@ -399,16 +399,9 @@ public:
     {
         const auto until = Clock::now() + timeout;
         for (;;) {
-            m_pending += m_owner.readAllStandardOutput();
-            qsizetype end;
-            while ((end = m_pending.indexOf('\n')) >= 0) {
-                const QList<QByteArray> fields = m_pending.left(end).split(' ');
-                m_pending.remove(0, end + 1);
-                if (fields.size() != 4 || fields.at(0) != "R")
-                    continue;
-                const Clock::time_point at{std::chrono::nanoseconds(fields.at(2).toLongLong())};
-                if (at >= start && !ownProcesses.contains(processOf(xcb_window_t(fields.at(1).toUInt()))))
-                    return std::chrono::duration<double, std::milli>(at - start).count();
+            for (const Read &read : takeReads()) {
+                if (read.at >= start && !ownProcesses.contains(read.process))
+                    return std::chrono::duration<double, std::milli>(read.at - start).count();
             }
             const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
             if (remaining <= 0)
@@ -423,25 +416,41 @@ public:
      */
     int copiesReadByOthers(int first, int last, const QList<qint64> &ownProcesses, std::chrono::milliseconds settle)
     {
-        QSet<int> read;
+        QSet<int> copies;
         for (;;) {
-            m_pending += m_owner.readAllStandardOutput();
-            qsizetype end;
-            while ((end = m_pending.indexOf('\n')) >= 0) {
-                const QList<QByteArray> fields = m_pending.left(end).split(' ');
-                m_pending.remove(0, end + 1);
-                if (fields.size() != 4 || fields.at(0) != "R")
-                    continue;
-                const int copy = fields.at(3).toInt();
-                if (copy >= first && copy <= last && !ownProcesses.contains(processOf(xcb_window_t(fields.at(1).toUInt()))))
-                    read.insert(copy);
+            for (const Read &read : takeReads()) {
+                if (read.copy >= first && read.copy <= last && !ownProcesses.contains(read.process))
+                    copies.insert(read.copy);
             }
             if (!m_owner.waitForReadyRead(int(settle.count())))
-                return int(read.size());
+                return int(copies.size());
         }
     }
 
 private:
+    //! One copy handed over whole: to which process, when, and which copy.
+    struct Read {
+        qint64 process = 0;
+        Clock::time_point at;
+        int copy = 0;
+    };
+
+    //! The reads told since the last call.
+    std::vector<Read> takeReads()
+    {
+        std::vector<Read> reads;
+        m_pending += m_owner.readAllStandardOutput();
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> fields = m_pending.left(end).split(' ');
+            m_pending.remove(0, end + 1);
+            if (fields.size() == 4 && fields.at(0) == "R")
+                reads.push_back({processOf(xcb_window_t(fields.at(1).toUInt())), Clock::time_point{std::chrono::nanoseconds(fields.at(2).toLongLong())},
+                                 fields.at(3).toInt()});
+        }
+        return reads;
+    }
+
     qint64 processOf(xcb_window_t window)
     {
         if (const auto known = m_processes.constFind(window); known != m_processes.constEnd())

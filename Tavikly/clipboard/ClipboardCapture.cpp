@@ -34,8 +34,8 @@ qsizetype sizeOf(const ClipboardPayload &payload)
 /*!
  * The application a copy came from: the one whose client owned the clipboard, named as the
  * application in front is (the class of its windows) where it has windows, else by the owning
- * window's class or by its program; \a front (of \a frontProcess) when the owner is not known or
- * is this process.
+ * window's class or by its program, else none; \a front (of \a frontProcess) when the owner is
+ * not known or is this process.
  */
 std::optional<QString> sourceOf(const std::optional<PasteboardOwner> &owner, Accessibility *accessibility, const std::optional<QString> &front,
                                 std::optional<qint32> frontProcess)
@@ -52,8 +52,10 @@ std::optional<QString> sourceOf(const std::optional<PasteboardOwner> &owner, Acc
     }
     if (owner->windowClass)
         return owner->windowClass;
-    // A program without windows (xclip in a script): its own name is all there is.
-    return owner->programName ? owner->programName : front;
+    // A program without windows (xclip in a script): its own name is all there is. One gone before
+    // it could be named (xclip puts itself in the background, and the process the X server knows
+    // quits at once) is still not the application in front: no source rather than a wrong one.
+    return owner->programName;
 }
 } // namespace
 

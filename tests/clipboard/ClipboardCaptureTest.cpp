@@ -602,29 +602,29 @@ private Q_SLOTS:
     void sourceIsTheClipboardsOwner_data()
     {
         QTest::addColumn<std::optional<PasteboardOwner>>("owner");
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<std::optional<QString>>("source");
         const qint32 ours = qint32(::getpid());
         const std::optional<QString> none;
         // The editor (100) is in front; the terminal (200) runs behind it; 300 shows no window.
         QTest::newRow("an application behind the one in front")
-            << std::optional(PasteboardOwner{200, none, QStringLiteral("terminal")}) << QStringLiteral("org.example.Terminal");
+            << std::optional(PasteboardOwner{200, none, QStringLiteral("terminal")}) << std::optional(QStringLiteral("org.example.Terminal"));
         QTest::newRow("its windows' class over its owning window's")
-            << std::optional(PasteboardOwner{200, QStringLiteral("Selection"), QStringLiteral("terminal")}) << QStringLiteral("org.example.Terminal");
+            << std::optional(PasteboardOwner{200, QStringLiteral("Selection"), QStringLiteral("terminal")}) << std::optional(QStringLiteral("org.example.Terminal"));
         QTest::newRow("a window of a program not listed")
-            << std::optional(PasteboardOwner{300, QStringLiteral("Scratch"), QStringLiteral("scratch")}) << QStringLiteral("Scratch");
+            << std::optional(PasteboardOwner{300, QStringLiteral("Scratch"), QStringLiteral("scratch")}) << std::optional(QStringLiteral("Scratch"));
         QTest::newRow("a program without windows")
-            << std::optional(PasteboardOwner{300, none, QStringLiteral("xclip")}) << QStringLiteral("xclip");
-        QTest::newRow("a program gone before it was named")
-            << std::optional(PasteboardOwner{300, none, none}) << QStringLiteral("org.example.Editor");
+            << std::optional(PasteboardOwner{300, none, QStringLiteral("xclip")}) << std::optional(QStringLiteral("xclip"));
+        // Another process made the copy, so the one in front did not: no source rather than a wrong one.
+        QTest::newRow("a program gone before it was named") << std::optional(PasteboardOwner{300, none, none}) << none;
         QTest::newRow("this process") << std::optional(PasteboardOwner{ours, QStringLiteral("Ourselves"), none})
-                                      << QStringLiteral("org.example.Editor");
-        QTest::newRow("an owner the desktop does not tell") << std::optional<PasteboardOwner>() << QStringLiteral("org.example.Editor");
+                                      << std::optional(QStringLiteral("org.example.Editor"));
+        QTest::newRow("an owner the desktop does not tell") << std::optional<PasteboardOwner>() << std::optional(QStringLiteral("org.example.Editor"));
     }
 
     void sourceIsTheClipboardsOwner()
     {
         QFETCH(std::optional<PasteboardOwner>, owner);
-        QFETCH(QString, source);
+        QFETCH(std::optional<QString>, source);
         FakeAccessibility accessibility;
         accessibility.addApplication(100, QStringLiteral("Editor"));
         accessibility.addApplication(200, QStringLiteral("Terminal"));
@@ -634,7 +634,7 @@ private Q_SLOTS:
         m_pasteboard->setOwner(owner);
         m_pasteboard->offer({item("UTF8_STRING", "copied behind the front")});
         QVERIFY(capture());
-        QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, std::optional(source));
+        QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, source);
         // The owner names only what it copied: paste-back still goes to the application in front.
         QCOMPARE(m_clipboard->lastExternalApplication(), QStringLiteral("org.example.Editor"));
     }

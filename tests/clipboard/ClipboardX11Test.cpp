@@ -180,11 +180,23 @@ private Q_SLOTS:
         QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, std::optional(source));
     }
 
+    void aScriptsCopyNamesItsProgram_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("alwaysNamed");
+        // Waiting in the foreground, the process the X server knows is xclip's own until its
+        // copy is taken, so it is always named.
+        QTest::newRow("in the foreground") << QStringLiteral("-quiet") << true;
+        // By default xclip puts itself in the background: the process that connected quits at
+        // once, and may be gone before it is named. Either way the terminal in front is not it.
+        QTest::newRow("in the background, as by default") << QStringLiteral("-silent") << false;
+    }
+
     void aScriptsCopyNamesItsProgram()
     {
-        // xclip (in the background, as it puts itself) hands its copy over once and quits; its
-        // window has no class and no _NET_WM_PID. The terminal in front is not where the copies
-        // came from.
+        QFETCH(QString, mode);
+        QFETCH(bool, alwaysNamed);
+        // xclip hands its copy over once and quits; its window has no class and no _NET_WM_PID.
         const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
         QVERIFY2(!xclip.isEmpty(), "xclip is missing: scripts/install-deps.sh installs it");
         const xcb_window_t xterm = m_x11->startXterm({QStringLiteral("-title"), QStringLiteral("In front")});
@@ -193,7 +205,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_clipboard->lastExternalApplication(), std::optional(QStringLiteral("XTerm")), 20000);
         for (int copy = 1; copy <= 3; ++copy) {
             QProcess script;
-            script.start(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-l"), QStringLiteral("1")});
+            script.start(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-l"), QStringLiteral("1"), mode});
             QVERIFY(script.waitForStarted());
             script.write(QStringLiteral("copied by a script %1").arg(copy).toUtf8());
             script.closeWriteChannel();
@@ -201,7 +213,12 @@ private Q_SLOTS:
             QVERIFY(capture());
             QCOMPARE(m_clipboard->items().size(), copy);
             QCOMPARE(m_clipboard->items().constFirst().preview, QStringLiteral("copied by a script %1").arg(copy));
-            QCOMPARE(m_clipboard->items().constFirst().sourceBundleIdentifier, std::optional(QStringLiteral("xclip")));
+            const std::optional<QString> source = m_clipboard->items().constFirst().sourceBundleIdentifier;
+            if (alwaysNamed)
+                QCOMPARE(source, std::optional(QStringLiteral("xclip")));
+            else
+                QVERIFY2(!source || *source == QLatin1String("xclip"), qPrintable(source.value_or(QString())));
+            script.waitForFinished(5000);
         }
     }
 

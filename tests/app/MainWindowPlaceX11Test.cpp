@@ -20,7 +20,7 @@ private:
     static xcb_window_t startTavikly(X11Fixture &x11, const QString &option)
     {
         const xcb_window_t window = x11.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {option});
-        return window != XCB_WINDOW_NONE && x11.title(window) == QLatin1String("Tavikly") ? window : XCB_WINDOW_NONE;
+        return window != XCB_WINDOW_NONE && x11.title(window) == QLatin1String("Tavikly") ? window : xcb_window_t(XCB_WINDOW_NONE);
     }
 
     static QString id(xcb_window_t window) { return QStringLiteral("0x%1").arg(window, 0, 16); }

@@ -241,7 +241,7 @@ struct Transfer {
     int chunksWritten = 0;
     bool done = false;
     //! When the requestor has taken a chunk and the next one waits for its time.
-    std::optional<std::chrono::steady_clock::time_point> nextChunk;
+    std::optional<std::chrono::steady_clock::time_point> nextChunk{};
 };
 
 struct Clipboard {

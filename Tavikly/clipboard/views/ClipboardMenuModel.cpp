@@ -2,13 +2,13 @@
 #include "ClipboardMenuModel.h"
 
 #include "AppSettings.h"
-#include "ClipboardModule.h"
+#include "ClipboardMenuPanels.h"
 #include "ClipboardService.h"
 #include "text/Uuid.h"
 
 ClipboardMenuModel::ClipboardMenuModel(QObject *parent)
     : QObject(parent)
-    , m_summary(ClipboardModule::summary(0))
+    , m_summary(ClipboardMenuPanels::summary(0))
 {
 }
 
@@ -41,7 +41,7 @@ void ClipboardMenuModel::setItemKey(const QString &key)
     if (m_itemKey == key)
         return;
     m_itemKey = key;
-    m_itemID = ClipboardModule::itemPanelID(key);
+    m_itemID = ClipboardMenuPanels::itemPanelID(key);
     Q_EMIT itemKeyChanged();
     rebuild();
 }
@@ -73,7 +73,7 @@ void ClipboardMenuModel::rebuild()
         m_isMonitoring = monitoring;
         Q_EMIT isMonitoringChanged();
     }
-    const QString summary = ClipboardModule::summary(count);
+    const QString summary = ClipboardMenuPanels::summary(count);
     if (summary != m_summary) {
         m_summary = summary;
         Q_EMIT summaryChanged();
@@ -119,7 +119,7 @@ void ClipboardMenuModel::toggleMonitoring()
 QString ClipboardMenuModel::itemPanelKey(const QString &id) const
 {
     const std::optional<QUuid> uuid = parseUuid(id);
-    return uuid ? ClipboardModule::itemPanelKey(*uuid) : QString();
+    return uuid ? ClipboardMenuPanels::itemPanelKey(*uuid) : QString();
 }
 
 #include "moc_ClipboardMenuModel.cpp"

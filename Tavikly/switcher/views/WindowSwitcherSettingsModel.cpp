@@ -3,9 +3,9 @@
 
 #include "AppSettings.h"
 #include "AppState.h"
+#include "SwitcherChord.h"
 #include "WindowCatalogService.h"
 #include "WindowPreviewKind.h"
-#include "WindowSwitcherModule.h"
 
 #include "values/RawEnum.h"
 
@@ -35,8 +35,8 @@ void WindowSwitcherSettingsModel::setServices(SwitcherViewServices *services)
 
 QString WindowSwitcherSettingsModel::shortcutNote() const
 {
-    const KeyChord chord = AppSettings::defaultShortcuts().value(QStringLiteral("switcher"));
-    const QList<HotKeyBinding> bindings = WindowSwitcherModule::bindings(chord, {}, {});
+    const KeyChord chord = AppSettings::defaultShortcuts().value(SwitcherChord::identifier);
+    const QList<HotKeyBinding> bindings = SwitcherChord::bindings(chord, {}, {});
     const QString reverse = bindings.size() > 1 ? bindings.at(1).chord.displayText() : QString();
     return chord.displayText() + QStringLiteral(" is the default Alt-Tab shortcut; ") + reverse
         + QStringLiteral(" reverses. You can customize it, while the desktop's own switcher remains unchanged. A window manager "

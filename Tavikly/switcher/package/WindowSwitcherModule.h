@@ -34,12 +34,4 @@ public:
     [[nodiscard]] std::optional<QUrl> settingsView() const override;
     //! The package's SwitcherViewServices.
     [[nodiscard]] QObject *viewServices(AppServices &environment) override;
-
-    /*!
-     * The two bindings of \a chord: forward, then reverse (the chord's modifiers with Shift).
-     * A chord that already holds Shift gives the forward binding only: the reverse chord would
-     * be the same one.
-     */
-    [[nodiscard]] static QList<HotKeyBinding> bindings(const KeyChord &chord, std::function<void()> forward,
-                                                       std::function<void()> reverse);
 };

@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "AppState.h"
+#include "SwitcherChord.h"
 #include "SwitcherViewServices.h"
 #include "TToken.h"
 #include "WindowActivityService.h"
@@ -11,12 +12,6 @@
 #include "WindowSwitcherController.h"
 
 #include <QPointer>
-
-namespace
-{
-const QString switcherIdentifier = QStringLiteral("switcher");
-const QString reverseIdentifier = QStringLiteral("switcher.reverse");
-} // namespace
 
 const ModuleDescriptor &WindowSwitcherModule::staticDescriptor()
 {
@@ -51,8 +46,8 @@ void WindowSwitcherModule::start(AppServices &environment)
     });
     // The chord pressed again while the panel holds the keyboard reaches the panel as a key.
     environment.service<WindowSwitcherController>().setSwitcherChord([settings = QPointer<AppSettings>(&environment.settings())] {
-        const KeyChord fallback = AppSettings::defaultShortcuts().value(switcherIdentifier);
-        return settings ? settings->shortcuts().value(switcherIdentifier, fallback) : fallback;
+        const KeyChord fallback = AppSettings::defaultShortcuts().value(SwitcherChord::identifier);
+        return settings ? settings->shortcuts().value(SwitcherChord::identifier, fallback) : fallback;
     });
     // The reverse chord the user chose, pressed in the panel, steps back as its hot key does.
     environment.service<WindowSwitcherController>().setReverseChord([settings = QPointer<AppSettings>(&environment.settings())] {
@@ -70,16 +65,6 @@ void WindowSwitcherModule::stop(AppServices &environment)
     environment.service<WindowActivityService>().stop();
 }
 
-QList<HotKeyBinding> WindowSwitcherModule::bindings(const KeyChord &chord, std::function<void()> forward, std::function<void()> reverse)
-{
-    const KeyChord reversed{chord.keyCode, (chord.modifiersRawValue & 0xFFFF0000) | KeyChord::shift};
-    QList<HotKeyBinding> list{{switcherIdentifier, chord, std::move(forward)}};
-    // The same chord twice would be refused as one we already hold, and reported as a conflict.
-    if (reversed != chord)
-        list.append({reverseIdentifier, reversed, std::move(reverse)});
-    return list;
-}
-
 QList<ModuleHotKey> WindowSwitcherModule::hotKeys(AppServices &environment)
 {
     // Resolved once, here: a key press goes straight to the controller, and does nothing once it is gone.
@@ -87,8 +72,8 @@ QList<ModuleHotKey> WindowSwitcherModule::hotKeys(AppServices &environment)
         if (controller)
             controller->activate(reverse);
     };
-    return {{switcherIdentifier, {reverseIdentifier}, [activate](const KeyChord &chord) {
-                 return bindings(chord, [activate] { activate(false); }, [activate] { activate(true); });
+    return {{SwitcherChord::identifier, {SwitcherChord::reverseIdentifier}, [activate](const KeyChord &chord) {
+                 return SwitcherChord::bindings(chord, [activate] { activate(false); }, [activate] { activate(true); });
              }}};
 }
 

@@ -2,6 +2,7 @@
 #include "AppSettings.h"
 #include "AppState.h"
 #include "ClipboardCryptoService.h"
+#include "ClipboardMenuPanels.h"
 #include "ClipboardModule.h"
 #include "ClipboardService.h"
 #include "ClipboardViewServices.h"
@@ -247,7 +248,7 @@ void ClipboardModuleTest::summary()
 {
     QFETCH(int, count);
     QFETCH(QString, summary);
-    QCOMPARE(ClipboardModule::summary(count), summary);
+    QCOMPARE(ClipboardMenuPanels::summary(count), summary);
 }
 
 void ClipboardModuleTest::menuSection()
@@ -305,7 +306,7 @@ void ClipboardModuleTest::withoutEncryptorNothingIsOffered()
     QVERIFY(!f.clipboard().isMonitoring());
     QVERIFY(f.module.commands(f.environment()).isEmpty());
     QVERIFY(f.module.menuSections(f.environment(), {}).isEmpty());
-    QCOMPARE(ClipboardModule::summary(f.clipboard().items().size()), QStringLiteral("0 saved items"));
+    QCOMPARE(ClipboardMenuPanels::summary(f.clipboard().items().size()), QStringLiteral("0 saved items"));
     QCOMPARE(f.module.status(f.environment()), (ModuleStatus{QStringLiteral("Paused"), StatusPillTone::caution}));
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SwitcherFakes.h"
+#include "../SwitcherFakes.h"
 
 #include "FakeKeySymbols.h"
 #include "FakeModifierState.h"

@@ -2,9 +2,10 @@
 #include "ClipboardModule.h"
 
 #include "AppServices.h"
-#include "ClipboardActions.h"
 #include "AppSettings.h"
 #include "AppState.h"
+#include "ClipboardActions.h"
+#include "ClipboardMenuPanels.h"
 #include "ClipboardService.h"
 #include "ClipboardViewServices.h"
 #include "TToken.h"
@@ -32,8 +33,6 @@ const ModuleDescriptor &ClipboardModule::staticDescriptor()
 
 namespace
 {
-const QLatin1String itemKeyPrefix("item:");
-
 QUrl viewURL(const char *file)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/Clipboard/views/") + QLatin1String(file));
@@ -133,7 +132,7 @@ std::optional<QUrl> ClipboardModule::menuPanel(const QString &key, AppServices &
 {
     if (key == QLatin1String("list"))
         return viewURL("ClipboardMenuPanel.qml");
-    if (itemPanelID(key))
+    if (ClipboardMenuPanels::itemPanelID(key))
         return viewURL("ClipboardMenuItemPanel.qml");
     return std::nullopt;
 }
@@ -141,21 +140,4 @@ std::optional<QUrl> ClipboardModule::menuPanel(const QString &key, AppServices &
 QObject *ClipboardModule::viewServices(AppServices &environment)
 {
     return &environment.service<ClipboardViewServices>();
-}
-
-QString ClipboardModule::summary(qsizetype count)
-{
-    return QString::number(count) + (count == 1 ? QStringLiteral(" saved item") : QStringLiteral(" saved items"));
-}
-
-std::optional<QUuid> ClipboardModule::itemPanelID(const QString &key)
-{
-    if (!key.startsWith(itemKeyPrefix))
-        return std::nullopt;
-    return parseUuid(key.mid(itemKeyPrefix.size()));
-}
-
-QString ClipboardModule::itemPanelKey(const QUuid &id)
-{
-    return itemKeyPrefix + uuidText(id);
 }

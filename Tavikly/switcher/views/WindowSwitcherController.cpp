@@ -5,8 +5,8 @@
 #include "KeyChord.h"
 #include "WindowCatalogService.h"
 #include "WindowPreviewService.h"
-#include "views/WindowSwitcherItemModel.h"
-#include "views/WindowSwitcherPanel.h"
+#include "WindowSwitcherItemModel.h"
+#include "WindowSwitcherPanel.h"
 
 #include "screens/Screens.h"
 #include "windowserver/ModifierState.h"

@@ -3,8 +3,6 @@
 
 #include "TavikModule.h"
 
-#include <QUuid>
-
 #include <optional>
 
 /*!
@@ -51,11 +49,4 @@ public:
     [[nodiscard]] std::optional<QUrl> menuPanel(const QString &key, AppServices &environment, const MenuBarActions &actions) override;
     //! The ClipboardViewServices the clipboard package published.
     [[nodiscard]] QObject *viewServices(AppServices &environment) override;
-
-    //! "<n> saved item", with an "s" unless n is 1.
-    [[nodiscard]] static QString summary(qsizetype count);
-    //! The entry an item panel's \a key names: "item:" and UUID text; nothing for any other key.
-    [[nodiscard]] static std::optional<QUuid> itemPanelID(const QString &key);
-    //! The item panel's key for \a id.
-    [[nodiscard]] static QString itemPanelKey(const QUuid &id);
 };

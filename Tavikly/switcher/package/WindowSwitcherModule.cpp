@@ -52,9 +52,9 @@ void WindowSwitcherModule::start(AppServices &environment)
     // The reverse chord the user chose, pressed in the panel, steps back as its hot key does.
     environment.service<WindowSwitcherController>().setReverseChord([settings = QPointer<AppSettings>(&environment.settings())] {
         const std::optional<KeyChord> none;
-        if (!settings || !settings->shortcuts().contains(reverseIdentifier))
+        if (!settings || !settings->shortcuts().contains(SwitcherChord::reverseIdentifier))
             return none;
-        const KeyChord chord = settings->shortcuts().value(reverseIdentifier);
+        const KeyChord chord = settings->shortcuts().value(SwitcherChord::reverseIdentifier);
         return chord.modifiersRawValue & KeyChord::modifierMask ? std::optional(chord) : none;
     });
     environment.service<WindowSwitcherController>().preparePanel();

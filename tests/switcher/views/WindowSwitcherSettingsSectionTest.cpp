@@ -6,6 +6,7 @@
 #include "PermissionRequirement.h"
 #include "QmlHarness.h"
 #include "QmlTesting.h"
+#include "SwitcherChord.h"
 #include "SwitcherViewServices.h"
 #include "WindowSwitcherModule.h"
 #include "DesignContext.h"
@@ -170,7 +171,7 @@ private Q_SLOTS:
         Fixture f;
         FakeHotKeyRegistering registrar;
         const HotKeyCoordinator::Groups groups = [] {
-            const ModuleHotKey key{"switcher", {"switcher.reverse"}, [](const KeyChord &chord) { return WindowSwitcherModule::bindings(chord, {}, {}); }};
+            const ModuleHotKey key{"switcher", {"switcher.reverse"}, [](const KeyChord &chord) { return SwitcherChord::bindings(chord, {}, {}); }};
             return QList<HotKeyCoordinator::Group>{{true, {key}, "Alt-Tab Window Switching"}};
         };
         HotKeyCoordinator(registrar, f.settings, groups).apply();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NotchFixture.h"
+#include "../NotchFixture.h"
 
 #include "FakeVeskPanel.h"
 #include "NotchViewServices.h"

@@ -12,6 +12,8 @@
 #include "ScreensGeometryProvider.h"
 #include "TavikNotchController.h"
 
+#include "panel/PanelWindowing.h"
+
 NotchPackage::NotchPackage() = default;
 NotchPackage::~NotchPackage()
 {

@@ -44,6 +44,15 @@ private:
         }
     }
 
+    //! Starts Tavikly past setup and opens its Shelf page from the sidebar.
+    static void openShelfPage(DrivenApp &driven)
+    {
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        const AtspiDriver::Element section = driven.atspi.waitFor(driven.app, QStringLiteral("list item"), QStringLiteral("Shelf"));
+        QVERIFY(section.isValid());
+        QVERIFY(driven.atspi.click(section));
+    }
+
     enum class Entry { typed, setOverAtspi };
 
     //! Asks the page for \a what ("Add File" or "Add Folder"), puts \a path into the dialog's
@@ -97,13 +106,11 @@ private Q_SLOTS:
     {
         {
             DrivenApp driven;
-            QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+            openShelfPage(driven);
+            if (QTest::currentTestFailed())
+                return;
             AtspiDriver &atspi = driven.atspi;
             const AtspiDriver::Element app = driven.app;
-
-            const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Shelf"));
-            QVERIFY(section.isValid());
-            QVERIFY(atspi.click(section));
             QVERIFY(atspi.waitFor(app, QStringLiteral("heading"), QStringLiteral("Shelf")).isValid());
             QVERIFY(atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Add File")).isValid());
             QVERIFY(atspi.waitFor(app, QStringLiteral("push button"), QStringLiteral("Reveal")).isValid());
@@ -139,12 +146,11 @@ private Q_SLOTS:
         file.close();
         {
             DrivenApp driven;
-            QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+            openShelfPage(driven);
+            if (QTest::currentTestFailed())
+                return;
             AtspiDriver &atspi = driven.atspi;
             const AtspiDriver::Element app = driven.app;
-            const AtspiDriver::Element section = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Shelf"));
-            QVERIFY(section.isValid());
-            QVERIFY(atspi.click(section));
 
             choose(atspi, app, QStringLiteral("Add File"), file.fileName(), QStringLiteral("File name:"), QStringLiteral("Open"), Entry::typed);
             QVERIFY(atspi.waitFor(app, {}, QStringLiteral("notes.txt")).isValid());

@@ -232,6 +232,22 @@ void DesktopWordsTest::wordsMatchWholeWordsOnly_data()
     QTest::newRow("accessibility identifier") << QStringLiteral("Cmd-Tab") << QStringLiteral("cmd-tab-panel") << false;
     QTest::newRow("raw value in camel case") << QStringLiteral("AirDrop") << QStringLiteral("airDrop") << false;
     QTest::newRow("reverse-domain name") << QStringLiteral("Apple") << QStringLiteral("com.apple.safari") << false;
+    QTest::newRow("settings pane path") << QStringLiteral("Desktop Settings")
+                                        << QStringLiteral("enable it in Desktop Settings → Privacy & Security") << true;
+    QTest::newRow("privacy pane") << QStringLiteral("Privacy & Security") << QStringLiteral("Privacy & Security → Camera")
+                                  << true;
+    QTest::newRow("system dialog") << QStringLiteral("system dialog") << QStringLiteral("to show the system dialog") << true;
+    QTest::newRow("code signing") << QStringLiteral("code signing") << QStringLiteral("Code signing id x, team y.") << true;
+    QTest::newRow("the other desktop's permission") << QStringLiteral("Input Monitoring")
+                                                    << QStringLiteral("Requires Input Monitoring.") << true;
+    QTest::newRow("Music as an app") << QStringLiteral("Music,") << QStringLiteral("Music, Spotify, and browser media")
+                                     << true;
+    QTest::newRow("Music as a script target") << QStringLiteral("Music,") << QStringLiteral("tell application \"Music\"")
+                                              << false;
+    QTest::newRow("points as a unit") << QStringLiteral("pt") << QStringLiteral("Gap 8 pt") << true;
+    QTest::newRow("pt inside a word") << QStringLiteral("pt") << QStringLiteral("Accept optional") << false;
+    QTest::newRow("physical notch") << QStringLiteral("physical notch")
+                                    << QStringLiteral("Automatic uses the display with a physical notch") << true;
 }
 
 void DesktopWordsTest::wordsMatchWholeWordsOnly()

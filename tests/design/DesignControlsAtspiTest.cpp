@@ -22,6 +22,7 @@ Item {
     property bool switchOn: false
     property bool rowOn: false
     property bool tileOn: false
+    property string segment: "one"
 
     Flow {
         anchors.fill: parent
@@ -62,6 +63,16 @@ Item {
         }
         ManagerActionTile { width: 240; title: "Action Tile"; action: () => host.last = "Action Tile" }
         ShortcutRecorder { accessibleName: "Recorder"; onIsRecordingChanged: if (isRecording) host.last = "Recorder recording" }
+        TSegment {
+            text: "Segment One"
+            isChosen: host.segment === "one"
+            onChose: { host.segment = "one"; host.last = "Segment One" }
+        }
+        TSegment {
+            text: "Segment Two"
+            isChosen: host.segment === "two"
+            onChose: { host.segment = "two"; host.last = "Segment Two" }
+        }
         TButton { text: "Open Menu"; onClicked: entries.open() }
         Rectangle {
             width: 64
@@ -179,13 +190,48 @@ private Q_SLOTS:
             QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isChecked(control) != wasChecked; }));
     }
 
+    // A segment chooses exactly itself by whichever action it is pressed, its first one too:
+    // the other segment shows unchosen, as after a click.
+    void segmentChoosesExactlyItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("action"); // empty: the first one listed
+        QTest::addColumn<QString>("other");
+
+        QTest::newRow("first action") << "Segment Two" << QString() << "Segment One";
+        QTest::newRow("toggle") << "Segment One" << "Toggle" << "Segment Two";
+        QTest::newRow("toggle the chosen one") << "Segment One" << "Toggle" << "Segment Two";
+        QTest::newRow("press") << "Segment Two" << "Press" << "Segment One";
+    }
+
+    void segmentChoosesExactlyItself()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, action);
+        QFETCH(QString, other);
+        AtspiDriver &atspi = *m_atspi;
+
+        const AtspiDriver::Element segment = atspi.waitFor(m_host, {}, name);
+        const AtspiDriver::Element otherSegment = atspi.waitFor(m_host, {}, other);
+        QVERIFY(segment.isValid() && otherSegment.isValid());
+        const QStringList actions = atspi.actionNames(segment);
+        QVERIFY2(actions.contains(QStringLiteral("Press")) && actions.contains(QStringLiteral("Toggle")),
+                 qPrintable(actions.join(u',')));
+        QVERIFY(atspi.doAction(segment, action.isEmpty() ? actions.first() : action));
+        QVERIFY(atspi.waitFor(m_host, {}, QStringLiteral("last: ") + name).isValid());
+        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isChecked(segment) && !atspi.isChecked(otherSegment); }));
+    }
+
     void menuEntryIsChosenAndItsMenuCloses()
     {
         AtspiDriver &atspi = *m_atspi;
         QVERIFY(atspi.doAction(atspi.waitFor(m_host, QStringLiteral("push button"), QStringLiteral("Open Menu")), QStringLiteral("Press")));
         const AtspiDriver::Element entry = atspi.waitFor(m_host, QStringLiteral("menu item"), QStringLiteral("Menu Entry"));
         QVERIFY(entry.isValid());
-        QVERIFY2(atspi.doAction(entry, QStringLiteral("Press")), qPrintable(atspi.actionNames(entry).join(u',')));
+        // Its default action is the press a click makes, so a screen reader's activation chooses it.
+        const QStringList actions = atspi.actionNames(entry);
+        QVERIFY2(!actions.isEmpty() && actions.first() == QLatin1String("Press"), qPrintable(actions.join(u',')));
+        QVERIFY(atspi.doAction(entry, actions.first()));
         QVERIFY(atspi.waitFor(m_host, {}, QStringLiteral("last: Menu Entry")).isValid());
         QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(m_host, QStringLiteral("menu item"), QStringLiteral("Menu Entry")).isValid(); }));
     }

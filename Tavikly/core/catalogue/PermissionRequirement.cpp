@@ -7,13 +7,13 @@ QString permissionTitle(PermissionKind kind)
     case PermissionKind::accessibility:
         return QStringLiteral("Accessibility");
     case PermissionKind::screenRecording:
-        return QStringLiteral("Screen Recording");
+        return QStringLiteral("Screen Capture");
     case PermissionKind::calendar:
         return QStringLiteral("Calendar");
     case PermissionKind::camera:
         return QStringLiteral("Camera");
     case PermissionKind::inputMonitoring:
-        return QStringLiteral("Input Monitoring");
+        return QStringLiteral("Touchpad Gestures");
     }
     return QString();
 }

@@ -107,15 +107,15 @@ QString PermissionHelp::whatGrantsItHere(PermissionKind kind)
         return QStringLiteral("On this desktop, Accessibility is granted when an EWMH window manager runs and publishes the "
                               "active window.");
     case PermissionKind::screenRecording:
-        return QStringLiteral("On this desktop, Screen Recording is granted when the X server offers the Composite extension.");
+        return QStringLiteral("On this desktop, Screen Capture is granted when the X server offers the Composite extension.");
     case PermissionKind::calendar:
         return QStringLiteral("On this desktop, Calendar is granted by your consent in Tavikly plus the Evolution Data "
                               "Server's calendar service.");
     case PermissionKind::camera:
         return QStringLiteral("On this desktop, Camera is granted by your consent in Tavikly plus a camera device that opens.");
     case PermissionKind::inputMonitoring:
-        return QStringLiteral("On this desktop, Input Monitoring is granted when the X server offers XInput 2.4 touchpad "
-                              "gestures.");
+        return QStringLiteral("On this desktop, Touchpad Gestures is granted when the X server offers XInput 2.4 touchpad "
+                              "gestures and no other program already receives touchpad swipes.");
     }
     return {};
 }

@@ -11,17 +11,6 @@
 
 using namespace std::chrono_literals;
 
-namespace
-{
-QString codeSigningSummary(const InstallIdentity &identity)
-{
-    const QStringList pieces = InstallFingerprint::current(identity).split(QLatin1Char('|'), Qt::KeepEmptyParts);
-    if (pieces.size() < 2)
-        return QStringLiteral("Code signing: unreadable.");
-    return QStringLiteral("Code signing id ") + pieces[1] + QStringLiteral(", team ") + pieces[0] + QLatin1Char('.');
-}
-} // namespace
-
 PermissionSnapshot PermissionService::diagnose(PermissionKind kind)
 {
     const PermissionState current = state(kind);
@@ -36,7 +25,7 @@ PermissionSnapshot PermissionService::diagnose(PermissionKind kind)
         break;
     case PermissionKind::screenRecording: {
         const CapturableWindowCount windows = m_calls.capturableWindowCount();
-        finding = windows.count ? QStringLiteral("Screen Recording can see ") + QString::number(*windows.count) + QStringLiteral(" capturable windows.")
+        finding = windows.count ? QStringLiteral("Screen Capture can see ") + QString::number(*windows.count) + QStringLiteral(" capturable windows.")
                                 : QStringLiteral("Screen capture check failed: ") + windows.error;
         break;
     }
@@ -48,8 +37,8 @@ PermissionSnapshot PermissionService::diagnose(PermissionKind kind)
         break;
     case PermissionKind::inputMonitoring:
         finding = m_calls.inputMonitoringFunctionalChecker()
-            ? QStringLiteral("Input Monitoring can observe global touchpad swipe events.")
-            : QStringLiteral("Input Monitoring is granted, but global event monitoring is unavailable.");
+            ? QStringLiteral("Touchpad Gestures can receive touchpad swipes from the X server.")
+            : QStringLiteral("Touchpad Gestures is granted, but the touchpad swipes cannot be received.");
         break;
     }
     return {kind, PermissionState::granted, QDateTime::currentDateTime(), finding};
@@ -88,9 +77,9 @@ QString PermissionService::runningBuildSummary(const InstallIdentity &identity)
     else
         version = QStringLiteral("unknown version");
 
+    // Nothing is signed here: a build is told apart by the place it runs from, which this names.
     QString summary = QStringLiteral("Running ") + identity.bundleIdentifier().value_or(QStringLiteral("unknown bundle id"))
-        + QLatin1Char(' ') + version + QStringLiteral(" at ") + identity.bundlePath() + QStringLiteral(". ")
-        + codeSigningSummary(identity);
+        + QLatin1Char(' ') + version + QStringLiteral(" at ") + identity.bundlePath() + QLatin1Char('.');
     if (InstallFingerprint::isTranslocatedPath(identity.bundlePath()))
         summary += QStringLiteral(" App is translocated.");
     return summary;

@@ -58,7 +58,7 @@ void PermissionService::request(PermissionKind kind, RequestCompletion done)
         return;
     case PermissionState::requiresRelaunch:
         done({before,
-              title + QStringLiteral(" is enabled in Desktop Settings. Quit and reopen ") + product()
+              title + QStringLiteral(" is now available. Quit and reopen ") + product()
                   + QStringLiteral(" to finish applying access."),
               AppBanner::Style::information});
         return;
@@ -102,7 +102,7 @@ PermissionRequestResult PermissionService::requestResultMessage(PermissionKind k
                 AppBanner::Style::information};
     case PermissionState::needsReview:
         return {after,
-                title + QStringLiteral(" needs review in Desktop Settings. Toggle ") + product() + QStringLiteral(" off and on, then refresh."),
+                title + QStringLiteral(" could not be confirmed. ") + PermissionHelp::whatGrantsItHere(kind),
                 AppBanner::Style::information};
     case PermissionState::denied:
     case PermissionState::notRequested:

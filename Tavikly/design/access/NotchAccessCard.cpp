@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NotchAccessCard.h"
 
+#include "PermissionHelp.h"
 #include "PermissionRequirement.h"
 #include "PermissionService.h"
 
@@ -35,8 +36,7 @@ QString NotchAccessCard::accessStatusMessage(PermissionKind kind, PermissionStat
     case PermissionState::granted:
         return QStringLiteral("Access is ready.");
     case PermissionState::denied:
-        return QStringLiteral("The desktop will not show the permission prompt again. Allow ") + PermissionService::productName
-            + QStringLiteral(" in Desktop Settings.");
+        return PermissionHelp::whatGrantsItHere(kind) + QStringLiteral(" Open Permissions to check again.");
     case PermissionState::notRequested:
         return QStringLiteral("Click the ") + title + QStringLiteral(" control again to request access.");
     case PermissionState::restricted:
@@ -46,7 +46,7 @@ QString NotchAccessCard::accessStatusMessage(PermissionKind kind, PermissionStat
     case PermissionState::unavailable:
         return title + QStringLiteral(" access is unavailable on this computer.");
     case PermissionState::needsReview:
-        return QStringLiteral("Review this permission in Desktop Settings and try again.");
+        return QStringLiteral("This permission could not be confirmed. Open Permissions to check again.");
     }
     return QString();
 }

@@ -48,7 +48,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         visible: root.status !== undefined && root.status.offersSettings
         small: true
-        text: "Open Desktop Settings"
+        text: "Open Permissions"
         onClicked: root.openSettings()
     }
 }

@@ -85,7 +85,7 @@ Item {
                 Text {
                     id: noticeText
                     Layout.fillWidth: true
-                    text: "Alt-Tab uses still window snapshots by default. " + "Tavikly" + " will request Screen Recording together with Accessibility; switching still works with app icons if you decline."
+                    text: "Alt-Tab uses still window snapshots by default. " + "Tavikly" + " will request Screen Capture together with Accessibility; switching still works with app icons if you decline."
                     textFormat: Text.PlainText
                     font: SystemTextStyle.callout
                     color: TToken.textSecondary
@@ -101,7 +101,7 @@ Item {
             OnboardingToggleRow {
                 systemImage: "hand.draw"
                 title: "Touchpad swipe gestures"
-                subtitle: "Hold a modifier and swipe to snap the focused window. Requires Input Monitoring."
+                subtitle: "Hold a modifier and swipe to snap the focused window. Requires Touchpad Gestures."
                 isOn: root.model.gestureEnabled
                 tint: TColor.accentText
                 iconFont: SystemTextStyle.title2

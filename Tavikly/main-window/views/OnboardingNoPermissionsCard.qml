@@ -44,7 +44,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true
             Layout.maximumWidth: 560
-            text: "Your selected setup works without Accessibility, Input Monitoring, Screen Recording, Calendar, or Camera."
+            text: "Your selected setup works without Accessibility, Touchpad Gestures, Screen Capture, Calendar, or Camera."
             textFormat: Text.PlainText
             font: SystemTextStyle.body
             color: TToken.textSecondary

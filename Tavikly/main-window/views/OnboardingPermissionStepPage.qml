@@ -217,7 +217,7 @@ Item {
                 }
                 TButton {
                     visible: root.model.canShowPromptForCurrentStep
-                    text: "Open Desktop Settings"
+                    text: "Show How It's Granted"
                     onClicked: root.model.openSystemSettingsForCurrentStep()
                 }
                 TButton {

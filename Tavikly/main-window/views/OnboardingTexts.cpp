@@ -23,7 +23,7 @@ QList<const ModuleDescriptor *> summaryModules(const QSet<ModuleID> &selection)
 
 QString relaunchHint(PermissionKind kind)
 {
-    return QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen ") + QStringLiteral("Tavikly")
+    return QStringLiteral("Access is now available. Quit and reopen ") + QStringLiteral("Tavikly")
         + QStringLiteral(" after setup to finish applying ") + permissionTitle(kind).toLower() + QLatin1Char('.');
 }
 
@@ -34,33 +34,32 @@ std::optional<StepMessage> stepMessage(PermissionState state, PermissionKind kin
     case PermissionState::denied:
         switch (kind) {
         case PermissionKind::inputMonitoring:
-            return caution(QStringLiteral("The desktop won't show the Input Monitoring dialog again. In Desktop Settings, click + "
-                                          "if Tavikly isn't listed, then choose the app highlighted in the file manager."));
+            return caution(QStringLiteral("Another program already receives touchpad swipes (the X server gives them to one "
+                                          "program at a time). Quit it, or turn gestures off, then tap Check Again."));
         case PermissionKind::camera:
             return caution(QStringLiteral("This computer remembers an earlier Camera decision for Tavikly — even after "
-                                          "reinstalling. Enable Tavikly in Desktop Settings → Privacy & Security → Camera, then "
-                                          "tap Check Again."));
+                                          "reinstalling. Tap Ask Again to change it, and make sure your account may open the "
+                                          "camera device, then tap Check Again."));
         case PermissionKind::calendar:
             return caution(QStringLiteral("This computer remembers an earlier Calendar decision for Tavikly — even after "
-                                          "deleting and reinstalling the app. Enable Tavikly in Desktop Settings → Privacy & "
-                                          "Security → Calendars (full access), then tap Check Again."));
+                                          "deleting and reinstalling the app. Tap Ask Again to change it, then tap Check Again."));
         case PermissionKind::accessibility:
         case PermissionKind::screenRecording:
-            return caution(QStringLiteral("If the system prompt doesn't appear, enable the Tavikly entry that matches this path "
-                                          "in Desktop Settings."));
+            return caution(QStringLiteral("The X server or the window manager does not offer what this needs yet. Tap "
+                                          "Show How It's Granted to see what grants it here."));
         }
         break;
     case PermissionState::needsReview:
         switch (kind) {
         case PermissionKind::calendar:
-            return caution(QStringLiteral("Calendar access not confirmed for this build — enable the matching Tavikly entry in "
-                                          "Desktop Settings, then tap Check Again."));
+            return caution(QStringLiteral("Calendar access not confirmed for this build — make sure the Evolution Data Server "
+                                          "is installed, then tap Check Again."));
         case PermissionKind::inputMonitoring:
-            return caution(QStringLiteral("Permission not confirmed yet — enable the app in Desktop Settings, then tap Check Again."));
+            return caution(QStringLiteral("Permission not confirmed yet — tap Check Again to probe the X server once more."));
         case PermissionKind::accessibility:
         case PermissionKind::screenRecording:
         case PermissionKind::camera:
-            return caution(permissionTitle(kind) + QStringLiteral(" needs review in Desktop Settings for this build."));
+            return caution(permissionTitle(kind) + QStringLiteral(" could not be confirmed for this build. Tap Show How It's Granted to see what grants it here."));
         }
         break;
     case PermissionState::requiresRelaunch:
@@ -69,8 +68,8 @@ std::optional<StepMessage> stepMessage(PermissionState state, PermissionKind kin
     case PermissionState::restricted:
     case PermissionState::unavailable:
         if (kind == PermissionKind::calendar && attempted)
-            return caution(QStringLiteral("If you already allowed access, tap Check Again. In Desktop Settings → Calendars, enable "
-                                          "the Tavikly entry matching the path below."));
+            return caution(QStringLiteral("If you already allowed access, tap Check Again. Calendars are read from the Evolution "
+                                          "Data Server, which must be installed."));
         break;
     case PermissionState::granted:
         break;
@@ -98,7 +97,7 @@ QString primaryButtonTitle(std::optional<PermissionKind> step, bool canPrompt)
 {
     if (step && canPrompt)
         return QStringLiteral("Request ") + permissionTitle(*step);
-    return QStringLiteral("Open Desktop Settings");
+    return QStringLiteral("Show How It's Granted");
 }
 
 QString continueHint(std::optional<PermissionKind> step)

@@ -51,7 +51,7 @@ struct StepMessage {
     return state == PermissionState::granted || state == PermissionState::requiresRelaunch;
 }
 
-//! The primary button of a step: "Request <title>" while \a canPrompt, else "Open Desktop Settings".
+//! The primary button of a step: "Request <title>" while \a canPrompt, else "Show How It's Granted" (setup shows the help over itself).
 [[nodiscard]] QString primaryButtonTitle(std::optional<PermissionKind> step, bool canPrompt);
 //! Why Continue is off on \a step, said beside it; empty without a step.
 [[nodiscard]] QString continueHint(std::optional<PermissionKind> step);

@@ -252,7 +252,7 @@ TPanel {
                 objectName: "openSettings"
                 visible: root.row.showsOpenSettings
                 buttonStyle: "plain"
-                text: "Open Desktop Settings"
+                text: "Open Permissions"
                 onClicked: root.row.openSystemSettings()
             }
             TButton {

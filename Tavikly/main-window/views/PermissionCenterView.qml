@@ -54,7 +54,7 @@ Item {
 
                 Text {
                     Layout.fillWidth: true
-                    text: "Every permission is tied to a specific capability. Core Alt-Tab works without Screen Recording."
+                    text: "Every permission is tied to a specific capability. Core Alt-Tab works without Screen Capture."
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     font: TFont.body

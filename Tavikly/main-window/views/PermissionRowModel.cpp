@@ -66,7 +66,7 @@ PermissionRowModel::Buttons PermissionRowModel::buttons(const Situation &s)
         && (s.state == PermissionState::denied || s.state == PermissionState::notRequested || s.state == PermissionState::requiresRelaunch
             || s.state == PermissionState::needsReview);
     if (b.primary) {
-        b.primaryTitle = s.canShowSystemPrompt ? QStringLiteral("Request Access") : QStringLiteral("Open Desktop Settings");
+        b.primaryTitle = s.canShowSystemPrompt ? QStringLiteral("Request Access") : QStringLiteral("Open Permissions");
         b.primaryEnabled = !s.isRequesting && !(s.canShowSystemPrompt && s.translocated);
     }
     b.openSettings = used && s.canShowSystemPrompt && notGranted(s.state);
@@ -86,7 +86,7 @@ bool PermissionRowModel::showsBuildSummary(PermissionKind kind, PermissionState 
 
 QString PermissionRowModel::relaunchMessage(PermissionKind kind)
 {
-    return QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen ") + product + QStringLiteral(" to finish applying ")
+    return QStringLiteral("Access is now available. Quit and reopen ") + product + QStringLiteral(" to finish applying ")
         + permissionTitle(kind).toLower() + QLatin1Char('.');
 }
 
@@ -95,8 +95,7 @@ QString PermissionRowModel::deniedMessage(PermissionKind kind)
     switch (kind) {
     case PermissionKind::accessibility:
     case PermissionKind::screenRecording:
-        return QStringLiteral("Desktop Settings may list multiple ") + product
-            + QStringLiteral(" entries. Enable the one that matches the running app path shown below.");
+        return PermissionHelp::whatGrantsItHere(kind) + QStringLiteral(" It is not offered yet; tap Check Again once it is.");
     case PermissionKind::calendar:
         return QStringLiteral("This computer remembers an earlier Calendar decision for ") + product + QStringLiteral(" — even after reinstalling. ")
             + product
@@ -105,12 +104,10 @@ QString PermissionRowModel::deniedMessage(PermissionKind kind)
     case PermissionKind::camera:
         return QStringLiteral("This computer remembers an earlier Camera decision for ") + product
             + QStringLiteral(" — even after reinstalling. Enable ") + product
-            + QStringLiteral(" in Desktop Settings → Privacy & Security → Camera, then tap Check Again.");
+            + QStringLiteral(" by tapping Ask Again, and make sure your account may open the camera device, then tap Check Again.");
     case PermissionKind::inputMonitoring:
-        return QStringLiteral("The desktop won't show the Input Monitoring dialog again. If ") + product
-            + QStringLiteral(" isn't listed, click + in Desktop Settings and choose the app highlighted in the file manager (path below). "
-                             "Otherwise "
-                             "toggle it on.");
+        return QStringLiteral("Another program already receives touchpad swipes (the X server gives them to one program at a time). "
+                              "Quit it, or turn gestures off.");
     }
     return {};
 }
@@ -119,23 +116,23 @@ QString PermissionRowModel::reviewMessage(PermissionKind kind)
 {
     switch (kind) {
     case PermissionKind::inputMonitoring:
-        return QStringLiteral("Input Monitoring is toggled on, but ") + product
-            + QStringLiteral(" could not verify global swipe listening. Enable the app in Desktop Settings, then tap Check Again.");
+        return QStringLiteral("The X server offers touchpad gestures, but ") + product
+            + QStringLiteral(" could not verify receiving touchpad swipes. Tap Check Again to probe once more.");
     case PermissionKind::calendar:
-        return QStringLiteral("Calendar access not confirmed for this build — enable the matching ") + product
-            + QStringLiteral(" entry in Desktop Settings, then tap Check Again.");
+        return QStringLiteral("Calendar access not confirmed for this build — make sure the Evolution Data Server is installed, "
+                              "then tap Check Again.");
     case PermissionKind::accessibility:
     case PermissionKind::screenRecording:
     case PermissionKind::camera:
-        return permissionTitle(kind) + QStringLiteral(" needs review in Desktop Settings for this build.");
+        return permissionTitle(kind) + QStringLiteral(" could not be confirmed for this build. ") + PermissionHelp::whatGrantsItHere(kind);
     }
     return {};
 }
 
 QString PermissionRowModel::calendarHint()
 {
-    return QStringLiteral("If you already allowed access, tap Check Again. In Desktop Settings → Calendars, enable the ") + product
-        + QStringLiteral(" entry matching the path below.");
+    return QStringLiteral("If you already allowed access, tap Check Again. Calendars are read from the Evolution Data Server, "
+                          "which must be installed.");
 }
 
 std::pair<QString, QString> PermissionRowModel::stateMessage(PermissionKind kind, PermissionState state, bool didAttemptRequest)

@@ -184,7 +184,7 @@ public:
     Q_INVOKABLE void performPrimaryAction();
     Q_INVOKABLE void requestAccess();
     Q_INVOKABLE void openSettingsAndRecheck();
-    //! "Open Desktop Settings" beside "Request Access": the help, then a new refresh token.
+    //! "Open Permissions" beside "Request Access": the help, then a new refresh token.
     Q_INVOKABLE void openSystemSettings();
     //! "Show App in File Manager".
     Q_INVOKABLE void revealApp();

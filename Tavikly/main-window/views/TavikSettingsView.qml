@@ -167,23 +167,12 @@ Item {
                         spacing: 4
                         Repeater {
                             model: viewModel.appearanceChoices
-                            TButton {
+                            TSegment {
                                 required property appearanceChoice modelData
                                 objectName: "appearance-" + modelData.value
                                 text: modelData.title
-                                checkable: true
-                                checked: root.environment.settings.appearance === modelData.value
-                                buttonStyle: checked ? "primary" : "secondary"
-                                // One size for every segment, whichever is chosen.
-                                topPadding: 7
-                                bottomPadding: 7
-                                leftPadding: 16
-                                rightPadding: 16
-                                font: TFont.caption
-                                onClicked: {
-                                    root.environment.settings.appearance = modelData.value
-                                    checked = Qt.binding(() => root.environment.settings.appearance === modelData.value)
-                                }
+                                isChosen: root.environment.settings.appearance === modelData.value
+                                onChose: root.environment.settings.appearance = modelData.value
                             }
                         }
                     }

@@ -71,7 +71,7 @@ Item {
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    text: "Music, Spotify, and detected browser media appear here."
+                    text: "Spotify, browsers and other MPRIS players appear here."
                     font: SystemTextStyle.caption
                     color: Qt.rgba(1, 1, 1, 0.46)
                 }

@@ -73,7 +73,7 @@ ColumnLayout {
     Text {
         objectName: "mediaSettingsExplanation"
         Layout.fillWidth: true
-        text: "Enhanced detection uses the bundled system now playing bridge on the desktop, then falls back to Music, Spotify, and browser media sessions when available."
+        text: "Enhanced detection reads every MPRIS player on the session bus, browsers among them. With it off, only Spotify is detected."
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: SystemTextStyle.caption

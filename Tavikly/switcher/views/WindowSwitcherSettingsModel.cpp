@@ -41,7 +41,7 @@ QString WindowSwitcherSettingsModel::shortcutNote() const
     return chord.displayText() + QStringLiteral(" is the default Alt-Tab shortcut; ") + reverse
         + QStringLiteral(" reverses. You can customize it, while the desktop's own switcher remains unchanged. A window manager "
                          "that binds the same chord keeps it, and Tavikly then reports the shortcut as taken. Snapshots require "
-                         "Screen Recording and fall back to app icons when unavailable.");
+                         "Screen Capture and fall back to app icons when unavailable.");
 }
 
 void WindowSwitcherSettingsModel::servicesReplaced()

@@ -63,25 +63,15 @@ ColumnLayout {
             spacing: 4
             Repeater {
                 model: settingsModel.previewChoices
-                TButton {
+                TSegment {
                     id: choice
                     required property string title
                     required property string value
                     objectName: "switcherPreview-" + choice.value
                     text: choice.title
-                    checkable: true
-                    checked: settingsModel.previewKind === choice.value
-                    buttonStyle: checked ? "primary" : "secondary"
-                    topPadding: 7
-                    bottomPadding: 7
-                    leftPadding: 16
-                    rightPadding: 16
-                    font: TFont.caption
+                    isChosen: settingsModel.previewKind === choice.value
                     Accessible.name: choice.title
-                    onClicked: {
-                        settingsModel.choosePreviewKind(choice.value)
-                        checked = Qt.binding(() => settingsModel.previewKind === choice.value)
-                    }
+                    onChose: settingsModel.choosePreviewKind(choice.value)
                 }
             }
         }

@@ -49,8 +49,8 @@ bool TrackpadGesturesCardModel::gestureEnabled() const
 
 QString TrackpadGesturesCardModel::statusTitle() const
 {
-    return m_inputMonitoringState == PermissionState::granted ? QStringLiteral("Input Monitoring ready")
-                                                              : QStringLiteral("Input Monitoring required");
+    return m_inputMonitoringState == PermissionState::granted ? QStringLiteral("Touchpad Gestures ready")
+                                                              : QStringLiteral("Touchpad Gestures required");
 }
 
 QString TrackpadGesturesCardModel::statusTone() const
@@ -65,7 +65,7 @@ bool TrackpadGesturesCardModel::showsPanel() const
 
 QString TrackpadGesturesCardModel::panelLabel() const
 {
-    return panelLabelIsBlue() ? QStringLiteral("Input Monitoring is on") : QStringLiteral("Input Monitoring required");
+    return panelLabelIsBlue() ? QStringLiteral("Touchpad Gestures is on") : QStringLiteral("Touchpad Gestures required");
 }
 
 QString TrackpadGesturesCardModel::panelSymbol() const
@@ -83,12 +83,12 @@ QString TrackpadGesturesCardModel::note() const
     const QString product = PermissionService::productName;
     switch (m_inputMonitoringState) {
     case PermissionState::requiresRelaunch:
-        return QStringLiteral("Quit and reopen ") + product + QStringLiteral(" to finish applying Input Monitoring.");
+        return QStringLiteral("Quit and reopen ") + product + QStringLiteral(" to finish applying Touchpad Gestures.");
     case PermissionState::needsReview:
-        return QStringLiteral("Permission not confirmed yet — tap Request Permission to show the system dialog, or enable the app in Desktop Settings.");
+        return QStringLiteral("Permission not confirmed yet — tap Request Permission to probe the X server again.");
     case PermissionState::denied:
-        return QStringLiteral("If the system prompt doesn't appear, enable ") + product
-            + QStringLiteral(" in Desktop Settings → Privacy & Security → Input Monitoring.");
+        return QStringLiteral("Another program already receives touchpad swipes (the X server gives "
+                              "them to one program at a time). Quit it, or turn gestures off.");
     default:
         return {};
     }
@@ -111,12 +111,12 @@ QString TrackpadGesturesCardModel::buildSummary() const
 
 QString TrackpadGesturesCardModel::primaryButtonTitle() const
 {
-    return m_canShowInputMonitoringPrompt ? QStringLiteral("Request Permission") : QStringLiteral("Open Desktop Settings");
+    return m_canShowInputMonitoringPrompt ? QStringLiteral("Request Permission") : QStringLiteral("Open Permissions");
 }
 
 QString TrackpadGesturesCardModel::secondButtonTitle() const
 {
-    return m_canShowInputMonitoringPrompt ? QStringLiteral("Open Desktop Settings") : QStringLiteral("Show App in File Manager");
+    return m_canShowInputMonitoringPrompt ? QStringLiteral("Open Permissions") : QStringLiteral("Show App in File Manager");
 }
 
 GestureModifierPreset TrackpadGesturesCardModel::selectedPreset() const

@@ -81,7 +81,7 @@ public:
     Q_INVOKABLE void refreshPermission();
     //! "Request Permission".
     Q_INVOKABLE void requestPermission();
-    //! "Open Desktop Settings": opens the help; the state is not read again.
+    //! "Open Permissions": opens the help; the state is not read again.
     Q_INVOKABLE void openSystemSettings();
     //! A click on a tile; tiles are disabled, and this does nothing, without Accessibility.
     Q_INVOKABLE void perform(const QString &action);

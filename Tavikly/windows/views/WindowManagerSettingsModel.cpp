@@ -16,7 +16,7 @@ double WindowManagerSettingsModel::sliderValue(double gap)
 
 QString WindowManagerSettingsModel::gapLabel(double gap)
 {
-    return QStringLiteral("%1 pt").arg(static_cast<long long>(std::trunc(sliderValue(gap))));
+    return QStringLiteral("%1 px").arg(static_cast<long long>(std::trunc(sliderValue(gap))));
 }
 
 WindowManagerSettingsModel::WindowManagerSettingsModel(QObject *parent)

@@ -95,7 +95,7 @@ Item {
                     }
                     TButton {
                         objectName: "windowManagerOpenSystemSettings"
-                        text: "Open Desktop Settings"
+                        text: "Open Permissions"
                         onClicked: pageModel.openSystemSettings()
                     }
                     TButton {

@@ -156,22 +156,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("summary");
 
-        const QString signing = QStringLiteral("Code signing id unknown-signing-id, team unknown-team.");
         QTest::newRow("both") << std::optional<QString>(QStringLiteral("1.2.0")) << std::optional<QString>(QStringLiteral("42"))
                               << QStringLiteral("/opt/tavikly/bin")
-                              << QStringLiteral("Running com.zelmor.Tavik 1.2.0 (42) at /opt/tavikly/bin. ") + signing;
+                              << QStringLiteral("Running com.zelmor.Tavik 1.2.0 (42) at /opt/tavikly/bin.");
         QTest::newRow("short version only") << std::optional<QString>(QStringLiteral("1.2.0")) << std::optional<QString>()
                                             << QStringLiteral("/opt/tavikly/bin")
-                                            << QStringLiteral("Running com.zelmor.Tavik 1.2.0 at /opt/tavikly/bin. ") + signing;
+                                            << QStringLiteral("Running com.zelmor.Tavik 1.2.0 at /opt/tavikly/bin.");
         QTest::newRow("build only") << std::optional<QString>() << std::optional<QString>(QStringLiteral("42"))
                                     << QStringLiteral("/opt/tavikly/bin")
-                                    << QStringLiteral("Running com.zelmor.Tavik 42 at /opt/tavikly/bin. ") + signing;
+                                    << QStringLiteral("Running com.zelmor.Tavik 42 at /opt/tavikly/bin.");
         QTest::newRow("neither") << std::optional<QString>() << std::optional<QString>() << QStringLiteral("/opt/tavikly/bin")
-                                 << QStringLiteral("Running com.zelmor.Tavik unknown version at /opt/tavikly/bin. ") + signing;
+                                 << QStringLiteral("Running com.zelmor.Tavik unknown version at /opt/tavikly/bin.");
         QTest::newRow("translocated") << std::optional<QString>(QStringLiteral("1.2.0")) << std::optional<QString>()
                                       << QStringLiteral("/private/var/AppTranslocation/A/d")
-                                      << QStringLiteral("Running com.zelmor.Tavik 1.2.0 at /private/var/AppTranslocation/A/d. ") + signing
-                                             + QStringLiteral(" App is translocated.");
+                                      << QStringLiteral("Running com.zelmor.Tavik 1.2.0 at /private/var/AppTranslocation/A/d. App is translocated.");
     }
 
     void buildSummary()
@@ -193,7 +191,9 @@ private Q_SLOTS:
         identity.team = QStringLiteral("TEAM1");
         identity.signingID = QStringLiteral("com.zelmor.Tavik");
         QVERIFY(PermissionService::runningBuildSummary(identity).startsWith(QStringLiteral("Running unknown bundle id ")));
-        QVERIFY(PermissionService::runningBuildSummary(identity).contains(QStringLiteral(". Code signing id com.zelmor.Tavik, team TEAM1.")));
+        // Nothing is signed here: a team or signing id never reaches the text.
+        QVERIFY(!PermissionService::runningBuildSummary(identity).contains(QStringLiteral("TEAM1")));
+        QVERIFY(!PermissionService::runningBuildSummary(identity).contains(QStringLiteral("com.zelmor.Tavik,")));
     }
 };
 

@@ -3,12 +3,14 @@ import QtQuick
 import QtQuick.Controls
 
 // An entry of a menu, chosen over accessibility too: a screen reader or a switch device presses
-// it as a click does, so it is triggered and its menu closes. Its first action is that press:
-// an entry that takes the focus by Tab lists "SetFocus" first, which moves nothing, as its
-// default action. The menu still moves the focus to the entry the arrow keys reach.
+// it as a click does, so it is triggered and its menu closes. Its first (default) action is that
+// press: an entry read as focusable (by its Tab focus, and by Qt Quick marking every menu item)
+// lists "SetFocus" first, which chooses nothing. Entries are read as selectable instead, as a
+// desktop's own menus are; the menu still moves the focus through them with the arrow keys.
 MenuItem {
     id: root
 
     focusPolicy: Qt.NoFocus
+    Accessible.focusable: false
     Accessible.onPressAction: if (root.enabled) root.clicked()
 }

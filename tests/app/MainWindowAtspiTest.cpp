@@ -101,7 +101,8 @@ private Q_SLOTS:
 
         const AtspiDriver::Element file = atspi.waitFor(app, {}, QStringLiteral("File"));
         QVERIFY(file.isValid());
-        QVERIFY(pointer ? atspi.click(file) : atspi.doAction(file, QStringLiteral("Press")));
+        // Over accessibility, by the first action, which a screen reader runs as the default.
+        QVERIFY(pointer ? atspi.click(file) : atspi.doAction(file, atspi.actionNames(file).value(0)));
         // Its items show below the title, inside the window.
         const AtspiDriver::Element settings = atspi.waitFor(app, QStringLiteral("menu item"), QStringLiteral("Settings\u2026"));
         QVERIFY(settings.isValid());
@@ -117,7 +118,7 @@ private Q_SLOTS:
         QVERIFY2(item.top() >= title.bottom() && item.left() >= title.left() - 4 && window.contains(item),
                  qPrintable(QStringLiteral("File at %1,%2, Settings at %3,%4").arg(title.x()).arg(title.y()).arg(item.x()).arg(item.y())));
 
-        QVERIFY(pointer ? atspi.click(settings) : atspi.doAction(settings, QStringLiteral("Press")));
+        QVERIFY(pointer ? atspi.click(settings) : atspi.doAction(settings, atspi.actionNames(settings).value(0)));
         xcb_window_t settingsWindow = XCB_WINDOW_NONE;
         QVERIFY(X11Fixture::waitFor([&] {
             settingsWindow = x11.findWindowByTitle(QStringLiteral("Tavikly Settings"));
@@ -132,6 +133,24 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return x11.frame(settingsWindow) && holding->geometry.contains(*x11.frame(settingsWindow)); }));
         // And there it stays: no later move of the window manager's takes it off.
         QCOMPARE(x11.clientGeometry(settingsWindow)->size(), QSize(720, 680));
+    }
+
+    // "Quit Tavikly" run by its first action, as a screen reader's default, ends the application.
+    void fileMenuQuitsByItsFirstAction()
+    {
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const qint64 pid = driven.x11.pid(driven.window);
+        const AtspiDriver::Element file = atspi.waitFor(driven.app, {}, QStringLiteral("File"));
+        QVERIFY(file.isValid());
+        QCOMPARE(atspi.actionNames(file).value(0), QStringLiteral("Press"));
+        QVERIFY(atspi.doAction(file, QStringLiteral("Press")));
+        const AtspiDriver::Element quit = atspi.waitFor(driven.app, QStringLiteral("menu item"), QStringLiteral("Quit Tavikly"));
+        QVERIFY(quit.isValid());
+        QCOMPARE(atspi.actionNames(quit).value(0), QStringLiteral("Press"));
+        atspi.doAction(quit, QStringLiteral("Press"));
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.findWindowByPid(pid) == XCB_WINDOW_NONE; }));
     }
 
     void laterStartShowsTheLastSection_data()

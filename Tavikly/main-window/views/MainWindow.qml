@@ -41,9 +41,12 @@ ApplicationWindow {
     menuBar: MenuBar {
         objectName: "mainMenuBar"
 
-        // A menu's title opens it when pressed over accessibility too, as a click does.
+        // A menu's title opens it when pressed over accessibility too, as a click does, and that
+        // press is its first (default) action: read as focusable, it would list "SetFocus" first.
         delegate: MenuBarItem {
             id: menuTitle
+            focusPolicy: Qt.NoFocus
+            Accessible.focusable: false
             Accessible.onPressAction: if (menuTitle.enabled) menuTitle.clicked()
         }
 

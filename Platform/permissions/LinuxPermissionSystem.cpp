@@ -169,6 +169,7 @@ PermissionSystemCalls LinuxPermissionSystem::calls(const Options &options)
     // Nothing here prompts: asking is the probe again, and what it lacks is what the user can fix.
     calls.accessibilityShortfall = [probe] { return probe->windowManagerShortfall(); };
     calls.screenCaptureShortfall = [probe] { return probe->compositeShortfall(); };
+    calls.touchpadGesturesShortfall = [probe] { return probe->gesturesShortfall(); };
 
     calls.focusedApplicationProbe = [probe] { return probe->activeWindowReadable(); };
     calls.capturableWindowCount = [probe] { return probe->clientWindowCount(); };

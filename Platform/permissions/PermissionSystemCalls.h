@@ -78,6 +78,11 @@ struct PermissionSystemCalls {
      */
     std::function<QString()> accessibilityShortfall;
     std::function<QString()> screenCaptureShortfall;
+    /*!
+     * The same for touchpad gestures, as a sentence's tail that may carry its remedy ("another
+     * program already receives touchpad swipes (…). Quit it, or turn gestures off").
+     */
+    std::function<QString()> touchpadGesturesShortfall;
 
     /*!
      * Set where the desktop keeps the user's own consent in place of a system prompt (calendar,

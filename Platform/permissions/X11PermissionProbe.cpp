@@ -169,6 +169,18 @@ bool X11PermissionProbe::gesturesAvailable()
     return *c->inputVersion >= std::pair(2, 4);
 }
 
+QString X11PermissionProbe::gesturesShortfall()
+{
+    if (!connection())
+        return QStringLiteral("no X11 display is available");
+    if (!gesturesAvailable())
+        return QStringLiteral("the X server does not offer XInput 2.4 touchpad gestures");
+    if (!canSelectSwipeGestures())
+        return QStringLiteral("another program already receives touchpad swipes (the X server gives them to one program at "
+                              "a time). Quit it, or turn gestures off");
+    return {};
+}
+
 bool X11PermissionProbe::canSelectSwipeGestures()
 {
     if (!gesturesAvailable())

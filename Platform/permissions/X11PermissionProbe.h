@@ -44,6 +44,12 @@ public:
     [[nodiscard]] CapturableWindowCount clientWindowCount();
     [[nodiscard]] bool gesturesAvailable();
     /*!
+     * Why touchpad gestures cannot be received, as a phrase with its remedy: no display, no
+     * XInput 2.4, or another client holding the swipe selection; empty when the selection can
+     * be made.
+     */
+    [[nodiscard]] QString gesturesShortfall();
+    /*!
      * Selecting swipe gestures (begin, update and end together) on the root succeeds; the
      * selection is undone at once. The server lets one client at a time hold that selection,
      * so this is false while another client, whichever, holds it.

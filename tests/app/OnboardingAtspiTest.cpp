@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isChecked(switcher); }));
         // Its permission joins the steps (Accessibility, granted here, is passed by itself).
         QVERIFY(atspi.doAction(atspi.find(app, QStringLiteral("push button"), QStringLiteral("Continue")), QStringLiteral("Press")));
-        QVERIFY(atspi.waitFor(app, QStringLiteral("label"), QStringLiteral("Screen Recording")).isValid());
+        QVERIFY(atspi.waitFor(app, QStringLiteral("label"), QStringLiteral("Screen Capture")).isValid());
     }
 
     // Setup moves past the granted steps before its permission page shows; the step shown first

@@ -39,6 +39,8 @@ public:
      */
     std::optional<QString> accessibilityShortfall;
     std::optional<QString> screenCaptureShortfall;
+    //! The same for touchpad gestures, while `listenPreflight` is false.
+    std::optional<QString> touchpadGesturesShortfall;
 
     //! Every acting call in order: "activate", "accessibilityPrompt", "screenRequest",
     //! "calendarRequest", "cameraRequest", "listenRequest", "hidRequest", "reveal", "open:<url>",
@@ -108,6 +110,8 @@ public:
             c.accessibilityShortfall = [this] { return trusted ? QString() : *accessibilityShortfall; };
         if (screenCaptureShortfall)
             c.screenCaptureShortfall = [this] { return screenPreflight ? QString() : *screenCaptureShortfall; };
+        if (touchpadGesturesShortfall)
+            c.touchpadGesturesShortfall = [this] { return listenPreflight ? QString() : *touchpadGesturesShortfall; };
         // The stored consent is the scripted status: denied is a stored no; forgetting it leaves
         // the question unasked.
         c.calendarConsentDeclined = [this] { return calendarStatus == PermissionStatusCode::calendarDenied; };

@@ -115,8 +115,8 @@ public:
     /*!
      * \brief Asks for \a kind and answers with a sentence for the user.
      *
-     * Where the desktop has no prompt for accessibility or screen recording (the calls' shortfall
-     * is set), a request that leaves it not granted answers "<title> cannot be granted: <what is
+     * Where the desktop has no prompt for accessibility, screen recording or touchpad gestures
+     * (the calls' shortfall is set), a request that leaves it not granted answers "<title> cannot be granted: <what is
      * missing>." as an error, and never asks for a relaunch.
      */
     void request(PermissionKind kind, RequestCompletion done);

@@ -37,8 +37,8 @@ PermissionSnapshot PermissionService::diagnose(PermissionKind kind)
         break;
     case PermissionKind::inputMonitoring:
         finding = m_calls.inputMonitoringFunctionalChecker()
-            ? QStringLiteral("Touchpad Gestures can receive touchpad swipes from the X server.")
-            : QStringLiteral("Touchpad Gestures is granted, but the touchpad swipes cannot be received.");
+            ? QStringLiteral("Touchpad Gestures can observe global touchpad swipe events.")
+            : QStringLiteral("Touchpad Gestures is granted, but global event monitoring is unavailable.");
         break;
     }
     return {kind, PermissionState::granted, QDateTime::currentDateTime(), finding};

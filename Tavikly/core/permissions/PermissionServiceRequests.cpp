@@ -33,6 +33,7 @@ const std::function<QString()> *shortfallCall(const PermissionSystemCalls &calls
 {
     const std::function<QString()> *call = kind == PermissionKind::accessibility ? &calls.accessibilityShortfall
         : kind == PermissionKind::screenRecording                              ? &calls.screenCaptureShortfall
+        : kind == PermissionKind::inputMonitoring                              ? &calls.touchpadGesturesShortfall
                                                                                 : nullptr;
     return call && *call ? call : nullptr;
 }

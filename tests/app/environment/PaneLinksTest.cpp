@@ -20,8 +20,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("road");
         QTest::newRow("permission request") << QStringLiteral("request");
-        QTest::newRow("window page's Open Desktop Settings") << QStringLiteral("window page");
-        QTest::newRow("gestures card's Open Desktop Settings") << QStringLiteral("gestures card");
+        QTest::newRow("window page's Open Permissions") << QStringLiteral("window page");
+        QTest::newRow("gestures card's Open Permissions") << QStringLiteral("gestures card");
     }
 
     void everyPaneLinkEndsOnThePermissionsSection()

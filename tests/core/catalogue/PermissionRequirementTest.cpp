@@ -41,8 +41,8 @@ private Q_SLOTS:
         QCOMPARE(fromRawValue<PermissionUsage>(u"Required"), std::nullopt);
 
         QCOMPARE(kinds(permissionSetupOrder()), QStringList({"accessibility", "screenRecording", "inputMonitoring", "calendar", "camera"}));
-        QCOMPARE(permissionTitle(PermissionKind::screenRecording), QStringLiteral("Screen Recording"));
-        QCOMPARE(permissionTitle(PermissionKind::inputMonitoring), QStringLiteral("Input Monitoring"));
+        QCOMPARE(permissionTitle(PermissionKind::screenRecording), QStringLiteral("Screen Capture"));
+        QCOMPARE(permissionTitle(PermissionKind::inputMonitoring), QStringLiteral("Touchpad Gestures"));
 
         const QDateTime at = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
         const PermissionSnapshot a{PermissionKind::camera, PermissionState::denied, at, std::nullopt};

@@ -30,13 +30,13 @@ private Q_SLOTS:
         QTest::newRow("accessibility, no focus") << PermissionKind::accessibility << false
                                                  << QStringLiteral("Accessibility is granted, but the focused application did not respond.");
         QTest::newRow("screen recording") << PermissionKind::screenRecording << true
-                                          << QStringLiteral("Screen Recording can see 1 capturable windows.");
+                                          << QStringLiteral("Screen Capture can see 1 capturable windows.");
         QTest::newRow("screen recording fails") << PermissionKind::screenRecording << false
                                                 << QStringLiteral("Screen capture check failed: The window manager does not list its windows.");
         QTest::newRow("calendar") << PermissionKind::calendar << true << QStringLiteral("Calendar full read access is available.");
         QTest::newRow("camera") << PermissionKind::camera << true << QStringLiteral("Camera access is available.");
         QTest::newRow("input monitoring") << PermissionKind::inputMonitoring << true
-                                          << QStringLiteral("Input Monitoring can observe global touchpad swipe events.");
+                                          << QStringLiteral("Touchpad Gestures can observe global touchpad swipe events.");
     }
 
     void diagnoseGrantedPermissions()

@@ -47,9 +47,9 @@ private Q_SLOTS:
         QTest::newRow("restricted camera") << PermissionKind::camera << QStringLiteral("Camera is unavailable on this computer.")
                                            << AppBanner::Style::error;
         QTest::newRow("no gestures") << PermissionKind::inputMonitoring
-                                     << QStringLiteral("Input Monitoring is unavailable on this computer.") << AppBanner::Style::error;
+                                     << QStringLiteral("Touchpad Gestures is unavailable on this computer.") << AppBanner::Style::error;
         QTest::newRow("needs relaunch") << PermissionKind::screenRecording
-                                        << QStringLiteral("Screen Recording is enabled in Desktop Settings. Quit and reopen Tavikly "
+                                        << QStringLiteral("Screen Capture is now available. Quit and reopen Tavikly "
                                                           "to finish applying access.")
                                         << AppBanner::Style::information;
     }
@@ -140,10 +140,10 @@ private Q_SLOTS:
             << QStringLiteral("Accessibility cannot be granted: no EWMH window manager runs on this display.");
         QTest::newRow("no Composite, first request")
             << PermissionKind::screenRecording << false
-            << QStringLiteral("Screen Recording cannot be granted: the X server has no Composite extension.");
+            << QStringLiteral("Screen Capture cannot be granted: the X server has no Composite extension.");
         QTest::newRow("no Composite, asked before")
             << PermissionKind::screenRecording << true
-            << QStringLiteral("Screen Recording cannot be granted: the X server has no Composite extension.");
+            << QStringLiteral("Screen Capture cannot be granted: the X server has no Composite extension.");
     }
 
     void probeOnlyRequestSaysWhatIsMissing()
@@ -226,7 +226,9 @@ private Q_SLOTS:
         QVERIFY(result);
         QCOMPARE(result->state, PermissionState::needsReview);
         QCOMPARE(result->message,
-                 QStringLiteral("Input Monitoring needs review in Desktop Settings. Toggle Tavikly off and on, then refresh."));
+                 QStringLiteral("Touchpad Gestures could not be confirmed. On this desktop, Touchpad Gestures is granted "
+                                "when the X server offers XInput 2.4 touchpad gestures and no other program already "
+                                "receives touchpad swipes."));
         QVERIFY(f.system.openedURLs.isEmpty());
     }
 
@@ -237,10 +239,43 @@ private Q_SLOTS:
         const PermissionRequestResult result = requestNow(f, PermissionKind::inputMonitoring);
         QCOMPARE(result.state, PermissionState::needsReview);
         QCOMPARE(result.message,
-                 QStringLiteral("Input Monitoring needs review in Desktop Settings. Toggle Tavikly off and on, then refresh."));
+                 QStringLiteral("Touchpad Gestures could not be confirmed. On this desktop, Touchpad Gestures is granted "
+                                "when the X server offers XInput 2.4 touchpad gestures and no other program already "
+                                "receives touchpad swipes."));
         const qsizetype reveal = f.system.log.indexOf(QStringLiteral("reveal"));
         QVERIFY(reveal > 0);
         QCOMPARE(f.system.log.at(reveal + 1), QStringLiteral("open:") + PermissionHelp::systemSettingsURL(PermissionKind::inputMonitoring).toString());
+    }
+
+    // Asking for touchpad gestures again probes the X server once more and says what it found,
+    // with the remedy, rather than pointing at help that has nothing more to say.
+    void touchpadRequestSaysWhatItFound_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::newRow("swipes held elsewhere")
+            << QStringLiteral("another program already receives touchpad swipes (the X server gives them to one program at a "
+                              "time). Quit it, or turn gestures off");
+        QTest::newRow("no XInput 2.4") << QStringLiteral("the X server does not offer XInput 2.4 touchpad gestures");
+    }
+
+    void touchpadRequestSaysWhatItFound()
+    {
+        QFETCH(QString, found);
+        PermissionFixture f;
+        f.system.touchpadGesturesShortfall = found;
+        f.remake();
+        f.markCurrent(PermissionKind::inputMonitoring);
+        const PermissionRequestResult result = requestNow(f, PermissionKind::inputMonitoring);
+        QVERIFY(result.state != PermissionState::granted);
+        QCOMPARE(result.message, QStringLiteral("Touchpad Gestures cannot be granted: ") + found + QLatin1Char('.'));
+        QCOMPARE(result.style, AppBanner::Style::error);
+        QVERIFY(f.system.log.contains(QStringLiteral("listenRequest")));
+
+        // Once the other program lets go, the same request grants it.
+        f.system.listenPreflight = true;
+        f.system.inputAccess = PermissionStatusCode::inputAccessGranted;
+        f.system.inputFunctional = true;
+        QCOMPARE(requestNow(f, PermissionKind::inputMonitoring).state, PermissionState::granted);
     }
 
     void inputMonitoringHelpSaysWhatWasShown()
@@ -255,7 +290,7 @@ private Q_SLOTS:
         f.scheduler.advance(1s);
         QVERIFY(result);
         QCOMPARE(result->state, PermissionState::notRequested);
-        QCOMPARE(result->message, QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
+        QCOMPARE(result->message, QStringLiteral("Showed how Touchpad Gestures is granted on this desktop."));
         QCOMPARE(result->style, AppBanner::Style::information);
     }
 
@@ -270,7 +305,7 @@ private Q_SLOTS:
         f.system.inputAccess = Code::inputAccessGranted;
         f.scheduler.advance(1s);
         QVERIFY(result);
-        QCOMPARE(result->message, QStringLiteral("Input Monitoring granted."));
+        QCOMPARE(result->message, QStringLiteral("Touchpad Gestures granted."));
     }
 
     void resultMessages_data()
@@ -283,7 +318,7 @@ private Q_SLOTS:
 
         // Screen recording marked earlier, still not granted after the help opened.
         QTest::newRow("pane opened") << PermissionKind::screenRecording << true << PermissionState::denied
-                                     << QStringLiteral("Showed how Screen Recording is granted on this desktop.")
+                                     << QStringLiteral("Showed how Screen Capture is granted on this desktop.")
                                      << AppBanner::Style::information;
         QTest::newRow("camera denied earlier") << PermissionKind::camera << true << PermissionState::denied
                                                << QStringLiteral("Showed how Camera is granted on this desktop.") << AppBanner::Style::information;

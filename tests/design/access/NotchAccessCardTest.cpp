@@ -23,7 +23,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("button");
         QTest::newRow("calendar denied") << PermissionKind::calendar << PermissionState::denied << "calendar" << "Calendar access denied"
-                                         << "The desktop will not show the permission prompt again. Allow Tavikly in Desktop Settings."
+                                         << "On this desktop, Calendar is granted by your consent in Tavikly plus the Evolution Data Server's "
+                                            "calendar service. Open Permissions to check again."
                                          << true;
         QTest::newRow("camera restricted") << PermissionKind::camera << PermissionState::restricted << "camera.fill"
                                            << "Camera access restricted" << "This computer currently restricts camera access." << true;
@@ -37,12 +38,12 @@ private Q_SLOTS:
                                             << "Camera access unavailable" << "Camera access is unavailable on this computer." << false;
         QTest::newRow("calendar needs review") << PermissionKind::calendar << PermissionState::needsReview << "calendar"
                                                << "Calendar access needs review"
-                                               << "Review this permission in Desktop Settings and try again." << false;
+                                               << "This permission could not be confirmed. Open Permissions to check again." << false;
         QTest::newRow("camera granted") << PermissionKind::camera << PermissionState::granted << "camera.fill"
                                         << "Camera access granted" << "Access is ready." << false;
         // Kinds no page shows still read right; the title goes lower case where the message says.
         QTest::newRow("screen recording restricted") << PermissionKind::screenRecording << PermissionState::restricted << "calendar"
-                                                     << "Screen Recording access restricted"
+                                                     << "Screen Capture access restricted"
                                                      << "This computer currently restricts screen recording access." << true;
     }
     void accessCard()

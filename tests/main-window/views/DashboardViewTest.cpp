@@ -162,7 +162,7 @@ private Q_SLOTS:
             return QQmlProperty(open, QStringLiteral("ToolTip.") + QLatin1String(property), qmlContext(open)).read();
         };
         QVERIFY(QTest::qWaitFor([&] { return toolTip("visible").toBool(); }));
-        QCOMPARE(toolTip("text").toString(), QStringLiteral("Open permissions for Screen Recording"));
+        QCOMPARE(toolTip("text").toString(), QStringLiteral("Open permissions for Screen Capture"));
         page.harness.grabAndSave(QStringLiteral("DashboardEveryModuleRunning"));
 
         // "Open Permissions" and "Review Permissions" show the permission centre, written once.

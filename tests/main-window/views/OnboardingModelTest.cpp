@@ -483,7 +483,7 @@ private Q_SLOTS:
         setup.permissions.prompts.clear();
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         setup.scheduler().runPending();
-        QCOMPARE(model.primaryButtonTitle(), QStringLiteral("Open Desktop Settings"));
+        QCOMPARE(model.primaryButtonTitle(), QStringLiteral("Show How It's Granted"));
         QVERIFY(model.primaryButtonEnabled());
     }
 
@@ -506,12 +506,12 @@ private Q_SLOTS:
                                            << true << true;
         QTest::newRow("input monitoring denied, no prompt")
             << windows << true << K::inputMonitoring << S::denied << false
-            << QStringList{"Open Desktop Settings", "Check Again", "Show App in File Manager", "Skip for now"} << true << false;
+            << QStringList{"Show How It's Granted", "Check Again", "Show App in File Manager", "Skip for now"} << true << false;
         QTest::newRow("accessibility with a prompt")
             << windows << false << K::accessibility << S::denied << true
-            << QStringList{"Request Accessibility", "Open Desktop Settings", "Skip for now"} << true << false;
+            << QStringList{"Request Accessibility", "Show How It's Granted", "Skip for now"} << true << false;
         QTest::newRow("camera denied") << moduleIDs({"vesk", "cameraMirror"}) << false << K::camera << S::denied << false
-                                       << QStringList{"Open Desktop Settings", "Check Again", "Skip for now"} << false << false;
+                                       << QStringList{"Show How It's Granted", "Check Again", "Skip for now"} << false << false;
     }
 
     void stepPageFollowsTheState()
@@ -537,7 +537,7 @@ private Q_SLOTS:
         if (model.showsActions()) {
             shown << model.primaryButtonTitle();
             if (model.canShowPromptForCurrentStep())
-                shown << QStringLiteral("Open Desktop Settings");
+                shown << QStringLiteral("Show How It's Granted");
             if (model.showsCheckAgain())
                 shown << QStringLiteral("Check Again");
             if (model.showsRevealButton())
@@ -575,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(model.currentPermissionStep(), std::optional(PermissionKind::inputMonitoring));
         model.performPrimaryPermissionAction();
         QCOMPARE(setup.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
-        QCOMPARE(setup.environment().state().banner()->message, QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
+        QCOMPARE(setup.environment().state().banner()->message, QStringLiteral("Showed how Touchpad Gestures is granted on this desktop."));
         QVERIFY(model.isRechecking());
         QVERIFY(setup.permissions.requests.isEmpty());
 

@@ -51,31 +51,31 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isRelaunchHint");
         using S = PermissionState;
         using K = PermissionKind;
-        const QString pathHint = QStringLiteral("If the system prompt doesn't appear, enable the Tavikly entry that matches this path in Desktop Settings.");
-        const QString calendarHint = QStringLiteral("If you already allowed access, tap Check Again. In Desktop Settings → Calendars, enable the Tavikly entry matching the path below.");
+        const QString pathHint = QStringLiteral("The X server or the window manager does not offer what this needs yet. Tap Show How It's Granted to see what grants it here.");
+        const QString calendarHint = QStringLiteral("If you already allowed access, tap Check Again. Calendars are read from the Evolution Data Server, which must be installed.");
         QTest::newRow("denied input monitoring") << S::denied << K::inputMonitoring << false
-            << QStringLiteral("The desktop won't show the Input Monitoring dialog again. In Desktop Settings, click + if Tavikly isn't listed, then choose the app highlighted in the file manager.") << false;
+            << QStringLiteral("Another program already receives touchpad swipes (the X server gives them to one program at a time). Quit it, or turn gestures off, then tap Check Again.") << false;
         QTest::newRow("denied camera") << S::denied << K::camera << false
-            << QStringLiteral("This computer remembers an earlier Camera decision for Tavikly — even after reinstalling. Enable Tavikly in Desktop Settings → Privacy & Security → Camera, then tap Check Again.") << false;
+            << QStringLiteral("This computer remembers an earlier Camera decision for Tavikly — even after reinstalling. Tap Ask Again to change it, and make sure your account may open the camera device, then tap Check Again.") << false;
         // Denied Calendar has its own row, which wins over the requested-Calendar hint.
         QTest::newRow("denied calendar, requested") << S::denied << K::calendar << true
-            << QStringLiteral("This computer remembers an earlier Calendar decision for Tavikly — even after deleting and reinstalling the app. Enable Tavikly in Desktop Settings → Privacy & Security → Calendars (full access), then tap Check Again.") << false;
+            << QStringLiteral("This computer remembers an earlier Calendar decision for Tavikly — even after deleting and reinstalling the app. Tap Ask Again to change it, then tap Check Again.") << false;
         QTest::newRow("denied accessibility") << S::denied << K::accessibility << false << pathHint << false;
         QTest::newRow("denied screen recording") << S::denied << K::screenRecording << false << pathHint << false;
         QTest::newRow("needs review calendar") << S::needsReview << K::calendar << false
-            << QStringLiteral("Calendar access not confirmed for this build — enable the matching Tavikly entry in Desktop Settings, then tap Check Again.") << false;
+            << QStringLiteral("Calendar access not confirmed for this build — make sure the Evolution Data Server is installed, then tap Check Again.") << false;
         QTest::newRow("needs review input monitoring") << S::needsReview << K::inputMonitoring << false
-            << QStringLiteral("Permission not confirmed yet — enable the app in Desktop Settings, then tap Check Again.") << false;
+            << QStringLiteral("Permission not confirmed yet — tap Check Again to probe the X server once more.") << false;
         QTest::newRow("needs review accessibility") << S::needsReview << K::accessibility << false
-            << QStringLiteral("Accessibility needs review in Desktop Settings for this build.") << false;
+            << QStringLiteral("Accessibility could not be confirmed for this build. Tap Show How It's Granted to see what grants it here.") << false;
         QTest::newRow("needs review screen recording") << S::needsReview << K::screenRecording << false
-            << QStringLiteral("Screen Recording needs review in Desktop Settings for this build.") << false;
+            << QStringLiteral("Screen Capture could not be confirmed for this build. Tap Show How It's Granted to see what grants it here.") << false;
         QTest::newRow("needs review camera") << S::needsReview << K::camera << false
-            << QStringLiteral("Camera needs review in Desktop Settings for this build.") << false;
+            << QStringLiteral("Camera could not be confirmed for this build. Tap Show How It's Granted to see what grants it here.") << false;
         QTest::newRow("requires relaunch input monitoring") << S::requiresRelaunch << K::inputMonitoring << true
-            << QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen Tavikly after setup to finish applying input monitoring.") << true;
+            << QStringLiteral("Access is now available. Quit and reopen Tavikly after setup to finish applying touchpad gestures.") << true;
         QTest::newRow("requires relaunch calendar") << S::requiresRelaunch << K::calendar << true
-            << QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen Tavikly after setup to finish applying calendar.") << true;
+            << QStringLiteral("Access is now available. Quit and reopen Tavikly after setup to finish applying calendar.") << true;
         QTest::newRow("not requested calendar, requested") << S::notRequested << K::calendar << true << calendarHint << false;
         QTest::newRow("restricted calendar, requested") << S::restricted << K::calendar << true << calendarHint << false;
         QTest::newRow("unavailable calendar, requested") << S::unavailable << K::calendar << true << calendarHint << false;

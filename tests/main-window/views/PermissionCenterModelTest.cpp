@@ -33,7 +33,7 @@ QStringList titles(const PermissionRowModel::Buttons &b)
     if (b.primary)
         shown << b.primaryTitle + (b.primaryEnabled ? QString() : QStringLiteral(" (disabled)"));
     if (b.openSettings)
-        shown << QStringLiteral("Open Desktop Settings");
+        shown << QStringLiteral("Open Permissions");
     if (b.revealApp)
         shown << QStringLiteral("Show App in File Manager");
     if (b.checkAgain)
@@ -184,7 +184,7 @@ private Q_SLOTS:
         };
         const QString refresh = QStringLiteral("Refresh");
         const QString request = QStringLiteral("Request Access");
-        const QString settings = QStringLiteral("Open Desktop Settings");
+        const QString settings = QStringLiteral("Open Permissions");
         row("not requested, prompt", accessibility, Usage::required, State::notRequested, true, {request, settings, refresh});
         row("not requested, no prompt", screenRecording, Usage::optional, State::notRequested, false, {settings, refresh});
         row("granted", accessibility, Usage::required, State::granted, false, {refresh, QStringLiteral("Test Access")});
@@ -245,23 +245,25 @@ private Q_SLOTS:
 
         QTest::newRow("accessibility denied")
             << accessibility << State::denied << false << true
-            << QStringLiteral("Desktop Settings may list multiple Tavikly entries. Enable the one that matches the running app path shown below.")
+            << QStringLiteral("On this desktop, Accessibility is granted when an EWMH window manager runs and publishes the active "
+                              "window. It is not offered yet; tap Check Again once it is.")
             << QStringLiteral("exclamationmark.triangle");
         QTest::newRow("accessibility granted") << accessibility << State::granted << false << false << QString() << QString();
         QTest::newRow("camera relaunch") << camera << State::requiresRelaunch << false << true << QString() << QString();
         QTest::newRow("camera review") << camera << State::needsReview << false << true
-                                       << QStringLiteral("Camera needs review in Desktop Settings for this build.")
+                                       << QStringLiteral("Camera could not be confirmed for this build. On this desktop, Camera is "
+                                                         "granted by your consent in Tavikly plus a camera device that opens.")
                                        << QStringLiteral("questionmark.circle");
         QTest::newRow("input monitoring not requested") << inputMonitoring << State::notRequested << false << false << QString() << QString();
         QTest::newRow("input monitoring unavailable") << inputMonitoring << State::unavailable << false << false << QString() << QString();
         QTest::newRow("input monitoring denied")
             << inputMonitoring << State::denied << false << true
-            << QStringLiteral("The desktop won't show the Input Monitoring dialog again. If Tavikly isn't listed, click + in Desktop Settings "
-                              "and choose the app highlighted in the file manager (path below). Otherwise toggle it on.")
+            << QStringLiteral("Another program already receives touchpad swipes (the X server gives them to one program at a time). "
+                              "Quit it, or turn gestures off.")
             << QStringLiteral("exclamationmark.triangle");
         QTest::newRow("calendar attempted") << calendar << State::notRequested << true << true
-                                            << QStringLiteral("If you already allowed access, tap Check Again. In Desktop Settings → "
-                                                              "Calendars, enable the Tavikly entry matching the path below.")
+                                            << QStringLiteral("If you already allowed access, tap Check Again. Calendars are read "
+                                                              "from the Evolution Data Server, which must be installed.")
                                             << QStringLiteral("questionmark.circle");
         QTest::newRow("calendar attempted, relaunch") << calendar << State::requiresRelaunch << true << true << QString() << QString();
         QTest::newRow("calendar attempted, granted") << calendar << State::granted << true << false << QString() << QString();
@@ -286,7 +288,7 @@ private Q_SLOTS:
     void relaunchMessageNamesThePermission()
     {
         QCOMPARE(PermissionRowModel::relaunchMessage(screenRecording),
-                 QStringLiteral("Access is enabled in Desktop Settings. Quit and reopen Tavikly to finish applying screen recording."));
+                 QStringLiteral("Access is now available. Quit and reopen Tavikly to finish applying screen capture."));
     }
 
     void checkedTimeHasSecondsAndNoZone_data()

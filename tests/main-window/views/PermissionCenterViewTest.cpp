@@ -140,7 +140,7 @@ private Q_SLOTS:
             QVERIFY2(page.item(QStringLiteral("permission-card-required-") + QLatin1String(kind)), kind);
         QQuickItem *camera = page.item(QStringLiteral("permission-card-required-camera"));
         QCOMPARE(page.buttons(camera),
-                 (QStringList{QStringLiteral("Request Access"), QStringLiteral("Open Desktop Settings"), QStringLiteral("Refresh")}));
+                 (QStringList{QStringLiteral("Request Access"), QStringLiteral("Open Permissions"), QStringLiteral("Refresh")}));
         page.save(QStringLiteral("PermissionCenterEverything"));
     }
 
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(pill);
         QCOMPARE(pill->property("title").toString(), QStringLiteral("Denied"));
         QCOMPARE(accessibleName(pill), QStringLiteral("permission-status-inputMonitoring"));
-        QCOMPARE(page.buttons(card), (QStringList{QStringLiteral("Open Desktop Settings"), QStringLiteral("Show App in File Manager"),
+        QCOMPARE(page.buttons(card), (QStringList{QStringLiteral("Open Permissions"), QStringLiteral("Show App in File Manager"),
                                                   QStringLiteral("Refresh")}));
         QVERIFY(page.item(QStringLiteral("stateMessage"), card)->isVisible());
         QVERIFY(page.item(QStringLiteral("buildSummary"), card)->isVisible());
@@ -173,12 +173,12 @@ private Q_SLOTS:
         QCOMPARE(page.access.reveals, 1);
         page.click(page.item(QStringLiteral("primaryAction"), card));
         QCOMPARE(page.access.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
-        QCOMPARE(page.fixture.environment->state().banner()->message, QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
+        QCOMPARE(page.fixture.environment->state().banner()->message, QStringLiteral("Showed how Touchpad Gestures is granted on this desktop."));
     }
 
     void paneLinksOpenThisPageInTheMainWindow()
     {
-        // The road a user takes from any "Open Desktop Settings": the real permission service
+        // The road a user takes from any "Open Permissions": the real permission service
         // over a scripted desktop, the main window past setup on its dashboard.
         EnvironmentFixture fixture;
         fixture.completeOnboardingBeforeStart();

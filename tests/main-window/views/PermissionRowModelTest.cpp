@@ -71,9 +71,9 @@ private Q_SLOTS:
         QCOMPARE(card.access.requests, QList<PermissionKind>{PermissionKind::screenRecording});
 
         card.access.prompts.insert(PermissionKind::screenRecording, false);
-        card.access.completeRequest(State::granted, QStringLiteral("Screen Recording granted."), AppBanner::Style::success);
+        card.access.completeRequest(State::granted, QStringLiteral("Screen Capture granted."), AppBanner::Style::success);
         QCOMPARE(card.row->snapshot().state, State::granted);
-        QCOMPARE(card.banner(), QStringLiteral("Screen Recording granted."));
+        QCOMPARE(card.banner(), QStringLiteral("Screen Capture granted."));
         QVERIFY(card.state.permissionRefreshToken() != token);
         // Still requesting until its own refresh answers (the token's refresh reads too).
         QVERIFY(card.row->isRequesting());
@@ -147,11 +147,11 @@ private Q_SLOTS:
         Card card(PermissionKind::inputMonitoring);
         card.access.states.insert(PermissionKind::inputMonitoring, State::denied);
         card.row->refresh();
-        QCOMPARE(card.row->primaryTitle(), QStringLiteral("Open Desktop Settings"));
+        QCOMPARE(card.row->primaryTitle(), QStringLiteral("Open Permissions"));
         const QUuid token = card.state.permissionRefreshToken();
         card.row->performPrimaryAction();
         QCOMPARE(card.access.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
-        QCOMPARE(card.banner(), QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
+        QCOMPARE(card.banner(), QStringLiteral("Showed how Touchpad Gestures is granted on this desktop."));
         QCOMPARE(card.state.banner()->style, AppBanner::Style::information);
         QVERIFY(card.state.permissionRefreshToken() != token);
 

@@ -68,14 +68,14 @@ private Q_SLOTS:
             << Requirements{required(PermissionKind::screenRecording), required(PermissionKind::inputMonitoring)}
             << States{{PermissionKind::screenRecording, PermissionState::requiresRelaunch},
                       {PermissionKind::inputMonitoring, PermissionState::notRequested}}
-            << true << needsPermission("Input Monitoring");
+            << true << needsPermission("Touchpad Gestures");
         QTest::newRow("relaunch alone: neutral, primary action still offered")
             << accessibility << States{{PermissionKind::accessibility, PermissionState::requiresRelaunch}} << true
             << own(QStringLiteral("Enabled — reopen"), StatusPillTone::neutral, open);
         QTest::newRow("the first missing in requirement order is named")
             << Requirements{required(PermissionKind::screenRecording), required(PermissionKind::accessibility)}
             << States{{PermissionKind::accessibility, PermissionState::denied}, {PermissionKind::screenRecording, PermissionState::denied}}
-            << true << needsPermission("Screen Recording");
+            << true << needsPermission("Screen Capture");
         QTest::newRow("denied but optional")
             << Requirements{{PermissionKind::screenRecording, AppCapability::windowThumbnails, PermissionUsage::optional}}
             << States{{PermissionKind::screenRecording, PermissionState::denied}} << true << ready;

@@ -389,15 +389,16 @@ void WindowViewModelsTest::cardStateTable_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("note");
     QTest::addColumn<bool>("summary");
-    const QString required = QStringLiteral("Input Monitoring required");
-    QTest::newRow("granted") << PermissionState::granted << QStringLiteral("Input Monitoring ready") << false << QString() << QString() << false;
-    QTest::newRow("requiresRelaunch") << PermissionState::requiresRelaunch << required << true << QStringLiteral("Input Monitoring is on")
-                                      << QStringLiteral("Quit and reopen Tavikly to finish applying Input Monitoring.") << false;
+    const QString required = QStringLiteral("Touchpad Gestures required");
+    QTest::newRow("granted") << PermissionState::granted << QStringLiteral("Touchpad Gestures ready") << false << QString() << QString() << false;
+    QTest::newRow("requiresRelaunch") << PermissionState::requiresRelaunch << required << true << QStringLiteral("Touchpad Gestures is on")
+                                      << QStringLiteral("Quit and reopen Tavikly to finish applying Touchpad Gestures.") << false;
     QTest::newRow("needsReview") << PermissionState::needsReview << required << true << required
-                                 << QStringLiteral("Permission not confirmed yet — tap Request Permission to show the system dialog, or enable the app in Desktop Settings.")
+                                 << QStringLiteral("Permission not confirmed yet — tap Request Permission to probe the X server again.")
                                  << true;
     QTest::newRow("denied") << PermissionState::denied << required << true << required
-                            << QStringLiteral("If the system prompt doesn't appear, enable Tavikly in Desktop Settings → Privacy & Security → Input Monitoring.")
+                            << QStringLiteral("Another program already receives touchpad swipes (the X server gives them to one program at a time). "
+                                           "Quit it, or turn gestures off.")
                             << false;
     QTest::newRow("notRequested") << PermissionState::notRequested << required << true << required << QString() << false;
     QTest::newRow("restricted") << PermissionState::restricted << required << true << required << QString() << false;
@@ -444,12 +445,12 @@ void WindowViewModelsTest::cardStartsAsNotRequestedUntilItsFirstRead()
     card.setServices(&f.services);
     card.appeared();
     // The read runs as a later task: until then the card shows its initial state.
-    QCOMPARE(card.statusTitle(), QStringLiteral("Input Monitoring required"));
+    QCOMPARE(card.statusTitle(), QStringLiteral("Touchpad Gestures required"));
     QVERIFY(card.showsPanel());
-    QCOMPARE(card.primaryButtonTitle(), QStringLiteral("Open Desktop Settings"));
+    QCOMPARE(card.primaryButtonTitle(), QStringLiteral("Open Permissions"));
     QCOMPARE(card.secondButtonTitle(), QStringLiteral("Show App in File Manager"));
     f.scheduler.runPending();
-    QCOMPARE(card.statusTitle(), QStringLiteral("Input Monitoring ready"));
+    QCOMPARE(card.statusTitle(), QStringLiteral("Touchpad Gestures ready"));
     QVERIFY(!card.showsPanel());
     // Coming on screen reacts to nothing: no request and no module refresh.
     QCOMPARE(f.permissions.requests, 0);
@@ -523,7 +524,7 @@ void WindowViewModelsTest::cardSwitchOnRequestsOnceWithoutBannerAndRechecks()
     QCOMPARE(f.permissions.inputMonitoringReads, reads);
     f.scheduler.advance(1ms);
     QCOMPARE(f.permissions.inputMonitoringReads, reads + 1);
-    QCOMPARE(card.statusTitle(), QStringLiteral("Input Monitoring ready"));
+    QCOMPARE(card.statusTitle(), QStringLiteral("Touchpad Gestures ready"));
     f.scheduler.advance(2s);
     QCOMPARE(f.permissions.inputMonitoringReads, reads + 2);
     f.scheduler.advance(4999ms);
@@ -675,7 +676,7 @@ void WindowViewModelsTest::cardPrimaryButton()
     card.pressPrimaryButton();
     QCOMPARE(f.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
     QVERIFY(f.state.banner());
-    QCOMPARE(f.state.banner()->message, QStringLiteral("Showed how Input Monitoring is granted on this desktop."));
+    QCOMPARE(f.state.banner()->message, QStringLiteral("Showed how Touchpad Gestures is granted on this desktop."));
     QCOMPARE(f.state.banner()->style, AppBanner::Style::information);
     QCOMPARE(f.permissions.requests, 0);
     const int reads = f.permissions.inputMonitoringReads;
@@ -690,8 +691,8 @@ void WindowViewModelsTest::cardPrimaryButton()
     card.pressPrimaryButton();
     QCOMPARE(f.permissions.requests, 2);
     QVERIFY(card.isRequestingInputMonitoring());
-    f.permissions.completeRequest(PermissionState::granted, QStringLiteral("Input Monitoring is on."), AppBanner::Style::success);
-    QCOMPARE(f.state.banner()->message, QStringLiteral("Input Monitoring is on."));
+    f.permissions.completeRequest(PermissionState::granted, QStringLiteral("Touchpad Gestures is on."), AppBanner::Style::success);
+    QCOMPARE(f.state.banner()->message, QStringLiteral("Touchpad Gestures is on."));
     QCOMPARE(f.state.banner()->style, AppBanner::Style::success);
     QVERIFY(!card.isRequestingInputMonitoring());
     QVERIFY(!card.showsPanel());
@@ -713,7 +714,7 @@ void WindowViewModelsTest::cardSecondButton()
     f.state.dismissBanner();
     f.scheduler.advance(10s);
     const int reads = f.permissions.inputMonitoringReads;
-    QCOMPARE(shown.card.secondButtonTitle(), QStringLiteral("Open Desktop Settings"));
+    QCOMPARE(shown.card.secondButtonTitle(), QStringLiteral("Open Permissions"));
     shown.card.pressSecondButton();
     QCOMPARE(f.permissions.openedSettings, QList<PermissionKind>{PermissionKind::inputMonitoring});
     QVERIFY(!f.state.banner());
@@ -816,14 +817,14 @@ void WindowViewModelsTest::settingsGapLabel_data()
 {
     QTest::addColumn<double>("gap");
     QTest::addColumn<QString>("label");
-    QTest::newRow("default") << 8.0 << QStringLiteral("8 pt");
-    QTest::newRow("fraction") << 12.7 << QStringLiteral("12 pt");
-    QTest::newRow("zero") << 0.0 << QStringLiteral("0 pt");
-    QTest::newRow("negative") << -3.5 << QStringLiteral("0 pt");
-    QTest::newRow("above range") << 400.0 << QStringLiteral("32 pt");
-    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("0 pt");
-    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QStringLiteral("32 pt");
-    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << QStringLiteral("0 pt");
+    QTest::newRow("default") << 8.0 << QStringLiteral("8 px");
+    QTest::newRow("fraction") << 12.7 << QStringLiteral("12 px");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0 px");
+    QTest::newRow("negative") << -3.5 << QStringLiteral("0 px");
+    QTest::newRow("above range") << 400.0 << QStringLiteral("32 px");
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("0 px");
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QStringLiteral("32 px");
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << QStringLiteral("0 px");
 }
 
 void WindowViewModelsTest::settingsGapLabel()
@@ -846,7 +847,7 @@ void WindowViewModelsTest::settingsSliderWritesWithinItsRange()
     QSignalSpy changed(&model, &WindowManagerSettingsModel::gapChanged);
     model.setGap(20);
     QCOMPARE(f.settings->windowGap(), 20.0);
-    QCOMPARE(model.gapLabel(), QStringLiteral("20 pt"));
+    QCOMPARE(model.gapLabel(), QStringLiteral("20 px"));
     model.setGap(99);
     QCOMPARE(f.settings->windowGap(), 32.0);
     QCOMPARE(changed.count(), 2);

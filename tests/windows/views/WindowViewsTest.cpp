@@ -191,13 +191,13 @@ void WindowViewsTest::gesturesCard()
     f.scheduler.runPending();
     const QImage image = harness.grabAndSave(QStringLiteral("TrackpadGesturesCard"));
 
-    QCOMPARE(findIn(harness, QStringLiteral("gesturesStatusPill"))->property("title").toString(), QStringLiteral("Input Monitoring required"));
+    QCOMPARE(findIn(harness, QStringLiteral("gesturesStatusPill"))->property("title").toString(), QStringLiteral("Touchpad Gestures required"));
     QQuickItem *panel = findIn(harness, QStringLiteral("inputMonitoringPanel"));
     QVERIFY(visibleIn(panel));
     // The build summary is shown as it is, markup included.
     QCOMPARE(findIn(harness, QStringLiteral("inputMonitoringBuildSummary"))->property("text").toString(), f.permissions.buildSummary);
     QCOMPARE(findIn(harness, QStringLiteral("inputMonitoringPrimaryButton"))->property("text").toString(), QStringLiteral("Request Permission"));
-    QCOMPARE(findIn(harness, QStringLiteral("inputMonitoringSecondButton"))->property("text").toString(), QStringLiteral("Open Desktop Settings"));
+    QCOMPARE(findIn(harness, QStringLiteral("inputMonitoringSecondButton"))->property("text").toString(), QStringLiteral("Open Permissions"));
     // The panel: the caution colour at 12 % over the surface.
     const QColor caution = TColor::caution().color(scheme);
     const QColor surface = TToken::surface().color(scheme);
@@ -233,7 +233,7 @@ void WindowViewsTest::gesturesCard()
     QVERIFY(visibleIn(findIn(harness, QStringLiteral("inputMonitoringProgress"))));
     f.permissions.completeRequest(PermissionState::granted, QStringLiteral("Granted."), AppBanner::Style::success);
     QVERIFY(!visibleIn(panel));
-    QCOMPARE(findIn(harness, QStringLiteral("gesturesStatusPill"))->property("title").toString(), QStringLiteral("Input Monitoring ready"));
+    QCOMPARE(findIn(harness, QStringLiteral("gesturesStatusPill"))->property("title").toString(), QStringLiteral("Touchpad Gestures ready"));
 }
 
 void WindowViewsTest::gesturesCardOff()
@@ -388,10 +388,10 @@ void WindowViewsTest::dashboardAndSettings()
     click(harness, findIn(harness, QStringLiteral("windowDashboardButton-maximize")));
     QCOMPARE(f.performed, QList<WindowAction>{WindowAction::maximize});
 
-    QCOMPARE(findIn(harness, QStringLiteral("windowGapLabel"))->property("text").toString(), QStringLiteral("12 pt"));
+    QCOMPARE(findIn(harness, QStringLiteral("windowGapLabel"))->property("text").toString(), QStringLiteral("12 px"));
     QCOMPARE(findIn(harness, QStringLiteral("windowSettingsTitle"))->property("text").toString(), QStringLiteral("Window Manager"));
     f.settings->setWindowGap(8);
-    QCOMPARE(findIn(harness, QStringLiteral("windowGapLabel"))->property("text").toString(), QStringLiteral("8 pt"));
+    QCOMPARE(findIn(harness, QStringLiteral("windowGapLabel"))->property("text").toString(), QStringLiteral("8 px"));
     QCOMPARE(findIn(harness, QStringLiteral("windowGapSlider"))->property("value").toDouble(), 8.0);
 }
 

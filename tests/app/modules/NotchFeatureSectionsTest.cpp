@@ -137,7 +137,7 @@ private Q_SLOTS:
                  f.environment->packageServices().get<MediaService>().enhancedDetectionStatus());
         QVERIFY(f.find(QStringLiteral("mediaEnhancedDetectionSwitch"))->property("isOn").toBool());
         QCOMPARE(f.text(QStringLiteral("mediaSettingsRefresh")), QStringLiteral("Refresh Now Playing"));
-        QVERIFY(f.text(QStringLiteral("mediaSettingsExplanation")).startsWith(QStringLiteral("Enhanced detection uses the bundled")));
+        QVERIFY(f.text(QStringLiteral("mediaSettingsExplanation")).startsWith(QStringLiteral("Enhanced detection reads every MPRIS player")));
 
         QCOMPARE(f.text(QStringLiteral("shelfSettingsTitle")), QStringLiteral("Tavikly Shelf"));
         QCOMPARE(f.text(QStringLiteral("shelfSettingsItems")), QStringLiteral("0"));

@@ -44,7 +44,7 @@ private Q_SLOTS:
         // Kinds no page shows still read right; the title goes lower case where the message says.
         QTest::newRow("screen recording restricted") << PermissionKind::screenRecording << PermissionState::restricted << "calendar"
                                                      << "Screen Capture access restricted"
-                                                     << "This computer currently restricts screen recording access." << true;
+                                                     << "This computer currently restricts screen capture access." << true;
     }
     void accessCard()
     {

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(f.find(QStringLiteral("switcherCatalogCount"))->property("text").toString(), QStringLiteral("4 real windows"));
     }
 
-    // Choosing icons makes Screen Recording optional at the refresh it causes; back makes it required.
+    // Choosing icons makes Screen Capture optional at the refresh it causes; back makes it required.
     void pickerWeighsPermissionsAgain()
     {
         Fixture f;

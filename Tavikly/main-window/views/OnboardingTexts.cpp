@@ -59,7 +59,9 @@ std::optional<StepMessage> stepMessage(PermissionState state, PermissionKind kin
         case PermissionKind::accessibility:
         case PermissionKind::screenRecording:
         case PermissionKind::camera:
-            return caution(permissionTitle(kind) + QStringLiteral(" could not be confirmed for this build. Tap Show How It's Granted to see what grants it here."));
+            return caution(permissionTitle(kind)
+                           + QStringLiteral(" could not be confirmed for this build. Tap Show How It's Granted to see what "
+                                            "grants it here."));
         }
         break;
     case PermissionState::requiresRelaunch:

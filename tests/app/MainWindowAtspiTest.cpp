@@ -153,6 +153,28 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return driven.x11.findWindowByPid(pid) == XCB_WINDOW_NONE; }));
     }
 
+    // An Appearance segment pressed by its first action, as a screen reader's default, is the one
+    // chosen: shown alone and kept for the next start.
+    void appearanceSegmentByItsFirstActionIsChosenAndKept()
+    {
+        for (const bool restarted : {false, true}) {
+            DrivenApp driven;
+            QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}),
+                     qPrintable(driven.atspi.error()));
+            AtspiDriver &atspi = driven.atspi;
+            QVERIFY(atspi.click(atspi.waitFor(driven.app, QStringLiteral("list item"), QStringLiteral("Settings"))));
+            const AtspiDriver::Element dark = atspi.waitFor(driven.app, {}, QStringLiteral("Dark"));
+            const AtspiDriver::Element system = atspi.find(driven.app, {}, QStringLiteral("System"));
+            QVERIFY(dark.isValid() && system.isValid());
+            if (!restarted) {
+                QVERIFY(atspi.isChecked(system) && !atspi.isChecked(dark));
+                QVERIFY(atspi.doAction(dark, atspi.actionNames(dark).value(0)));
+            }
+            QVERIFY2(AtspiDriver::waitUntil([&] { return atspi.isChecked(dark) && !atspi.isChecked(system); }),
+                     restarted ? "after a new start" : "after the press");
+        }
+    }
+
     void laterStartShowsTheLastSection_data()
     {
         QTest::addColumn<bool>("closed"); // the window closed, or behind another one

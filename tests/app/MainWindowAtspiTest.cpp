@@ -153,8 +153,8 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return driven.x11.findWindowByPid(pid) == XCB_WINDOW_NONE; }));
     }
 
-    // An Appearance segment pressed by its first action, as a screen reader's default, is the one
-    // chosen: shown alone and kept for the next start.
+    // The Appearance segment "Dark" pressed by its first action, as a screen reader's default, is
+    // the one chosen: shown alone and kept for the next start.
     void appearanceSegmentByItsFirstActionIsChosenAndKept()
     {
         for (const bool restarted : {false, true}) {

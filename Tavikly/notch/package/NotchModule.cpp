@@ -27,7 +27,7 @@ const ModuleDescriptor &NotchModule::staticDescriptor()
     static const ModuleDescriptor descriptor{
         ModuleID("vesk"),
         QStringLiteral("Tavikly Notch"),
-        QStringLiteral("Open a compact notch-aware surface for Tavikly actions, shelf items, and window controls."),
+        QStringLiteral("Open a compact notch-shaped bar for Tavikly actions, shelf items, and window controls."),
         QStringLiteral("Utilities live in the notch"),
         QStringLiteral("capsule.tophalf.filled"),
         &THue::graphite(),

@@ -40,7 +40,7 @@ class NotchSettingsModel : public QObject
     Q_PROPERTY(QString restingStyle READ restingStyle NOTIFY restingStyleChanged)
 
 public:
-    static constexpr QLatin1String automaticCaption{"Automatic uses the display with a physical notch, otherwise the primary display."};
+    static constexpr QLatin1String automaticCaption{"Automatic uses the primary display."};
     static constexpr QLatin1String chosenCaption{"The notch stays on this display."};
     static constexpr QLatin1String disconnectedCaption{"That display is not connected, so the notch is on the automatic choice until it returns."};
     static constexpr QLatin1String disconnectedTitle{"Chosen display (not connected)"};

@@ -52,25 +52,14 @@ ColumnLayout {
             Repeater {
                 // Right to left, so the first option stays on the leading side.
                 model: choiceRow.options.slice().reverse()
-                TButton {
+                TSegment {
                     id: segment
                     required property var modelData
                     objectName: choiceRow.namePrefix + "-" + (segment.modelData.value === "" ? "automatic" : segment.modelData.value)
                     text: segment.modelData.title
-                    checkable: true
-                    checked: choiceRow.chosen === segment.modelData.value
-                    buttonStyle: checked ? "primary" : "secondary"
-                    // One size for every segment, whichever is chosen.
-                    topPadding: 7
-                    bottomPadding: 7
-                    leftPadding: 16
-                    rightPadding: 16
-                    font: TFont.caption
+                    isChosen: choiceRow.chosen === segment.modelData.value
                     Accessible.name: choiceRow.label + ": " + segment.modelData.title
-                    onClicked: {
-                        choiceRow.chose(segment.modelData.value)
-                        checked = Qt.binding(() => choiceRow.chosen === segment.modelData.value)
-                    }
+                    onChose: choiceRow.chose(segment.modelData.value)
                 }
             }
         }

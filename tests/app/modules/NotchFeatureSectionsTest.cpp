@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(f.text(QStringLiteral("notchDisplay-right")), QStringLiteral("Right Display"));
         QVERIFY(f.checked(QStringLiteral("notchDisplay-automatic")));
         QCOMPARE(f.text(QStringLiteral("notchDisplayCaption")),
-                 QStringLiteral("Automatic uses the display with a physical notch, otherwise the primary display."));
+                 QStringLiteral("Automatic uses the primary display."));
         QCOMPARE(f.text(QStringLiteral("notchRestingStyle-fakeNotch")), QStringLiteral("Always show fake notch"));
         QCOMPARE(f.text(QStringLiteral("notchRestingStyle-hideUntilHover")), QStringLiteral("Hide until hover or media"));
         QCOMPARE(f.text(QStringLiteral("notchSettingsShow")), QStringLiteral("Show Tavikly Notch"));
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(!f.f.defaults.contains(QStringLiteral("vesk.displayID.v1")));
         QCOMPARE(placedAtChange, (QList<quint32>{2, 1}));
         QCOMPARE(f.text(QStringLiteral("notchDisplayCaption")),
-                 QStringLiteral("Automatic uses the display with a physical notch, otherwise the primary display."));
+                 QStringLiteral("Automatic uses the primary display."));
 
         // The display already chosen changes nothing.
         f.click(QStringLiteral("notchDisplay-automatic"));

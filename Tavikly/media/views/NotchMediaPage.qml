@@ -87,6 +87,7 @@ Item {
             width: details.width
             spacing: 7
             Text {
+                id: emptyTitle
                 objectName: "mediaEmptyTitle"
                 width: parent.width
                 text: "Nothing playing"
@@ -97,8 +98,10 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
+            // The status says more only when it is not the title again ("Nothing playing").
             Text {
                 objectName: "mediaStatus"
+                visible: text !== "" && text !== emptyTitle.text
                 width: parent.width
                 text: media.status
                 textFormat: Text.PlainText

@@ -6,13 +6,16 @@ import Tavikly.Media
 
 // Previous, play/pause and next for what plays now. Play/pause shows "pause.fill" while the
 // track plays and "play.fill" otherwise, following the media service, which flips it at once on
-// a press. The buttons are never disabled: with nothing to control a press does nothing.
+// a press. The buttons are never disabled: with nothing to control a press does nothing, and
+// their glyphs are dimmed so that they do not look as if they would act.
 Row {
     id: root
 
     property MediaPageServices services
     property real symbolSize: 15
     property color color: "white"
+    //! The glyphs' opacity while nothing plays.
+    readonly property real idleOpacity: 0.35
 
     spacing: 10
 
@@ -37,7 +40,7 @@ Row {
                 systemImage: button.systemImage
                 size: root.symbolSize
                 color: root.color
-                opacity: button.pressed ? 0.6 : 1
+                opacity: !media.hasSnapshot ? root.idleOpacity : button.pressed ? 0.6 : 1
             }
         }
         onClicked: media.perform(command)

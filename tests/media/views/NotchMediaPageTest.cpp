@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace
 {
 /*!
@@ -73,6 +75,22 @@ struct MediaPage {
     [[nodiscard]] QString playPauseSymbol() const
     {
         return findItem(find("mediaPlayPause"), QStringLiteral("glyph"))->property("systemImage").toString();
+    }
+    //! How many texts reading \a text the page shows.
+    [[nodiscard]] int shownTexts(const QString &text) const
+    {
+        const QList<QQuickItem *> items = harness.root()->findChildren<QQuickItem *>();
+        return int(std::count_if(items.begin(), items.end(), [&](QQuickItem *item) {
+            return item->property("text").toString() == text && item->isVisible() && item->opacity() > 0;
+        }));
+    }
+    //! The opacities of the transport buttons' glyphs, previous to next.
+    [[nodiscard]] QList<qreal> transportOpacities() const
+    {
+        QList<qreal> opacities;
+        for (const char *button : {"mediaPrevious", "mediaPlayPause", "mediaNext"})
+            opacities.append(findItem(find(button), QStringLiteral("glyph"))->opacity());
+        return opacities;
     }
     void press(const char *name) const { QVERIFY(QMetaObject::invokeMethod(find(name), "clicked")); }
     //! The item named \a name inside the content the identity view \a view shows for its current track.
@@ -133,6 +151,7 @@ private Q_SLOTS:
         QCOMPARE(p.text("mediaEmptyTitle"), QStringLiteral("Nothing playing"));
         QCOMPARE(p.text("mediaStatus"), p.media->status());
         QVERIFY(!p.text("mediaStatus").isEmpty());
+        QCOMPARE(p.shownTexts(QStringLiteral("Nothing playing")), 1);
         QCOMPARE(p.playPauseSymbol(), QStringLiteral("play.fill"));
         // Every button is there and pressable, and a press has nothing to act on.
         for (const char *button : {"mediaPrevious", "mediaPlayPause", "mediaNext"}) {
@@ -144,6 +163,26 @@ private Q_SLOTS:
         QCOMPARE(p.playPauseSymbol(), QStringLiteral("play.fill"));
         QCOMPARE(accessibleName(p.find("mediaPlayPause")), QStringLiteral("Play"));
         p.harness.grabAndSave(QStringLiteral("NotchMediaPagePlaceholder"));
+    }
+
+    // The last player quits: the page says "Nothing playing" once, and its buttons, still
+    // pressable, no longer look as if they would act.
+    void everyPlayerQuits()
+    {
+        QVERIFY(startPlayer());
+        MediaPage p;
+        QTRY_COMPARE_WITH_TIMEOUT((p.refresh(), p.title()), QStringLiteral("First"), 10000);
+        QVERIFY(p.load());
+        QCOMPARE(p.transportOpacities(), QList<qreal>({1, 1, 1}));
+        m_player.reset();
+        QTRY_VERIFY_WITH_TIMEOUT((p.refresh(), !p.media->snapshot()), 10000);
+        QCOMPARE(p.media->status(), QStringLiteral("Nothing playing"));
+        QCOMPARE(p.shownTexts(QStringLiteral("Nothing playing")), 1);
+        for (qreal opacity : p.transportOpacities())
+            QVERIFY2(opacity < 0.5, qPrintable(QString::number(opacity)));
+        for (const char *button : {"mediaPrevious", "mediaPlayPause", "mediaNext"})
+            QVERIFY(p.find(button)->isEnabled());
+        p.harness.grabAndSave(QStringLiteral("NotchMediaPageAfterQuit"));
     }
 
     void trackWithCover_data() { addAppearanceRows(); }

@@ -15,6 +15,21 @@ int trackItems(QQuickItem *slot)
     QQuickItem *identity = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
     return identity ? int(identity->childItems().size()) : 0;
 }
+
+//! How many pixels of \a image inside \a item are light.
+int lightPixels(const QImage &image, const QQuickItem *item)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect area = QRectF(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).topLeft() * ratio,
+                              QSizeF(item->width(), item->height()) * ratio)
+                           .toRect()
+                           .intersected(image.rect());
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            light += QColor(image.pixel(x, y)).lightness() > 128 ? 1 : 0;
+    return light;
+}
 } // namespace
 
 class MediaCompactViewsTest : public QObject
@@ -84,10 +99,19 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(empty), QStringLiteral("Open Tavikly Notch"));
         QCOMPARE(QQmlProperty(empty, QStringLiteral("Accessible.description"), qmlContext(empty)).read().toString(),
                  QStringLiteral("Nothing playing"));
-        v.harness.grabAndSave(QStringLiteral("NotchHoverNothing"));
+        // Shown, not only said: the two lines over the black, light on it.
+        QQuickItem *idleTitle = findItem(hover, QStringLiteral("hoverPreviewIdleTitle"));
+        QVERIFY(idleTitle && idleTitle->isVisible());
+        QCOMPARE(idleTitle->property("text").toString(), QStringLiteral("Nothing playing"));
+        QQuickItem *idleHint = findItem(hover, QStringLiteral("hoverPreviewIdleHint"));
+        QVERIFY(idleHint && idleHint->isVisible());
+        QCOMPARE(idleHint->property("text").toString(), QStringLiteral("Open Tavikly Notch"));
+        const QImage nothing = v.harness.grabAndSave(QStringLiteral("NotchHoverNothing"));
+        QVERIFY(lightPixels(nothing, hover) > 50);
 
         // Paused, from a player that names no artist: its name instead, the play glyph, still bars.
         v.play(MediaPlaybackState::paused, QStringLiteral("A title long enough that it cannot fit in the preview"), QString());
+        QVERIFY(!findItem(hover, QStringLiteral("hoverPreviewIdle"))->isVisible());
         QCOMPARE(findItem(hover, QStringLiteral("compactSecondary"))->property("text").toString(), QStringLiteral("Test Player"));
         QQuickItem *glyph = findItem(hover, QStringLiteral("tavik-notch-play-pause"));
         QCOMPARE(glyph->property("systemImage").toString(), QStringLiteral("play.fill"));

@@ -61,6 +61,9 @@ QVariant ShelfPageModel::data(const QModelIndex &index, int role) const
         return item->title;
     case ValueRole:
         return item->value;
+    case SubtitleRole:
+        // A clipboard entry's value is an id, which says nothing to the user: its kind instead.
+        return item->kind == ShelfItemKind::clipboard ? clipboardKindLabel : item->value;
     case ThumbnailSourceRole:
         return m_rows[size_t(index.row())].thumbnailSource;
     case PinnedRole:
@@ -77,6 +80,7 @@ QHash<int, QByteArray> ShelfPageModel::roleNames() const
     return {
         {IdRole, "itemId"},       {KindRole, "kind"},     {TitleRole, "title"},     {ValueRole, "value"},
         {ThumbnailSourceRole, "thumbnailSource"}, {PinnedRole, "pinned"}, {HasFileRole, "hasFile"},
+        {SubtitleRole, "subtitle"},
     };
 }
 

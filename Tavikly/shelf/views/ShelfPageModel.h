@@ -28,6 +28,9 @@ class ShelfPageModel : public QAbstractListModel
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY isEmptyChanged)
 
 public:
+    //! What a clipboard entry on the shelf is called where a file's kind or path would show.
+    static inline const QString clipboardKindLabel = QStringLiteral("Clipboard");
+
     enum Role {
         IdRole = Qt::UserRole + 1,
         KindRole,
@@ -36,6 +39,8 @@ public:
         ThumbnailSourceRole,
         PinnedRole,
         HasFileRole,
+        //! The second line: the path, or the kind of an entry without one.
+        SubtitleRole,
     };
 
     explicit ShelfPageModel(QObject *parent = nullptr);

@@ -208,6 +208,7 @@ Item {
                     required property string thumbnailSource
                     required property bool pinned
                     required property bool hasFile
+                    required property string subtitle
 
                     objectName: "shelf-row-" + index
                     width: ListView.view.width
@@ -260,7 +261,7 @@ Item {
                             Text {
                                 objectName: "shelfRowValue"
                                 Layout.fillWidth: true
-                                text: row.value
+                                text: row.subtitle
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
                                 textFormat: Text.PlainText

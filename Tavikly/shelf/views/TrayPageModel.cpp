@@ -2,6 +2,7 @@
 #include "TrayPageModel.h"
 
 #include "ShelfManaging.h"
+#include "ShelfPageModel.h"
 #include "ShelfThumbnailProvider.h"
 #include "TrayPageServices.h"
 
@@ -199,7 +200,9 @@ QString TrayPageModel::detailText(const QUrl &url, const QString &kind, const QS
     if (const QString suffix = url.isEmpty() ? QString() : QFileInfo(url.path()).suffix(); !suffix.isEmpty())
         label = suffix.toUpper();
     else
-        label = kind == QLatin1String("folder") ? QStringLiteral("Folder") : QStringLiteral("File");
+        label = kind == QLatin1String("folder")      ? QStringLiteral("Folder")
+                : kind == QLatin1String("clipboard") ? ShelfPageModel::clipboardKindLabel
+                                                     : QStringLiteral("File");
     return sizeText.isEmpty() ? label : label + QStringLiteral(" \u00B7 ") + sizeText;
 }
 

@@ -278,6 +278,8 @@ void NotchFilesTrayViewTest::theMenuActsOnItsItem()
     entry.preview = QStringLiteral("copied");
     p.shelf().add(entry);
     QVERIFY(p.load());
+    // The clipboard entry's tile says what it is, not "File".
+    QCOMPARE(findItem(p.tile(QStringLiteral("copied")), QStringLiteral("shelfTileDetail"))->property("text").toString(), QStringLiteral("Clipboard"));
     // The menu a right click on the tile named \a title opens, or null.
     const auto open = [&](const QString &title) -> QMenu * {
         if (!p.tile(title))

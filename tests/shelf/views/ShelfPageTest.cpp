@@ -157,12 +157,13 @@ private Q_SLOTS:
         QCOMPARE(page.find(QStringLiteral("shelfPin"), folder)->property("systemImage").toString(), QStringLiteral("pin"));
         QVERIFY(page.shows(QStringLiteral("shelfReveal"), folder));
 
-        // The clipboard entry: its kind's symbol, its id as the second line, only pin and remove.
+        // The clipboard entry: its kind's symbol, its text, its kind (not its id) as the second
+        // line, only pin and remove.
         QQuickItem *clip = page.row(2);
         QCOMPARE(page.find(QStringLiteral("shelfThumbnailSymbol"), clip)->property("systemImage").toString(), QStringLiteral("clipboard.fill"));
         QVERIFY(page.shows(QStringLiteral("shelfThumbnailSymbol"), clip));
-        QCOMPARE(page.find(QStringLiteral("shelfRowValue"), clip)->property("text").toString(),
-                 entry.id.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(page.find(QStringLiteral("shelfRowTitle"), clip)->property("text").toString(), QStringLiteral("Copied words"));
+        QCOMPARE(page.find(QStringLiteral("shelfRowValue"), clip)->property("text").toString(), QStringLiteral("Clipboard"));
         QVERIFY(page.shows(QStringLiteral("shelfPin"), clip));
         QVERIFY(page.shows(QStringLiteral("shelfRemove"), clip));
         QVERIFY(!page.shows(QStringLiteral("shelfReveal"), clip));

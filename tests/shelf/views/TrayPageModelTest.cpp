@@ -388,7 +388,7 @@ void TrayPageModelTest::detailText_data()
                             << QStringLiteral("Folder");
     QTest::newRow("folder with an extension") << QUrl::fromLocalFile(QStringLiteral("/tmp/Foo.app")) << QStringLiteral("folder")
                                               << QString() << QStringLiteral("APP");
-    QTest::newRow("clipboard entry") << noURL << QStringLiteral("clipboard") << QString() << QStringLiteral("File");
+    QTest::newRow("clipboard entry") << noURL << QStringLiteral("clipboard") << QString() << QStringLiteral("Clipboard");
     QTest::newRow("folder gone") << noURL << QStringLiteral("folder") << QString() << QStringLiteral("Folder");
     QTest::newRow("dot in a folder above") << QUrl::fromLocalFile(QStringLiteral("/tmp/v1.2/Makefile")) << QStringLiteral("file")
                                            << QString() << QStringLiteral("File");

@@ -14,10 +14,14 @@ Item {
     property var item
     property bool isSelected: false
     property bool compact: false
+    //! Drawn on the notch's black: light texts on a faint light fill, in either appearance.
+    property bool onNotch: false
 
     readonly property string kindTitle: item ? ClipboardKinds.title(item.kind) : ""
     readonly property real horizontalPadding: compact ? 10 : 12
     readonly property real verticalPadding: compact ? 8 : 10
+    readonly property color primaryColor: onNotch ? Qt.rgba(1, 1, 1, 0.92) : TToken.textPrimary
+    readonly property color secondaryColor: onNotch ? Qt.rgba(1, 1, 1, 0.54) : TToken.textSecondary
 
     implicitWidth: stack.implicitWidth + 2 * horizontalPadding
     implicitHeight: stack.implicitHeight + 2 * verticalPadding
@@ -27,9 +31,11 @@ Item {
         anchors.fill: parent
         radius: 12
         color: root.isSelected ? Qt.rgba(TColor.tealText.r, TColor.tealText.g, TColor.tealText.b, 0.18)
+             : root.onNotch    ? Qt.rgba(1, 1, 1, 0.07)
                                : Qt.rgba(TColor.surface.r, TColor.surface.g, TColor.surface.b, 0.88)
         border.width: 1
         border.color: root.isSelected ? Qt.rgba(TColor.tealText.r, TColor.tealText.g, TColor.tealText.b, 0.70)
+                    : root.onNotch    ? Qt.rgba(1, 1, 1, 0.1)
                                       : Qt.rgba(TToken.border.r, TToken.border.g, TToken.border.b, 0.35 * TToken.border.a)
     }
 
@@ -45,6 +51,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             item: root.item
             size: root.compact ? 40 : 50
+            onNotch: root.onNotch
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -58,7 +65,7 @@ Item {
                 textFormat: Text.PlainText
                 font: root.compact ? Qt.font({ family: SystemTextStyle.family, pixelSize: 12, weight: Font.Medium })
                                    : Qt.font({ family: SystemTextStyle.family, pixelSize: 13, weight: Font.Medium })
-                color: TToken.textPrimary
+                color: root.primaryColor
                 wrapMode: Text.Wrap
                 maximumLineCount: root.compact ? 1 : 2
                 elide: Text.ElideRight
@@ -70,19 +77,19 @@ Item {
                     text: root.kindTitle
                     textFormat: Text.PlainText
                     font: SystemTextStyle.caption
-                    color: TToken.textSecondary
+                    color: root.secondaryColor
                 }
                 Text {
                     text: "·"
                     textFormat: Text.PlainText
                     font: SystemTextStyle.caption
-                    color: TToken.textSecondary
+                    color: root.secondaryColor
                 }
                 CoarseRelativeTimeText {
                     objectName: "rowAge"
                     date: root.item ? root.item.createdAt : new Date()
                     font: SystemTextStyle.caption
-                    color: TToken.textSecondary
+                    color: root.secondaryColor
                 }
             }
         }

@@ -11,6 +11,8 @@ Item {
 
     property var item
     property real size: 50
+    //! Drawn on the notch's black, in either appearance.
+    property bool onNotch: false
 
     readonly property real cornerRadius: Math.max(8, size * 0.22)
     readonly property bool showsPicture: picture.status === Image.Ready
@@ -24,7 +26,7 @@ Item {
         objectName: "thumbnailFill"
         anchors.fill: parent
         radius: root.cornerRadius
-        color: TColor.surface
+        color: root.onNotch ? Qt.rgba(1, 1, 1, 0.07) : TColor.surface
         visible: !root.showsPicture
     }
     SymbolImage {
@@ -34,7 +36,7 @@ Item {
         systemImage: root.item ? ClipboardKinds.systemImage(root.item.kind) : ""
         size: root.size * 0.36
         font.weight: Font.Medium
-        color: TToken.textSecondary
+        color: root.onNotch ? Qt.rgba(1, 1, 1, 0.54) : TToken.textSecondary
     }
     // The provider cuts the tile to the rounded square itself.
     Image {
@@ -54,6 +56,6 @@ Item {
         radius: root.cornerRadius
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(TToken.border.r, TToken.border.g, TToken.border.b, 0.55 * TToken.border.a)
+        border.color: root.onNotch ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(TToken.border.r, TToken.border.g, TToken.border.b, 0.55 * TToken.border.a)
     }
 }

@@ -103,6 +103,7 @@ Item {
                         item: row.modelData
                         isSelected: false
                         compact: true
+                        onNotch: true
                     }
                 }
             }

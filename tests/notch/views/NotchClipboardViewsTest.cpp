@@ -149,6 +149,29 @@ private Q_SLOTS:
         v.harness.grabAndSave(QStringLiteral("NotchClipboardPage"));
     }
 
+    // The page's rows keep the notch's black look in the light appearance too: a faint light
+    // fill under light text, never the main window's light rows.
+    void pageRowsKeepTheNotchLook_data() { addAppearanceRows(); }
+    void pageRowsKeepTheNotchLook()
+    {
+        QFETCH(AppearancePreference, preference);
+        ClipboardViews v(preference);
+        v.addTexts(3);
+        QVERIFY(v.loadColumn());
+        v.services->selectRoute(QStringLiteral("clipboard"));
+        v.n.f.scheduler.runPending();
+        QTRY_VERIFY(v.find(QStringLiteral("tavik-notch-clipboard-detail"))->isVisible());
+        QTRY_VERIFY(!v.find(QStringLiteral("tavik-notch-home"))->isVisible());
+        QQuickItem *row = v.find(QStringLiteral("clipboardPageRow0"));
+        const QImage shot = v.harness.grabAndSave(QStringLiteral("NotchClipboardPageRows"));
+        const QColor fill = QmlHarness::pixel(shot, findItem(row, QStringLiteral("rowBackground")), {row->width() - 8, row->height() / 2});
+        QVERIFY2(fill.lightness() < 40, qPrintable(fill.name()));
+        const QColor title = findItem(row, QStringLiteral("rowTitle"))->property("color").value<QColor>();
+        QVERIFY2(title.lightness() > 200, qPrintable(title.name()));
+        const QColor symbol = findItem(row, QStringLiteral("thumbnailSymbol"))->property("color").value<QColor>();
+        QVERIFY2(symbol.lightness() > 180, qPrintable(symbol.name()));
+    }
+
     // The card holds one row per 20 points of its body, at least one, five at most.
     void cardRowsFollowItsHeight_data()
     {

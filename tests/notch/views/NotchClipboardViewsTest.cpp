@@ -68,6 +68,17 @@ struct ClipboardViews {
         )"),
                             QSize(500, 160));
     }
+    //! The column on the clipboard page, once the home page has faded out.
+    bool openPage()
+    {
+        if (!loadColumn())
+            return false;
+        services->selectRoute(QStringLiteral("clipboard"));
+        n.f.scheduler.runPending();
+        return QTest::qWaitFor([this] {
+            return find(QStringLiteral("tavik-notch-clipboard-detail"))->isVisible() && !find(QStringLiteral("tavik-notch-home"))->isVisible();
+        });
+    }
     void addTexts(int count)
     {
         for (int i = 1; i <= count; ++i)
@@ -157,11 +168,7 @@ private Q_SLOTS:
         QFETCH(AppearancePreference, preference);
         ClipboardViews v(preference);
         v.addTexts(3);
-        QVERIFY(v.loadColumn());
-        v.services->selectRoute(QStringLiteral("clipboard"));
-        v.n.f.scheduler.runPending();
-        QTRY_VERIFY(v.find(QStringLiteral("tavik-notch-clipboard-detail"))->isVisible());
-        QTRY_VERIFY(!v.find(QStringLiteral("tavik-notch-home"))->isVisible());
+        QVERIFY(v.openPage());
         QQuickItem *row = v.find(QStringLiteral("clipboardPageRow0"));
         const QImage shot = v.harness.grabAndSave(QStringLiteral("NotchClipboardPageRows"));
         const QColor fill = QmlHarness::pixel(shot, findItem(row, QStringLiteral("rowBackground")), {row->width() - 8, row->height() / 2});

@@ -22,7 +22,8 @@ const QString entryText = QStringLiteral("Entry put back by a double click");
 // The clipboard page of the built application walked over AT-SPI: reached from the sidebar, a
 // double click on a stored entry puts it on the clipboard, where another client reads it, and
 // the page says so; its Paste button types the entry into the terminal the user came from; its
-// Add to Shelf button puts the entry on the shelf, which keeps it across a restart.
+// Add to Shelf button puts the entry on the shelf, which keeps it across a restart and lists it
+// by its text and kind.
 class ClipboardPageAtspiTest : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,16 @@ private:
         for (const QJsonValue &item : QJsonDocument::fromJson(stored.data(QStringLiteral("shelf.items.v1")).value_or(QByteArray())).array())
             titles.append(item[QStringLiteral("title")].toString());
         return titles;
+    }
+
+    //! The values of the shelf the application stored (a clipboard entry's: its id).
+    static QStringList storedShelfValues()
+    {
+        const JsonFileDefaults stored(JsonFileDefaults::standardPath(), JsonFileDefaults::Access::readOnly);
+        QStringList values;
+        for (const QJsonValue &item : QJsonDocument::fromJson(stored.data(QStringLiteral("shelf.items.v1")).value_or(QByteArray())).array())
+            values.append(item[QStringLiteral("value")].toString());
+        return values;
     }
 
     //! Tavikly started past setup, its Clipboard section opened from the sidebar, and the stored
@@ -134,6 +145,15 @@ private Q_SLOTS:
             QVERIFY(atspi.waitFor(driven.app, {}, QStringLiteral("Added to Shelf")).isValid());
             QVERIFY2(AtspiDriver::waitUntil([&] { return storedShelfTitles() == QStringList(run, entryText); }),
                      qPrintable(storedShelfTitles().join(QLatin1String(", "))));
+            if (run == 2) {
+                // On the Shelf page the entry reads as its text over its kind, never its id.
+                const AtspiDriver::Element shelf = atspi.waitFor(driven.app, QStringLiteral("list item"), QStringLiteral("Shelf"));
+                QVERIFY(shelf.isValid() && atspi.click(shelf));
+                QVERIFY(atspi.waitFor(driven.app, QStringLiteral("label"), entryText).isValid());
+                QVERIFY(atspi.waitFor(driven.app, QStringLiteral("label"), QStringLiteral("Clipboard")).isValid());
+                for (const QString &id : storedShelfValues())
+                    QVERIFY2(!atspi.find(driven.app, {}, id).isValid(), qPrintable(id));
+            }
         }
     }
 };

@@ -53,8 +53,9 @@ void CalendarService::refresh()
 {
     // A new source for each look, as the other desktop made a new event store.
     m_store = m_makeSource ? m_makeSource() : nullptr;
-    if (m_permissions.state(PermissionKind::calendar) != PermissionState::granted) {
-        publish(accessRequiredStatus, std::nullopt, {});
+    const PermissionState access = m_permissions.state(PermissionKind::calendar);
+    if (access != PermissionState::granted) {
+        publish(access == PermissionState::unavailable ? notRunningStatus : accessRequiredStatus, std::nullopt, {});
         return;
     }
 
@@ -82,7 +83,7 @@ void CalendarService::refresh()
     if (!kept.isEmpty()) {
         const CalendarSourceEvent &first = kept.first();
         next = first.title.value_or(untitled) + QStringLiteral(" · ")
-            + QLocale().toString(first.start.toLocalTime().time(), QLocale::ShortFormat);
+            + hourMinuteText(first.start.toLocalTime().time(), QLocale());
     }
     publish(next.value_or(noEventsStatus), next, events);
 }

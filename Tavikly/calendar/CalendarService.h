@@ -21,7 +21,8 @@ class PermissionChecking;
  * event's title line and a status text.
  *
  * Starts with the opt-in status text, no next-event title and no events, and changes only when
- * refresh() is called. A refresh reads the calendar permission (never asks for it), makes a new
+ * refresh() is called. A refresh reads the calendar permission (never asks for it; unavailable
+ * means no calendar server, which the status says), makes a new
  * calendar source and reads the next seven days synchronously; each call the source makes is
  * bounded, and a calendar it skips is logged on "tavikly.calendar". Values are stored and
  * notified only when they change. Main thread only.
@@ -37,6 +38,8 @@ public:
     static inline const QString initialStatus =
         QStringLiteral("Calendar widgets are opt-in and require Calendar permission.");
     static inline const QString accessRequiredStatus = QStringLiteral("Calendar access is required to show upcoming events.");
+    //! No calendar server to read: asking for access again would not help.
+    static inline const QString notRunningStatus = QStringLiteral("The calendar service is not running.");
     static inline const QString noEventsStatus = QStringLiteral("No upcoming events");
     static constexpr int maximumEvents = 8;
     static constexpr int daysAhead = 7;

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void upcomingEventsAreChosen();
     void anEventWithoutIdOrTitleIsNamedByItsStart_data();
     void anEventWithoutIdOrTitleIsNamedByItsStart();
+    void theNextEventTitlesTheStatus_data();
     void theNextEventTitlesTheStatus();
     void aRefreshReadsTheNextSevenDaysFromANewSource();
     void withoutAccessNothingIsReadAndEverythingClears_data();
@@ -172,13 +173,28 @@ void CalendarServiceTest::anEventWithoutIdOrTitleIsNamedByItsStart()
     QCOMPARE(calendar.service.nextEventTitle(), summaryTitle + QStringLiteral(" · 10:13 PM"));
 }
 
+// The time as the notch's page writes it: hour and minute, also where the locale's short form
+// has the seconds (the C locale's does).
+void CalendarServiceTest::theNextEventTitlesTheStatus_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "Event · 9:45 AM";
+    QTest::newRow("C") << QLocale::c() << "Event · 09:45";
+}
+
 void CalendarServiceTest::theNextEventTitlesTheStatus()
 {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, title);
+    const QLocale previous;
+    QLocale::setDefault(locale);
     Calendar calendar;
     calendar.calendars.events = {timed("Design review", 150), {std::nullopt, std::nullopt, now.addSecs(45 * 60), now.addSecs(3600), false}};
     calendar.service.refresh();
-    QCOMPARE(calendar.service.nextEventTitle(), QStringLiteral("Event · 9:45 AM"));
-    QCOMPARE(calendar.service.status(), QStringLiteral("Event · 9:45 AM"));
+    QLocale::setDefault(previous);
+    QCOMPARE(calendar.service.nextEventTitle(), title);
+    QCOMPARE(calendar.service.status(), title);
     QCOMPARE(calendar.service.events().size(), 2);
 }
 
@@ -198,15 +214,18 @@ void CalendarServiceTest::aRefreshReadsTheNextSevenDaysFromANewSource()
 void CalendarServiceTest::withoutAccessNothingIsReadAndEverythingClears_data()
 {
     QTest::addColumn<PermissionState>("access");
-    QTest::newRow("never asked") << PermissionState::notRequested;
-    QTest::newRow("revoked") << PermissionState::denied;
-    QTest::newRow("restricted") << PermissionState::restricted;
-    QTest::newRow("no calendar server") << PermissionState::unavailable;
+    QTest::addColumn<QString>("status");
+    QTest::newRow("never asked") << PermissionState::notRequested << CalendarService::accessRequiredStatus;
+    QTest::newRow("revoked") << PermissionState::denied << CalendarService::accessRequiredStatus;
+    QTest::newRow("restricted") << PermissionState::restricted << CalendarService::accessRequiredStatus;
+    // Asking for access would not bring a server that is not there.
+    QTest::newRow("no calendar server") << PermissionState::unavailable << QStringLiteral("The calendar service is not running.");
 }
 
 void CalendarServiceTest::withoutAccessNothingIsReadAndEverythingClears()
 {
     QFETCH(PermissionState, access);
+    QFETCH(QString, status);
     Calendar calendar;
     calendar.calendars.events = {timed("standup", 30)};
     calendar.service.refresh();
@@ -215,14 +234,14 @@ void CalendarServiceTest::withoutAccessNothingIsReadAndEverythingClears()
     calendar.permissions.states[PermissionKind::calendar] = access;
     QSignalSpy events(&calendar.service, &CalendarService::eventsChanged);
     QSignalSpy next(&calendar.service, &CalendarService::nextEventTitleChanged);
-    QSignalSpy status(&calendar.service, &CalendarService::statusChanged);
+    QSignalSpy statusSpy(&calendar.service, &CalendarService::statusChanged);
     calendar.service.refresh();
-    QCOMPARE(calendar.service.status(), CalendarService::accessRequiredStatus);
+    QCOMPARE(calendar.service.status(), status);
     QCOMPARE(calendar.service.nextEventTitle(), std::nullopt);
     QVERIFY(calendar.service.events().isEmpty());
     QCOMPARE(events.count(), 1);
     QCOMPARE(next.count(), 1);
-    QCOMPARE(status.count(), 1);
+    QCOMPARE(statusSpy.count(), 1);
     // The calendars are not read without access, though a new source stands for the look.
     QCOMPARE(calendar.calendars.reads.size(), 1);
     QCOMPARE(calendar.calendars.sourcesMade, 2);

@@ -4,8 +4,10 @@
 #include "CalendarEventSummary.h"
 
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -29,6 +31,12 @@ public:
     [[nodiscard]] virtual QList<CalendarEventSummary> events() const = 0;
     //! Re-reads the upcoming events; the outcome shows in the three values.
     virtual void refresh() = 0;
+
+    /*!
+     * \a time's hour and minute in \a locale's short form: how an event's time is written
+     * everywhere, also where the locale's short form has the seconds.
+     */
+    [[nodiscard]] static QString hourMinuteText(QTime time, const QLocale &locale);
 
 Q_SIGNALS:
     void statusChanged();

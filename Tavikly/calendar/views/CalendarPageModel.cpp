@@ -6,8 +6,6 @@
 #include "CalendarEventsReading.h"
 #include "CalendarPageServices.h"
 
-#include <QRegularExpression>
-
 CalendarPageModel::CalendarPageModel(QObject *parent)
     : NotchPermissionPageModel(CalendarPageServices::permission, parent)
 {
@@ -33,11 +31,7 @@ QString CalendarPageModel::timeText(const CalendarEventSummary &event, const QLo
 {
     if (event.isAllDay)
         return QStringLiteral("All day");
-    // Hour and minute only: some locales' short form has the seconds too.
-    static const QRegularExpression seconds(QStringLiteral(R"([:.]\s*s+)"));
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(seconds);
-    return locale.toString(event.startDate.toLocalTime().time(), format);
+    return CalendarEventsReading::hourMinuteText(event.startDate.toLocalTime().time(), locale);
 }
 
 QString CalendarPageModel::dateTitle(QDate day, const QLocale &locale)

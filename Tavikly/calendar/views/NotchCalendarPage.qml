@@ -35,6 +35,7 @@ Item {
         visible: root.content === "accessStatus"
         status: pageModel.accessStatus
         onOpenSettings: pageModel.openPermissionSettings()
+        onAskAgain: pageModel.askAgain()
     }
 
     Column {

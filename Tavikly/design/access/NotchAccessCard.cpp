@@ -44,6 +44,9 @@ QString NotchAccessCard::accessStatusMessage(PermissionKind kind, PermissionStat
     case PermissionState::requiresRelaunch:
         return QStringLiteral("Quit and reopen Tavikly to finish applying access.");
     case PermissionState::unavailable:
+        // The calendar's consent is Tavikly's own; what can be missing is the server.
+        if (kind == PermissionKind::calendar)
+            return QStringLiteral("The calendar service is not running.");
         return title + QStringLiteral(" access is unavailable on this computer.");
     case PermissionState::needsReview:
         return QStringLiteral("This permission could not be confirmed. Open Permissions to check again.");
@@ -63,6 +66,9 @@ NotchAccessStatus NotchAccessCard::status(PermissionKind kind, PermissionState s
     status.heading = heading(kind, state);
     status.message = accessStatusMessage(kind, state);
     status.offersSettings = state == PermissionState::denied || state == PermissionState::restricted;
+    // A refusal of the calendar is a no to Tavikly's own question, which it can ask again.
+    if (kind == PermissionKind::calendar && (state == PermissionState::denied || state == PermissionState::needsReview))
+        status.askAgainTitle = QStringLiteral("Allow Calendar Access");
     return status;
 }
 

@@ -11,8 +11,9 @@
 
 /*!
  * \brief What the access card of a notch page says about one permission in one state: its
- * symbol, heading and message, and whether it offers to open the permission's settings (only
- * when the settings alone can help: denied or restricted).
+ * symbol, heading and message, whether it offers to open the permission's settings (only
+ * when the settings alone can help: denied or restricted), and the title of the button that
+ * asks for a consent Tavikly keeps itself again (empty: no such button).
  */
 struct NotchAccessStatus {
     Q_GADGET
@@ -20,12 +21,14 @@ struct NotchAccessStatus {
     Q_PROPERTY(QString heading MEMBER heading CONSTANT)
     Q_PROPERTY(QString message MEMBER message CONSTANT)
     Q_PROPERTY(bool offersSettings MEMBER offersSettings CONSTANT)
+    Q_PROPERTY(QString askAgainTitle MEMBER askAgainTitle CONSTANT)
 
 public:
     QString symbolName;
     QString heading;
     QString message;
     bool offersSettings = false;
+    QString askAgainTitle;
 
     bool operator==(const NotchAccessStatus &) const = default;
 };

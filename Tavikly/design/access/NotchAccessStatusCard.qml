@@ -4,7 +4,8 @@ import Tavikly.Core
 import Tavikly.Design
 
 // A notch page's card for a permission it lacks: the permission's symbol, what state it is in,
-// what to do, and, when only the settings can help, a button that opens them.
+// what to do, and, when only the settings can help, a button that opens them; where Tavikly
+// can ask for its own consent again, a button that does.
 Column {
     id: root
 
@@ -12,6 +13,8 @@ Column {
     property var status
     //! The settings button was pressed.
     signal openSettings()
+    //! The button that asks again was pressed.
+    signal askAgain()
 
     //! The message wraps beyond this width.
     property real maximumWidth: 340
@@ -42,6 +45,14 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
+    }
+    NotchBorderedButton {
+        objectName: "accessStatusAskAgain"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.status !== undefined && root.status.askAgainTitle !== ""
+        small: true
+        text: root.status ? root.status.askAgainTitle : ""
+        onClicked: root.askAgain()
     }
     NotchBorderedButton {
         objectName: "accessStatusSettings"

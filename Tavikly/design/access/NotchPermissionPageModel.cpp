@@ -5,6 +5,7 @@
 
 #include "AppServices.h"
 #include "PermissionAccess.h"
+#include "appwindows/WindowRegistry.h"
 
 NotchPermissionPageModel::NotchPermissionPageModel(PermissionKind kind, QObject *parent)
     : QObject(parent)
@@ -73,6 +74,21 @@ void NotchPermissionPageModel::openPermissionSettings()
 {
     if (AppServices *env = environment())
         env->permissionAccess().openSystemSettings(m_kind);
+}
+
+void NotchPermissionPageModel::askAgain()
+{
+    AppServices *env = environment();
+    if (!env)
+        return;
+    PermissionAccess &access = env->permissionAccess();
+    access.forgetConsent(m_kind);
+    // Our own consent prompt comes with our window in front.
+    env->windowRegistry().activateApplication();
+    access.requestSystemAccess(m_kind, [host = m_host, kind = m_kind](PermissionState) {
+        if (host)
+            host->refreshPermission(kind);
+    });
 }
 
 AppServices *NotchPermissionPageModel::environment() const

@@ -50,6 +50,11 @@ public:
 
     //! Opens the permission's settings (the page's settings button and the access card's).
     Q_INVOKABLE void openPermissionSettings();
+    /*!
+     * Forgets the consent the user declined and asks for it again (the access card's button
+     * that asks again); the answer is recorded in the notch as a fresh reading is.
+     */
+    Q_INVOKABLE void askAgain();
 
 Q_SIGNALS:
     void hostChanged();

@@ -36,6 +36,9 @@ private Q_SLOTS:
                                                     << "Quit and reopen Tavikly to finish applying access." << false;
         QTest::newRow("camera unavailable") << PermissionKind::camera << PermissionState::unavailable << "camera.fill"
                                             << "Camera access unavailable" << "Camera access is unavailable on this computer." << false;
+        // Tavikly's own consent is never what is missing: the server is.
+        QTest::newRow("calendar unavailable") << PermissionKind::calendar << PermissionState::unavailable << "calendar"
+                                              << "Calendar access unavailable" << "The calendar service is not running." << false;
         QTest::newRow("calendar needs review") << PermissionKind::calendar << PermissionState::needsReview << "calendar"
                                                << "Calendar access needs review"
                                                << "This permission could not be confirmed. Open Permissions to check again." << false;
@@ -62,6 +65,27 @@ private Q_SLOTS:
         QCOMPARE(status.offersSettings, button);
         // As QML asks, by raw values.
         QCOMPARE(NotchAccessCard::statusOf(rawValue(kind), rawValue(state)).value<NotchAccessStatus>(), status);
+    }
+
+    // A no to Tavikly's own calendar question can be taken back from the card; a camera refusal
+    // and a calendar server that is not there cannot.
+    void askingAgain_data()
+    {
+        QTest::addColumn<PermissionKind>("kind");
+        QTest::addColumn<PermissionState>("state");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("calendar denied") << PermissionKind::calendar << PermissionState::denied << "Allow Calendar Access";
+        QTest::newRow("calendar needs review") << PermissionKind::calendar << PermissionState::needsReview << "Allow Calendar Access";
+        QTest::newRow("calendar unavailable") << PermissionKind::calendar << PermissionState::unavailable << "";
+        QTest::newRow("calendar not requested") << PermissionKind::calendar << PermissionState::notRequested << "";
+        QTest::newRow("camera denied") << PermissionKind::camera << PermissionState::denied << "";
+    }
+    void askingAgain()
+    {
+        QFETCH(PermissionKind, kind);
+        QFETCH(PermissionState, state);
+        QFETCH(QString, title);
+        QCOMPARE(NotchAccessCard::status(kind, state).askAgainTitle, title);
     }
 
     void unknownRawValuesGiveNoCard()

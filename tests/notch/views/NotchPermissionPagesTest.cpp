@@ -218,6 +218,51 @@ private Q_SLOTS:
         QVERIFY(p.showsPermissionHelp());
     }
 
+    // The consent is Tavikly's own: after a no, the card asks again, and a yes shows the events.
+    void aRefusedCalendarIsAskedAgainFromTheCard()
+    {
+        Pages p;
+        QVERIFY(p.loadStack());
+        p.addEvents(1);
+        p.go(QStringLiteral("calendar"));
+        p.n.advance(280ms + 250ms);
+        p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarDenied;
+        p.n.f.permissionSystem.answerCalendar(false);
+        p.n.advance(10s);
+        QTRY_VERIFY(p.shows("calendarAccessCard"));
+        QVERIFY(p.shows("accessStatusAskAgain"));
+        QCOMPARE(p.text("accessStatusAskAgain"), QStringLiteral("Allow Calendar Access"));
+
+        p.n.f.permissionSystem.log.clear();
+        p.press("accessStatusAskAgain");
+        p.n.advance(250ms);
+        const QStringList &log = p.n.f.permissionSystem.log;
+        QVERIFY2(log.contains(QStringLiteral("forgetCalendarConsent"))
+                     && log.indexOf(QStringLiteral("forgetCalendarConsent")) < log.indexOf(QStringLiteral("calendarRequest")),
+                 qPrintable(log.join(QLatin1Char(' '))));
+        p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
+        p.n.f.permissionSystem.answerCalendar(true);
+        p.n.advance(1s);
+        QTRY_VERIFY(p.shows("calendarEventList"));
+        QVERIFY(!p.shows("calendarAccessCard"));
+    }
+
+    // No calendar server on the bus: the card says so and asks for nothing.
+    void aCalendarServiceThatIsNotRunningSaysSo()
+    {
+        Pages p;
+        QVERIFY(p.loadStack());
+        p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::unavailable;
+        p.go(QStringLiteral("calendar"));
+        p.n.advance(1s);
+        QTRY_VERIFY(p.shows("calendarAccessCard"));
+        QCOMPARE(p.text("accessStatusMessage"), QStringLiteral("The calendar service is not running."));
+        QVERIFY(!p.shows("accessStatusAskAgain"));
+        QVERIFY(!p.n.f.permissionSystem.log.contains(QStringLiteral("calendarRequest")));
+        p.n.f.environment->packageServices().find<CalendarService>()->refresh();
+        QCOMPARE(p.n.f.environment->packageServices().find<CalendarService>()->status(), CalendarService::notRunningStatus);
+    }
+
     // Leaving within the settling time: the page reads nothing and never says it refreshed.
     void leavingAtOnceRefreshesNothing()
     {

@@ -16,6 +16,7 @@ CameraMirrorService::CameraMirrorService(CameraBackend &session, PermissionCheck
     , m_session(session)
     , m_permissions(permissions)
     , m_scheduler(scheduler)
+    , m_status(restingStatus())
 {
     connect(&m_session, &CameraBackend::activeChanged, this, &CameraMirrorService::deviceActiveChanged);
     connect(&m_session, &CameraBackend::errorOccurred, this, [this](const QString &reason) {
@@ -69,7 +70,14 @@ void CameraMirrorService::stop()
 {
     ++m_generation;
     switchOff();
-    setStatus(initialStatus);
+    setStatus(restingStatus());
+}
+
+QString CameraMirrorService::restingStatus() const
+{
+    // The permission layer reads a missing camera device as unavailable; a camera that is not
+    // there is never "ready", in the settings or anywhere else.
+    return m_permissions.state(PermissionKind::camera) == PermissionState::unavailable ? noCameraStatus : initialStatus;
 }
 
 void CameraMirrorService::switchOff()

@@ -55,7 +55,8 @@ public:
      * permission layer finds no camera device, none is looked for either.
      */
     Q_INVOKABLE void start() override;
-    //! Stops the camera, also one still starting, and shows the ready text again.
+    //! Stops the camera, also one still starting, and shows the ready text again, or, when the
+    //! permission layer finds no camera device, that none was found.
     Q_INVOKABLE void stop() override;
     //! Shows the capture in the camera page's VideoOutput (null: nowhere).
     Q_INVOKABLE void setPreview(QObject *videoOutput);
@@ -73,6 +74,8 @@ private:
     void deviceFailed();
     void setStatus(const QString &status);
     void setRunning(bool running);
+    //! The status while the camera is off: ready, or no camera found.
+    [[nodiscard]] QString restingStatus() const;
 
     CameraBackend &m_session;
     PermissionChecking &m_permissions;

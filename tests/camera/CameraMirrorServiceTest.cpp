@@ -53,6 +53,7 @@ private Q_SLOTS:
     void stopDuringAStartEndsStopped();
     void startStopStartEndsRunning();
     void stopWhenNotRunningOnlyResetsTheText();
+    void withoutACameraDeviceNoneIsFoundEvenAtRest();
     void aCameraFoundLaterIsSetUpAtTheNextStart();
     void consentWithdrawnWhileRunningTurnsTheCameraOff();
     void aCameraLostWhileRunningIsNotShownAsActive();
@@ -215,6 +216,27 @@ void CameraMirrorServiceTest::stopWhenNotRunningOnlyResetsTheText()
     QCOMPARE(running.camera.count("stop"), 1);
     QCOMPARE(running.service.status(), ready);
     QVERIFY(!running.service.isRunning());
+}
+
+// The settings show the status at rest: with no camera device it says none was found from the
+// start and after a stop, never that the mirror is ready.
+void CameraMirrorServiceTest::withoutACameraDeviceNoneIsFoundEvenAtRest()
+{
+    FakeCameraBackend camera;
+    FakePermissionChecking permissions;
+    permissions.states[PermissionKind::camera] = PermissionState::unavailable;
+    ManualScheduler scheduler;
+    CameraMirrorService service{camera, permissions, scheduler};
+    QCOMPARE(service.status(), CameraMirrorService::noCameraStatus);
+    service.start();
+    service.stop();
+    QCOMPARE(service.status(), CameraMirrorService::noCameraStatus);
+    QVERIFY(camera.log.isEmpty());
+
+    // A camera plugged in: the next stop reads it as ready again.
+    permissions.states[PermissionKind::camera] = PermissionState::notRequested;
+    service.stop();
+    QCOMPARE(service.status(), ready);
 }
 
 void CameraMirrorServiceTest::aCameraFoundLaterIsSetUpAtTheNextStart()

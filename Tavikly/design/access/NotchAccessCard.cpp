@@ -47,6 +47,9 @@ QString NotchAccessCard::accessStatusMessage(PermissionKind kind, PermissionStat
         // The calendar's consent is Tavikly's own; what can be missing is the server.
         if (kind == PermissionKind::calendar)
             return QStringLiteral("The calendar service is not running.");
+        // The permission layer reads a camera that is not there as unavailable.
+        if (kind == PermissionKind::camera)
+            return QStringLiteral("No available camera was found.");
         return title + QStringLiteral(" access is unavailable on this computer.");
     case PermissionState::needsReview:
         return QStringLiteral("This permission could not be confirmed. Open Permissions to check again.");

@@ -62,7 +62,11 @@ bool OnboardingModel::showsActions() const
 
 QString OnboardingModel::primaryButtonTitle() const
 {
-    return Onboarding::primaryButtonTitle(currentPermissionStep(), m_canShowPromptForCurrentStep);
+    const std::optional<PermissionKind> step = currentPermissionStep();
+    // Without the device the settings have nothing to offer; plugging one in and checking does.
+    if (step && Onboarding::lacksDevice(*step, currentStepState()))
+        return QStringLiteral("Check Again");
+    return Onboarding::primaryButtonTitle(step, m_canShowPromptForCurrentStep);
 }
 
 bool OnboardingModel::primaryButtonEnabled() const
@@ -112,8 +116,11 @@ bool OnboardingModel::isTranslocated() const
 
 void OnboardingModel::performPrimaryPermissionAction()
 {
+    const std::optional<PermissionKind> step = currentPermissionStep();
     if (m_canShowPromptForCurrentStep)
         requestCurrentPermission();
+    else if (step && Onboarding::lacksDevice(*step, currentStepState()))
+        checkCurrentPermissionAgain();
     else
         openSettingsForCurrentStep();
 }

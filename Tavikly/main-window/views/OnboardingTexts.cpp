@@ -69,6 +69,8 @@ std::optional<StepMessage> stepMessage(PermissionState state, PermissionKind kin
     case PermissionState::notRequested:
     case PermissionState::restricted:
     case PermissionState::unavailable:
+        if (lacksDevice(kind, state))
+            return caution(QStringLiteral("No available camera was found."));
         if (kind == PermissionKind::calendar && attempted)
             return caution(QStringLiteral("If you already allowed access, tap Check Again. Calendars are read from the Evolution "
                                           "Data Server, which must be installed."));

@@ -45,6 +45,15 @@ struct StepMessage {
  */
 [[nodiscard]] bool canCheckAgain(PermissionKind kind, PermissionState state, bool canPrompt, bool attempted);
 
+/*!
+ * \brief Whether \a kind in \a state lacks a device rather than a consent: a camera step with no
+ * camera. No settings can help there; the step's primary button checks again instead.
+ */
+[[nodiscard]] inline bool lacksDevice(PermissionKind kind, PermissionState state)
+{
+    return kind == PermissionKind::camera && state == PermissionState::unavailable;
+}
+
 //! Granted, or granted and waiting for a relaunch.
 [[nodiscard]] inline bool isSatisfied(PermissionState state)
 {

@@ -34,8 +34,12 @@ private Q_SLOTS:
         QTest::newRow("calendar requires relaunch") << PermissionKind::calendar << PermissionState::requiresRelaunch << "calendar"
                                                     << "Calendar access requires relaunch"
                                                     << "Quit and reopen Tavikly to finish applying access." << false;
+        // The permission layer reads a camera that is not there as unavailable.
         QTest::newRow("camera unavailable") << PermissionKind::camera << PermissionState::unavailable << "camera.fill"
-                                            << "Camera access unavailable" << "Camera access is unavailable on this computer." << false;
+                                            << "Camera access unavailable" << "No available camera was found." << false;
+        QTest::newRow("screen recording unavailable") << PermissionKind::screenRecording << PermissionState::unavailable << "calendar"
+                                                      << "Screen Recording access unavailable"
+                                                      << "Screen Recording access is unavailable on this computer." << false;
         // Tavikly's own consent is never what is missing: the server is.
         QTest::newRow("calendar unavailable") << PermissionKind::calendar << PermissionState::unavailable << "calendar"
                                               << "Calendar access unavailable" << "The calendar service is not running." << false;

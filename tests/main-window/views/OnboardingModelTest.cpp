@@ -512,6 +512,9 @@ private Q_SLOTS:
             << QStringList{"Request Accessibility", "Show How It's Granted", "Skip for now"} << true << false;
         QTest::newRow("camera denied") << moduleIDs({"vesk", "cameraMirror"}) << false << K::camera << S::denied << false
                                        << QStringList{"Show How It's Granted", "Check Again", "Skip for now"} << false << false;
+        // No camera: no settings can help; the step checks again once one is plugged in.
+        QTest::newRow("no camera") << moduleIDs({"vesk", "cameraMirror"}) << false << K::camera << S::unavailable << false
+                                   << QStringList{"Check Again", "Skip for now"} << false << false;
     }
 
     void stepPageFollowsTheState()
@@ -549,6 +552,25 @@ private Q_SLOTS:
         QCOMPARE(model.buildSummary().isEmpty(), !diagnostic);
         QCOMPARE(model.currentStepMessageIsRelaunchHint(), hint);
         QCOMPARE(model.currentStepMessage().isEmpty(), state == PermissionState::granted);
+    }
+
+    // No camera: the primary button reads the camera again and opens no settings; a camera
+    // plugged in meanwhile is found.
+    void withoutACameraThePrimaryButtonChecksAgain()
+    {
+        Setup setup;
+        setup.permissions.states.insert(PermissionKind::accessibility, PermissionState::granted);
+        setup.permissions.states.insert(PermissionKind::camera, PermissionState::unavailable);
+        OnboardingModel &model = setup.make();
+        setup.enterPermissions(moduleIDs({"vesk", "cameraMirror"}));
+        QCOMPARE(model.currentPermissionStep(), std::optional<PermissionKind>(PermissionKind::camera));
+        QCOMPARE(model.currentStepMessage(), QStringLiteral("No available camera was found."));
+
+        setup.permissions.states.insert(PermissionKind::camera, PermissionState::granted);
+        model.performPrimaryPermissionAction();
+        setup.scheduler().advance(2s);
+        QVERIFY(setup.permissions.openedSettings.isEmpty());
+        QCOMPARE(model.currentStepStateName(), QStringLiteral("granted"));
     }
 
     void aMissingStateReadsNotRequested()

@@ -80,7 +80,9 @@ private Q_SLOTS:
         QTest::newRow("restricted calendar, requested") << S::restricted << K::calendar << true << calendarHint << false;
         QTest::newRow("unavailable calendar, requested") << S::unavailable << K::calendar << true << calendarHint << false;
         QTest::newRow("not requested calendar, not requested yet") << S::notRequested << K::calendar << false << QString() << false;
-        QTest::newRow("unavailable camera, requested") << S::unavailable << K::camera << true << QString() << false;
+        // No camera device: the step says so, whether asked or not.
+        QTest::newRow("unavailable camera, requested") << S::unavailable << K::camera << true << "No available camera was found." << false;
+        QTest::newRow("unavailable camera, not requested yet") << S::unavailable << K::camera << false << "No available camera was found." << false;
         QTest::newRow("restricted accessibility") << S::restricted << K::accessibility << true << QString() << false;
         QTest::newRow("granted calendar, requested") << S::granted << K::calendar << true << QString() << false;
     }

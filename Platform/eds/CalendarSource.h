@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 //! One occurrence of an event as the desktop's calendars hold it; recurrences come expanded.
@@ -29,6 +31,13 @@ struct CalendarReading {
     QStringList skipped;
 };
 
+//! Follows the calendars' changes for as long as it lives; see CalendarSource::watch().
+class CalendarWatch
+{
+public:
+    virtual ~CalendarWatch() = default;
+};
+
 /*!
  * \brief The events of every enabled calendar of the desktop, read only.
  *
@@ -45,4 +54,16 @@ public:
 
     //! The occurrences that overlap [\a from, \a to) in every enabled calendar.
     [[nodiscard]] virtual CalendarReading read(const QDateTime &from, const QDateTime &to) = 0;
+
+    /*!
+     * Calls \a changed, on a thread of the watch's own, whenever an event of an enabled calendar
+     * is added, changed or removed, or a calendar comes, goes or is switched on or off, until the
+     * watch is destroyed; never after its destructor has returned. It outlives this source. Null
+     * where the source cannot follow changes.
+     */
+    [[nodiscard]] virtual std::unique_ptr<CalendarWatch> watch(std::function<void()> changed)
+    {
+        Q_UNUSED(changed);
+        return nullptr;
+    }
 };

@@ -244,6 +244,127 @@ CalendarReading EdsCalendarSource::read(const QDateTime &from, const QDateTime &
     return reading;
 }
 
+namespace
+{
+/*!
+ * What the watch's thread and its owner share: the call to make on a change, taken away (under
+ * the lock) when the owner goes, and the loop and cancellable that end the thread.
+ */
+struct WatchState {
+    std::mutex mutex;
+    std::function<void()> changed;
+    GMainContext *context = g_main_context_new();
+    GMainLoop *loop = g_main_loop_new(context, FALSE);
+    GCancellable *cancellable = g_cancellable_new();
+    ~WatchState()
+    {
+        g_object_unref(cancellable);
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+    }
+
+    void notify()
+    {
+        const std::lock_guard lock(mutex);
+        if (changed)
+            changed();
+    }
+};
+
+void notifyChange(WatchState *state)
+{
+    state->notify();
+}
+
+//! Connects \a signal of \a object to a change of \a state; the handlers' arguments are ignored.
+void onChange(gpointer object, const char *signal, WatchState *state)
+{
+    g_signal_connect_swapped(object, signal, G_CALLBACK(notifyChange), state);
+}
+
+//! The thread's work: open what can be opened, then run its signals until the owner goes.
+void followChanges(const std::shared_ptr<WatchState> &state)
+{
+    g_main_context_push_thread_default(state->context);
+    GError *error = nullptr;
+    GRef<ESourceRegistry> registry(e_source_registry_new_sync(state->cancellable, &error));
+    std::vector<GRef<EClient>> clients;
+    std::vector<GRef<ECalClientView>> views;
+    if (!registry) {
+        g_clear_error(&error);
+    } else {
+        for (const char *signal : {"source-added", "source-removed", "source-enabled", "source-disabled"})
+            onChange(registry.get(), signal, state.get());
+        GList *enabled = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR);
+        for (GList *link = enabled; link && !g_cancellable_is_cancelled(state->cancellable); link = link->next) {
+            constexpr guint32 dontWait = guint32(-1);
+            GRef<EClient> client(e_cal_client_connect_sync(static_cast<ESource *>(link->data), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, dontWait,
+                                                           state->cancellable, &error));
+            ECalClientView *view = nullptr;
+            if (client && e_cal_client_get_view_sync(E_CAL_CLIENT(client.get()), "#t", &view, state->cancellable, &error)) {
+                // Only what changes from now on: the events held already were read.
+                e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+                for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
+                    onChange(view, signal, state.get());
+                e_cal_client_view_start(view, &error);
+                views.emplace_back(view);
+                clients.push_back(client);
+            }
+            g_clear_error(&error);
+        }
+        g_list_free_full(enabled, g_object_unref);
+    }
+    // Runs until the owner's quit, which waits in the context if it came first.
+    g_main_loop_run(state->loop);
+    for (const GRef<ECalClientView> &view : views) {
+        g_signal_handlers_disconnect_by_data(view.get(), state.get());
+        e_cal_client_view_stop(view.get(), nullptr);
+    }
+    if (registry)
+        g_signal_handlers_disconnect_by_data(registry.get(), state.get());
+    views.clear();
+    clients.clear();
+    registry = GRef<ESourceRegistry>();
+    g_main_context_pop_thread_default(state->context);
+}
+
+class EdsCalendarWatch final : public CalendarWatch
+{
+public:
+    explicit EdsCalendarWatch(std::function<void()> changed)
+        : m_state(std::make_shared<WatchState>())
+    {
+        m_state->changed = std::move(changed);
+        std::thread([state = m_state] { followChanges(state); }).detach();
+    }
+
+    ~EdsCalendarWatch() override
+    {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            m_state->changed = nullptr;
+        }
+        g_cancellable_cancel(m_state->cancellable);
+        // Ends the loop whether it runs already or starts later: the call waits in its context.
+        g_main_context_invoke_full(
+            m_state->context, G_PRIORITY_DEFAULT,
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop *>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            g_main_loop_ref(m_state->loop), reinterpret_cast<GDestroyNotify>(g_main_loop_unref));
+    }
+
+private:
+    std::shared_ptr<WatchState> m_state;
+};
+} // namespace
+
+std::unique_ptr<CalendarWatch> EdsCalendarSource::watch(std::function<void()> changed)
+{
+    return std::make_unique<EdsCalendarWatch>(std::move(changed));
+}
+
 // The calendar module's entry point (SystemCalendarSource loads it).
 extern "C" Q_DECL_EXPORT CalendarSource *tavikMakeCalendarSource()
 {

@@ -22,4 +22,10 @@ public:
     EdsCalendarSource() = default;
 
     [[nodiscard]] CalendarReading read(const QDateTime &from, const QDateTime &to) override;
+    /*!
+     * Opens the registry and each enabled calendar's view of all its events on a thread of its
+     * own, which runs their signals; the views notify only changes, not what they hold already.
+     * Destroying the watch stops the calls at once and leaves the thread to end alone.
+     */
+    [[nodiscard]] std::unique_ptr<CalendarWatch> watch(std::function<void()> changed) override;
 };

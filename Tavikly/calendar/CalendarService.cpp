@@ -54,6 +54,7 @@ void CalendarService::refresh()
     // A new source for each look, as the other desktop made a new event store.
     m_store = m_makeSource ? m_makeSource() : nullptr;
     const PermissionState access = m_permissions.state(PermissionKind::calendar);
+    follow(access == PermissionState::granted, m_store.get());
     if (access != PermissionState::granted) {
         publish(access == PermissionState::unavailable ? notRunningStatus : accessRequiredStatus, std::nullopt, {});
         return;
@@ -86,6 +87,25 @@ void CalendarService::refresh()
             + hourMinuteText(first.start.toLocalTime().time(), QLocale());
     }
     publish(next.value_or(noEventsStatus), next, events);
+}
+
+void CalendarService::follow(bool granted, CalendarSource *source)
+{
+    if (!granted) {
+        m_watch.reset();
+        return;
+    }
+    if (m_watch || !source)
+        return;
+    m_watch = source->watch([this] {
+        // Called on the watch's thread; a burst of changes costs one read.
+        if (!m_changeWaits.exchange(true)) {
+            QMetaObject::invokeMethod(this, [this] {
+                m_changeWaits = false;
+                refresh();
+            }, Qt::QueuedConnection);
+        }
+    });
 }
 
 void CalendarService::publish(const QString &status, const std::optional<QString> &nextEventTitle, const QList<CalendarEventSummary> &events)

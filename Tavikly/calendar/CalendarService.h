@@ -8,11 +8,13 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class CalendarSource;
+class CalendarWatch;
 struct CalendarSourceEvent;
 class PermissionChecking;
 
@@ -25,7 +27,11 @@ class PermissionChecking;
  * means no calendar server, which the status says), makes a new
  * calendar source and reads the next seven days synchronously; each call the source makes is
  * bounded, and a calendar it skips is logged on "tavikly.calendar". Values are stored and
- * notified only when they change. Main thread only.
+ * notified only when they change.
+ *
+ * While a refresh finds access granted, the service follows the calendars' changes through the
+ * source's watch: a change reads the calendars again on a later turn of the main thread, one
+ * read for a burst of changes; a refresh without access ends the following. Main thread only.
  */
 class CalendarService : public CalendarEventsReading
 {
@@ -64,6 +70,8 @@ public:
     [[nodiscard]] static CalendarEventSummary summary(const CalendarSourceEvent &event);
 
 private:
+    //! Follows the calendars' changes while \a granted, from \a source when none is followed yet.
+    void follow(bool granted, CalendarSource *source);
     void publish(const QString &status, const std::optional<QString> &nextEventTitle, const QList<CalendarEventSummary> &events);
 
     PermissionChecking &m_permissions;
@@ -74,4 +82,8 @@ private:
     QString m_status = initialStatus;
     std::optional<QString> m_nextEventTitle;
     QList<CalendarEventSummary> m_events;
+    //! A re-read for a change waits on the main thread; set from the watch's thread.
+    std::atomic_bool m_changeWaits = false;
+    //! After the flag: the watch, which may set it, ends first.
+    std::unique_ptr<CalendarWatch> m_watch;
 };

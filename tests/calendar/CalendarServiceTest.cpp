@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <thread>
+
 Q_DECLARE_METATYPE(PermissionState)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(QList<CalendarSourceEvent>)
@@ -75,7 +77,40 @@ private Q_SLOTS:
     void withoutAccessNothingIsReadAndEverythingClears();
     void anIdenticalRefreshNotifiesNothing();
     void skippedCalendarsAreLoggedAndTheRestShown();
+    void aChangeReadsTheCalendarsAgainWhileAccessLasts();
 };
+
+// An event added while the page is open shows without waiting for another refresh: a burst of
+// changes from the watch's thread is one read on the main thread; without access nothing is followed.
+void CalendarServiceTest::aChangeReadsTheCalendarsAgainWhileAccessLasts()
+{
+    Calendar calendar;
+    QVERIFY(!calendar.calendars.changed);
+    calendar.service.refresh();
+    QVERIFY(calendar.calendars.changed);
+    QVERIFY(calendar.service.events().isEmpty());
+
+    calendar.calendars.events = {timed("standup", 30)};
+    QSignalSpy events(&calendar.service, &CalendarService::eventsChanged);
+    std::thread([changed = calendar.calendars.changed] {
+        changed();
+        changed();
+        changed();
+    }).join();
+    QVERIFY(calendar.service.events().isEmpty());
+    QTRY_COMPARE(events.count(), 1);
+    QCOMPARE(calendar.service.events().size(), 1);
+    QCOMPARE(calendar.calendars.reads.size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(calendar.calendars.reads.size(), 2);
+    // One watch stands for all the refreshes.
+    calendar.service.refresh();
+    QCOMPARE(calendar.calendars.watchesMade, 1);
+
+    calendar.permissions.states[PermissionKind::calendar] = PermissionState::denied;
+    calendar.service.refresh();
+    QVERIFY(!calendar.calendars.changed);
+}
 
 void CalendarServiceTest::initTestCase()
 {

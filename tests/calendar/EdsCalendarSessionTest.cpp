@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -195,6 +196,32 @@ private Q_SLOTS:
 
         QCOMPARE(calendar.nextEventTitle(), QStringLiteral("Holiday · 12:00 AM"));
         QCOMPARE(calendar.status(), QStringLiteral("Holiday · 12:00 AM"));
+    }
+
+    // An event added while the service follows the calendars comes in without another refresh.
+    // The watch opens the server's views on its own thread: events written before they stand are
+    // read at the first change after, so each try writes one more.
+    void anEventAddedLaterComesInByItself()
+    {
+        if (!m_client)
+            QSKIP("the calendar factory did not start");
+        auto permissions = consentedPermissions();
+        CalendarService calendar(*permissions->service, [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        calendar.refresh();
+        const auto has = [&calendar](const QString &id) {
+            const QList<CalendarEventSummary> events = calendar.events();
+            return std::any_of(events.cbegin(), events.cend(), [&id](const CalendarEventSummary &event) { return event.id == id; });
+        };
+        QVERIFY(!has(QStringLiteral("tavik-later-0")));
+        bool seen = false;
+        for (int i = 0; i < 20 && !seen; ++i) {
+            const QDateTime start = m_now.addSecs(7200 + 60 * i);
+            const QString uid = QStringLiteral("tavik-later-%1").arg(i);
+            write(vevent(uid, "Added later", "DTSTART:" + icalTime(start), "DTEND:" + icalTime(start.addSecs(600))));
+            QTest::qWaitFor([&] { return has(uid); }, 1500);
+            seen = has(uid);
+        }
+        QVERIFY(seen);
     }
 };
 

@@ -18,6 +18,9 @@ struct FakeCalendars {
     QStringList skipped;
     int sourcesMade = 0;
     QList<QPair<QDateTime, QDateTime>> reads;
+    //! What the live watch calls on a change (as the watch's thread would); empty without one.
+    std::function<void()> changed;
+    int watchesMade = 0;
 
     //! Makes a new source over these calendars at each call.
     [[nodiscard]] std::function<std::unique_ptr<CalendarSource>()> factory();
@@ -36,6 +39,21 @@ public:
     {
         m_calendars.reads.append({from, to});
         return CalendarReading{m_calendars.events, m_calendars.skipped};
+    }
+
+    [[nodiscard]] std::unique_ptr<CalendarWatch> watch(std::function<void()> changed) override
+    {
+        struct Watch final : CalendarWatch {
+            FakeCalendars &calendars;
+            explicit Watch(FakeCalendars &c)
+                : calendars(c)
+            {
+            }
+            ~Watch() override { calendars.changed = nullptr; }
+        };
+        ++m_calendars.watchesMade;
+        m_calendars.changed = std::move(changed);
+        return std::make_unique<Watch>(m_calendars);
     }
 
 private:

@@ -62,8 +62,9 @@ void CameraSessionTest::startWithoutACameraSaysSo()
     QVERIFY(!mirror.isRunning());
     QVERIFY(!mirror.isConfigured());
     QVERIFY(!camera.isActive());
+    // At rest it is never "ready" where the permission layer finds no camera: the settings show it.
     mirror.stop();
-    QCOMPARE(mirror.status(), CameraMirrorService::initialStatus);
+    QCOMPARE(mirror.status(), throughPermissionService ? CameraMirrorService::noCameraStatus : CameraMirrorService::initialStatus);
 }
 
 void CameraSessionTest::namedCameraStartsShowsFramesAndStops()

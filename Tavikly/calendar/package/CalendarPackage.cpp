@@ -11,9 +11,6 @@
 #include "PermissionService.h"
 
 #include "eds/CalendarSource.h"
-#include "scheduler/Scheduler.h"
-
-#include <QPointer>
 
 CalendarPackage::CalendarPackage() = default;
 CalendarPackage::~CalendarPackage() = default;
@@ -34,12 +31,6 @@ void CalendarPackage::initialize(AppServices &app)
 
 void CalendarPackage::extensionsInitialized(AppServices &app)
 {
-    // The header's badge shows an event coming from the start, not only once the page opened;
-    // reading also starts following the calendars' changes.
-    app.scheduler().post([service = QPointer<CalendarService>(m_service.get())] {
-        if (service)
-            service->refresh();
-    });
     NotchPages *pages = app.packageServices().find<NotchPages>();
     if (!pages)
         return;

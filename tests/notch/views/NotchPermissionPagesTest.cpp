@@ -263,21 +263,6 @@ private Q_SLOTS:
         QCOMPARE(p.n.f.environment->packageServices().find<CalendarService>()->status(), CalendarService::notRunningStatus);
     }
 
-    // After a start with access kept, the calendar is read at once: the header's badge has its
-    // event dot before the page was ever opened.
-    void theBadgeKnowsOfAnEventFromTheStart()
-    {
-        EnvironmentFixture f;
-        f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
-        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(3600);
-        f.calendars.events.append({QStringLiteral("e1"), QStringLiteral("Event 1"), start, start.addSecs(1800), false});
-        f.completeOnboardingBeforeStart();
-        f.make();
-        f.environment->setEnabledModules(moduleIDs({"vesk", "calendar"}));
-        f.scheduler.runPending();
-        QVERIFY(f.environment->packageServices().find<CalendarService>()->nextEventTitle().has_value());
-    }
-
     // Leaving within the settling time: the page reads nothing and never says it refreshed.
     void leavingAtOnceRefreshesNothing()
     {

@@ -38,8 +38,8 @@ private Q_SLOTS:
         QTest::newRow("camera unavailable") << PermissionKind::camera << PermissionState::unavailable << "camera.fill"
                                             << "Camera access unavailable" << "No available camera was found." << false;
         QTest::newRow("screen recording unavailable") << PermissionKind::screenRecording << PermissionState::unavailable << "calendar"
-                                                      << "Screen Recording access unavailable"
-                                                      << "Screen Recording access is unavailable on this computer." << false;
+                                                      << "Screen Capture access unavailable"
+                                                      << "Screen Capture access is unavailable on this computer." << false;
         // Tavikly's own consent is never what is missing: the server is.
         QTest::newRow("calendar unavailable") << PermissionKind::calendar << PermissionState::unavailable << "calendar"
                                               << "Calendar access unavailable" << "The calendar service is not running." << false;

@@ -119,6 +119,11 @@ void TavikNotchController::setPresentationState(VeskPresentationState state)
     if (m_presentationState == state)
         return;
     m_presentationState = state;
+    if (state == VeskPresentationState::pinnedExpanded) {
+        AppServices *env = environment();
+        const auto front = env ? env->accessibility().frontmostApplication() : std::nullopt;
+        m_frontmostWhenPinned = front ? std::optional(front->processIdentifier) : std::nullopt;
+    }
     Q_EMIT presentationStateChanged();
 }
 
@@ -517,14 +522,22 @@ void TavikNotchController::activateFromClick()
 void TavikNotchController::handleApplicationActivated(const RunningApplication &application)
 {
     // Ours by process: two windows without a desktop id are not the same application.
-    if (application.processIdentifier == qint32(QCoreApplication::applicationPid()))
+    if (application.processIdentifier == qint32(QCoreApplication::applicationPid())) {
+        m_frontmostWhenPinned.reset();
         return;
+    }
     if (m_presentationState != VeskPresentationState::pinnedExpanded)
+        return;
+    // Notices come a turn late: one of an application no longer in front, or of the one already in
+    // front when the notch pinned (until ours came), tells of no change since the user pinned it.
+    AppServices *env = environment();
+    const auto front = env ? env->accessibility().frontmostApplication() : std::nullopt;
+    if ((front && front->processIdentifier != application.processIdentifier)
+        || m_frontmostWhenPinned == application.processIdentifier)
         return;
     // A permission prompt is the application being activated.
     if (!m_pages->permissionsBeingRequested().isEmpty())
         return;
-    AppServices *env = environment();
     if (env && env->scheduler().now() < m_pages->permissionActivationGraceUntil())
         return;
     collapse();

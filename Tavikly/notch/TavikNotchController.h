@@ -234,6 +234,8 @@ private:
     bool m_isHoverChromeSettled = true;
     bool m_pointerIsInside = false;
     std::optional<NotchObservation> m_compactObservation;
+    //! The process in front when the notch last pinned, until this one's own activation.
+    std::optional<qint32> m_frontmostWhenPinned;
     // Its parts, children of the controller.
     NotchPlacement *m_placement;
     NotchAnnouncement *m_announcement;

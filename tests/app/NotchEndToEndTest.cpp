@@ -70,24 +70,20 @@ private:
         return count;
     }
 
-    //! Pins the resting notch by pressing it, then presses \a name in it.
+    //! Pins the resting notch by pressing it once, then presses \a name in it.
     static bool pressInPinnedNotch(const DrivenApp &driven, const QString &name)
     {
-        // Another window's activation that the application learns of only after the press closes
-        // the notch it pinned: a user presses again, and so does this.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            AtspiDriver::Element slot;
-            if (!AtspiDriver::waitUntil([&] {
-                    return (slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"))).isValid();
-                }))
-                return false;
-            if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
-                return false;
-            AtspiDriver::Element button;
-            if (AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QString(), name)).isValid(); }, 3s))
-                return driven.atspi.doAction(button, QStringLiteral("Press"));
-        }
-        return false;
+        AtspiDriver::Element slot;
+        if (!AtspiDriver::waitUntil([&] {
+                return (slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"))).isValid();
+            }))
+            return false;
+        if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
+            return false;
+        // The notice of the window turned to before may come after the press: the notch stays pinned.
+        AtspiDriver::Element button;
+        return AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QString(), name)).isValid(); }, 3s)
+            && driven.atspi.doAction(button, QStringLiteral("Press"));
     }
 
     //! Brings \a window to the front as a pager asks; the pinned notch, if any, closes as another application comes.

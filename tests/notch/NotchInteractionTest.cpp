@@ -367,6 +367,46 @@ private Q_SLOTS:
         QCOMPARE(n.notch->isCollapsePending(), closes);
     }
 
+    // The desktop's notice of an activation reaches the notch a turn late, maybe after the user pinned it.
+    void lateActivationNotices_data()
+    {
+        QTest::addColumn<bool>("editorInFrontAtPin");
+        QTest::addColumn<bool>("oursCameBetween");
+        QTest::addColumn<QString>("inFrontNow");
+        QTest::addColumn<QString>("announced");
+        QTest::addColumn<bool>("closes");
+
+        QTest::newRow("the application already in front when it pinned") << true << false << "Editor" << "Editor" << false;
+        QTest::newRow("that application again, after ours came") << true << true << "Editor" << "Editor" << true;
+        QTest::newRow("an application no longer in front") << false << false << "ours" << "Editor" << false;
+        QTest::newRow("another application now in front") << true << false << "Viewer" << "Viewer" << true;
+    }
+
+    void lateActivationNotices()
+    {
+        QFETCH(bool, editorInFrontAtPin);
+        QFETCH(bool, oursCameBetween);
+        QFETCH(QString, inFrontNow);
+        QFETCH(QString, announced);
+        QFETCH(bool, closes);
+
+        Notch n;
+        const qint32 ours = qint32(QCoreApplication::applicationPid());
+        const QHash<QString, qint32> pids{{QStringLiteral("ours"), ours}, {QStringLiteral("Editor"), ours + 1}, {QStringLiteral("Viewer"), ours + 2}};
+        n.f.accessibility.addApplication(ours, QStringLiteral("Tavikly"));
+        n.f.accessibility.addApplication(ours + 1, QStringLiteral("Editor"));
+        n.f.accessibility.addApplication(ours + 2, QStringLiteral("Viewer"));
+        n.f.accessibility.frontmost = editorInFrontAtPin ? ours + 1 : ours;
+        n.notch->expand(QStringLiteral("home"));
+        if (oursCameBetween)
+            n.notch->handleApplicationActivated(application(ours));
+        n.f.accessibility.frontmost = pids.value(inFrontNow);
+        n.clearLogs();
+        n.notch->handleApplicationActivated(application(pids.value(announced)));
+        QCOMPARE(n.hostLog, closes ? QStringList{QStringLiteral("compact")} : QStringList());
+        QCOMPARE(n.notch->isCollapsePending(), closes);
+    }
+
     void activationLeavesAClosedNotchAlone()
     {
         Notch n;

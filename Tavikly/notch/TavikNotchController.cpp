@@ -210,6 +210,7 @@ void TavikNotchController::resetTransientWork()
 void TavikNotchController::refreshPlacement()
 {
     AppServices *env = environment();
+    const std::optional<quint32> before = m_placement->current() ? std::optional(m_placement->current()->displayID) : std::nullopt;
     const std::optional<VeskPlacement> placement = m_placement->refresh(env ? &env->settings() : nullptr);
     if (!placement)
         return;
@@ -219,7 +220,8 @@ void TavikNotchController::refreshPlacement()
     if (placement->restingFrame.height() == 0) {
         setRestingSurfaceHiddenByPlacement(true);
         hideHostLater();
-    } else if (m_restingSurfaceHiddenByPlacement) {
+    } else if (m_restingSurfaceHiddenByPlacement || (before && placement->displayID != *before)) {
+        // The resting notch moves to a newly chosen display at once.
         setRestingSurfaceHiddenByPlacement(false);
         if (m_surfaceHost)
             m_surfaceHost->showResting();

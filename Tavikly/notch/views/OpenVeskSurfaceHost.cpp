@@ -206,12 +206,24 @@ void OpenVeskSurfaceHost::compact()
 void OpenVeskSurfaceHost::showResting()
 {
     syncState();
-    if (m_surface->state() == VeskState::compact) {
+    const bool compact = m_surface->state() == VeskState::compact;
+    if (compact && isOnPlacedDisplay()) {
         m_compactInFlight = false;
         configurePanel(false);
+    } else if (compact) {
+        // A display chosen while the notch rests: the compaction sets the panel up there.
+        m_compactInFlight = true;
+        startCompaction();
     } else if (!m_compactInFlight) {
         startCompaction();
     }
+}
+
+bool OpenVeskSurfaceHost::isOnPlacedDisplay() const
+{
+    const std::optional<ScreenInfo> screen = m_stage.panel.screen();
+    const std::optional<VeskPlacement> &placement = m_controller ? m_controller->placement().current() : std::nullopt;
+    return !screen || !screen->number || !placement || *screen->number == placement->displayID;
 }
 
 void OpenVeskSurfaceHost::hide()

@@ -104,6 +104,8 @@ private:
     void handleApplicationActivated(const RunningApplication &application);
     [[nodiscard]] QPointF pointer() const;
     [[nodiscard]] QQuickWindow *panelWindow() const;
+    //! Whether the panel is on the placement's display (or either is not known yet).
+    [[nodiscard]] bool isOnPlacedDisplay() const;
 
     QPointer<TavikNotchController> m_controller;
     AppServices &m_environment;

@@ -2,6 +2,7 @@
 #include "../NotchFixture.h"
 
 #include "FakeVeskPanel.h"
+#include "NotchSettingsModel.h"
 #include "NotchViewServices.h"
 #include "OpenVeskSurfaceHost.h"
 #include "QmlHarness.h"
@@ -292,6 +293,28 @@ private Q_SLOTS:
         // Nothing local: the drop is not taken.
         h.surface().dragEntered({QUrl(QStringLiteral("https://example.com/a.txt"))});
         QVERIFY(!h.surface().dropFiles({QUrl(QStringLiteral("https://example.com/a.txt"))}));
+    }
+
+    // The display picker's choice moves the resting notch at once, and so does going back to
+    // the automatic choice, without the notch being opened in between.
+    void aChosenDisplayTakesTheRestingNotchAtOnce()
+    {
+        Hosted h;
+        h.n.f.screens.addScreen(2, Rect(1920, 0, 2560, 1440), Rect(1920, 0, 2560, 1400), QStringLiteral("Wide"), QStringLiteral("wide-id"));
+        QCOMPARE(h.panel.screen()->number, std::optional<quint32>(1));
+        NotchSettingsModel settings;
+        settings.setServices(h.n.f.environment.get());
+
+        settings.chooseDisplay(QStringLiteral("wide-id"));
+        h.settle();
+        QCOMPARE(h.n.notch->presentationState(), VeskPresentationState::resting);
+        QCOMPARE(h.panel.screen()->number, std::optional<quint32>(2));
+        QCOMPARE(h.surface().state(), VeskState::compact);
+
+        settings.chooseDisplay(QString());
+        h.settle();
+        QCOMPARE(h.panel.screen()->number, std::optional<quint32>(1));
+        QCOMPARE(h.surface().state(), VeskState::compact);
     }
 
     void anotherApplicationClosesThePinnedNotch()

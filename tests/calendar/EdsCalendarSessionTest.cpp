@@ -218,8 +218,7 @@ private Q_SLOTS:
             const QDateTime start = m_now.addSecs(7200 + 60 * i);
             const QString uid = QStringLiteral("tavik-later-%1").arg(i);
             write(vevent(uid, "Added later", "DTSTART:" + icalTime(start), "DTEND:" + icalTime(start.addSecs(600))));
-            QTest::qWaitFor([&] { return has(uid); }, 1500);
-            seen = has(uid);
+            seen = QTest::qWaitFor([&] { return has(uid); }, 1500);
         }
         QVERIFY(seen);
     }

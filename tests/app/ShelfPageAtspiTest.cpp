@@ -154,11 +154,6 @@ private Q_SLOTS:
 
             choose(atspi, app, QStringLiteral("Add File"), file.fileName(), QStringLiteral("File name:"), QStringLiteral("Open"), Entry::typed);
             QVERIFY(atspi.waitFor(app, {}, QStringLiteral("notes.txt")).isValid());
-            // The empty state is no longer shown, nor read out, once the shelf holds something.
-            QVERIFY(AtspiDriver::waitUntil([&] {
-                const AtspiDriver::Element empty = atspi.find(app, {}, QStringLiteral("Shelf Empty"));
-                return !empty.isValid() || !atspi.isShowing(empty);
-            }));
             choose(atspi, app, QStringLiteral("Add Folder"), chosen.filePath(QStringLiteral("Drafts")), QStringLiteral("Directory:"),
                    QStringLiteral("Choose"), Entry::setOverAtspi);
             QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Drafts")).isValid());

@@ -120,7 +120,8 @@ private Q_SLOTS:
             const auto cookie = xcb_grab_keyboard(other, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> reply(xcb_grab_keyboard_reply(other, cookie, nullptr), &std::free);
             xcb_ungrab_keyboard(other, XCB_CURRENT_TIME);
-            xcb_flush(other);
+            // A round trip: the server has let go before the recorder's own grab can arrive.
+            std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
             return reply ? int(reply->status) : -1;
         };
         QCOMPARE(grabStatus(), int(XCB_GRAB_STATUS_SUCCESS));

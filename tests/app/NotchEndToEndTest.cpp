@@ -70,7 +70,7 @@ private:
         return count;
     }
 
-    //! Pins the resting notch by pressing it once, then presses \a name in it.
+    //! Pins the resting notch by pressing it once, then presses the button named \a name in it.
     static bool pressInPinnedNotch(const DrivenApp &driven, const QString &name)
     {
         AtspiDriver::Element slot;
@@ -82,7 +82,7 @@ private:
             return false;
         // The notice of the window turned to before may come after the press: the notch stays pinned.
         AtspiDriver::Element button;
-        return AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QString(), name)).isValid(); }, 3s)
+        return AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QStringLiteral("push button"), name)).isValid(); }, 3s)
             && driven.atspi.doAction(button, QStringLiteral("Press"));
     }
 
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QVERIFY2(pressInPinnedNotch(driven, QStringLiteral("End to end song")), "the pinned notch showed no playing track");
         player.setTrack(QStringLiteral("The next song"), {QStringLiteral("Band")}, {}, 180'000'000);
         QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("The next song")); }), "the new track did not show");
-        const AtspiDriver::Element pause = driven.atspi.find(shell(driven), QString(), QStringLiteral("Pause"));
+        const AtspiDriver::Element pause = driven.atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("Pause"));
         QVERIFY(pause.isValid());
         QVERIFY(driven.atspi.doAction(pause, QStringLiteral("Press")));
         QVERIFY(X11Fixture::waitFor([&] { return player.playPauseCount() == 1; }));

@@ -85,6 +85,19 @@ private:
         const AtspiDriver::Element accept = atspi.waitFor(dialog, QStringLiteral("push button"), confirm);
         QVERIFY(accept.isValid());
         QVERIFY(atspi.doAction(accept, QStringLiteral("Press")));
+        const auto closed = [&] { return !atspi.isShowing(dialog); };
+        if (entry == Entry::typed) {
+            // Keys typed faster than Qt's dialog lists the folders can leave a folder of the path
+            // selected, and the press goes into it with the field emptied: as a user then does, the
+            // name is typed again in the folder now shown.
+            QVERIFY(AtspiDriver::waitUntil([&] { return closed() || atspi.text(field).isEmpty(); }));
+            if (!closed()) {
+                type(QFileInfo(path).fileName());
+                QVERIFY2(AtspiDriver::waitUntil([&] { return atspi.text(field) == QFileInfo(path).fileName(); }), qPrintable(atspi.text(field)));
+                QVERIFY(atspi.doAction(accept, QStringLiteral("Press")));
+            }
+        }
+        QVERIFY2(AtspiDriver::waitUntil(closed), qPrintable(QStringLiteral("the dialog stayed open with ") + atspi.text(field)));
     }
 
 private Q_SLOTS:
@@ -152,10 +165,15 @@ private Q_SLOTS:
             AtspiDriver &atspi = driven.atspi;
             const AtspiDriver::Element app = driven.app;
 
+            // With the dialog gone, only the shelf's own row carries the name.
             choose(atspi, app, QStringLiteral("Add File"), file.fileName(), QStringLiteral("File name:"), QStringLiteral("Open"), Entry::typed);
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY(atspi.waitFor(app, {}, QStringLiteral("notes.txt")).isValid());
             choose(atspi, app, QStringLiteral("Add Folder"), chosen.filePath(QStringLiteral("Drafts")), QStringLiteral("Directory:"),
                    QStringLiteral("Choose"), Entry::setOverAtspi);
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY(atspi.waitFor(app, {}, QStringLiteral("Drafts")).isValid());
         }
         JsonFileDefaults defaults;

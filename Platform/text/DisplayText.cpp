@@ -46,4 +46,26 @@ QString clean(const QString &text, qsizetype maxLength, Lines lines)
     }
     return result;
 }
+
+QString marked(const QString &text, qsizetype maxCharacters)
+{
+    QString shown;
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint codePoint : codePoints) {
+        const QChar::Category category = QChar::category(char32_t(codePoint));
+        // Cc: controls (new lines, escapes); Cf: format characters, among them the direction
+        // marks, embeddings, overrides and isolates; Cs/Cn: broken or unassigned text.
+        const bool hiding = category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Other_NotAssigned || codePoint == 0x2028 || codePoint == 0x2029;
+        if (shown.size() >= maxCharacters) {
+            shown.append(QChar(0x2026));
+            break;
+        }
+        if (hiding)
+            shown.append(QChar(QChar::ReplacementCharacter));
+        else
+            shown.append(QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoint), 1));
+    }
+    return shown;
+}
 } // namespace DisplayText

@@ -22,4 +22,11 @@ enum class Lines {
 
 //! \a text as it may be shown, at most \a maxLength UTF-16 units long.
 [[nodiscard]] QString clean(const QString &text, qsizetype maxLength, Lines lines = Lines::one);
+
+/*!
+ * \brief \a text put in a question the user must judge (what a link asks for): every control,
+ * format and direction character shows as U+FFFD instead of vanishing, so nothing hides in it,
+ * and past \a maxCharacters characters it is cut and ends in "…".
+ */
+[[nodiscard]] QString marked(const QString &text, qsizetype maxCharacters);
 } // namespace DisplayText

@@ -3,32 +3,20 @@
 
 #include "WindowAction.h"
 
+#include "text/DisplayText.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
-QString ExternalRequest::shownValue(const QString &value)
+namespace
 {
-    QString shown;
-    const QList<uint> codePoints = value.toUcs4();
-    for (uint codePoint : codePoints) {
-        const QChar::Category category = QChar::category(char32_t(codePoint));
-        // Cc: controls (new lines, escapes); Cf: format characters, among them the direction
-        // marks, embeddings, overrides and isolates; Cs/Cn: broken or unassigned text.
-        const bool unsafe = category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
-            || category == QChar::Other_NotAssigned || codePoint == 0x2028 || codePoint == 0x2029;
-        if (shown.size() >= maximumShownValueLength) {
-            shown.append(QChar(0x2026));
-            break;
-        }
-        if (unsafe)
-            shown.append(QChar(QChar::ReplacementCharacter));
-        else
-            shown.append(QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoint), 1));
-    }
-    return shown;
+QString shownValue(const QString &value)
+{
+    return DisplayText::marked(value, ExternalRequest::maximumShownValueLength);
 }
+} // namespace
 
 QString ExternalRequest::describe(const TavikRoute &route, const std::optional<QString> &commandTitle)
 {

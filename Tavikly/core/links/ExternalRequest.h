@@ -22,13 +22,10 @@ namespace ExternalRequest
 //! Longest link value shown, in characters; a longer one is cut and ends in "…".
 inline constexpr int maximumShownValueLength = 80;
 
-//! \a value with every control, format and direction character replaced by U+FFFD and capped.
-[[nodiscard]] QString shownValue(const QString &value);
-
 /*!
  * The phrase that follows "… asked Tavikly to ". A command link names the command by \a
  * commandTitle when the caller gives one, else by
- * its id; either goes through shownValue().
+ * its id; either is shown marked (DisplayText::marked()).
  */
 [[nodiscard]] QString describe(const TavikRoute &route, const std::optional<QString> &commandTitle = std::nullopt);
 

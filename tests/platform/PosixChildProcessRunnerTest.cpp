@@ -200,9 +200,10 @@ void PosixChildProcessRunnerTest::theChildGetsNoDescriptorOfOursAndNoneLeaks()
     const int before = openDescriptorCount();
     const int stray = ::open("/dev/null", O_RDONLY);
     QVERIFY(stray > 2);
-    const ProcessOutcome outcome = sh(QStringLiteral("ls /proc/$$/fd | tr '\\n' ' '; readlink /proc/$$/fd/0"));
+    // No pipe in the script: the shell would hold its ends while ls looks.
+    const ProcessOutcome outcome = sh(QStringLiteral("ls /proc/$$/fd; readlink /proc/$$/fd/0"));
     ::close(stray);
-    QCOMPARE(outcome.standardOutput, QStringLiteral("0 1 2 /dev/null\n"));
+    QCOMPARE(outcome.standardOutput, QStringLiteral("0\n1\n2\n/dev/null\n"));
     // The pipes and the child's handles are all closed again.
     QCOMPARE(openDescriptorCount(), before);
 }

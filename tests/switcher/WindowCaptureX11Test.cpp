@@ -204,26 +204,36 @@ private Q_SLOTS:
         const auto offered = listed(*contentOf(capture), terminal);
         QVERIFY(offered);
         const QSize output = WindowPreviewService::outputSize(offered->frame);
-        const Captured captured = captureNow(capture, *offered, output);
-        QCOMPARE(captured.error, int(WindowCapture::noError));
-        QVERIFY(captured.image);
-
+        Captured captured;
         // Scaled text blends the two colours: count what is near either, and what is the cover's.
         const auto near = [](QColor a, QColor b) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
         };
         int backgroundPixels = 0, foregroundPixels = 0, coverPixels = 0, opaque = 0;
-        for (int y = 0; y < captured.image->height(); ++y) {
-            for (int x = 0; x < captured.image->width(); ++x) {
-                const QColor pixel = captured.image->pixelColor(x, y);
-                if (pixel.alpha() < 255)
-                    continue;
-                ++opaque;
-                backgroundPixels += near(pixel, background);
-                foregroundPixels += near(pixel, foreground);
-                coverPixels += near(pixel, QColor(QRgb(green)));
+        const auto count = [&] {
+            backgroundPixels = foregroundPixels = coverPixels = opaque = 0;
+            for (int y = 0; y < captured.image->height(); ++y) {
+                for (int x = 0; x < captured.image->width(); ++x) {
+                    const QColor pixel = captured.image->pixelColor(x, y);
+                    if (pixel.alpha() < 255)
+                        continue;
+                    ++opaque;
+                    backgroundPixels += near(pixel, background);
+                    foregroundPixels += near(pixel, foreground);
+                    coverPixels += near(pixel, QColor(QRgb(green)));
+                }
             }
-        }
+        };
+        // The terminal may not have drawn its text yet: capture again until it has.
+        X11Fixture::waitFor([&] {
+            captured = captureNow(capture, *offered, output);
+            if (captured.error != int(WindowCapture::noError) || !captured.image)
+                return true;
+            count();
+            return foregroundPixels > opaque / 200;
+        });
+        QCOMPARE(captured.error, int(WindowCapture::noError));
+        QVERIFY(captured.image);
         // The picture keeps the frame's aspect: at most a line of clear pixels around it.
         QVERIFY2(opaque > captured.image->width() * captured.image->height() * 9 / 10, qPrintable(QStringLiteral("%1 opaque pixels").arg(opaque)));
         QVERIFY2(backgroundPixels > opaque / 4, qPrintable(QStringLiteral("%1 of %2 pixels are the terminal's background").arg(backgroundPixels).arg(opaque)));

@@ -339,6 +339,7 @@ void AppEnvironment::makeCoordinators()
                                    [state](const QString &message, AppBanner::Style style) { state->showBanner(message, style); },
                                    [notice](const QString &message, AppBanner::Style style) { notice->show(message, style); }});
     connect(m_windowActions.get(), &WindowActionQueue::snapQueueChanged, this, &AppEnvironment::snapQueueChanged);
+    connect(state, &AppState::notSaved, this, [notice](const QString &message) { notice->show(message, AppBanner::Style::error); });
 }
 
 void AppEnvironment::start()
@@ -445,13 +446,7 @@ void AppEnvironment::reportShortcutConflicts()
 
 void AppEnvironment::reportSettingsNotSaved(const QString &reason)
 {
-    const QString message = QStringLiteral("Settings could not be saved (%1). Changes made now last only until Tavikly quits.").arg(reason);
-    AppBanner banner;
-    banner.message = message;
-    banner.style = AppBanner::Style::error;
-    m_state->showLastingBanner(banner);
-    if (auto *notice = m_packageServices.find<SnapNoticeShowing>())
-        notice->show(message, AppBanner::Style::error);
+    m_state->reportNotSaved(QStringLiteral("Settings could not be saved (%1). Changes made now last only until Tavikly quits.").arg(reason));
 }
 
 void AppEnvironment::openSection(const QString &section)

@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -196,11 +197,14 @@ void ClipboardService::store(const ClipboardPayload &payload, const std::optiona
     m_context->insert(record);
     try {
         m_context->save();
-    } catch (const StoreError &) {
+    } catch (const StoreError &error) {
         // Reported as not stored, so a later save must not store it after all.
         m_context->remove(record);
+        if (!std::exchange(m_copiesFailing, true))
+            Q_EMIT copiesNotStored(error.description());
         throw;
     }
+    m_copiesFailing = false;
     listInserted(record, payload, preview);
     applyRetention(now());
 }

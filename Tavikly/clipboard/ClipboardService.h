@@ -228,6 +228,9 @@ Q_SIGNALS:
     void recordsChanged();
     void itemsChanged();
     void storageErrorChanged();
+    //! A new copy could not be saved, the first since one last could: a full disk, a store that
+    //! can no longer be written. Told once, not on every copy while it lasts.
+    void copiesNotStored(const QString &reason);
     void isMonitoringChanged();
     void hasUnreadableRecordsChanged();
     void lockedRecordCountChanged();
@@ -291,6 +294,7 @@ private:
     //! The items, one row per record in the order of the entries while the key is there.
     ClipboardItemListModel *m_itemModel;
     std::optional<QString> m_storageError;
+    bool m_copiesFailing = false;
     bool m_hasUnreadableRecords = false;
     // After the history they store into and read from, so they go first.
     std::unique_ptr<ClipboardPasteBack> m_pasteBack;

@@ -61,6 +61,15 @@ QUuid AppState::showLastingBanner(AppBanner banner)
     return banner.id;
 }
 
+void AppState::reportNotSaved(const QString &message)
+{
+    AppBanner banner;
+    banner.message = message;
+    banner.style = AppBanner::Style::error;
+    showLastingBanner(banner);
+    Q_EMIT notSaved(message);
+}
+
 QString AppState::selectedSectionName() const
 {
     return rawValue(m_selectedSection);

@@ -54,6 +54,11 @@ public:
     void showBanner(const QString &message, AppBanner::Style style);
     //! Shows \a banner, with a fresh id, until it is dismissed or replaced; returns the id.
     QUuid showLastingBanner(AppBanner banner);
+    /*!
+     * \brief Tells that something is not being saved: \a message as a lasting error banner, and
+     * notSaved() for the notice a user away from the main window sees.
+     */
+    void reportNotSaved(const QString &message);
     //! Removes the banner before its time, as a view's close button does.
     Q_INVOKABLE void dismissBanner() { setBanner(std::nullopt); }
 
@@ -66,6 +71,7 @@ Q_SIGNALS:
     void selectedSectionChanged();
     void bannerChanged();
     void permissionRefreshTokenChanged();
+    void notSaved(const QString &message);
 
 private:
     Scheduler &m_scheduler;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +119,41 @@ private Q_SLOTS:
         clipboard.clearHistory();
         QVERIFY(clipboard.items().isEmpty());
         QVERIFY(ModelContext(m_container).fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).empty());
+    }
+
+    // A store that refuses new rows, as a full disk does: the copy is not kept, nothing stored is
+    // lost, and the refusal is told once while it lasts, then again after a copy was saved.
+    void copiesTheStoreRefusesAreToldOnce()
+    {
+        ClipboardService clipboard(std::make_unique<ModelContext>(m_container), std::make_shared<ClipboardCryptoService>(key),
+                                   ClipboardRetentionPolicy::standard());
+        clipboard.insert(text(QStringLiteral("kept")), std::nullopt);
+        QSignalSpy told(&clipboard, &ClipboardService::copiesNotStored);
+        const QByteArray refuse = "CREATE TRIGGER full BEFORE INSERT ON " + ClipboardRecord::entity().table.toUtf8()
+            + " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
+        const auto refused = [&](const QString &value) {
+            try {
+                clipboard.insert(text(value), std::nullopt);
+            } catch (const StoreError &) {
+                return true;
+            }
+            return false;
+        };
+
+        QVERIFY(execOnFile(ModelContainerFactory::storeFilePath(), refuse));
+        QVERIFY(refused(QStringLiteral("first")));
+        QVERIFY(refused(QStringLiteral("second")));
+        QCOMPARE(told.count(), 1);
+        QVERIFY2(told.constFirst().constFirst().toString().contains(QLatin1String("database or disk is full")),
+                 qPrintable(told.constFirst().constFirst().toString()));
+        QCOMPARE(clipboard.items().size(), 1);
+
+        QVERIFY(execOnFile(ModelContainerFactory::storeFilePath(), "DROP TRIGGER full;"));
+        clipboard.insert(text(QStringLiteral("room again")), std::nullopt);
+        QVERIFY(execOnFile(ModelContainerFactory::storeFilePath(), refuse));
+        QVERIFY(refused(QStringLiteral("third")));
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(ModelContext(m_container).fetch<ClipboardRecord>(ClipboardRecord::newestFirst()).size(), size_t(2));
     }
 
 private:

@@ -59,6 +59,11 @@ void ClipboardPackage::initialize(AppServices &app)
                                            return shelf && shelf->add(item);
                                        }});
 
+    AppState *state = &app.state();
+    QObject::connect(m_service.get(), &ClipboardService::copiesNotStored, state, [state](const QString &reason) {
+        state->reportNotSaved(QStringLiteral("Copies could not be saved (%1). New copies are not kept until they can be.").arg(reason));
+    });
+
     PackageServices &published = app.packageServices();
     published.publish(*m_service);
     published.publish<ClipboardHistory>(*m_service);

@@ -411,6 +411,27 @@ private Q_SLOTS:
         QVERIFY(!environment.state().banner());
     }
 
+    // A copy the store refused (a full disk) is told as settings are: a lasting banner and the notice.
+    void copiesThatCannotBeSavedAreTold()
+    {
+        EnvironmentFixture f;
+        f.completeOnboardingBeforeStart();
+        AppEnvironment &environment = f.make();
+        Q_EMIT environment.packageServices().get<ClipboardService>().copiesNotStored(QStringLiteral("database or disk is full"));
+
+        const QString message = QStringLiteral("Copies could not be saved (database or disk is full). New copies are not kept until they can be.");
+        QVERIFY(environment.state().banner());
+        QCOMPARE(environment.state().banner()->message, message);
+        QCOMPARE(environment.state().banner()->style, AppBanner::Style::error);
+        QVERIFY(environment.state().banner()->lasting);
+        QStringList notices;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *view = qobject_cast<SnapNoticeView *>(widget))
+                notices << view->message();
+        }
+        QCOMPARE(notices, QStringList{message});
+    }
+
     void notchRereadsARefreshedPermission()
     {
         EnvironmentFixture f;

@@ -7,7 +7,10 @@
 #include <QRegion>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
+
+class HoverStrip;
 
 /*!
  * \brief What the desktop does for a floating, click-through panel beyond what Qt's window does:
@@ -45,6 +48,8 @@ public:
     virtual void activate(WId window) = 0;
     //! Whether a pointer button is held down now.
     [[nodiscard]] virtual bool isPointerButtonHeld() const = 0;
+    //! A strip that tells when the pointer comes where a hidden panel would be; none without a display.
+    [[nodiscard]] virtual std::unique_ptr<HoverStrip> makeHoverStrip() = 0;
 
 Q_SIGNALS:
     //! A compositing manager started or stopped.

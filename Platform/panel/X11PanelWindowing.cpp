@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/X11PanelWindowing.h"
 
+#include "panel/X11HoverStrip.h"
+
 #include "windowserver/Compositor.h"
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
@@ -47,6 +49,8 @@ constexpr uint32_t sourcePager = 2;
 
 struct X11PanelWindowing::Private {
     X11PanelWindowing *q = nullptr;
+    //! The display strips are made over; outlives the windowing (the application holds both).
+    const XcbDisplay *xcbDisplay = nullptr;
     // Its own: selection and RandR notices come to the connection that asked for them.
     std::shared_ptr<XcbConnection> display;
     xcb_connection_t *connection = nullptr;
@@ -174,6 +178,7 @@ X11PanelWindowing::X11PanelWindowing(const XcbDisplay &display, QObject *parent)
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     xcb_flush(d->connection);
     d->compositor = Compositor::isRunning(d->connection, d->display->screenNumber());
+    d->xcbDisplay = &display;
     d->available = true;
     d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
     connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->readEvents(); });
@@ -288,6 +293,13 @@ bool X11PanelWindowing::isPointerButtonHeld() const
     constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3
         | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
     return reply && (reply->mask & buttons) != 0;
+}
+
+std::unique_ptr<HoverStrip> X11PanelWindowing::makeHoverStrip()
+{
+    if (!d->available)
+        return nullptr;
+    return std::make_unique<X11HoverStrip>(*d->xcbDisplay);
 }
 
 #include "moc_X11PanelWindowing.cpp"

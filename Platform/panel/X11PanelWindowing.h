@@ -29,6 +29,8 @@ public:
     [[nodiscard]] WId activeWindow() const override;
     void activate(WId window) override;
     [[nodiscard]] bool isPointerButtonHeld() const override;
+    //! An X11HoverStrip on a connection of its own to the same display.
+    [[nodiscard]] std::unique_ptr<HoverStrip> makeHoverStrip() override;
 
 private:
     struct Private;

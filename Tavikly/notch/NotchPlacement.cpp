@@ -44,8 +44,12 @@ std::optional<VeskPlacement> NotchPlacement::refresh(const AppSettings *settings
     else if (settings)
         style = settings->notchlessRestingStyle();
     const VeskPlacement placement = ScreenGeometryProviding::placement(*display, style == NotchlessRestingStyle::hideUntilHover);
-    if (m_current != placement) {
+    std::optional<Rect> hiddenRest;
+    if (placement.restingFrame.height() == 0)
+        hiddenRest = ScreenGeometryProviding::placement(*display, false).restingFrame;
+    if (m_current != placement || m_hiddenRestFrame != hiddenRest) {
         m_current = placement;
+        m_hiddenRestFrame = hiddenRest;
         Q_EMIT changed();
     }
     return placement;

@@ -47,6 +47,11 @@ public:
     }
     //! The placement; none before the first display was found.
     [[nodiscard]] const std::optional<VeskPlacement> &current() const { return m_current; }
+    /*!
+     * Where the resting notch would stand if it showed, while the placement hides it at rest:
+     * where the pointer brings the hidden notch. None while the resting notch shows.
+     */
+    [[nodiscard]] const std::optional<Rect> &hiddenRestFrame() const { return m_hiddenRestFrame; }
 
     /*!
      * Recomputes the placement from the displays and \a settings (may be null: the first display,
@@ -76,4 +81,5 @@ private:
     std::unique_ptr<ScreenGeometryProviding> m_geometry;
     std::optional<RestingStyleProvider> m_restingStyleOverride;
     std::optional<VeskPlacement> m_current;
+    std::optional<Rect> m_hiddenRestFrame;
 };

@@ -66,9 +66,11 @@ NotchCompactSource *TavikNotchController::availableCompactSource() const
 void TavikNotchController::setSurfaceHostFactory(SurfaceHostFactory factory)
 {
     m_surfaceHostFactory = std::move(factory);
-    if (m_surfaceHost || m_presentationState != VeskPresentationState::resting || m_restingSurfaceHiddenByPlacement)
+    if (m_surfaceHost || m_presentationState != VeskPresentationState::resting)
         return;
-    if (NotchSurfaceHosting *host = ensureSurfaceHost())
+    // Hidden at rest, the panel is made all the same: the pointer brings the notch out on it.
+    NotchSurfaceHosting *host = ensureSurfaceHost();
+    if (host && !m_restingSurfaceHiddenByPlacement)
         host->showResting();
 }
 

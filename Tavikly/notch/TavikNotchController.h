@@ -90,7 +90,8 @@ public:
 
     /*!
      * The panel's maker. A notch that came to rest before there was one (the modules start
-     * before the application's views exist) is put on its new panel at once.
+     * before the application's views exist) is put on its new panel at once; one the placement
+     * hides at rest gets its panel all the same, hidden.
      */
     void setSurfaceHostFactory(SurfaceHostFactory factory);
     //! The panel, once made.

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FakeHoverStrip.h"
+
 #include "panel/PanelWindowing.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 
 /*!
  * \brief Panel windowing that only records: the states asked for, the last input and bounding
  * shapes of each window, and the activations; a test plays the compositing manager, the drag
- * source and the pointer's buttons. Header only.
+ * source and the pointer's buttons, and makes fake hover strips. Header only.
  */
 class FakePanelWindowing final : public PanelWindowing
 {
@@ -24,6 +27,8 @@ public:
     bool compositor = true;
     WId active = 0;
     bool buttonHeld = false;
+    //! The strip made last.
+    QPointer<FakeHoverStrip> strip;
 
     [[nodiscard]] bool isAvailable() const override { return true; }
     void setPanelStates(WId window) override { calls << QStringLiteral("states %1").arg(window); }
@@ -45,6 +50,13 @@ public:
         active = window;
     }
     [[nodiscard]] bool isPointerButtonHeld() const override { return buttonHeld; }
+    //! A FakeHoverStrip, remembered in strip while it lives.
+    [[nodiscard]] std::unique_ptr<HoverStrip> makeHoverStrip() override
+    {
+        auto made = std::make_unique<FakeHoverStrip>();
+        strip = made.get();
+        return made;
+    }
 
     //! Plays a compositing manager starting (true) or stopping.
     void setCompositor(bool running)

@@ -6,6 +6,7 @@
 #include "OpenVeskSurfaceHost.h"
 #include "VeskQuickPanel.h"
 
+#include "panel/HoverStrip.h"
 #include "panel/PanelWindowing.h"
 
 #include <QQuickItem>
@@ -19,6 +20,7 @@ NotchPanelStage::NotchPanelStage(QQmlEngine &engine, AppServices &environment, D
     , m_desktop(desktop)
     , m_appearance(appearance)
     , m_windowing(std::move(windowing))
+    , m_hoverStrip(m_windowing->makeHoverStrip())
     , m_panel(std::make_unique<VeskQuickPanel>(engine, environment.screens(), *m_windowing, environment.scheduler()))
     , m_openMainWindow(std::move(openMainWindow))
 {
@@ -36,8 +38,9 @@ TavikNotchController::SurfaceHostFactory NotchPanelStage::hostFactory()
         if (!self)
             return nullptr;
         VeskQuickPanel *panel = self->m_panel.get();
-        const NotchSurfaceStage stage{self->m_engine, *panel, self->m_haptics, self->m_desktop, [panel] { return panel->window(); }, {},
-                                       self->m_openMainWindow};
+        const NotchSurfaceStage stage{self->m_engine, *panel, self->m_haptics, self->m_desktop,
+                                       [panel] { return panel->window(); }, {}, self->m_openMainWindow,
+                                       self->m_hoverStrip.get()};
         return std::make_unique<OpenVeskSurfaceHost>(controller, environment, stage);
     };
 }

@@ -13,6 +13,7 @@
 class AppServices;
 class AppearanceController;
 class DesktopAppearance;
+class HoverStrip;
 class PanelWindowing;
 class QQmlEngine;
 class VeskQuickPanel;
@@ -51,6 +52,8 @@ private:
     DesktopAppearance *m_desktop;
     QPointer<AppearanceController> m_appearance;
     std::unique_ptr<PanelWindowing> m_windowing;
+    //! Where the pointer brings out the notch hidden at rest; none without a display.
+    std::unique_ptr<HoverStrip> m_hoverStrip;
     std::unique_ptr<VeskQuickPanel> m_panel;
     VeskHaptics m_haptics;
     std::function<void()> m_openMainWindow;

@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "AppSettings.h"
 #include "ModuleRegistry.h"
+#include "NotchHoverStrip.h"
 #include "NotchViewServices.h"
 #include "PackageServices.h"
 #include "TavikNotchController.h"
@@ -97,9 +98,13 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
             return all.first().number;
         return std::nullopt;
     });
-    m_surface->setOnExpand([weak] {
+    QPointer<OpenVeskSurfaceHost> self(this);
+    m_surface->setOnExpand([self, weak] {
         if (weak)
             weak->surfaceDidExpand();
+        // A panel already on the screen opened in place: no new window will come to show.
+        if (self)
+            self->notePanelShown();
     });
     m_surface->setOnCompact([weak] {
         if (weak)
@@ -110,7 +115,6 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
             weak->surfaceDidHide();
     });
     m_surface->setOnFileDrop([weak](const QList<QUrl> &urls) { return weak && weak->drops().performDrop(urls); });
-    QPointer<OpenVeskSurfaceHost> self(this);
     m_surface->setOnChromeTap([self, weak] {
         if (!self || !weak)
             return;
@@ -128,12 +132,15 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
 
     m_workspaceObserver = connect(&environment.accessibility(), &Accessibility::applicationActivated, this,
                                   &OpenVeskSurfaceHost::handleApplicationActivated);
+    if (m_stage.hoverStrip)
+        m_hoverStrip = std::make_unique<NotchHoverStrip>(controller, *m_stage.hoverStrip, environment.screens(), [this] { revealPanel(); });
 }
 
 OpenVeskSurfaceHost::~OpenVeskSurfaceHost()
 {
     qApp->removeEventFilter(this);
     disconnect(m_workspaceObserver);
+    m_hoverStrip.reset();
     m_dragTargetTask.cancel();
     // The surface's contents reach the view services: they go first.
     m_surface.reset();
@@ -192,6 +199,19 @@ void OpenVeskSurfaceHost::showHoverPreview()
     syncState();
     if (m_surface->state() != VeskState::expanded)
         m_surface->expand();
+}
+
+void OpenVeskSurfaceHost::revealPanel()
+{
+    syncState();
+    if (m_surface->state() == VeskState::expanded)
+        return;
+    // From hidden the panel is a new window: it is named once it stands, as an expanding one is.
+    QPointer<OpenVeskSurfaceHost> self(this);
+    m_surface->expand(std::nullopt, [self] {
+        if (self)
+            self->configurePanel(false);
+    });
 }
 
 void OpenVeskSurfaceHost::compact()
@@ -288,6 +308,8 @@ void OpenVeskSurfaceHost::forwardHover(bool hovering)
     if (m_lastHovering == hovering)
         return;
     m_lastHovering = hovering;
+    if (m_hoverStrip)
+        m_hoverStrip->setPanelHovering(hovering);
     if (!m_controller)
         return;
     if (hovering)
@@ -340,8 +362,19 @@ void OpenVeskSurfaceHost::updateDropTarget()
         m_controller->drops().setSelectedTarget(target);
 }
 
+void OpenVeskSurfaceHost::notePanelShown()
+{
+    QQuickWindow *window = panelWindow();
+    if (m_hoverStrip && window && window->isExposed() && m_surface->state() != VeskState::hidden)
+        m_hoverStrip->panelShown();
+}
+
 bool OpenVeskSurfaceHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Expose && m_hoverStrip && watched == panelWindow()) {
+        notePanelShown();
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonPress || !m_controller || !watched->isWindowType())
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);

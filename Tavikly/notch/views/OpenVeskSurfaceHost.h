@@ -17,6 +17,8 @@
 
 class AppServices;
 class DesktopAppearance;
+class HoverStrip;
+class NotchHoverStrip;
 class NotchViewServices;
 class QQmlEngine;
 class QQuickWindow;
@@ -39,6 +41,8 @@ struct NotchSurfaceStage {
     std::function<QPointF()> pointer;
     //! Opens the application's main window when there is none (none: the dashboard button only fronts one).
     std::function<void()> openMainWindow;
+    //! Where the pointer brings out the notch the placement hides at rest (none: only a click or a key does).
+    HoverStrip *hoverStrip = nullptr;
 };
 
 /*!
@@ -88,13 +92,17 @@ public:
     [[nodiscard]] bool isTrackingDropTarget() const { return m_dragTargetTask.isPending(); }
     //! Compares the pointer with the panel's centre and writes the controller's drop target on a change.
     void updateDropTarget();
+    //! What brings out the notch hidden at rest; null without a hover strip.
+    [[nodiscard]] NotchHoverStrip *hoverStrip() const { return m_hoverStrip.get(); }
 
 protected:
-    //! The primary-click monitor: left presses on the panel's window.
+    //! The primary-click monitor (left presses on the panel's window), and the panel coming on screen.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void syncState();
+    //! The hover preview brought out of a hidden rest: opens the panel and names it.
+    void revealPanel();
     void configurePanel(bool front);
     void startCompaction();
     void trackDropTarget(bool dragging);
@@ -102,6 +110,8 @@ private:
     void forwardHover(bool hovering);
     void forwardDrag(bool inFlight);
     void handleApplicationActivated(const RunningApplication &application);
+    //! Tells the hover strip once the panel's window is on the screen.
+    void notePanelShown();
     [[nodiscard]] QPointF pointer() const;
     [[nodiscard]] QQuickWindow *panelWindow() const;
     //! Whether the panel is on the placement's display (or either is not known yet).
@@ -123,4 +133,5 @@ private:
     std::optional<bool> m_lastHovering;
     std::optional<bool> m_lastDragInFlight;
     QMetaObject::Connection m_workspaceObserver;
+    std::unique_ptr<NotchHoverStrip> m_hoverStrip;
 };

@@ -117,7 +117,12 @@ VeskChromeMetrics::Layout VeskChromeMetrics::layout(const Inputs &in)
 
     const double stackWidth = std::max(out.rowSize.width(), out.expandedAreaRoom.width());
     const double stackHeight = std::max(out.rowSize.height(), out.expandedAreaRoom.height());
-    out.chromeSize = QSizeF(std::max(out.notchSectionMinWidth, stackWidth + 2 * radii.top), std::max(notchHeight, stackHeight));
+    // A side showing holds its bands inside the body: centred in a notch shorter than the side
+    // with its bands, the content would touch (or pass) the screen's top edge.
+    const double sidesHeight = std::max(out.leadingSideShown ? out.leadingSideSize.height() : 0,
+                                        out.trailingSideShown ? out.trailingSideSize.height() : 0);
+    out.chromeSize = QSizeF(std::max(out.notchSectionMinWidth, stackWidth + 2 * radii.top),
+                            std::max({notchHeight, stackHeight, sidesHeight}));
 
     const double frameWidth = margins.leading + out.chromeSize.width() + margins.trailing;
     out.chromeFrame = QRectF((in.containerWidth - frameWidth) / 2, 0, frameWidth, out.floatingTopInset + out.chromeSize.height());

@@ -194,6 +194,12 @@ void VeskChromeMetricsTest::layout_data()
     QTest::newRow("hovering compact, top panel 38: row and chrome 38 tall")
         << hovering38 << QSizeF(292, 38) << 0.0 << QSizeF(200, 8) << QSizeF(0, 0) << QSizeF(304, 38) << QRectF(341, 0, 318, 38);
 
+    Inputs tallSides = withSides(inputs(notch, compact), 28, 28);
+    tallSides.notchSize = QSizeF(300, 28);
+    tallSides.leadingContentSize = tallSides.trailingContentSize = QSizeF(28, 28);
+    QTest::newRow("notch compact, sides with their bands taller than the notch: the body holds them")
+        << tallSides << QSizeF(372, 28) << 0.0 << QSizeF(300, 8) << QSizeF(0, 0) << QSizeF(384, 40) << QRectF(308, 0, 384, 40);
+
     Inputs afterCompact = sides;
     afterCompact.state = expanded;
     afterCompact.expandedContentSize = QSizeF(120, 60);

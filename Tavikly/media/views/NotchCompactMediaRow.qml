@@ -4,8 +4,9 @@ import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Media
 
-// One track in the notch's hover preview or announcement: its cover over its title line on the
-// left, the playing indicator and the play/pause glyph at the top right. The glyph is no button:
+// One track in the notch's hover preview or announcement: its cover on the left, the playing
+// indicator and the play/pause glyph at the top right, the title line under both, across the row
+// to its right padding. The glyph is no button:
 // the notch's click hit test looks for it 12 from the right edge and glyphTop from the top, so it
 // stays the row's last element and is placed exactly there.
 Item {
@@ -52,7 +53,9 @@ Item {
 
         Row {
             objectName: "compactTitleLine"
-            width: details.width
+            // Below the indicator it runs to the right padding: stopped beside the artwork's
+            // column, a scrolling title would end in the air well before the notch's edge.
+            width: details.y + y >= indicator.y + indicator.height ? root.width - 2 * details.x : details.width
             height: 16
             spacing: 7
 

@@ -156,6 +156,55 @@ private Q_SLOTS:
         QCOMPARE(glyph->mapRectToItem(popUp, QRectF(0, 0, glyph->width(), glyph->height())), QRectF(popUp->width() - 12 - 22, 12, 22, 22));
     }
 
+    // Under the artwork, the title line spans the row to its right padding, below the indicator,
+    // so a scrolling title runs to 12 from the notch's content edge, not to the indicator's left.
+    void theTitleRunsToTheRightPadding_data()
+    {
+        QTest::addColumn<bool>("popUp");
+        QTest::newRow("pop-up") << true;
+        QTest::newRow("hover preview") << false;
+    }
+    void theTitleRunsToTheRightPadding()
+    {
+        QFETCH(bool, popUp);
+        Views v;
+        QVERIFY(v.load());
+        const QString title = QStringLiteral("A title long enough that it cannot fit in the notch however wide it opens");
+        v.play(MediaPlaybackState::playing, title, QStringLiteral("Artist"));
+        QQuickItem *content = nullptr;
+        if (popUp) {
+            v.n.notch->showResting(false);
+            v.n.media().handlePlayingItemChanged(newTrack(title));
+            content = v.content("tavik-notch-media-transient");
+        } else {
+            v.n.notch->pointerEntered();
+            v.n.advance(TavikNotchController::hoverChromeSettleDelay);
+            content = v.content("tavik-notch-hover-preview");
+        }
+        QTRY_COMPARE(content->opacity(), 1.0);
+        const auto rectIn = [content](const QQuickItem *item) { return item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height())); };
+        const QRectF line = rectIn(findItem(content, QStringLiteral("compactTitleLine")));
+        const QRectF indicator = rectIn(findItem(content, QStringLiteral("compactPlaybackIndicator")));
+        const QRectF artwork = rectIn(findItem(content, QStringLiteral("compactArtwork")));
+        QCOMPARE(line.left(), 12.0);
+        QCOMPARE(line.right(), content->width() - 12);
+        QVERIFY(line.top() >= indicator.bottom());
+        QCOMPARE(line.top(), artwork.bottom() + 3);
+        QQuickItem *marquee = findItem(content, QStringLiteral("marqueeTitle"));
+        QVERIFY(marquee);
+        QVERIFY(findItem(marquee, QStringLiteral("marqueeScroller"))->isVisible());
+        const QRectF scrolled = rectIn(marquee);
+        if (popUp) {
+            QCOMPARE(scrolled.right(), content->width() - 12);
+        } else {
+            // The artist keeps its place at the line's end.
+            const QRectF secondary = rectIn(findItem(content, QStringLiteral("compactSecondary")));
+            QCOMPARE(secondary.right(), content->width() - 12);
+            QCOMPARE(scrolled.right() + 7, secondary.left());
+        }
+        v.harness.grabAndSave(popUp ? QStringLiteral("NotchPopUpLongTitle") : QStringLiteral("NotchHoverLongTitle"));
+    }
+
     void popUpShowsItsOwnTrack_data() { addAppearanceRows(); }
     void popUpShowsItsOwnTrack()
     {

@@ -62,8 +62,9 @@ private Q_SLOTS:
         QCOMPARE(x11.printedLines(beneath).constFirst(),
                  QStringLiteral("button 1 %1 %2").arg(place.center().x() - client.x()).arg(place.center().y() - client.y()));
         x11.movePointerTo(place.center() + QPoint(0, 200));
+        // Served in order: any crossing of the strip's is on its socket once the server has done the move.
         x11.sync();
-        QTest::qWait(0);
+        QCoreApplication::processEvents();
         QCOMPARE(entered.count(), 2);
         QCOMPARE(left.count(), 1);
         QVERIFY(!strip.isShown());

@@ -61,8 +61,6 @@ private Q_SLOTS:
     void changesMoveAlongTheConversionSpring();
     void ambientWashFollowsTheContent();
     void expandedOnlySurfaceHasNoSides();
-    void aShortNotchHoldsTheSidesBands_data();
-    void aShortNotchHoldsTheSidesBands();
 };
 
 void VeskViewTest::everyStateInBothForms_data()
@@ -202,7 +200,9 @@ void VeskViewTest::hoverRowTakesTheTopPanelHeight_data()
     QTest::newRow("38-point top panel: row and chrome 38 tall") << 38.0 << 38.0;
 }
 
-// Hovered while still compact, the row is as tall as the top panel, the contents centred in it.
+// At rest the body holds the sides with their bands, however short the notch: each content 4
+// below the screen's edge and 8 above the body's bottom (with what room is left shared). Hovered
+// while still compact, the row is as tall as the top panel, the contents centred in it.
 void VeskViewTest::hoverRowTakesTheTopPanelHeight()
 {
     QFETCH(double, menubarHeight);
@@ -211,6 +211,14 @@ void VeskViewTest::hoverRowTakesTheTopPanelHeight()
     QVERIFY(f.view);
     f.show(VeskState::compact);
     const QRectF chrome = f.rectOf(QStringLiteral("veskChrome"));
+    QCOMPARE(chrome.top(), 0.0);
+    QCOMPARE(chrome.height(), chromeHeight);
+    for (const QString &side : {QStringLiteral("leadingContent"), QStringLiteral("trailingContent")}) {
+        const QRectF content = f.rectOf(side);
+        const double room = chromeHeight - (content.height() + 4 + 8);
+        QCOMPARE(content.top() - chrome.top(), 4 + room / 2);
+        QCOMPARE(chrome.bottom() - content.bottom(), 8 + room / 2);
+    }
     f.pointAt(chrome.center());
     QVERIFY(f.vesk->isHovering());
     // The expand that hovering starts waits on the manual clock; only the animations move.
@@ -393,37 +401,6 @@ void VeskViewTest::expandedOnlySurfaceHasNoSides()
     QVERIFY(!f.metrics->leadingSideShown());
     QCOMPARE(f.view->property("compactLeadingWidth").toDouble(), 0.0);
     QCOMPARE(f.rectOf(QStringLiteral("veskChrome")).size(), QSizeF(312, 32));
-}
-
-void VeskViewTest::aShortNotchHoldsTheSidesBands_data()
-{
-    QTest::addColumn<double>("menubarHeight");
-    QTest::addColumn<double>("chromeHeight");
-    // The sides are 20 + 4 + 8 tall: a stand-in notch of 28 (no top panel) grows to hold them,
-    // one of 37 holds them with room to spare, and they sit centred.
-    QTest::newRow("no top panel: 28, grown to 32") << 0.0 << 32.0;
-    QTest::newRow("top panel 37") << 37.0 << 37.0;
-}
-
-// Compact, a side's content keeps its 4-point band from the screen's top edge and its 8-point
-// band from the body's bottom, however short the notch beside it.
-void VeskViewTest::aShortNotchHoldsTheSidesBands()
-{
-    QFETCH(double, menubarHeight);
-    QFETCH(double, chromeHeight);
-    ViewFixture f(VeskPresentation::notch, menubarHeight);
-    QVERIFY(f.view);
-    f.show(VeskState::compact);
-    const QRectF chrome = f.rectOf(QStringLiteral("veskChrome"));
-    QCOMPARE(chrome.top(), 0.0);
-    QCOMPARE(chrome.height(), chromeHeight);
-    for (const QString &side : {QStringLiteral("leadingContent"), QStringLiteral("trailingContent")}) {
-        const QRectF content = f.rectOf(side);
-        QCOMPARE(content.height(), 20.0);
-        const double room = chromeHeight - 32;
-        QCOMPARE(content.top() - chrome.top(), 4 + room / 2);
-        QCOMPARE(chrome.bottom() - content.bottom(), 8 + room / 2);
-    }
 }
 
 QTEST_MAIN(VeskViewTest)

@@ -361,6 +361,7 @@ private Q_SLOTS:
         const auto restingStyle = [](NotchlessRestingStyle style) {
             JsonFileDefaults defaults(JsonFileDefaults::standardPath());
             AppSettings settings(defaults);
+            settings.setEnabledModules({ModuleID(QStringLiteral("vesk"))});
             settings.setNotchlessRestingStyle(style);
             return defaults.synchronize();
         };

@@ -97,6 +97,17 @@ private:
         return rects.size() == 1 ? rects.constFirst() : QRect();
     }
 
+    //! A window at \a geometry that prints the clicks it gets, to see clicks the notch leaves reach it.
+    static xcb_window_t startBeneath(DrivenApp &driven, const QRect &geometry)
+    {
+        X11Fixture::TestClientOptions options;
+        options.title = QStringLiteral("Beneath the notch");
+        options.position = geometry.topLeft();
+        options.size = geometry.size();
+        options.printButtons = true;
+        return driven.x11.startTestClient(options);
+    }
+
     //! The application's main windows the window manager lists.
     static int mainWindows(const DrivenApp &driven)
     {
@@ -152,12 +163,7 @@ private Q_SLOTS:
     {
         DrivenApp driven;
         // A window beneath the notch's panel, to see clicks beside the notch reach it.
-        X11Fixture::TestClientOptions options;
-        options.title = QStringLiteral("Beneath the notch");
-        options.position = QPoint(200, 60);
-        options.size = QSize(600, 300);
-        options.printButtons = true;
-        const xcb_window_t beneath = driven.x11.startTestClient(options);
+        const xcb_window_t beneath = startBeneath(driven, QRect(200, 60, 600, 300));
         QVERIFY(beneath != XCB_WINDOW_NONE);
         QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
 
@@ -369,12 +375,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&restingStyle] { restingStyle(NotchlessRestingStyle::fakeNotch); });
         DrivenApp driven;
         // A window across the top centre, to see clicks beside the notch's place reach it.
-        X11Fixture::TestClientOptions options;
-        options.title = QStringLiteral("Beneath the notch");
-        options.position = QPoint(600, 0);
-        options.size = QSize(700, 400);
-        options.printButtons = true;
-        const xcb_window_t beneath = driven.x11.startTestClient(options);
+        const xcb_window_t beneath = startBeneath(driven, QRect(600, 0, 700, 400));
         QVERIFY(beneath != XCB_WINDOW_NONE);
         const QRect client = *driven.x11.clientGeometry(beneath);
         driven.x11.movePointerTo(QPoint(960, 800));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SymbolCatalog.h"
 
+#include "DrawnSymbol.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -132,6 +134,11 @@ constexpr std::pair<const char *, const char *> table[] = {
 QString SymbolCatalog::fontFamily()
 {
     return QStringLiteral("Material Icons");
+}
+
+bool SymbolCatalog::isDrawn(const QString &symbol)
+{
+    return DrawnSymbol::isDrawn(symbol);
 }
 
 QString SymbolCatalog::ligature(const QString &symbol)

@@ -31,6 +31,8 @@ public:
     static QString fontFamily();
     //! The ligature that draws \a symbol, or an empty string when the catalogue has none.
     Q_INVOKABLE static QString ligature(const QString &symbol);
+    //! Whether \a symbol is drawn in outline (DrawnSymbol) rather than by its ligature.
+    Q_INVOKABLE static bool isDrawn(const QString &symbol);
     //! Every entry: symbol name and ligature.
     static std::span<const std::pair<const char *, const char *>> entries();
 

@@ -3,20 +3,30 @@ import QtQuick
 import Tavikly.Core
 import Tavikly.Design
 
-// One symbol, drawn from the icon font through its ligature, in a square of the given size.
+// One symbol, drawn from the icon font through its ligature, in a square of the given size; one
+// the font has only filled ("pin") is drawn in outline, apart from its filled form.
 Text {
     id: root
 
     property string systemImage
     property real size: 13
+    readonly property bool drawn: SymbolCatalog.isDrawn(root.systemImage)
 
     width: size
     height: size
-    text: SymbolCatalog.ligature(root.systemImage)
+    text: drawn ? "" : SymbolCatalog.ligature(root.systemImage)
     font.family: SymbolCatalog.fontFamily
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     textFormat: Text.PlainText
     Accessible.ignored: true
+
+    DrawnSymbol {
+        objectName: "drawnSymbol"
+        anchors.fill: parent
+        visible: root.drawn
+        symbol: root.drawn ? root.systemImage : ""
+        color: root.color
+    }
 }

@@ -19,5 +19,10 @@ QtObject {
     readonly property font subheadlineMedium: Qt.font({ family: family, pixelSize: 11, weight: Font.Medium })
     readonly property font subheadlineSemibold: Qt.font({ family: family, pixelSize: 11, weight: Font.DemiBold })
     readonly property font caption: Qt.font({ family: family, pixelSize: 10, weight: Font.Normal })
+    readonly property font captionSemibold: Qt.font({ family: family, pixelSize: 10, weight: Font.DemiBold })
+    //! The smallest style, which the desktop draws at the caption's size.
+    readonly property font caption2: Qt.font({ family: family, pixelSize: 10, weight: Font.Normal })
+    readonly property font caption2Semibold: Qt.font({ family: family, pixelSize: 10, weight: Font.DemiBold })
+    //! Digits of one width, so times line up: a face with tabular digits, as Inter's need a feature Qt 6.4 cannot ask for.
     readonly property font captionMonospaced: Qt.font({ family: monospaceFamily, pixelSize: 10, weight: Font.Normal })
 }

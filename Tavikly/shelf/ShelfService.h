@@ -72,8 +72,8 @@ public:
     void pruneMissingItems() override;
     [[nodiscard]] std::optional<QUrl> resolvedURL(const ShelfItem &item) const override;
     //! Without a file manager that takes the request, opens the folder the item is in.
-    void reveal(const ShelfItem &item) override;
-    void copyPath(const ShelfItem &item) override;
+    void reveal(const ShelfItem &item, std::function<void(bool shown)> done = {}) override;
+    bool copyPath(const ShelfItem &item) override;
     void share(const QList<ShelfItem> &items, QQuickItem *anchor = nullptr) override;
     [[nodiscard]] bool isNearbySharingAvailable() const override;
     void sendViaAirDrop(const QList<QUrl> &urls, Completion completion = {}) override;

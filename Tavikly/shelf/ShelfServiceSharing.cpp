@@ -14,26 +14,33 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-void ShelfService::reveal(const ShelfItem &item)
+void ShelfService::reveal(const ShelfItem &item, std::function<void(bool shown)> done)
 {
     const std::optional<QUrl> url = resolvedURL(item);
     if (!url)
         return;
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(url->toLocalFile()).absolutePath());
-    m_sharing.showInFileManager({*url}, [self = QPointer<ShelfService>(this), folder](bool shown) {
+    m_sharing.showInFileManager({*url}, [self = QPointer<ShelfService>(this), folder, done = std::move(done)](bool shown) {
         // Without a file manager that selects items, the folder opens in whatever opens folders.
-        if (!shown && self && !self->m_workspace.openURL(folder))
-            qCWarning(lcShelf) << "Neither the file manager nor a folder handler showed the item.";
+        if (!shown && self) {
+            shown = self->m_workspace.openURL(folder);
+            if (!shown)
+                qCWarning(lcShelf) << "Neither the file manager nor a folder handler showed the item.";
+        }
+        if (done && self)
+            done(shown);
     });
 }
 
-void ShelfService::copyPath(const ShelfItem &item)
+bool ShelfService::copyPath(const ShelfItem &item)
 {
     const std::optional<QUrl> url = resolvedURL(item);
     if (!url)
-        return;
-    if (!m_pasteboard.write({{QStringLiteral("text/plain;charset=utf-8"), url->toLocalFile().toUtf8()}}))
-        qCWarning(lcShelf) << "The path was not copied: another application kept the clipboard.";
+        return false;
+    if (m_pasteboard.write({{QStringLiteral("text/plain;charset=utf-8"), url->toLocalFile().toUtf8()}}))
+        return true;
+    qCWarning(lcShelf) << "The path was not copied: another application kept the clipboard.";
+    return false;
 }
 
 void ShelfService::share(const QList<ShelfItem> &items, QQuickItem *anchor)

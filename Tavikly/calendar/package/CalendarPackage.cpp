@@ -5,6 +5,7 @@
 #include "CalendarModule.h"
 #include "CalendarPageServices.h"
 #include "CalendarService.h"
+#include "ModuleRegistry.h"
 #include "NotchPageHost.h"
 #include "NotchPages.h"
 #include "PackageServices.h"
@@ -35,7 +36,10 @@ void CalendarPackage::extensionsInitialized(AppServices &app)
     if (!pages)
         return;
     // Made once, so the events follow the notch whether or not its views are up.
-    m_pageServices = std::make_unique<CalendarPageServices>(app.packageServices().find<NotchPageHost>(), m_service.get());
+    AppServices *environment = &app;
+    m_pageServices = std::make_unique<CalendarPageServices>(app.packageServices().find<NotchPageHost>(), m_service.get(), [environment] {
+        return environment->modules().running().contains(CalendarModule::staticDescriptor().id);
+    });
     CalendarPageServices *services = m_pageServices.get();
     // After the files, the clipboard and now playing; behind its permission; its launcher in the header.
     NotchPage page;

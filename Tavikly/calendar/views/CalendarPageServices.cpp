@@ -4,10 +4,12 @@
 #include "CalendarDayTexts.h"
 #include "CalendarEventsReading.h"
 
-CalendarPageServices::CalendarPageServices(NotchPageHost *host, CalendarEventsReading *calendar, QObject *parent)
+CalendarPageServices::CalendarPageServices(NotchPageHost *host, CalendarEventsReading *calendar, LauncherShown launcherShown,
+                                           QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_calendar(calendar)
+    , m_launcherShown(std::move(launcherShown))
 {
     if (calendar)
         connect(calendar, &CalendarEventsReading::nextEventTitleChanged, this, &CalendarPageServices::launcherChanged);
@@ -16,8 +18,13 @@ CalendarPageServices::CalendarPageServices(NotchPageHost *host, CalendarEventsRe
     connect(host, &NotchPageHost::currentPageChanged, this, &CalendarPageServices::startAgain);
     connect(host, &NotchPageHost::presentationChanged, this, [this] {
         Q_EMIT launcherChanged();
-        if (m_host->isOpen())
-            startAgain();
+        if (!m_host->isOpen())
+            return;
+        startAgain();
+        // The header's launcher shows its event dot from the first opening after a start; from
+        // then on the calendar's own change signals keep it current.
+        if (!m_eventsRead && (!m_launcherShown || m_launcherShown()))
+            refreshEvents();
     });
     connect(host, &NotchPageHost::permissionGranted, this, [this](PermissionKind kind) {
         if (kind == permission)
@@ -47,6 +54,7 @@ void CalendarPageServices::startAgain()
 
 void CalendarPageServices::refreshEvents()
 {
+    m_eventsRead = true;
     if (m_calendar)
         m_calendar->refresh();
     Q_EMIT eventsRefreshRequested();

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class CalendarEventsReading;
 
 /*!
@@ -20,8 +22,10 @@ class CalendarEventsReading;
  * read afresh, and the page has refreshed unless the notch left it meanwhile. Coming to a page
  * or the notch opening starts again from "not refreshed". The events are read again whenever
  * access is found granted afresh, and when the notch, settled on the page, finds it granted.
- * Today is read again each time the notch opens or closes, so the launcher never shows
- * yesterday. Made once by the calendar's package over the notch's host. Main thread only.
+ * The first opening after a start reads the events too, so the launcher has its event dot
+ * without the page; the calendar's watch keeps them current from then on, and a start itself
+ * reads nothing. Today is read again each time the notch opens or closes, so the launcher never
+ * shows yesterday. Made once by the calendar's package over the notch's host. Main thread only.
  */
 class CalendarPageServices : public QObject
 {
@@ -45,8 +49,15 @@ public:
     //! The page's name among the notch's pages.
     static QString pageId() { return QStringLiteral("calendar"); }
 
-    //! Over \a host (none: nothing is followed) and the \a calendar's events (none: only the requests are told).
-    CalendarPageServices(NotchPageHost *host, CalendarEventsReading *calendar, QObject *parent = nullptr);
+    //! Whether the calendar's launcher is in the notch's header (its module runs).
+    using LauncherShown = std::function<bool()>;
+
+    /*!
+     * Over \a host (none: nothing is followed) and the \a calendar's events (none: only the
+     * requests are told); \a launcherShown empty: the launcher always is.
+     */
+    CalendarPageServices(NotchPageHost *host, CalendarEventsReading *calendar, LauncherShown launcherShown = {},
+                         QObject *parent = nullptr);
 
     /*!
      * "Open Calendar, " and \a today's weekday, month and day in \a locale, then
@@ -77,7 +88,10 @@ private:
 
     QPointer<NotchPageHost> m_host;
     QPointer<CalendarEventsReading> m_calendar;
+    LauncherShown m_launcherShown;
     bool m_detailHasRefreshed = false;
     //! Counts the fresh starts, so an arrival that one superseded writes nothing.
     int m_run = 0;
+    //! The events were read since the start: the notch's opening need not read them.
+    bool m_eventsRead = false;
 };

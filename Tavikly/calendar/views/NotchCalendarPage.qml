@@ -61,7 +61,7 @@ Item {
                 anchors.right: parent.right
                 anchors.baseline: todayTitle.baseline
                 text: "Upcoming"
-                font: Qt.font({ family: SystemTextStyle.family, pixelSize: 9 })
+                font: SystemTextStyle.caption2
                 color: Qt.rgba(1, 1, 1, 0.42)
                 textFormat: Text.PlainText
             }
@@ -93,7 +93,10 @@ Item {
                     x: dot.width + 8
                     width: 48
                     text: row.modelData.timeText
-                    font: Qt.font({ family: SystemTextStyle.family, pixelSize: 9})
+                    font: SystemTextStyle.captionMonospaced
+                    // Digits of one width; a long time ("11:30 PM") shrinks into the 48 rather than losing its marker.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
                     color: "#0a84ff"
                     elide: Text.ElideRight
                     textFormat: Text.PlainText

@@ -73,7 +73,7 @@ Item {
         }
         Text {
             text: "Camera active"
-            font: Qt.font({ family: SystemTextStyle.family, pixelSize: 9, weight: Font.DemiBold })
+            font: SystemTextStyle.caption2Semibold
             color: "#30d158"
             textFormat: Text.PlainText
         }

@@ -2,14 +2,11 @@
 #include "ClipboardImageProvider.h"
 
 #include "ClipboardService.h"
+#include "RoundedTile.h"
 
 #include "files/UntrustedImage.h"
 
-#include <algorithm>
-
 #include <QStringList>
-#include <QPainter>
-#include <QPainterPath>
 #include <QUuid>
 
 ClipboardImageProvider::ClipboardImageProvider(ClipboardService &clipboard)
@@ -46,22 +43,5 @@ QImage ClipboardImageProvider::decode(const QByteArray &data, const QSize &reque
 
 QImage ClipboardImageProvider::tile(const QImage &picture, const QSize &size, qreal cornerFraction)
 {
-    if (picture.isNull() || size.isEmpty())
-        return {};
-    QImage result(size, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF bounds(QPointF(0, 0), QSizeF(size));
-    const qreal radius = std::clamp(cornerFraction, 0.0, 0.5) * std::min(size.width(), size.height());
-    QPainterPath clip;
-    clip.addRoundedRect(bounds, radius, radius);
-    painter.setClipPath(clip);
-    // Fill: scale until both edges are covered, centre, and let the clip cut the rest.
-    const QSizeF covering = QSizeF(picture.size()).scaled(bounds.size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(QPointF((bounds.width() - covering.width()) / 2, (bounds.height() - covering.height()) / 2), covering);
-    painter.drawImage(target, picture);
-    painter.end();
-    return result;
+    return roundedTile(picture, size, cornerFraction);
 }

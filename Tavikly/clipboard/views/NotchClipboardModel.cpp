@@ -66,6 +66,9 @@ void NotchClipboardModel::setServices(ClipboardViewServices *services)
         return;
     if (m_clipboard)
         disconnect(m_clipboard, nullptr, this, nullptr);
+    disconnect(m_bannerWatch);
+    m_bannerWatch = {};
+    m_banner = {};
     m_services = services;
     m_clipboard = services ? &services->clipboard() : nullptr;
     m_rows->setSourceModel(m_clipboard ? m_clipboard->itemModel() : nullptr);
@@ -105,6 +108,31 @@ void NotchClipboardModel::copyFromPage(const QString &id)
     AppState &state = m_services->state();
     if (ClipboardActions::copyBack(*m_clipboard, state, QUuid(id), false))
         state.showBanner(copiedBanner, AppBanner::Style::success);
+    // The banner the copy showed, success or error, is the page's notice for as long as it stays.
+    m_banner = state.banner() ? state.banner()->id : QUuid();
+    if (!m_bannerWatch)
+        m_bannerWatch = connect(&state, &AppState::bannerChanged, this, &NotchClipboardModel::noticeChanged);
+    Q_EMIT noticeChanged();
+}
+
+const AppBanner *NotchClipboardModel::pageBanner() const
+{
+    if (!m_services || m_banner.isNull())
+        return nullptr;
+    const std::optional<AppBanner> &banner = m_services->state().banner();
+    return banner && banner->id == m_banner ? &*banner : nullptr;
+}
+
+QString NotchClipboardModel::notice() const
+{
+    const AppBanner *banner = pageBanner();
+    return banner ? banner->message : QString();
+}
+
+bool NotchClipboardModel::noticeIsError() const
+{
+    const AppBanner *banner = pageBanner();
+    return banner && banner->style == AppBanner::Style::error;
 }
 
 #include "moc_NotchClipboardModel.cpp"

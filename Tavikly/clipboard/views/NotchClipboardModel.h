@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
+struct AppBanner;
 class ClipboardService;
 class ClipboardViewServices;
 
@@ -35,6 +37,12 @@ class NotchClipboardModel : public QObject
     Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
     //! Every item, pinned ones too.
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    /*!
+     * The banner the page's last copy showed, while the application shows it: the page says it
+     * too, as the main window that shows banners may be closed. Empty when none.
+     */
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(bool noticeIsError READ noticeIsError NOTIFY noticeChanged)
 
 public:
     static constexpr int rowHeight = 20;
@@ -54,6 +62,8 @@ public:
     [[nodiscard]] QVariantList items() const { return m_items; }
     [[nodiscard]] int count() const { return m_count; }
     [[nodiscard]] QAbstractItemModel *rows() const;
+    [[nodiscard]] QString notice() const;
+    [[nodiscard]] bool noticeIsError() const;
 
     //! The home card's copy of the item \a id (UUID text); a failure changes nothing and says nothing.
     Q_INVOKABLE void copyFromCard(const QString &id);
@@ -63,9 +73,12 @@ public:
 Q_SIGNALS:
     void servicesChanged();
     void itemsChanged();
+    void noticeChanged();
 
 private:
     void reload();
+    //! The banner now shown, if it is the one the page's last copy showed.
+    [[nodiscard]] const AppBanner *pageBanner() const;
 
     QPointer<ClipboardViewServices> m_services;
     QPointer<ClipboardService> m_clipboard;
@@ -73,4 +86,7 @@ private:
     int m_count = 0;
     //! Over the service's item model, whose inserts and removals it passes on as they come.
     std::unique_ptr<QIdentityProxyModel> m_rows;
+    //! The banner of the page's last copy; its state is the services' (held weakly with them).
+    QUuid m_banner;
+    QMetaObject::Connection m_bannerWatch;
 };

@@ -53,6 +53,24 @@ Item {
                 font: Qt.font({ family: SystemTextStyle.family, pixelSize: 10, weight: Font.DemiBold })
                 color: Qt.rgba(1, 1, 1, 0.58)
             }
+            // What the last press did ("Copied"), said in the notch itself: the main window,
+            // where banners show, may be closed.
+            Text {
+                objectName: "clipboardPageNotice"
+                anchors.left: title.right
+                anchors.leftMargin: 8
+                anchors.right: count.left
+                anchors.rightMargin: 8
+                anchors.baseline: title.baseline
+                visible: text !== ""
+                text: clipboard.notice
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: SystemTextStyle.caption2Semibold
+                color: clipboard.noticeIsError ? "#ff6961" : "#30d158"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
             Text {
                 id: count
                 objectName: "clipboardPageCount"

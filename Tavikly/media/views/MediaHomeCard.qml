@@ -61,7 +61,7 @@ Item {
                     }
                     Text {
                         text: "Nothing playing"
-                        font: Qt.font({ family: SystemTextStyle.family, pixelSize: 12, weight: Font.DemiBold })
+                        font: SystemTextStyle.captionSemibold
                         color: "white"
                     }
                 }

@@ -50,10 +50,14 @@ public:
     virtual void pruneMissingItems() = 0;
     //! Where \a item's file or folder is now; none when it is gone, and for other kinds.
     [[nodiscard]] virtual std::optional<QUrl> resolvedURL(const ShelfItem &item) const = 0;
-    //! Shows \a item's file selected in the file manager.
-    virtual void reveal(const ShelfItem &item) = 0;
-    //! Puts the path of \a item's file on the clipboard as plain text.
-    virtual void copyPath(const ShelfItem &item) = 0;
+    /*!
+     * Shows \a item's file selected in the file manager, or its folder in whatever opens
+     * folders; then calls \a done, if given, with whether either showed it. An item whose file
+     * is gone shows nothing and calls nothing.
+     */
+    virtual void reveal(const ShelfItem &item, std::function<void(bool shown)> done = {}) = 0;
+    //! Puts the path of \a item's file on the clipboard as plain text; answers whether it is there.
+    virtual bool copyPath(const ShelfItem &item) = 0;
     /*!
      * \brief Offers the files of \a items to other applications in a menu at \a anchor (the key
      * window's content when null); shows nothing without files, anchor or target.

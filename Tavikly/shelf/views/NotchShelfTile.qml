@@ -92,16 +92,12 @@ Item {
             radius: 10
             color: Qt.rgba(1, 1, 1, 0.06)
 
-            Item {
+            ShelfThumbnail {
                 anchors.fill: parent
-                anchors.margins: 1
-                clip: true
-                ShelfThumbnail {
-                    anchors.fill: parent
-                    kind: root.kind
-                    source: root.thumbnailSource
-                    fill: true
-                }
+                kind: root.kind
+                source: root.thumbnailSource
+                fill: true
+                cornerRadius: thumbnail.radius
             }
             Rectangle {
                 objectName: "shelfTileRing"
@@ -120,7 +116,11 @@ Item {
                 y: -4
                 width: 14
                 height: 14
-                visible: root.hovering
+                // Fades in and out with the pointer, as the ring does; pressable only while it shows.
+                opacity: root.hovering ? 1 : 0
+                visible: opacity > 0
+                enabled: root.hovering
+                Behavior on opacity { NumberAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
                 Accessible.name: "Remove " + root.title
                 onClicked: root.remove()
                 contentItem: Item {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShelfThumbnailProvider.h"
 
+#include "RoundedTile.h"
+
 #include "files/UntrustedFile.h"
 #include "files/UntrustedImage.h"
 
@@ -16,6 +18,7 @@
 #include <QPixmap>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -142,10 +145,10 @@ QString ShelfThumbnailProvider::imageSource(const QUrl &url)
 
 QString ShelfThumbnailProvider::pathOf(const QString &id)
 {
-    const qsizetype slash = id.indexOf(QLatin1Char('/'));
-    if (slash < 0)
+    const QStringList parts = id.split(QLatin1Char('/'));
+    if (parts.size() < 2)
         return {};
-    const auto decoded = QByteArray::fromBase64Encoding(id.mid(slash + 1).toLatin1(),
+    const auto decoded = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
                                                         QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
@@ -153,7 +156,17 @@ QString ShelfThumbnailProvider::pathOf(const QString &id)
     return QDir::isAbsolutePath(path) ? path : QString();
 }
 
-QQuickImageResponse *ShelfThumbnailProvider::requestImageResponse(const QString &id, const QSize &)
+std::optional<qreal> ShelfThumbnailProvider::tileCorner(const QString &id)
+{
+    const QStringList parts = id.split(QLatin1Char('/'));
+    if (parts.size() != 4 || parts.at(2) != QLatin1String("tile"))
+        return std::nullopt;
+    bool ok = false;
+    const qreal corner = parts.at(3).toDouble(&ok);
+    return ok && corner >= 0 ? std::optional(corner) : std::nullopt;
+}
+
+QQuickImageResponse *ShelfThumbnailProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
     auto *response = new ShelfThumbnailResponse;
     const QString path = pathOf(id);
@@ -162,14 +175,21 @@ QQuickImageResponse *ShelfThumbnailProvider::requestImageResponse(const QString 
         response->delivery()->deliver({});
         return response;
     }
-    m_pool.start([delivery = response->delivery(), path] {
+    // A tile is cut to its rounded square here: the view has no mask to clip a picture with.
+    const auto finish = [corner = tileCorner(id), requestedSize](QImage image) {
+        if (!corner || image.isNull())
+            return image;
+        const int edge = std::min(image.width(), image.height());
+        return roundedTile(image, requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(edge, edge), *corner);
+    };
+    m_pool.start([delivery = response->delivery(), path, finish] {
         Made made = make(path);
         if (!made.image.isNull() || made.iconNames.isEmpty()) {
-            delivery->deliver(made.image);
+            delivery->deliver(finish(std::move(made.image)));
             return;
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [delivery, names = std::move(made.iconNames)] {
-            delivery->deliver(themeIcon(names));
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [delivery, finish, names = std::move(made.iconNames)] {
+            delivery->deliver(finish(themeIcon(names)));
         }, Qt::QueuedConnection);
     });
     return response;

@@ -10,8 +10,12 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <optional>
+
 /*!
- * \brief The small pictures of shelf entries for QML: "image://shelf-thumbnail/<modified>/<path>".
+ * \brief The small pictures of shelf entries for QML: "image://shelf-thumbnail/<modified>/<path>",
+ * and "…/<path>/tile/<r>" for the picture filling the requested size, cut to a rounded square
+ * whose corner radius is r times its edge.
  *
  * The path (base64url of its UTF-8 bytes) and the file's modification time in milliseconds make
  * the id, so a file changed since its picture was made loads again while an unchanged one comes
@@ -49,6 +53,8 @@ public:
     [[nodiscard]] static QString imageSource(const QUrl &url);
     //! The path an id names; empty when it names none.
     [[nodiscard]] static QString pathOf(const QString &id);
+    //! The corner (a fraction of the edge) of the tile an id asks for; none for the plain picture.
+    [[nodiscard]] static std::optional<qreal> tileCorner(const QString &id);
 
     //! What the pool makes of the file at \a path: a picture, or the icon names to try on the main thread.
     struct Made {

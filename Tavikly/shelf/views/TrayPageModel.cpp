@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrayPageModel.h"
 
+#include "DestructiveMenuStyle.h"
 #include "ShelfManaging.h"
 #include "ShelfPageModel.h"
 #include "ShelfThumbnailProvider.h"
@@ -332,14 +333,19 @@ void TrayPageModel::togglePin(const QString &id)
 
 void TrayPageModel::reveal(const QString &id)
 {
-    if (const std::optional<ShelfItem> item = itemWithId(id); item && m_shelf)
-        m_shelf->reveal(*item);
+    if (const std::optional<ShelfItem> item = itemWithId(id); item && m_shelf) {
+        m_shelf->reveal(*item, [self = QPointer<TrayPageModel>(this)](bool shown) {
+            // The notch may be all the user sees: nothing opening needs saying there.
+            if (self && !shown)
+                self->showNotice(revealFailedNotice);
+        });
+    }
 }
 
 void TrayPageModel::copyPath(const QString &id)
 {
-    if (const std::optional<ShelfItem> item = itemWithId(id); item && m_shelf)
-        m_shelf->copyPath(*item);
+    if (const std::optional<ShelfItem> item = itemWithId(id); item && m_shelf && m_shelf->copyPath(*item))
+        showNotice(copiedNotice);
 }
 
 void TrayPageModel::share(const QString &id, QQuickItem *anchor)
@@ -402,9 +408,12 @@ void TrayPageModel::openMenu(const QString &id, QQuickItem *anchor, QPointF posi
             add(QStringLiteral("Nearby Sharing"), std::mem_fn(&TrayPageModel::sendNearby));
         else if (entry == QLatin1String("divider"))
             menu->addSeparator();
-        else if (entry == QLatin1String("remove"))
+        else if (entry == QLatin1String("remove")) {
             add(QStringLiteral("Remove"), std::mem_fn(&TrayPageModel::remove));
+            DestructiveMenuStyle::mark(menu->actions().constLast());
+        }
     }
+    DestructiveMenuStyle::use(menu);
     menu->popup(anchor->mapToGlobal(position).toPoint());
     if (focusFirstEntry)
         menu->setActiveAction(menu->actions().constFirst());

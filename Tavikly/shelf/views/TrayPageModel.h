@@ -48,7 +48,8 @@ class TrayPageModel : public QAbstractListModel
     //! The drop-target card to light ("tray" or "airDrop"): the notch's chosen target while a
     //! file drag is placed or shared, empty otherwise.
     Q_PROPERTY(QString highlightedDropTarget READ highlightedDropTarget NOTIFY highlightedDropTargetChanged)
-    //! A short message under the header (nearby sharing is unavailable); empty when none.
+    //! A short message under the header (nearby sharing is unavailable, a path copied, a file
+    //! nothing showed), for 4 s; empty when none.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
@@ -65,6 +66,10 @@ public:
 
     static constexpr std::chrono::seconds noticeLifetime{4};
     static inline const QString nearbyUnavailableNotice = QStringLiteral("Nearby sharing is not available on this desktop.");
+    //! After Copy Path: the path is on the clipboard.
+    static inline const QString copiedNotice = QStringLiteral("Copied");
+    //! After Reveal, when neither a file manager nor anything that opens folders showed the file.
+    static inline const QString revealFailedNotice = QStringLiteral("No file manager could show the file.");
 
     explicit TrayPageModel(QObject *parent = nullptr);
 

@@ -211,16 +211,29 @@ private Q_SLOTS:
         QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 3);
 
         // Row 1 is "entry 2", under the unreadable newest one.
+        // The page says it too, as long as the banner stays: the main window may be closed.
+        QQuickItem *notice = v.find(QStringLiteral("clipboardPageNotice"));
+        QVERIFY(notice && !notice->isVisible());
         v.press(QStringLiteral("clipboardPageRow1"));
         QCOMPARE(v.clipboard.pasteboard.data(plainText), std::optional(QByteArrayLiteral("entry 2\n\tsecond line")));
         QCOMPARE(v.banner(), QStringLiteral("Copied"));
         QCOMPARE(v.state().banner()->style, AppBanner::Style::success);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(accessibleName(notice), QStringLiteral("Copied"));
+        v.harness.grabAndSave(QStringLiteral("NotchClipboardPageCopied"));
 
         v.press(QStringLiteral("clipboardPageRow0"));
         QCOMPARE(v.banner(), TavikError::corruptedClipboardItem().message());
         QCOMPARE(v.state().banner()->style, AppBanner::Style::error);
+        QCOMPARE(accessibleName(notice), TavikError::corruptedClipboardItem().message());
         QCOMPARE(v.clipboard.pasteboard.data(plainText), std::optional(QByteArrayLiteral("entry 2\n\tsecond line")));
         QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 3);
+
+        // Gone with the banner; another banner is not the page's to say.
+        v.clipboard.scheduler.advance(AppState::defaultBannerLifetime);
+        QVERIFY(!notice->isVisible());
+        v.state().showBanner(QStringLiteral("Something else"), AppBanner::Style::information);
+        QVERIFY(!notice->isVisible());
     }
 
     void theCardCopiesQuietly()

@@ -153,6 +153,38 @@ private Q_SLOTS:
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageList"));
     }
 
+    // Event times line up: their digits are of one width, so "11:11" and "00:00" take the same
+    // room; they and "Upcoming" are in the 10-pixel caption-2 size.
+    void eventTimesHaveDigitsOfOneWidth()
+    {
+        Pages p;
+        QVERIFY(p.loadStack());
+        p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        for (const QTime time : {QTime(0, 0), QTime(11, 11)}) {
+            const QDateTime start = QDateTime(tomorrow, time).toUTC();
+            p.n.f.calendars.events.append({time.toString(), QStringLiteral("Event"), start, start.addSecs(1800), false});
+        }
+        p.go(QStringLiteral("calendar"));
+        p.n.advance(280ms);
+        QTRY_VERIFY(p.shows("calendarEventList"));
+        const QList<QQuickItem *> rows = eventRows(p.find("calendarEventList"));
+        QCOMPARE(rows.size(), 2);
+        QQuickItem *midnight = findItem(rows[0], QStringLiteral("calendarEventTime"));
+        QQuickItem *elevenish = findItem(rows[1], QStringLiteral("calendarEventTime"));
+        // The same pattern of digits and separators in the locale's form, "00:00" against "11:11".
+        QCOMPARE(midnight->property("text").toString().length(), elevenish->property("text").toString().length());
+        QCOMPARE(midnight->property("contentWidth").toReal(), elevenish->property("contentWidth").toReal());
+        QCOMPARE(midnight->property("font").value<QFont>().pixelSize(), 10);
+        QQuickItem *upcoming = nullptr;
+        for (QQuickItem *item : p.find("calendarEventList")->findChildren<QQuickItem *>()) {
+            if (item->property("text").toString() == QLatin1String("Upcoming"))
+                upcoming = item;
+        }
+        QVERIFY(upcoming);
+        QCOMPARE(upcoming->property("font").value<QFont>().pixelSize(), 10);
+    }
+
     // Nothing coming: the badge with a clear dot, the service's status and the settings button;
     // an event coming turns the dot blue.
     void calendarEmptyState_data() { addAppearanceRows(); }
@@ -261,6 +293,40 @@ private Q_SLOTS:
         QVERIFY(!p.n.f.permissionSystem.log.contains(QStringLiteral("calendarRequest")));
         p.n.f.environment->packageServices().find<CalendarService>()->refresh();
         QCOMPARE(p.n.f.environment->packageServices().find<CalendarService>()->status(), CalendarService::notRunningStatus);
+    }
+
+    // A start reads no calendar; the first opening of the notch does, so the header's launcher
+    // has its event dot before the calendar page was ever shown; later openings leave it to the
+    // calendar's watch. With the calendar off, its launcher is not there and nothing is read.
+    void theFirstOpeningGivesTheLauncherItsDot_data()
+    {
+        QTest::addColumn<bool>("calendarRuns");
+        QTest::newRow("calendar on") << true;
+        QTest::newRow("calendar off") << false;
+    }
+    void theFirstOpeningGivesTheLauncherItsDot()
+    {
+        QFETCH(bool, calendarRuns);
+        Notch n(calendarRuns ? allPages : allPages - moduleIDs({"calendar"}));
+        n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(3600);
+        n.f.calendars.events.append({QStringLiteral("e1"), QStringLiteral("Event 1"), start, start.addSecs(1800), false});
+        auto *launcher = qobject_cast<CalendarPageServices *>(n.pageServices(QStringLiteral("calendar")));
+        QVERIFY(launcher);
+        QVERIFY(n.f.calendars.reads.isEmpty());
+        QVERIFY(!launcher->hasNextEvent());
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            n.notch->showResting(false);
+            n.notch->expand(QStringLiteral("home"));
+            n.f.scheduler.runPending();
+            QCOMPARE(n.f.calendars.reads.size(), calendarRuns ? 1 : 0);
+            QCOMPARE(launcher->hasNextEvent(), calendarRuns);
+            QCOMPARE(launcher->launcherAccessibilityLabel().endsWith(QLatin1String(", upcoming event available")), calendarRuns);
+            n.notch->collapse();
+            n.f.scheduler.runPending();
+        }
+        QCOMPARE(n.f.calendars.watchesMade, calendarRuns ? 1 : 0);
     }
 
     // Leaving within the settling time: the page reads nothing and never says it refreshed.

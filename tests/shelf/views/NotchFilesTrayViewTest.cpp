@@ -118,6 +118,7 @@ private Q_SLOTS:
     void tilesArePickedByATap();
     void aHoveredTileOffersRemove_data() { addAppearanceRows(); }
     void aHoveredTileOffersRemove();
+    void aPictureFillsTheTileToItsRoundedCorners();
     void theChosenCardLightsDuringADrag_data() { addAppearanceRows(); }
     void theChosenCardLightsDuringADrag();
     void theMenuActsOnItsItem();
@@ -215,12 +216,44 @@ void NotchFilesTrayViewTest::aHoveredTileOffersRemove()
     p.hover(tile);
     QTRY_VERIFY(remove->isVisible());
     QCOMPARE(accessibleName(remove), QStringLiteral("Remove drop.txt"));
+    // It fades in with the hover motion, and goes with the pointer, pressable no more as it fades.
+    QTRY_COMPARE(remove->opacity(), 1.0);
     p.harness.grabAndSave(QStringLiteral("NotchTrayTileHovered"));
+    QTest::mouseMove(p.harness.window(), QPoint(2, 2));
+    QTRY_VERIFY(!remove->isEnabled());
+    QTRY_VERIFY(!remove->isVisible());
+    p.hover(tile);
+    QTRY_VERIFY(remove->isEnabled());
 
     p.click(remove);
     QCOMPARE(p.shelf().items().size(), 1);
     QCOMPARE(p.shelf().items().constFirst().title, QStringLiteral("keep.txt"));
     QVERIFY(QFile::exists(p.folder.filePath(QStringLiteral("drop.txt"))));
+}
+
+// A picture fills the tile's 52-point square and is cut to its rounded corners (radius 10):
+// the corner shows the notch's black, the middle and the edges' middles the picture.
+void NotchFilesTrayViewTest::aPictureFillsTheTileToItsRoundedCorners()
+{
+    TrayPage p;
+    QImage red(120, 80, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(p.folder.filePath(QStringLiteral("red.png"))));
+    QVERIFY(!p.shelf().add({QUrl::fromLocalFile(p.folder.filePath(QStringLiteral("red.png")))}).isEmpty());
+    QVERIFY(p.load());
+    QQuickItem *tile = p.tile(QStringLiteral("red.png"));
+    QVERIFY(tile);
+    QQuickItem *thumbnail = findItem(tile, QStringLiteral("shelfTileThumbnail"));
+    QQuickItem *picture = findItem(tile, QStringLiteral("shelfThumbnailPicture"));
+    QTRY_VERIFY(picture->isVisible());
+    const QImage shot = p.harness.grabAndSave(QStringLiteral("NotchTrayPictureTile"));
+    const auto isRed = [](const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    for (const QPointF at : {QPointF(26, 26), QPointF(2, 26), QPointF(26, 2), QPointF(50, 26)})
+        QVERIFY2(isRed(QmlHarness::pixel(shot, thumbnail, at)), qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+    for (const QPointF at : {QPointF(1, 1), QPointF(51, 1), QPointF(1, 51), QPointF(51, 51)}) {
+        const QColor corner = QmlHarness::pixel(shot, thumbnail, at);
+        QVERIFY2(!isRed(corner), qPrintable(corner.name()));
+    }
 }
 
 void NotchFilesTrayViewTest::theChosenCardLightsDuringADrag()
@@ -325,9 +358,44 @@ void NotchFilesTrayViewTest::theMenuActsOnItsItem()
     QCOMPARE(titles(menu), (QStringList{QStringLiteral("Pin"), QStringLiteral("Reveal in File Manager"), QStringLiteral("Copy Path"),
                                         QStringLiteral("Share"), QStringLiteral("Nearby Sharing"), QStringLiteral("-"),
                                         QStringLiteral("Remove")}));
+    // "Remove" is drawn in the critical red, the other entries are not.
+    const auto reddish = [menu](const QString &title) {
+        const QImage shot = menu->grab().toImage();
+        for (QAction *action : menu->actions()) {
+            if (action->text() != title)
+                continue;
+            const QRect area = action->isSeparator() ? QRect() : menu->actionGeometry(action);
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor pixel = shot.pixelColor(shot.devicePixelRatio() * QPointF(x, y).toPoint());
+                    if (pixel.red() > 150 && pixel.red() > pixel.green() + 80 && pixel.red() > pixel.blue() + 80)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    QVERIFY(reddish(QStringLiteral("Remove")));
+    QVERIFY(!reddish(QStringLiteral("Copy Path")));
     QVERIFY(trigger(menu, QStringLiteral("Reveal in File Manager")));
     const QUrl file = QUrl::fromLocalFile(p.folder.filePath(QStringLiteral("a.txt")));
     QCOMPARE(p.n.sharing.shownInFileManager, QList<QList<QUrl>>{{file}});
+    QVERIFY(!p.shows(QStringLiteral("trayNotice")));
+
+    // Copy Path and a Reveal that nothing could show say so in the notch, where the user is.
+    menu = open(QStringLiteral("a.txt"));
+    QVERIFY(menu);
+    QVERIFY(trigger(menu, QStringLiteral("Copy Path")));
+    QTRY_VERIFY(p.shows(QStringLiteral("trayNotice")));
+    QCOMPARE(accessibleName(p.find(QStringLiteral("trayNotice"))), QStringLiteral("Copied"));
+    p.n.sharing.fileManagerShows = false;
+    p.n.f.workspace.acceptsURLs = false;
+    menu = open(QStringLiteral("a.txt"));
+    QVERIFY(menu);
+    QVERIFY(trigger(menu, QStringLiteral("Reveal in File Manager")));
+    QTRY_COMPARE(accessibleName(p.find(QStringLiteral("trayNotice"))), QStringLiteral("No file manager could show the file."));
+    p.n.advance(TrayPageModel::noticeLifetime);
+    QVERIFY(!p.shows(QStringLiteral("trayNotice")));
 
     menu = open(QStringLiteral("a.txt"));
     QVERIFY(menu);

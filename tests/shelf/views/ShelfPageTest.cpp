@@ -13,6 +13,7 @@
 #include "ShelfThumbnailProvider.h"
 #include "ShelfViewServices.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -169,6 +170,54 @@ private Q_SLOTS:
         QVERIFY(!page.shows(QStringLiteral("shelfReveal"), clip));
         QVERIFY(!page.shows(QStringLiteral("shelfCopyPath"), clip));
         page.harness.grabAndSave(QStringLiteral("ShelfEntries"));
+    }
+
+    // Pin and Unpin differ at a glance: an outlined pin on an unpinned entry, the filled one on a
+    // pinned entry, each button named for what it does. Its first action, as an assistive
+    // technology presses it, pins the entry and turns the one look into the other.
+    void pinAndUnpinLookApart_data() { addAppearanceRows(); }
+    void pinAndUnpinLookApart()
+    {
+        QFETCH(AppearancePreference, preference);
+        Page page(preference);
+        page.shelf.add(QList<QUrl>{page.file(QStringLiteral("a.txt"))});
+        page.shelf.add(QList<QUrl>{page.file(QStringLiteral("b.txt"))});
+        QVERIFY(page.load());
+        // The symbol's pixels that carry its colour, in the button's square.
+        const auto ink = [&page](QQuickItem *button) {
+            const QImage shot = page.harness.grab();
+            const QColor background = QmlHarness::pixel(shot, button, {1, 1});
+            int count = 0;
+            for (int y = 0; y < int(button->height()); ++y) {
+                for (int x = 0; x < int(button->width()); ++x) {
+                    const QColor pixel = QmlHarness::pixel(shot, button, {x + 0.5, y + 0.5});
+                    const int distance = qAbs(pixel.red() - background.red()) + qAbs(pixel.green() - background.green())
+                        + qAbs(pixel.blue() - background.blue());
+                    count += distance > 150 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const auto press = [](QQuickItem *button) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible && accessible->actionInterface());
+            QCOMPARE(accessible->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+
+        QQuickItem *outlined = page.find(QStringLiteral("shelfPin"), page.row(1));
+        QCOMPARE(accessibleName(outlined), QStringLiteral("Pin"));
+        const int unpinnedInk = ink(outlined);
+        press(outlined);
+        QCOMPARE(page.titles(), (QStringList{QStringLiteral("a.txt^"), QStringLiteral("b.txt")}));
+        QQuickItem *filled = page.find(QStringLiteral("shelfPin"), page.row(0));
+        QCOMPARE(accessibleName(filled), QStringLiteral("Unpin"));
+        const int pinnedInk = ink(filled);
+        QCOMPARE(ink(page.find(QStringLiteral("shelfPin"), page.row(1))), unpinnedInk);
+        page.harness.grabAndSave(QStringLiteral("ShelfPinAndUnpin"));
+        // Both draw a pin; the filled one inks clearly more of its square.
+        QVERIFY2(unpinnedInk > 12, qPrintable(QString::number(unpinnedInk)));
+        QVERIFY2(pinnedInk > unpinnedInk * 5 / 4, qPrintable(QStringLiteral("%1 vs %2").arg(pinnedInk).arg(unpinnedInk)));
     }
 
     void eachButtonActsOnItsEntry()

@@ -65,8 +65,8 @@ QRect geometry(const X11Fixture &x11, xcb_window_t window)
 // the primary monitor, opens under the pointer, pins on a click and takes the keyboard, closes
 // on Escape, and lets clicks beside it through, as a user's pointer and keys meet it; its
 // dashboard button brings the one main window forward; a shelf tile's menu opens without the
-// pointer; a player on the session bus is shown and driven in it; hidden at rest, the pointer at
-// the top centre brings it out.
+// pointer and what its Copy Path did shows in the notch; a player on the session bus is shown and
+// driven in it; hidden at rest, the pointer at the top centre brings it out.
 class NotchEndToEndTest : public QObject
 {
     Q_OBJECT
@@ -321,7 +321,13 @@ private Q_SLOTS:
                 entries << atspi.name(child);
             QCOMPARE(entries, (QStringList{QStringLiteral("Unpin"), QStringLiteral("Reveal in File Manager"), QStringLiteral("Copy Path"),
                                            QStringLiteral("Share"), QStringLiteral("Nearby Sharing"), QString(), QStringLiteral("Remove")}));
-            QVERIFY(atspi.doAction(atspi.find(menu, QStringLiteral("menu item"), QStringLiteral("Remove")), QStringLiteral("Press")));
+            // Copy Path says so in the notch itself, the main window being closed.
+            QVERIFY(atspi.doAction(atspi.find(menu, QStringLiteral("menu item"), QStringLiteral("Copy Path")), QStringLiteral("Press")));
+            QVERIFY2(AtspiDriver::waitUntil([&] { return atspi.find(shell(driven), QStringLiteral("alert"), QStringLiteral("Copied")).isValid(); }),
+                     "the notch did not say the path was copied");
+            const AtspiDriver::Element again = openMenu();
+            QVERIFY(again.isValid());
+            QVERIFY(atspi.doAction(atspi.find(atspi.parent(again), QStringLiteral("menu item"), QStringLiteral("Remove")), QStringLiteral("Press")));
             QVERIFY2(AtspiDriver::waitUntil([&] {
                          return !atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("report.txt")).isValid();
                      }),

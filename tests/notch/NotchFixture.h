@@ -43,9 +43,12 @@ struct Notch {
     EnvironmentFixture f;
     TavikNotchController *notch = nullptr;
 
-    explicit Notch(const QSet<ModuleID> &running = allPages, VeskPresentationMode mode = VeskPresentationMode::persistent)
+    //! \a pasteboard: what the environment copies to, in place of the display's, when set.
+    explicit Notch(const QSet<ModuleID> &running = allPages, VeskPresentationMode mode = VeskPresentationMode::persistent,
+                   Pasteboard *pasteboard = nullptr)
     {
         f.completeOnboardingBeforeStart();
+        f.pasteboard = pasteboard;
         f.sharing = &sharing;
         f.makeModules = [this] {
             std::vector<std::unique_ptr<TavikModule>> made;

@@ -23,8 +23,10 @@ CalendarPageServices::CalendarPageServices(NotchPageHost *host, CalendarEventsRe
         startAgain();
         // The header's launcher shows its event dot from the first opening after a start; from
         // then on the calendar's own change signals keep it current.
-        if (!m_eventsRead && (!m_launcherShown || m_launcherShown()))
-            refreshEvents();
+        if (!m_eventsRead && m_calendar && (!m_launcherShown || m_launcherShown())) {
+            m_eventsRead = true;
+            m_calendar->refresh();
+        }
     });
     connect(host, &NotchPageHost::permissionGranted, this, [this](PermissionKind kind) {
         if (kind == permission)

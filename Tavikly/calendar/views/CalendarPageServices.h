@@ -79,7 +79,7 @@ public:
 Q_SIGNALS:
     void detailHasRefreshedChanged();
     void launcherChanged();
-    //! What it asks of the calendar, as it asks it.
+    //! What the page asks of the calendar, as it asks it (the launcher's first read is not the page's).
     void eventsRefreshRequested();
 
 private:

@@ -344,8 +344,8 @@ void TrayPageModel::reveal(const QString &id)
 
 void TrayPageModel::copyPath(const QString &id)
 {
-    if (const std::optional<ShelfItem> item = itemWithId(id); item && m_shelf && m_shelf->copyPath(*item))
-        showNotice(copiedNotice);
+    if (const std::optional<ShelfItem> item = itemWithId(id); item && m_shelf)
+        showNotice(m_shelf->copyPath(*item) ? copiedNotice : notCopiedNotice);
 }
 
 void TrayPageModel::share(const QString &id, QQuickItem *anchor)

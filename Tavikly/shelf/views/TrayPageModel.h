@@ -66,8 +66,9 @@ public:
 
     static constexpr std::chrono::seconds noticeLifetime{4};
     static inline const QString nearbyUnavailableNotice = QStringLiteral("Nearby sharing is not available on this desktop.");
-    //! After Copy Path: the path is on the clipboard.
+    //! After Copy Path: the path is on the clipboard, or another application kept it.
     static inline const QString copiedNotice = QStringLiteral("Copied");
+    static inline const QString notCopiedNotice = QStringLiteral("The path could not be copied.");
     //! After Reveal, when neither a file manager nor anything that opens folders showed the file.
     static inline const QString revealFailedNotice = QStringLiteral("No file manager could show the file.");
 

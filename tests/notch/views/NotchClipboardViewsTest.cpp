@@ -205,15 +205,13 @@ private Q_SLOTS:
         ClipboardViews v;
         v.addTexts(2);
         v.clipboard.addUnreadable();
-        QVERIFY(v.loadColumn());
-        v.services->selectRoute(QStringLiteral("clipboard"));
-        v.n.f.scheduler.runPending();
+        QVERIFY(v.openPage());
         QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 3);
 
-        // Row 1 is "entry 2", under the unreadable newest one.
         // The page says it too, as long as the banner stays: the main window may be closed.
         QQuickItem *notice = v.find(QStringLiteral("clipboardPageNotice"));
         QVERIFY(notice && !notice->isVisible());
+        // Row 1 is "entry 2", under the unreadable newest one.
         v.press(QStringLiteral("clipboardPageRow1"));
         QCOMPARE(v.clipboard.pasteboard.data(plainText), std::optional(QByteArrayLiteral("entry 2\n\tsecond line")));
         QCOMPARE(v.banner(), QStringLiteral("Copied"));

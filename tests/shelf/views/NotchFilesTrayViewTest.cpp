@@ -3,6 +3,7 @@
 
 #include "AppearanceRows.h"
 #include "ClipboardItem.h"
+#include "MemoryPasteboard.h"
 #include "NotchRouteTask.h"
 #include "NotchViewServices.h"
 #include "QmlHarness.h"
@@ -36,7 +37,8 @@ QString idText(const QUuid &id)
  */
 struct TrayPage {
     QmlHarness harness;
-    Notch n;
+    MemoryPasteboard pasteboard;
+    Notch n{allPages, VeskPresentationMode::persistent, &pasteboard};
     NotchViewServices services{*n.notch, *n.f.environment};
     QTemporaryDir folder;
 
@@ -223,7 +225,7 @@ void NotchFilesTrayViewTest::aHoveredTileOffersRemove()
     QTRY_VERIFY(!remove->isEnabled());
     QTRY_VERIFY(!remove->isVisible());
     p.hover(tile);
-    QTRY_VERIFY(remove->isEnabled());
+    QTRY_COMPARE(remove->opacity(), 1.0);
 
     p.click(remove);
     QCOMPARE(p.shelf().items().size(), 1);
@@ -388,6 +390,12 @@ void NotchFilesTrayViewTest::theMenuActsOnItsItem()
     QVERIFY(trigger(menu, QStringLiteral("Copy Path")));
     QTRY_VERIFY(p.shows(QStringLiteral("trayNotice")));
     QCOMPARE(accessibleName(p.find(QStringLiteral("trayNotice"))), QStringLiteral("Copied"));
+    QCOMPARE(p.pasteboard.data(QStringLiteral("text/plain;charset=utf-8")), std::optional(file.toLocalFile().toUtf8()));
+    p.pasteboard.setRefusesWrites(true);
+    menu = open(QStringLiteral("a.txt"));
+    QVERIFY(menu);
+    QVERIFY(trigger(menu, QStringLiteral("Copy Path")));
+    QTRY_COMPARE(accessibleName(p.find(QStringLiteral("trayNotice"))), QStringLiteral("The path could not be copied."));
     p.n.sharing.fileManagerShows = false;
     p.n.f.workspace.acceptsURLs = false;
     menu = open(QStringLiteral("a.txt"));

@@ -323,7 +323,9 @@ private Q_SLOTS:
                                            QStringLiteral("Share"), QStringLiteral("Nearby Sharing"), QString(), QStringLiteral("Remove")}));
             // Copy Path says so in the notch itself, the main window being closed.
             QVERIFY(atspi.doAction(atspi.find(menu, QStringLiteral("menu item"), QStringLiteral("Copy Path")), QStringLiteral("Press")));
-            QVERIFY2(AtspiDriver::waitUntil([&] { return atspi.find(shell(driven), QStringLiteral("alert"), QStringLiteral("Copied")).isValid(); }),
+            QVERIFY2(AtspiDriver::waitUntil([&] {
+                         return atspi.find(shell(driven), QStringLiteral("alert message"), QStringLiteral("Copied")).isValid();
+                     }),
                      "the notch did not say the path was copied");
             const AtspiDriver::Element again = openMenu();
             QVERIFY(again.isValid());

@@ -7,40 +7,20 @@
 #include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
 
+#include "../calendar/SessionCalendarServer.h"
+
 #include "defaults/JsonFileDefaults.h"
 #include "permissions/LinuxPermissionSystem.h"
 
-#include <libecal/libecal.h>
-
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace
 {
 const QString shellName = QStringLiteral("tavik-notch-shell");
-
-//! The Evolution Data Server processes on the session bus, by pid (not this process).
-QList<uint> serverPids()
-{
-    QList<uint> pids;
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    for (const QString &name : bus->registeredServiceNames().value()) {
-        if (!name.startsWith(QLatin1String("org.gnome.evolution.dataserver.")))
-            continue;
-        const uint pid = bus->servicePid(name).value();
-        if (pid != 0 && pid != uint(::getpid()) && !pids.contains(pid))
-            pids << pid;
-    }
-    return pids;
-}
 } // namespace
 
 class CalendarLauncherEndToEndTest : public QObject
@@ -49,6 +29,7 @@ class CalendarLauncherEndToEndTest : public QObject
 
 private:
     QTemporaryDir m_home;
+    ESourceRegistry *m_registry = nullptr;
     ECalClient *m_client = nullptr;
     QString m_written;
 
@@ -78,24 +59,11 @@ private Q_SLOTS:
         QVERIFY(defaults.synchronize());
 
         // An event an hour on in the local calendar, written before the application starts.
+        QString whyNot;
+        m_client = SessionCalendarServer::connectLocal(m_registry, whyNot);
+        if (!m_client)
+            QSKIP(qPrintable(whyNot));
         GError *error = nullptr;
-        ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &error);
-        if (!registry) {
-            const QString reason = QString::fromUtf8(error->message);
-            g_error_free(error);
-            QSKIP(qPrintable(QStringLiteral("the calendar registry cannot start: %1").arg(reason)));
-        }
-        ESource *local = e_source_registry_ref_source(registry, "system-calendar");
-        g_object_unref(registry);
-        if (!local)
-            QSKIP("the registry has no local calendar");
-        m_client = E_CAL_CLIENT(e_cal_client_connect_sync(local, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error));
-        g_object_unref(local);
-        if (!m_client) {
-            const QString reason = QString::fromUtf8(error->message);
-            g_error_free(error);
-            QSKIP(qPrintable(QStringLiteral("the calendar factory cannot start: %1").arg(reason)));
-        }
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(3600);
         const auto ical = [](const QDateTime &time) { return time.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); };
         const QString component = QStringLiteral("BEGIN:VEVENT\r\nUID:tavik-launcher\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Review\r\n"
@@ -119,10 +87,9 @@ private Q_SLOTS:
             e_cal_client_remove_object_sync(m_client, m_written.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE,
                                             nullptr, nullptr);
         g_clear_object(&m_client);
-        // The session's own server goes, so its bus names are free for the tests that play it.
-        for (uint pid : serverPids())
-            ::kill(pid_t(pid), SIGTERM);
-        QTRY_VERIFY_WITH_TIMEOUT(serverPids().isEmpty(), 60000);
+        g_clear_object(&m_registry);
+        SessionCalendarServer::end();
+        QTRY_VERIFY_WITH_TIMEOUT(SessionCalendarServer::pids().isEmpty(), 60000);
     }
 
     void theFirstOpeningMarksTheComingEvent()

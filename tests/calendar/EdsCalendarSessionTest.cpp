@@ -7,6 +7,7 @@
 
 #include "FakeInstallIdentity.h"
 #include "ManualScheduler.h"
+#include "SessionCalendarServer.h"
 
 #include "defaults/MemoryDefaults.h"
 #include "eds/SystemCalendarSource.h"
@@ -14,14 +15,10 @@
 
 #include <libecal/libecal.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QLocale>
 #include <QTest>
 
 #include <algorithm>
-#include <csignal>
-#include <unistd.h>
 
 namespace
 {
@@ -43,20 +40,6 @@ QString vevent(const QString &uid, const QString &summary, const QString &start,
         .arg(uid, summary, start, end, extra);
 }
 
-//! The Evolution Data Server processes on the session bus, by pid (not this process).
-QList<uint> serverPids()
-{
-    QList<uint> pids;
-    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    for (const QString &name : bus->registeredServiceNames().value()) {
-        if (!name.startsWith(serverPrefix))
-            continue;
-        const uint pid = bus->servicePid(name).value();
-        if (pid != 0 && pid != uint(::getpid()) && !pids.contains(pid))
-            pids << pid;
-    }
-    return pids;
-}
 } // namespace
 
 class EdsCalendarSessionTest : public QObject
@@ -134,31 +117,17 @@ private Q_SLOTS:
         g_clear_object(&m_client);
         g_clear_object(&m_registry);
         // The server this test started goes, so its bus names are free for the tests that play it.
-        for (uint pid : serverPids())
-            ::kill(pid_t(pid), SIGTERM);
+        SessionCalendarServer::end();
         // The server takes its time to end when the machine is busy.
-        QTRY_VERIFY_WITH_TIMEOUT(serverPids().isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(SessionCalendarServer::pids().isEmpty(), 60000);
     }
 
     void writtenEventsComeBackUpcoming()
     {
-        GError *error = nullptr;
-        m_registry = e_source_registry_new_sync(nullptr, &error);
-        if (!m_registry) {
-            const QString reason = QString::fromUtf8(error->message);
-            g_error_free(error);
-            QSKIP(qPrintable(QStringLiteral("the calendar registry cannot start: %1").arg(reason)));
-        }
-        ESource *local = e_source_registry_ref_source(m_registry, "system-calendar");
-        if (!local)
-            QSKIP("the registry has no local calendar");
-        m_client = E_CAL_CLIENT(e_cal_client_connect_sync(local, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error));
-        g_object_unref(local);
-        if (!m_client) {
-            const QString reason = QString::fromUtf8(error->message);
-            g_error_free(error);
-            QSKIP(qPrintable(QStringLiteral("the calendar factory cannot start: %1").arg(reason)));
-        }
+        QString whyNot;
+        m_client = SessionCalendarServer::connectLocal(m_registry, whyNot);
+        if (!m_client)
+            QSKIP(qPrintable(whyNot));
 
         m_now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
         const QDate today = QDate::currentDate();

@@ -100,7 +100,7 @@ private Q_SLOTS:
         // The notch's panel comes to the accessibility tree after the main window.
         AtspiDriver::Element slot;
         QVERIFY2(AtspiDriver::waitUntil([&] {
-                     return (slot = atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"))).isValid();
+                     return (slot = atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"))).isValid();
                  }),
                  "no resting notch");
         QVERIFY(atspi.doAction(slot, QStringLiteral("Press")));

@@ -122,7 +122,7 @@ private:
     {
         AtspiDriver::Element slot;
         if (!AtspiDriver::waitUntil([&] {
-                return (slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"))).isValid();
+                return (slot = driven.atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"))).isValid();
             }))
             return false;
         if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(driven.x11.printedLines(beneath).constFirst(), QStringLiteral("button 1 %1 %2").arg(400 - client.x()).arg(200 - client.y()));
 
         // Pressed over accessibility, as a screen reader presses it, the resting notch opens pinned.
-        const AtspiDriver::Element slot = driven.atspi.find(shell(driven), QString(), QStringLiteral("Open Tavikly Notch"));
+        const AtspiDriver::Element slot = driven.atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"));
         QVERIFY(slot.isValid());
         QVERIFY(driven.atspi.doAction(slot, QStringLiteral("Press")));
         QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-expanded")); }));

@@ -5,7 +5,7 @@ import Tavikly.Design
 
 // How long ago `date` was, in whole minutes, hours or days, or a short date after a week;
 // refreshed every minute while it is shown.
-Text {
+TText {
     id: root
 
     property date date

@@ -34,7 +34,7 @@ TPanel {
                 size: TFont.headline.pixelSize
                 color: root.tint
             }
-            Text {
+            TText {
                 objectName: "featureCardTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title

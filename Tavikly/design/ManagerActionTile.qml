@@ -100,7 +100,7 @@ Item {
                     font: root.font
                     color: TToken.textPrimary
                 }
-                Text {
+                TText {
                     objectName: "actionTileCaption"
                     Layout.fillWidth: true
                     text: root.caption

@@ -23,7 +23,7 @@ RowLayout {
         help: "Back"
         onClicked: if (root.actions) root.actions.back()
     }
-    Text {
+    TText {
         objectName: "panelTitle"
         // Its own width while it fits; only the title gives way when space runs out.
         Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, root.width - back.width - 2 * root.spacing))

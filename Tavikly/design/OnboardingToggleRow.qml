@@ -72,7 +72,7 @@ Item {
                 color: TToken.textPrimary
                 wrapMode: Text.WordWrap
             }
-            Text {
+            TText {
                 objectName: "toggleRowSubtitle"
                 Layout.fillWidth: true
                 text: root.subtitle

@@ -16,7 +16,7 @@ RowLayout {
     Layout.fillWidth: true
     spacing: 10
 
-    Text {
+    TText {
         Layout.alignment: Qt.AlignTop
         Layout.topMargin: 6
         text: root.label

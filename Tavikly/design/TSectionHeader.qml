@@ -22,7 +22,7 @@ Column {
         font: TFont.headline
         color: TToken.textPrimary
     }
-    Text {
+    TText {
         objectName: "sectionSubtitle"
         visible: root.subtitle.length > 0
         text: root.subtitle

@@ -39,7 +39,7 @@ Item {
             size: SystemTextStyle.callout.pixelSize + 2
             color: TColor.caution
         }
-        Text {
+        TText {
             id: message
             objectName: "translocationMessage"
             Layout.fillWidth: true

@@ -48,7 +48,7 @@ Item {
         Item {
             width: parent.width
             height: Math.max(todayTitle.height, upcoming.height)
-            Text {
+            TText {
                 id: todayTitle
                 objectName: "calendarToday"
                 text: pageModel.todayTitle
@@ -56,7 +56,7 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.92)
                 textFormat: Text.PlainText
             }
-            Text {
+            TText {
                 id: upcoming
                 anchors.right: parent.right
                 anchors.baseline: todayTitle.baseline
@@ -134,7 +134,7 @@ Item {
                 hasNextEvent: pageModel.hasNextEvent
             }
         }
-        Text {
+        TText {
             objectName: "calendarStatus"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, root.width - 24)

@@ -71,7 +71,7 @@ Item {
             size: 8
             color: "#30d158"
         }
-        Text {
+        TText {
             text: "Camera active"
             font: SystemTextStyle.caption2Semibold
             color: "#30d158"

@@ -73,7 +73,7 @@ Item {
             size: 22
             color: "#0a84ff"
         }
-        Text {
+        TText {
             objectName: "cameraStatus"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, root.width - 24)

@@ -45,7 +45,7 @@ Item {
                             size: 16
                             color: TToken.textPrimary
                         }
-                        Text {
+                        TText {
                             objectName: "detailKind"
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.hasItem ? root.item.kindTitle : ""
@@ -62,7 +62,7 @@ Item {
                     }
                 }
                 Item { Layout.fillWidth: true }
-                Text {
+                TText {
                     objectName: "detailDate"
                     text: root.hasItem ? root.item.createdAt.toLocaleString(Qt.locale(), Locale.ShortFormat) : ""
                     textFormat: Text.PlainText
@@ -131,7 +131,7 @@ Item {
                 Layout.fillWidth: true
                 visible: root.hasItem ? root.item.sourceBundleIdentifier !== "" : false
                 // Label and value alike in the caption font and the secondary colour.
-                Text {
+                TText {
                     objectName: "detailSourceLabel"
                     text: "Likely source"
                     textFormat: Text.PlainText
@@ -139,7 +139,7 @@ Item {
                     color: TToken.textSecondary
                 }
                 Item { Layout.fillWidth: true }
-                Text {
+                TText {
                     objectName: "detailSourceValue"
                     text: root.hasItem ? root.item.sourceBundleIdentifier : ""
                     textFormat: Text.PlainText
@@ -149,7 +149,7 @@ Item {
                     Layout.maximumWidth: parent.width * 0.7
                 }
             }
-            Text {
+            TText {
                 objectName: "detailNote"
                 Layout.fillWidth: true
                 text: "Source attribution is best-effort because the desktop does not attach an originating app to every clipboard item."

@@ -106,7 +106,7 @@ Item {
                 size: 14
                 color: TToken.critical
             }
-            Text {
+            TText {
                 objectName: "clipboardStorageErrorText"
                 width: parent.width - 20
                 text: pageModel.storageError
@@ -232,7 +232,7 @@ Item {
                     width: parent.width - 32
                     anchors.top: searchBox.bottom
                     anchors.topMargin: 8
-                    Text {
+                    TText {
                         objectName: "clipboardCount"
                         text: pageModel.countText
                         textFormat: Text.PlainText
@@ -240,7 +240,7 @@ Item {
                         color: TToken.textSecondary
                     }
                     Item { Layout.fillWidth: true }
-                    Text {
+                    TText {
                         text: "Newest first"
                         textFormat: Text.PlainText
                         font: TFont.caption

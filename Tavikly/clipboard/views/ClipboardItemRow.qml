@@ -72,7 +72,7 @@ Item {
             }
             RowLayout {
                 spacing: 6
-                Text {
+                TText {
                     objectName: "rowKind"
                     text: root.kindTitle
                     textFormat: Text.PlainText

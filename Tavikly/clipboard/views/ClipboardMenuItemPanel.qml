@@ -46,7 +46,7 @@ ColumnLayout {
             size: SystemTextStyle.callout.pixelSize + 1
             color: HueEnvironment.hue.text
         }
-        Text {
+        TText {
             objectName: "clipboardItemLabel"
             Layout.fillWidth: true
             text: menuModel.itemLabel
@@ -105,7 +105,7 @@ ColumnLayout {
         onClicked: root.openSection("clipboard")
     }
 
-    Text {
+    TText {
         objectName: "clipboardItemMissing"
         visible: !menuModel.itemFound
         Layout.fillWidth: true

@@ -111,7 +111,7 @@ ColumnLayout {
             }
         }
     }
-    Text {
+    TText {
         objectName: "clipboardPanelEmpty"
         visible: menuModel.rows.count === 0
         text: "No recent items"

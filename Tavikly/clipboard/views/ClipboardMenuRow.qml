@@ -61,7 +61,7 @@ RowLayout {
                     font: SystemTextStyle.body
                     color: TToken.textPrimary
                 }
-                Text {
+                TText {
                     objectName: "clipboardRowPinned"
                     visible: root.showsPinned
                     text: "Pinned"

@@ -32,7 +32,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
 
-        Text {
+        TText {
             Layout.fillWidth: true
             text: valueRow.label
             textFormat: Text.PlainText
@@ -61,7 +61,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 12
-        Text {
+        TText {
             Layout.fillWidth: true
             text: "Monitor clipboard changes"
             textFormat: Text.PlainText
@@ -90,7 +90,7 @@ ColumnLayout {
             size: SystemTextStyle.body.pixelSize
             color: TColor.caution
         }
-        Text {
+        TText {
             Layout.fillWidth: true
             text: "Some items cannot be decrypted. You can remove them individually or reset history."
             textFormat: Text.PlainText
@@ -145,7 +145,7 @@ ColumnLayout {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: "This permanently deletes all pinned and unpinned clipboard records from this computer."
                 textFormat: Text.PlainText

@@ -91,7 +91,7 @@ Item {
             width: parent.width
             height: Math.max(0, root.height - header.height - 4)
 
-            Text {
+            TText {
                 objectName: "clipboardCardEmpty"
                 visible: clipboard.count === 0
                 width: parent.width

@@ -45,7 +45,7 @@ Item {
             objectName: "clipboardPageHeader"
             width: parent.width
             height: Math.max(title.implicitHeight, count.implicitHeight)
-            Text {
+            TText {
                 id: title
                 objectName: "clipboardPageTitle"
                 text: "Clipboard"
@@ -71,7 +71,7 @@ Item {
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
-            Text {
+            TText {
                 id: count
                 objectName: "clipboardPageCount"
                 anchors.right: parent.right
@@ -82,7 +82,7 @@ Item {
             }
         }
 
-        Text {
+        TText {
             objectName: "clipboardPageEmpty"
             visible: clipboard.count === 0
             width: parent.width

@@ -20,7 +20,7 @@ Column {
         running: root.visible
         Accessible.ignored: true
     }
-    Text {
+    TText {
         objectName: "accessProgressTitle"
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.title
@@ -28,7 +28,7 @@ Column {
         color: Qt.rgba(1, 1, 1, 0.92)
         textFormat: Text.PlainText
     }
-    Text {
+    TText {
         objectName: "accessProgressMessage"
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.message

@@ -27,7 +27,7 @@ Column {
         size: 22
         color: "#0a84ff"
     }
-    Text {
+    TText {
         objectName: "accessStatusHeading"
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.status ? root.status.heading : ""
@@ -35,7 +35,7 @@ Column {
         color: Qt.rgba(1, 1, 1, 0.92)
         textFormat: Text.PlainText
     }
-    Text {
+    TText {
         objectName: "accessStatusMessage"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, root.maximumWidth)

@@ -125,7 +125,7 @@ TPanel {
             Layout.margins: 16
             spacing: 12
 
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: root.jobLine
                 textFormat: Text.PlainText

@@ -142,7 +142,7 @@ Item {
                                         Layout.fillWidth: true
                                         spacing: 2
 
-                                        Text {
+                                        TText {
                                             Layout.fillWidth: true
                                             text: row.modelData.title
                                             textFormat: Text.PlainText
@@ -150,7 +150,7 @@ Item {
                                             color: TToken.textPrimary
                                             elide: Text.ElideRight
                                         }
-                                        Text {
+                                        TText {
                                             Layout.fillWidth: true
                                             text: row.modelData.jobLine
                                             textFormat: Text.PlainText
@@ -211,7 +211,7 @@ Item {
                     actionTitle: "Review Permissions"
                     onAction: dashboard.reviewPermissions()
 
-                    Text {
+                    TText {
                         text: "Local storage · no telemetry"
                         textFormat: Text.PlainText
                     }

@@ -254,7 +254,7 @@ Item {
                 title: "Tavikly"
                 actions: contentModel
             }
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: "This panel is no longer available."
                 textFormat: Text.PlainText

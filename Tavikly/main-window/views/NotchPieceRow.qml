@@ -39,7 +39,7 @@ RowLayout {
             color: TToken.textPrimary
             elide: Text.ElideRight
         }
-        Text {
+        TText {
             objectName: "notchPieceSubtitle"
             Layout.fillWidth: true
             text: root.piece.subtitle

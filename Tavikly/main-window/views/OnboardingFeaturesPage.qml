@@ -26,7 +26,7 @@ Item {
             Layout.fillWidth: true
             spacing: 6
 
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: "Choose what you want to use"
                 textFormat: Text.PlainText
@@ -34,7 +34,7 @@ Item {
                 color: TToken.textPrimary
                 wrapMode: Text.WordWrap
             }
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: "You can change these choices later in Settings."
                 textFormat: Text.PlainText
@@ -82,7 +82,7 @@ Item {
                     size: SystemTextStyle.callout.pixelSize + 2
                     color: TToken.textSecondary
                 }
-                Text {
+                TText {
                     id: noticeText
                     Layout.fillWidth: true
                     text: "Alt-Tab uses still window snapshots by default. " + "Tavikly" + " will request Screen Capture together with Accessibility; switching still works with app icons if you decline."

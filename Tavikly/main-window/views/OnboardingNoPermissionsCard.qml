@@ -40,7 +40,7 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Text {
+        TText {
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true
             Layout.maximumWidth: 560
@@ -80,7 +80,7 @@ Item {
                     size: SystemTextStyle.callout.pixelSize + 4
                     color: TColor.tealText
                 }
-                Text {
+                TText {
                     id: noteText
                     Layout.fillWidth: true
                     text: "Clipboard monitoring is an in-app privacy choice, not a desktop permission."

@@ -50,7 +50,7 @@ Item {
                 color: "white"
             }
         }
-        Text {
+        TText {
             Layout.alignment: Qt.AlignHCenter
             text: "Permissions for your choices"
             textFormat: Text.PlainText
@@ -138,7 +138,7 @@ Item {
                         tone: PermissionTexts.stateTone(root.model.currentStepState)
                     }
                 }
-                Text {
+                TText {
                     objectName: "stepPurpose"
                     Layout.fillWidth: true
                     text: PermissionTexts.purpose(root.kind)
@@ -147,7 +147,7 @@ Item {
                     color: TToken.textSecondary
                     wrapMode: Text.WordWrap
                 }
-                Text {
+                TText {
                     objectName: "stepNeededFor"
                     visible: text.length > 0
                     Layout.fillWidth: true
@@ -235,7 +235,7 @@ Item {
                     onClicked: root.model.skipPermissionStep()
                 }
             }
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: "You can continue now and grant access later from Tavikly Settings."
                 textFormat: Text.PlainText

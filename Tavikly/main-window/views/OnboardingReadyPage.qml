@@ -26,7 +26,7 @@ Item {
             size: 64
             color: TColor.permissionAccent
         }
-        Text {
+        TText {
             Layout.alignment: Qt.AlignHCenter
             text: "Ready for your setup"
             textFormat: Text.PlainText

@@ -26,7 +26,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             size: "hero"
         }
-        Text {
+        TText {
             objectName: "welcomeText"
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true

@@ -44,7 +44,7 @@ TPanel {
             size: line.font.pixelSize
             color: line.color
         }
-        Text {
+        TText {
             id: label
             x: symbol.width + 6
             width: Math.max(0, line.width - x)
@@ -94,7 +94,7 @@ TPanel {
                 width: Math.max(0, parent.width - pill.width - 16)
                 spacing: 6
 
-                Text {
+                TText {
                     width: header.width
                     text: root.row.purpose
                     textFormat: Text.PlainText
@@ -111,7 +111,7 @@ TPanel {
                         color: Qt.rgba(TColor.permissionAccent.r, TColor.permissionAccent.g, TColor.permissionAccent.b, 0.88)
                     }
                 }
-                Text {
+                TText {
                     objectName: "noCapability"
                     width: header.width
                     visible: root.row.requirements.length === 0

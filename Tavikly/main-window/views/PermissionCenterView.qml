@@ -52,7 +52,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 6
 
-                Text {
+                TText {
                     Layout.fillWidth: true
                     text: "Every permission is tied to a specific capability. Core Alt-Tab works without Screen Capture."
                     textFormat: Text.PlainText
@@ -85,7 +85,7 @@ Item {
                             size: SystemTextStyle.title2.pixelSize
                             color: TColor.permissionAccent
                         }
-                        Text {
+                        TText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: group.modelData.title
                             textFormat: Text.PlainText

@@ -60,7 +60,7 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: rowLabel.text
                 textFormat: Text.PlainText
@@ -68,7 +68,7 @@ Item {
                 font: TFont.body
                 color: TToken.textPrimary
             }
-            Text {
+            TText {
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: rowLabel.detail
@@ -89,7 +89,7 @@ Item {
         Layout.fillWidth: true
         spacing: 12
 
-        Text {
+        TText {
             Layout.fillWidth: true
             text: valueRow.label
             textFormat: Text.PlainText
@@ -146,7 +146,7 @@ Item {
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
                     }
-                    Text {
+                    TText {
                         text: "How Tavikly looks, starts, and which of its parts are on."
                         textFormat: Text.PlainText
                         font: TFont.body
@@ -258,7 +258,7 @@ Item {
             TSectionHeader { objectName: "section-Privacy and Scope"; Layout.topMargin: 8; title: "Privacy and Scope" }
             Group {
                 RowLabel { systemImage: "eye.slash"; text: "No analytics, advertising IDs, or behavioral telemetry" }
-                Text {
+                TText {
                     Layout.fillWidth: true
                     text: "Clipboard source attribution and matching restored windows are best-effort. Tavikly does not use private APIs to manipulate virtual desktops, other apps’ window levels, or third-party tray items."
                     textFormat: Text.PlainText

@@ -59,13 +59,13 @@ Item {
                         size: 12
                         color: "white"
                     }
-                    Text {
+                    TText {
                         text: "Nothing playing"
                         font: SystemTextStyle.captionSemibold
                         color: "white"
                     }
                 }
-                Text {
+                TText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap

@@ -41,7 +41,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 12
-        Text {
+        TText {
             Layout.fillWidth: true
             text: "Enhanced media detection"
             textFormat: Text.PlainText
@@ -70,7 +70,7 @@ ColumnLayout {
         onClicked: settingsModel.refreshNowPlaying()
     }
 
-    Text {
+    TText {
         objectName: "mediaSettingsExplanation"
         Layout.fillWidth: true
         text: "Enhanced detection reads every MPRIS player on the session bus, browsers among them. With it off, only Spotify is detected."

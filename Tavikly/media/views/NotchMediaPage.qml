@@ -86,7 +86,7 @@ Item {
             visible: !media.hasSnapshot
             width: details.width
             spacing: 7
-            Text {
+            TText {
                 id: emptyTitle
                 objectName: "mediaEmptyTitle"
                 width: parent.width
@@ -99,7 +99,7 @@ Item {
                 elide: Text.ElideRight
             }
             // The status says more only when it is not the title again ("Nothing playing").
-            Text {
+            TText {
                 objectName: "mediaStatus"
                 visible: text !== "" && text !== emptyTitle.text
                 width: parent.width
@@ -163,9 +163,11 @@ Item {
         width: details.width
         spacing: 7
         TrackFollower { id: follower }
-        Text {
+        TText {
             objectName: "mediaTitle"
             width: parent.width
+            // The clear copy that measures the track is not read out beside the one that shows.
+            Accessible.ignored: texts.live || !visible || text.length === 0
             text: texts.snapshot ? texts.snapshot.title : ""
             textFormat: Text.PlainText
             font: SystemTextStyle.headline
@@ -174,9 +176,10 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Text {
+        TText {
             objectName: "mediaSubtitle"
             width: parent.width
+            Accessible.ignored: texts.live || !visible || text.length === 0
             text: !texts.snapshot ? "" : texts.snapshot.artist !== "" ? texts.snapshot.artist : texts.snapshot.sourceName
             textFormat: Text.PlainText
             font: SystemTextStyle.caption

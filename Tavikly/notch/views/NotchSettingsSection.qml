@@ -36,7 +36,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
 
-        Text {
+        TText {
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 6
             text: choiceRow.label
@@ -91,7 +91,7 @@ ColumnLayout {
         onChose: (value) => settingsModel.chooseDisplay(value)
     }
 
-    Text {
+    TText {
         objectName: "notchDisplayCaption"
         Layout.fillWidth: true
         text: settingsModel.displayCaption

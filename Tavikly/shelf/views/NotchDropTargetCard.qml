@@ -76,7 +76,7 @@ Item {
             size: 13
             color: Qt.rgba(1, 1, 1, 0.92)
         }
-        Text {
+        TText {
             id: compactTitle
             anchors.verticalCenter: parent.verticalCenter
             // A long title shrinks a little to stay on the narrow card, then is cut.
@@ -112,7 +112,7 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.92)
             }
         }
-        Text {
+        TText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.title
             textFormat: Text.PlainText
@@ -122,7 +122,7 @@ Item {
             color: "white"
         }
         // Always present, so both cards keep one height.
-        Text {
+        TText {
             objectName: "dropTargetSubtitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.subtitle

@@ -92,7 +92,7 @@ Item {
         Column {
             width: parent.width
             spacing: 4
-            Text {
+            TText {
                 text: "Saved files"
                 textFormat: Text.PlainText
                 font.family: SystemTextStyle.family
@@ -100,7 +100,7 @@ Item {
                 font.weight: Font.DemiBold
                 color: Qt.rgba(1, 1, 1, 0.92)
             }
-            Text {
+            TText {
                 width: parent.width
                 text: "Your recently saved files appear here."
                 textFormat: Text.PlainText
@@ -159,7 +159,7 @@ Item {
                 height: 18
                 spacing: 8
 
-                Text {
+                TText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Saved files"
                     textFormat: Text.PlainText
@@ -207,7 +207,7 @@ Item {
                         ToolTip.delay: 800
                         onClicked: trayModel.clear()
                     }
-                    Text {
+                    TText {
                         objectName: "traySelectedCount"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: trayModel.isSelecting

@@ -153,7 +153,7 @@ Item {
             font.weight: Font.Medium
             color: "white"
         }
-        Text {
+        TText {
             objectName: "shelfTileDetail"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

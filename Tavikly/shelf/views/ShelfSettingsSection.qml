@@ -27,7 +27,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 12
-        Text {
+        TText {
             Layout.fillWidth: true
             text: "Items"
             textFormat: Text.PlainText

@@ -92,7 +92,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: "Stage files, folders, and clipboard items locally."
                 textFormat: Text.PlainText
@@ -160,7 +160,7 @@ Item {
                     size: 16
                     color: TColor.amberText
                 }
-                Text {
+                TText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Drop files, folders, or file manager items"
                     textFormat: Text.PlainText

@@ -23,7 +23,7 @@ ColumnLayout {
         services: root.services
     }
 
-    Text {
+    TText {
         objectName: "switcherSettingsTitle"
         text: root.title
         textFormat: Text.PlainText
@@ -33,14 +33,14 @@ ColumnLayout {
 
     RowLayout {
         spacing: 10
-        Text {
+        TText {
             text: "Catalog"
             textFormat: Text.PlainText
             font: SystemTextStyle.body
             color: TToken.textPrimary
         }
         Item { Layout.fillWidth: true }
-        Text {
+        TText {
             objectName: "switcherCatalogCount"
             text: settingsModel.catalogText
             textFormat: Text.PlainText
@@ -51,7 +51,7 @@ ColumnLayout {
 
     RowLayout {
         spacing: 10
-        Text {
+        TText {
             text: "Window previews"
             textFormat: Text.PlainText
             font: SystemTextStyle.body
@@ -94,7 +94,7 @@ ColumnLayout {
         identifiers: ["switcher", "switcher.reverse"]
     }
 
-    Text {
+    TText {
         Layout.fillWidth: true
         objectName: "switcherShortcutNote"
         text: settingsModel.shortcutNote

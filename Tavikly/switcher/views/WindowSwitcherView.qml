@@ -114,13 +114,13 @@ Item {
                     size: 15
                     color: TColor.violetText
                 }
-                Text {
+                TText {
                     text: "Alt-Tab"
                     textFormat: Text.PlainText
                     font: Qt.font({ family: SystemTextStyle.family, pixelSize: 13, weight: Font.DemiBold })
                     color: TToken.textPrimary
                 }
-                Text {
+                TText {
                     objectName: "switcher-count"
                     text: root.count + " window" + (root.count === 1 ? "" : "s")
                     textFormat: Text.PlainText
@@ -128,7 +128,7 @@ Item {
                     color: TToken.textSecondary
                 }
                 Item { Layout.fillWidth: true }
-                Text {
+                TText {
                     text: "Release Alt to focus"
                     textFormat: Text.PlainText
                     font: SystemTextStyle.caption
@@ -147,7 +147,7 @@ Item {
                     size: 12
                     color: TColor.caution
                 }
-                Text {
+                TText {
                     objectName: "switcher-error-text"
                     Layout.fillWidth: true
                     text: root.controller.errorMessage
@@ -173,7 +173,7 @@ Item {
                         size: 34
                         color: TToken.textSecondary
                     }
-                    Text {
+                    TText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "No Windows"
                         textFormat: Text.PlainText
@@ -395,7 +395,7 @@ Item {
                                         implicitHeight: badgeText.implicitHeight + 6
                                         radius: height / 2
                                         color: root.withAlpha(TColor.caution, 0.12)
-                                        Text {
+                                        TText {
                                             id: badgeText
                                             anchors.centerIn: parent
                                             text: parent.text

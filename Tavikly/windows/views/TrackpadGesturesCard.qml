@@ -49,14 +49,14 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 6
 
-            Text {
+            TText {
                 objectName: "gesturesTitle"
                 text: "Touchpad Gestures"
                 textFormat: Text.PlainText
                 font: Qt.font({ family: SystemTextStyle.family, pixelSize: SystemTextStyle.title2.pixelSize, weight: Font.Bold })
                 color: TToken.textPrimary
             }
-            Text {
+            TText {
                 objectName: "gesturesSubtitle"
                 Layout.fillWidth: true
                 text: "Hold a modifier and swipe on the touchpad to snap the focused window. Hold Shift too for a second set of snaps."
@@ -111,7 +111,7 @@ ColumnLayout {
                     size: 12
                     color: panel.labelColor
                 }
-                Text {
+                TText {
                     objectName: "inputMonitoringPanelLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: cardModel.panelLabel
@@ -120,7 +120,7 @@ ColumnLayout {
                     color: panel.labelColor
                 }
             }
-            Text {
+            TText {
                 Layout.fillWidth: true
                 text: "Required when touchpad swipe gestures are enabled to detect swipes while a modifier key is held."
                 textFormat: Text.PlainText
@@ -128,7 +128,7 @@ ColumnLayout {
                 font: SystemTextStyle.caption
                 color: TColor.textSecondary
             }
-            Text {
+            TText {
                 objectName: "inputMonitoringNote"
                 Layout.fillWidth: true
                 visible: text.length > 0

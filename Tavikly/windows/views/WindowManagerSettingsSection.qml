@@ -22,7 +22,7 @@ ColumnLayout {
         services: root.services
     }
 
-    Text {
+    TText {
         objectName: "windowSettingsTitle"
         text: root.title
         textFormat: Text.PlainText
@@ -32,7 +32,7 @@ ColumnLayout {
 
     RowLayout {
         spacing: 10
-        Text {
+        TText {
             text: "Gap"
             textFormat: Text.PlainText
             font: SystemTextStyle.body
@@ -50,7 +50,7 @@ ColumnLayout {
             Accessible.name: "Gap"
             onMoved: settingsModel.gap = value
         }
-        Text {
+        TText {
             objectName: "windowGapLabel"
             Layout.preferredWidth: 42
             text: settingsModel.gapLabel
@@ -62,7 +62,7 @@ ColumnLayout {
         }
     }
 
-    Text {
+    TText {
         Layout.fillWidth: true
         text: "Window actions use the visible display frame, keeping clear of the panels."
         textFormat: Text.PlainText

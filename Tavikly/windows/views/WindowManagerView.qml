@@ -53,7 +53,7 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 6
-                    Text {
+                    TText {
                         Layout.fillWidth: true
                         text: "Move the focused, resizable window using the window manager's public EWMH requests."
                         textFormat: Text.PlainText
@@ -76,7 +76,7 @@ Item {
                 systemImage: "hand.raised"
                 tint: TColor.accentText
 
-                Text {
+                TText {
                     Layout.fillWidth: true
                     text: "Required to read and reposition windows owned by other applications."
                     textFormat: Text.PlainText

@@ -67,7 +67,7 @@ Popup {
                 Accessible.name: captureLabel.text
                 onSwitched: (isOn) => root.model.newCaptureCurrent = isOn
             }
-            Text {
+            TText {
                 id: captureLabel
                 Layout.fillWidth: true
                 text: "Capture currently running apps and window positions"
@@ -77,7 +77,7 @@ Popup {
                 color: TToken.textPrimary
             }
         }
-        Text {
+        TText {
             Layout.fillWidth: true
             text: "Full-screen and non-resizable windows are skipped. Missing displays fall back to the primary display when launched."
             textFormat: Text.PlainText

@@ -50,7 +50,7 @@ Popup {
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
-        Text {
+        TText {
             Layout.fillWidth: true
             text: "This removes the workspace definition. It does not delete applications or files."
             textFormat: Text.PlainText

@@ -97,7 +97,7 @@ Item {
                         width: parent.width
                         spacing: 12
 
-                        Text {
+                        TText {
                             objectName: "workspaceNoEntries"
                             visible: detailModel.entries.count === 0
                             text: "Add an application, website, file, or folder."
@@ -152,7 +152,7 @@ Item {
                         width: parent.width
                         spacing: 12
 
-                        Text {
+                        TText {
                             objectName: "workspacePlacements"
                             text: detailModel.placementsText
                             textFormat: Text.PlainText

@@ -60,7 +60,7 @@ ColumnLayout {
                 font: TFont.bodyEmphasized
                 color: TToken.textPrimary
             }
-            Text {
+            TText {
                 objectName: "workspaceEntryKind"
                 text: root.kindTitle
                 textFormat: Text.PlainText

@@ -5,7 +5,7 @@ import Tavikly.Design
 import Tavikly.Workspaces
 
 // The workspaces module's line on the dashboard.
-Text {
+TText {
     text: "Apps, links, files, and window layouts"
     textFormat: Text.PlainText
     font: SystemTextStyle.caption

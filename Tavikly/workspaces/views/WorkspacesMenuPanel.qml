@@ -63,7 +63,7 @@ ColumnLayout {
             }
         }
     }
-    Text {
+    TText {
         objectName: "workspacesPanelEmpty"
         visible: menuModel.count === 0
         text: "No workspaces yet"

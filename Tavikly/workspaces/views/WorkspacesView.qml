@@ -150,7 +150,7 @@ Item {
                             font: TFont.bodyEmphasized
                             color: row.selected ? HueEnvironment.hue.onFill : TToken.textPrimary
                         }
-                        Text {
+                        TText {
                             objectName: "workspaceRowSummary"
                             width: parent.width
                             text: row.summary

@@ -108,6 +108,8 @@ Item {
             }
             TText {
                 objectName: "clipboardStorageErrorText"
+                // An error strip is announced as an alert, as a banner is.
+                Accessible.role: Accessible.AlertMessage
                 width: parent.width - 20
                 text: pageModel.storageError
                 textFormat: Text.PlainText

@@ -29,6 +29,7 @@ Item {
             TText {
                 Layout.fillWidth: true
                 text: "Choose what you want to use"
+                Accessible.role: Accessible.Heading
                 textFormat: Text.PlainText
                 font: SystemTextStyle.largeTitleBold
                 color: TToken.textPrimary

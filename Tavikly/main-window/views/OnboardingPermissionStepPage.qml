@@ -53,6 +53,7 @@ Item {
         TText {
             Layout.alignment: Qt.AlignHCenter
             text: "Permissions for your choices"
+            Accessible.role: Accessible.Heading
             textFormat: Text.PlainText
             font: SystemTextStyle.largeTitleBold
             color: TToken.textPrimary

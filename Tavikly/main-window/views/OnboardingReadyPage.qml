@@ -29,6 +29,7 @@ Item {
         TText {
             Layout.alignment: Qt.AlignHCenter
             text: "Ready for your setup"
+            Accessible.role: Accessible.Heading
             textFormat: Text.PlainText
             font: SystemTextStyle.largeTitleBold
             color: TToken.textPrimary

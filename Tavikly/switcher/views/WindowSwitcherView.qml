@@ -149,6 +149,8 @@ Item {
                 }
                 TText {
                     objectName: "switcher-error-text"
+                    // An error strip is announced as an alert, as a banner is.
+                    Accessible.role: Accessible.AlertMessage
                     Layout.fillWidth: true
                     text: root.controller.errorMessage
                     textFormat: Text.PlainText

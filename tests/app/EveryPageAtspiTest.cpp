@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppSettings.h"
+#include "AtspiDriver.h"
+#include "DesktopWords.h"
+#include "DrivenApp.h"
+#include "PrivateXdgFolders.h"
+#include "StoredClipboardEntries.h"
+
+#include "defaults/JsonFileDefaults.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const QString shellName = QStringLiteral("tavik-notch-shell");
+const QString entryText = QStringLiteral("Entry read aloud");
+
+//! Names of the other desktop's places, apps and mechanisms that no text here may hold, beyond the words table.
+const QStringList otherPlaces{QStringLiteral("Desktop Settings \u2192"), QStringLiteral("system dialog"),
+                              QStringLiteral("code signing"), QStringLiteral("Music,")};
+
+//! The pattern of a words-table row as texts hold it: whole words, in the row's case.
+QRegularExpression wordPattern(const DesktopWord &row)
+{
+    const QString word = QRegularExpression::escape(row.other.toString());
+    const QChar first = row.other.front();
+    const bool isWord = first.isLetterOrNumber() || first == QLatin1Char('_');
+    const QString expression = isWord ? QStringLiteral("(?<![\\w])") + word + QStringLiteral("(?![\\w])") : word;
+    return QRegularExpression(expression, row.anyCase ? QRegularExpression::CaseInsensitiveOption
+                                                          | QRegularExpression::UseUnicodePropertiesOption
+                                                    : QRegularExpression::UseUnicodePropertiesOption);
+}
+
+//! An identifier set as a name ("dashboard-module-shelf", "permission-status-accessibility") is no text.
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[a-z][A-Za-z0-9._:/-]*$"));
+    return identifier.match(name).hasMatch();
+}
+} // namespace
+
+// Every page of the built application read as a screen reader reads it: setup's pages, the main
+// window's sections, the settings window and the pinned notch's pages. On each, the texts it
+// shows are in the accessibility tree, no text names the other desktop's places or apps, and a
+// control's first action (a screen reader's default) does what a click does.
+class EveryPageAtspiTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_setupHome;
+    QTemporaryDir m_home;
+    //! One application start per group of pages: its rows walk it in order.
+    std::unique_ptr<DrivenApp> m_driven;
+    QString m_group;
+
+    //! The application for \a group, started anew in \a home when the group changes.
+    DrivenApp *driven(const QString &group, const QTemporaryDir &home, const QStringList &arguments)
+    {
+        if (m_group == group && m_driven)
+            return m_driven.get();
+        m_driven.reset();
+        m_group = group;
+        if (!PrivateXdgFolders::use(home))
+            return nullptr;
+        m_driven = std::make_unique<DrivenApp>();
+        if (!m_driven->start(QStringLiteral(TAVIKLY_LAUNCHER), arguments)) {
+            qWarning() << m_driven->atspi.error();
+            m_driven.reset();
+        }
+        return m_driven.get();
+    }
+
+    //! Every name and description at or below \a root.
+    static void collectTexts(const AtspiDriver &atspi, const AtspiDriver::Element &root, QStringList &texts)
+    {
+        for (const QString &text : {atspi.name(root), atspi.description(root)}) {
+            if (!text.isEmpty())
+                texts.append(text);
+        }
+        for (const AtspiDriver::Element &child : atspi.children(root))
+            collectTexts(atspi, child, texts);
+    }
+
+    //! The texts under \a root naming the other desktop, each with the word it holds.
+    static QStringList otherDesktopTexts(const AtspiDriver &atspi, const AtspiDriver::Element &root)
+    {
+        QStringList texts;
+        collectTexts(atspi, root, texts);
+        QStringList found;
+        for (const QString &text : std::as_const(texts)) {
+            if (isIdentifier(text))
+                continue;
+            for (const DesktopWord &row : DesktopWords::table()) {
+                if (wordPattern(row).match(text).hasMatch())
+                    found.append(QStringLiteral("\"%1\" in \"%2\"").arg(row.other.toString(), text));
+            }
+            for (const QString &place : otherPlaces) {
+                if (text.contains(place, Qt::CaseInsensitive))
+                    found.append(QStringLiteral("\"%1\" in \"%2\"").arg(place, text));
+            }
+        }
+        return found;
+    }
+
+    //! The texts of \a expected that never showed in the tree under \a root.
+    static QStringList missingTexts(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QStringList &expected)
+    {
+        QStringList missing;
+        for (const QString &text : expected) {
+            if (!atspi.waitFor(root, {}, text).isValid())
+                missing.append(text);
+        }
+        return missing;
+    }
+
+    //! The first element at or below \a root named \a name whose role is one of \a roles.
+    static AtspiDriver::Element findControl(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QStringList &roles,
+                                            const QString &name)
+    {
+        AtspiDriver::Element found;
+        AtspiDriver::waitUntil([&] {
+            for (const QString &role : roles) {
+                if ((found = atspi.find(root, role, name)).isValid())
+                    return true;
+            }
+            return false;
+        });
+        return found;
+    }
+
+    //! Runs \a control's first action; false when it has none or it is only the focus.
+    static bool pressByFirstAction(const AtspiDriver &atspi, const AtspiDriver::Element &control)
+    {
+        const QString first = atspi.actionNames(control).value(0);
+        if (first.isEmpty() || first == QLatin1String("SetFocus")) {
+            qWarning() << "first action of" << atspi.name(control) << "is" << atspi.actionNames(control);
+            return false;
+        }
+        return atspi.doAction(control, first);
+    }
+
+    //! The pinned notch's window, once the resting notch was pressed open.
+    static AtspiDriver::Element pinnedNotch(const DrivenApp &driven)
+    {
+        const auto shell = [&] {
+            for (const AtspiDriver::Element &window : driven.atspi.children(driven.app)) {
+                if (driven.atspi.name(window) == shellName)
+                    return window;
+            }
+            return AtspiDriver::Element{};
+        };
+        if (driven.atspi.find(shell(), QStringLiteral("page tab"), QStringLiteral("Notch")).isValid())
+            return shell();
+        AtspiDriver::Element slot;
+        if (!AtspiDriver::waitUntil([&] { return (slot = driven.atspi.find(shell(), QString(), QStringLiteral("Open Tavikly Notch"))).isValid(); })
+            || !driven.atspi.doAction(slot, QStringLiteral("Press")))
+            return {};
+        return driven.atspi.waitFor(shell(), QStringLiteral("page tab"), QStringLiteral("Notch")).isValid() ? shell() : AtspiDriver::Element{};
+    }
+
+    //! Checks the page under \a root: \a expected shows, and nothing names the other desktop.
+    static void checkPage(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QStringList &expected)
+    {
+        const QStringList missing = missingTexts(atspi, root, expected);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the tree: ") + missing.join(QStringLiteral(" | "))));
+        const QStringList other = otherDesktopTexts(atspi, root);
+        QVERIFY2(other.isEmpty(), qPrintable(other.join(QStringLiteral("; "))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
+            QSKIP("starts the application, so it runs only inside scripts/test-session");
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        // Past setup: an entry in the clipboard's history, every feature on that needs no
+        // calendar or camera, and the notch shown at all times.
+        QVERIFY(PrivateXdgFolders::use(m_home));
+        QVERIFY(storeClipboardEntries({entryText}));
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        AppSettings settings(defaults);
+        QSet<ModuleID> modules;
+        for (const char *id : {"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf", "media", "vesk"})
+            modules.insert(ModuleID(QString::fromLatin1(id)));
+        settings.setEnabledModules(modules);
+        settings.setVeskPresentationMode(VeskPresentationMode::persistent);
+        QVERIFY(defaults.synchronize());
+    }
+
+    void cleanupTestCase()
+    {
+        m_driven.reset();
+    }
+
+    // Setup's pages, walked by "Continue" pressed by its first action.
+    void setupPages_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("welcome") << QStringLiteral("Step 1 of 4")
+                                 << QStringList{QStringLiteral("Set up only the tools you want. Tavikly will ask for a system permission "
+                                                               "only when one of your choices needs it.")};
+        QTest::newRow("features") << QStringLiteral("Step 2 of 4")
+                                  << QStringList{QStringLiteral("Choose what you want to use"),
+                                                 QStringLiteral("You can change these choices later in Settings.")};
+        QTest::newRow("permissions") << QStringLiteral("Permission 1 of 1")
+                                     << QStringList{QStringLiteral("Permissions for your choices"),
+                                                    QStringLiteral("You can continue now and grant access later from Tavikly Settings.")};
+        QTest::newRow("ready") << QStringLiteral("Step 4 of 4") << QStringList{QStringLiteral("Ready for your setup")};
+    }
+
+    void setupPages()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, texts);
+        DrivenApp *app = driven(QStringLiteral("setup"), m_setupHome, {});
+        QVERIFY(app);
+        const AtspiDriver &atspi = app->atspi;
+        if (!atspi.find(app->app, {}, step).isValid()) {
+            const AtspiDriver::Element next = findControl(atspi, app->app, {QStringLiteral("push button")}, QStringLiteral("Continue"));
+            QVERIFY(next.isValid());
+            QVERIFY(pressByFirstAction(atspi, next));
+        }
+        QVERIFY(atspi.waitFor(app->app, {}, step).isValid());
+        checkPage(atspi, app->app, texts);
+    }
+
+    // The main window's sections, each chosen in the sidebar by its first action.
+    void mainWindowSections_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("dashboard") << QStringLiteral("Dashboard") << QStringList{QStringLiteral("Local storage \u00b7 no telemetry")};
+        QTest::newRow("windows") << QStringLiteral("Window Manager")
+                                 << QStringList{QStringLiteral("Move the focused, resizable window using the window manager's public EWMH requests."),
+                                                QStringLiteral("Touchpad Gestures"),
+                                                QStringLiteral("Hold a modifier and swipe on the touchpad to snap the focused window. "
+                                                               "Hold Shift too for a second set of snaps.")};
+        // The row's kind and time, and the detail pane's source and its explanation.
+        QTest::newRow("clipboard") << QStringLiteral("Clipboard")
+                                   << QStringList{QStringLiteral("Newest first"), QStringLiteral("Text"), QStringLiteral("Likely source"),
+                                                  QStringLiteral("Source attribution is best-effort because the desktop does not attach an "
+                                                                 "originating app to every clipboard item.")};
+        QTest::newRow("workspaces") << QStringLiteral("Workspaces") << QStringList{QStringLiteral("Workspaces")};
+        QTest::newRow("shelf") << QStringLiteral("Shelf")
+                               << QStringList{QStringLiteral("Stage files, folders, and clipboard items locally."),
+                                              QStringLiteral("Drop files, folders, or file manager items")};
+        QTest::newRow("permissions") << QStringLiteral("Permissions")
+                                     << QStringList{QStringLiteral("Every permission is tied to a specific capability. Core Alt-Tab works "
+                                                                   "without Screen Capture.")};
+        QTest::newRow("settings") << QStringLiteral("Settings")
+                                  << QStringList{QStringLiteral("How Tavikly looks, starts, and which of its parts are on."),
+                                                 QStringLiteral("Launch Tavikly at login")};
+    }
+
+    void mainWindowSections()
+    {
+        QFETCH(QString, section);
+        QFETCH(QStringList, texts);
+        DrivenApp *app = driven(QStringLiteral("app"), m_home, {QStringLiteral("--skip-onboarding")});
+        QVERIFY(app);
+        const AtspiDriver &atspi = app->atspi;
+        const AtspiDriver::Element row = findControl(atspi, app->app, {QStringLiteral("list item")}, section);
+        QVERIFY(row.isValid());
+        QVERIFY(pressByFirstAction(atspi, row));
+        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(row); }));
+        checkPage(atspi, app->app, texts);
+        if (section == QLatin1String("Clipboard")) {
+            // The selected row's age: "Just now", or minutes on a slow run.
+            const QRegularExpression age(QStringLiteral("^(Just now|\\d+ min ago)$"));
+            QStringList shown;
+            collectTexts(atspi, app->app, shown);
+            QVERIFY2(!shown.filter(age).isEmpty(), "the row's time is not in the tree");
+        }
+    }
+
+    // Each control pressed by its first action changes what a click changes.
+    void firstActionsDoWhatAClickDoes_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("roles");
+        QTest::addColumn<QString>("control");
+        // The element that shows after the press; empty: the control itself turns checked.
+        QTest::addColumn<QString>("shows");
+        const QStringList button{QStringLiteral("push button")};
+        const QStringList toggle{QStringLiteral("check box"), QStringLiteral("toggle button"), QStringLiteral("switch")};
+        QTest::newRow("switch") << QStringLiteral("Settings") << toggle << QStringLiteral("Launch Tavikly at login") << QString();
+        QTest::newRow("segment") << QStringLiteral("Settings") << toggle + button << QStringLiteral("Dark") << QString();
+        QTest::newRow("button") << QStringLiteral("Workspaces") << button << QStringLiteral("New Workspace")
+                                << QStringLiteral("Capture currently running apps and window positions");
+        QTest::newRow("menu title") << QStringLiteral("Dashboard") << QStringList{QString()}
+                                    << QStringLiteral("File") << QStringLiteral("Quit Tavikly");
+    }
+
+    void firstActionsDoWhatAClickDoes()
+    {
+        QFETCH(QString, section);
+        QFETCH(QStringList, roles);
+        QFETCH(QString, control);
+        QFETCH(QString, shows);
+        DrivenApp *app = driven(QStringLiteral("app"), m_home, {QStringLiteral("--skip-onboarding")});
+        QVERIFY(app);
+        const AtspiDriver &atspi = app->atspi;
+        const AtspiDriver::Element row = findControl(atspi, app->app, {QStringLiteral("list item")}, section);
+        QVERIFY(row.isValid() && pressByFirstAction(atspi, row));
+        const AtspiDriver::Element pressed = findControl(atspi, app->app, roles, control);
+        QVERIFY(pressed.isValid());
+        const bool wasChecked = atspi.isChecked(pressed);
+        QVERIFY(pressByFirstAction(atspi, pressed));
+        if (shows.isEmpty())
+            QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isChecked(pressed) != wasChecked; }));
+        else
+            QVERIFY(atspi.waitFor(app->app, {}, shows).isValid());
+        if (section == QLatin1String("Workspaces")) {
+            const AtspiDriver::Element cancel = findControl(atspi, app->app, {QStringLiteral("push button")}, QStringLiteral("Cancel"));
+            QVERIFY(cancel.isValid() && pressByFirstAction(atspi, cancel));
+            QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app->app, {}, shows).isValid(); }));
+        }
+    }
+
+    // The settings window, opened from the File menu by first actions, with every feature's section.
+    void settingsWindow()
+    {
+        DrivenApp *app = driven(QStringLiteral("app"), m_home, {QStringLiteral("--skip-onboarding")});
+        QVERIFY(app);
+        const AtspiDriver &atspi = app->atspi;
+        if (!atspi.find(app->app, QStringLiteral("menu item"), QStringLiteral("Settings\u2026")).isValid()) {
+            const AtspiDriver::Element file = atspi.waitFor(app->app, {}, QStringLiteral("File"));
+            QVERIFY(file.isValid() && pressByFirstAction(atspi, file));
+        }
+        const AtspiDriver::Element item = atspi.waitFor(app->app, QStringLiteral("menu item"), QStringLiteral("Settings\u2026"));
+        QVERIFY(item.isValid() && pressByFirstAction(atspi, item));
+        QVERIFY(X11Fixture::waitFor([&] { return app->x11.findWindowByTitle(QStringLiteral("Tavikly Settings")) != XCB_WINDOW_NONE; }));
+        checkPage(atspi, app->app,
+                  {QStringLiteral("Gap"), QStringLiteral("Window previews"), QStringLiteral("Monitor clipboard changes"),
+                   QStringLiteral("Enhanced media detection"),
+                   QStringLiteral("Enhanced detection reads every MPRIS player on the session bus, browsers among them. With it off, "
+                                  "only Spotify is detected.")});
+    }
+
+    // The pinned notch's pages, each chosen by its mode tab's first action.
+    void notchPages_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("tray") << QStringLiteral("Tray")
+                              << QStringList{QStringLiteral("Saved files"), QStringLiteral("Your recently saved files appear here.")};
+        QTest::newRow("home") << QStringLiteral("Notch")
+                              << QStringList{QStringLiteral("Nothing playing"), QStringLiteral("Spotify, browsers and other MPRIS players appear here.")};
+    }
+
+    void notchPages()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, texts);
+        DrivenApp *app = driven(QStringLiteral("app"), m_home, {QStringLiteral("--skip-onboarding")});
+        QVERIFY(app);
+        const AtspiDriver &atspi = app->atspi;
+        const AtspiDriver::Element notch = pinnedNotch(*app);
+        QVERIFY(notch.isValid());
+        const AtspiDriver::Element tabElement = atspi.waitFor(notch, QStringLiteral("page tab"), tab);
+        QVERIFY(tabElement.isValid());
+        QCOMPARE(atspi.actionNames(tabElement).value(0), QStringLiteral("Press"));
+        QVERIFY(atspi.doAction(tabElement, QStringLiteral("Press")));
+        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(tabElement); }));
+        checkPage(atspi, notch, texts);
+    }
+};
+
+QTEST_GUILESS_MAIN(EveryPageAtspiTest)
+#include "EveryPageAtspiTest.moc"

@@ -109,15 +109,73 @@ private:
         return found;
     }
 
-    //! The texts of \a expected that never showed in the tree under \a root.
-    static QStringList missingTexts(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QStringList &expected)
+    //! The names at or below \a root's children that are shown in their windows, scrolled into view or not.
+    static void collectShown(const AtspiDriver &atspi, const AtspiDriver::Element &root, QStringList &names)
     {
-        QStringList missing;
-        for (const QString &text : expected) {
-            if (!atspi.waitFor(root, {}, text).isValid())
-                missing.append(text);
+        for (const AtspiDriver::Element &child : atspi.children(root)) {
+            // A hidden element hides all below it.
+            if (!atspi.isVisible(child))
+                continue;
+            if (const QString name = atspi.name(child); !name.isEmpty())
+                names.append(name);
+            collectShown(atspi, child, names);
         }
-        return missing;
+    }
+
+    //! A point over the content of the first scrolled view under \a root, beside its vertical bar.
+    static std::optional<QPoint> scrollPoint(const AtspiDriver &atspi, const AtspiDriver::Element &root)
+    {
+        for (const AtspiDriver::Element &child : atspi.children(root)) {
+            if (!atspi.isVisible(child))
+                continue;
+            if (atspi.roleName(child) == QLatin1String("scroll bar")) {
+                const QRect bar = atspi.extents(child).value_or(QRect());
+                if (bar.height() > 2 * bar.width())
+                    return QPoint(bar.left() - 8, bar.center().y());
+            }
+            if (const std::optional<QPoint> point = scrollPoint(atspi, child))
+                return point;
+        }
+        return std::nullopt;
+    }
+
+    /*!
+     * The texts of \a expected not shown under \a root: read where the page opens, then further
+     * down it, a few wheel steps at a time, as a reader scrolls, until all were read or the page
+     * moves no more. The first text is at the top: the page has come once it shows.
+     */
+    static QStringList missingTexts(const DrivenApp &driven, const AtspiDriver::Element &root, const QStringList &expected)
+    {
+        const AtspiDriver &atspi = driven.atspi;
+        QSet<QString> read;
+        QStringList shown;
+        const auto missing = [&] {
+            QStringList texts;
+            for (const QString &text : expected) {
+                if (!read.contains(text))
+                    texts.append(text);
+            }
+            return texts;
+        };
+        const auto look = [&] {
+            shown.clear();
+            collectShown(atspi, root, shown);
+            for (const QString &name : std::as_const(shown))
+                read.insert(name);
+        };
+        AtspiDriver::waitUntil([&] {
+            look();
+            return read.contains(expected.constFirst());
+        });
+        const std::optional<QPoint> point = scrollPoint(atspi, root);
+        for (int step = 0; point && step < 30 && !missing().isEmpty(); ++step) {
+            const QStringList before = shown;
+            driven.x11.scrollAt(*point, 3);
+            // At the end of the page the wheel moves nothing, and nothing more comes to read.
+            if (!AtspiDriver::waitUntil([&] { look(); return shown != before; }, 2s))
+                break;
+        }
+        return missing();
     }
 
     //! The first element at or below \a root named \a name whose role is one of \a roles.
@@ -156,19 +214,20 @@ private:
             }
             return AtspiDriver::Element{};
         };
-        if (driven.atspi.find(shell(), QStringLiteral("page tab"), QStringLiteral("Notch")).isValid())
+        if (driven.atspi.find(shell(), QStringLiteral("push button"), QStringLiteral("Notch")).isValid())
             return shell();
         AtspiDriver::Element slot;
         if (!AtspiDriver::waitUntil([&] { return (slot = driven.atspi.find(shell(), QString(), QStringLiteral("Open Tavikly Notch"))).isValid(); })
             || !driven.atspi.doAction(slot, QStringLiteral("Press")))
             return {};
-        return driven.atspi.waitFor(shell(), QStringLiteral("page tab"), QStringLiteral("Notch")).isValid() ? shell() : AtspiDriver::Element{};
+        return driven.atspi.waitFor(shell(), QStringLiteral("push button"), QStringLiteral("Notch")).isValid() ? shell() : AtspiDriver::Element{};
     }
 
     //! Checks the page under \a root: \a expected shows, and nothing names the other desktop.
-    static void checkPage(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QStringList &expected)
+    static void checkPage(const DrivenApp &driven, const AtspiDriver::Element &root, const QStringList &expected)
     {
-        const QStringList missing = missingTexts(atspi, root, expected);
+        const AtspiDriver &atspi = driven.atspi;
+        const QStringList missing = missingTexts(driven, root, expected);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the tree: ") + missing.join(QStringLiteral(" | "))));
         const QStringList other = otherDesktopTexts(atspi, root);
         QVERIFY2(other.isEmpty(), qPrintable(other.join(QStringLiteral("; "))));
@@ -212,7 +271,8 @@ private Q_SLOTS:
                                                  QStringLiteral("You can change these choices later in Settings.")};
         QTest::newRow("permissions") << QStringLiteral("Permission 1 of 1")
                                      << QStringList{QStringLiteral("Permissions for your choices"),
-                                                    QStringLiteral("You can continue now and grant access later from Tavikly Settings.")};
+                                                    QStringLiteral("Required to read and reposition windows owned by other applications."),
+                                                    QStringLiteral("Needed for: Move and resize other apps' windows")};
         QTest::newRow("ready") << QStringLiteral("Step 4 of 4") << QStringList{QStringLiteral("Ready for your setup")};
     }
 
@@ -229,7 +289,7 @@ private Q_SLOTS:
             QVERIFY(pressByFirstAction(atspi, next));
         }
         QVERIFY(atspi.waitFor(app->app, {}, step).isValid());
-        checkPage(atspi, app->app, texts);
+        checkPage(*app, app->app, texts);
     }
 
     // The main window's sections, each chosen in the sidebar by its first action.
@@ -237,15 +297,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("dashboard") << QStringLiteral("Dashboard") << QStringList{QStringLiteral("Local storage \u00b7 no telemetry")};
+        QTest::newRow("dashboard") << QStringLiteral("Dashboard")
+                                   << QStringList{QStringLiteral("Snap windows from the keyboard"), QStringLiteral("Local storage \u00b7 no telemetry")};
         QTest::newRow("windows") << QStringLiteral("Window Manager")
                                  << QStringList{QStringLiteral("Move the focused, resizable window using the window manager's public EWMH requests."),
                                                 QStringLiteral("Touchpad Gestures"),
                                                 QStringLiteral("Hold a modifier and swipe on the touchpad to snap the focused window. "
                                                                "Hold Shift too for a second set of snaps.")};
-        // The row's kind and time, and the detail pane's source and its explanation.
+        // The row's kind and time, and the detail pane's note on sources.
         QTest::newRow("clipboard") << QStringLiteral("Clipboard")
-                                   << QStringList{QStringLiteral("Newest first"), QStringLiteral("Text"), QStringLiteral("Likely source"),
+                                   << QStringList{QStringLiteral("Newest first"), QStringLiteral("Text"),
                                                   QStringLiteral("Source attribution is best-effort because the desktop does not attach an "
                                                                  "originating app to every clipboard item.")};
         QTest::newRow("workspaces") << QStringLiteral("Workspaces") << QStringList{QStringLiteral("Workspaces")};
@@ -271,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(row.isValid());
         QVERIFY(pressByFirstAction(atspi, row));
         QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(row); }));
-        checkPage(atspi, app->app, texts);
+        checkPage(*app, app->app, texts);
         if (section == QLatin1String("Clipboard")) {
             // The selected row's age: "Just now", or minutes on a slow run.
             const QRegularExpression age(QStringLiteral("^(Just now|\\d+ min ago)$"));
@@ -337,10 +398,17 @@ private Q_SLOTS:
         }
         const AtspiDriver::Element item = atspi.waitFor(app->app, QStringLiteral("menu item"), QStringLiteral("Settings\u2026"));
         QVERIFY(item.isValid() && pressByFirstAction(atspi, item));
-        QVERIFY(X11Fixture::waitFor([&] { return app->x11.findWindowByTitle(QStringLiteral("Tavikly Settings")) != XCB_WINDOW_NONE; }));
-        checkPage(atspi, app->app,
-                  {QStringLiteral("Gap"), QStringLiteral("Window previews"), QStringLiteral("Monitor clipboard changes"),
-                   QStringLiteral("Enhanced media detection"),
+        AtspiDriver::Element window;
+        QVERIFY(AtspiDriver::waitUntil([&] {
+            const QList<AtspiDriver::Element> windows = atspi.children(app->app);
+            const auto settings = std::find_if(windows.cbegin(), windows.cend(), [&](const AtspiDriver::Element &w) {
+                return atspi.name(w) == QLatin1String("Tavikly Settings");
+            });
+            return settings != windows.cend() && (window = *settings).isValid();
+        }));
+        checkPage(*app, window,
+                  {QStringLiteral("How Tavikly looks, starts, and which of its parts are on."), QStringLiteral("Gap"),
+                   QStringLiteral("Window previews"), QStringLiteral("Monitor clipboard changes"), QStringLiteral("Enhanced media detection"),
                    QStringLiteral("Enhanced detection reads every MPRIS player on the session bus, browsers among them. With it off, "
                                   "only Spotify is detected.")});
     }
@@ -365,12 +433,12 @@ private Q_SLOTS:
         const AtspiDriver &atspi = app->atspi;
         const AtspiDriver::Element notch = pinnedNotch(*app);
         QVERIFY(notch.isValid());
-        const AtspiDriver::Element tabElement = atspi.waitFor(notch, QStringLiteral("page tab"), tab);
+        const AtspiDriver::Element tabElement = atspi.waitFor(notch, QStringLiteral("push button"), tab);
         QVERIFY(tabElement.isValid());
         QCOMPARE(atspi.actionNames(tabElement).value(0), QStringLiteral("Press"));
         QVERIFY(atspi.doAction(tabElement, QStringLiteral("Press")));
         QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(tabElement); }));
-        checkPage(atspi, notch, texts);
+        checkPage(*app, notch, texts);
     }
 };
 

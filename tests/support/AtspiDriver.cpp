@@ -56,6 +56,7 @@ constexpr int stateChecked = 4;
 constexpr int stateFocused = 12;
 constexpr int stateSelected = 23;
 constexpr int stateShowing = 25;
+constexpr int stateVisible = 30;
 constexpr unsigned int coordinatesOnScreen = 0;
 constexpr std::chrono::milliseconds pollInterval{20};
 } // namespace
@@ -285,6 +286,11 @@ bool AtspiDriver::hasState(const Element &element, int state) const
 bool AtspiDriver::isShowing(const Element &element) const
 {
     return hasState(element, stateShowing);
+}
+
+bool AtspiDriver::isVisible(const Element &element) const
+{
+    return hasState(element, stateVisible);
 }
 
 bool AtspiDriver::isSelected(const Element &element) const

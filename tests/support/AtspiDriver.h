@@ -82,6 +82,8 @@ public:
     //! The element's frame on the screen, or none when it has no component.
     [[nodiscard]] std::optional<QRect> extents(const Element &element) const;
     [[nodiscard]] bool isShowing(const Element &element) const;
+    //! Whether \a element is shown in its window, maybe scrolled out of view (the visible state).
+    [[nodiscard]] bool isVisible(const Element &element) const;
     [[nodiscard]] bool isSelected(const Element &element) const;
     //! Whether the window \a element is its application's active window, as the application sees it.
     [[nodiscard]] bool isActive(const Element &element) const;

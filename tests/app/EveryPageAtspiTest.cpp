@@ -3,6 +3,7 @@
 #include "AtspiDriver.h"
 #include "DesktopWords.h"
 #include "DrivenApp.h"
+#include "FakeMprisPlayer.h"
 #include "PrivateXdgFolders.h"
 #include "StoredClipboardEntries.h"
 
@@ -193,6 +194,20 @@ private:
         return found;
     }
 
+    //! The first push button at or below \a root whose name starts with \a start.
+    static AtspiDriver::Element buttonStartingWith(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QString &start)
+    {
+        for (const AtspiDriver::Element &child : atspi.children(root)) {
+            if (!atspi.isShowing(child))
+                continue;
+            if (atspi.name(child).startsWith(start) && atspi.roleName(child) == QLatin1String("push button"))
+                return child;
+            if (const AtspiDriver::Element found = buttonStartingWith(atspi, child, start); found.isValid())
+                return found;
+        }
+        return {};
+    }
+
     //! Runs \a control's first action; false when it has none or it is only the focus.
     static bool pressByFirstAction(const AtspiDriver &atspi, const AtspiDriver::Element &control)
     {
@@ -246,7 +261,7 @@ private Q_SLOTS:
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         AppSettings settings(defaults);
         QSet<ModuleID> modules;
-        for (const char *id : {"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf", "media", "vesk"})
+        for (const char *id : {"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf", "media", "vesk", "cameraMirror"})
             modules.insert(ModuleID(QString::fromLatin1(id)));
         settings.setEnabledModules(modules);
         settings.setVeskPresentationMode(VeskPresentationMode::persistent);
@@ -413,24 +428,40 @@ private Q_SLOTS:
                                   "only Spotify is detected.")});
     }
 
-    // The pinned notch's pages, each chosen by its mode tab's first action.
+    // The pinned notch's pages, each chosen by its mode tab's first action, then, for a page
+    // that opens from home, by its button's; the media page once a player plays.
     void notchPages_data()
     {
         QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("tray") << QStringLiteral("Tray")
+        QTest::newRow("tray") << QStringLiteral("Tray") << QString()
                               << QStringList{QStringLiteral("Saved files"), QStringLiteral("Your recently saved files appear here.")};
-        QTest::newRow("home") << QStringLiteral("Notch")
+        QTest::newRow("home") << QStringLiteral("Notch") << QString()
                               << QStringList{QStringLiteral("Nothing playing"), QStringLiteral("Spotify, browsers and other MPRIS players appear here.")};
+        QTest::newRow("clipboard") << QStringLiteral("Notch") << QStringLiteral("Recent") << QStringList{QStringLiteral("Clipboard")};
+        // No camera in the session: the page says so.
+        QTest::newRow("camera") << QStringLiteral("Notch") << QStringLiteral("Camera")
+                                << QStringList{QStringLiteral("Camera access unavailable"), QStringLiteral("No available camera was found.")};
+        QTest::newRow("media") << QStringLiteral("Notch") << QStringLiteral("Walked song")
+                               << QStringList{QStringLiteral("Walked song"), QStringLiteral("Walked band")};
     }
 
     void notchPages()
     {
         QFETCH(QString, tab);
+        QFETCH(QString, button);
         QFETCH(QStringList, texts);
         DrivenApp *app = driven(QStringLiteral("app"), m_home, {QStringLiteral("--skip-onboarding")});
         QVERIFY(app);
         const AtspiDriver &atspi = app->atspi;
+        std::optional<FakeMprisPlayer> player;
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("media")) {
+            player.emplace(QStringLiteral("tavik_every_page"), QStringLiteral("tavik-every-page-player"));
+            player->setTrack(QStringLiteral("Walked song"), {QStringLiteral("Walked band")}, {}, 180'000'000);
+            player->setStatus(QStringLiteral("Playing"));
+            QVERIFY(player->start());
+        }
         const AtspiDriver::Element notch = pinnedNotch(*app);
         QVERIFY(notch.isValid());
         const AtspiDriver::Element tabElement = atspi.waitFor(notch, QStringLiteral("push button"), tab);
@@ -438,6 +469,12 @@ private Q_SLOTS:
         QCOMPARE(atspi.actionNames(tabElement).value(0), QStringLiteral("Press"));
         QVERIFY(atspi.doAction(tabElement, QStringLiteral("Press")));
         QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(tabElement); }));
+        if (!button.isEmpty()) {
+            AtspiDriver::Element opener;
+            QVERIFY(AtspiDriver::waitUntil([&] { return (opener = buttonStartingWith(atspi, notch, button)).isValid(); }));
+            QVERIFY(opener.isValid() && pressByFirstAction(atspi, opener));
+            QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.isSelected(tabElement); }));
+        }
         checkPage(*app, notch, texts);
     }
 };

@@ -10,6 +10,7 @@
 
 #include "AppSettings.h"
 
+#include <QAccessible>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTest>
@@ -200,6 +201,11 @@ private Q_SLOTS:
         QVERIFY(page.load());
         QVERIFY(page.shows(QStringLiteral("clipboardStorageError")));
         QCOMPARE(page.text(QStringLiteral("clipboardStorageErrorText")), ClipboardService::noEncryptorStorageError);
+        // A screen reader announces the strip as an alert, reading its message.
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(page.find(QStringLiteral("clipboardStorageErrorText")));
+        QVERIFY(alert);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), ClipboardService::noEncryptorStorageError);
         QVERIFY(page.shows(QStringLiteral("clipboardEmpty")));
         // The content starts under the strip.
         QQuickItem *strip = page.find(QStringLiteral("clipboardStorageError"));

@@ -9,6 +9,7 @@
 #include "views/SwitcherKeyTranslator.h"
 #include "views/WindowSwitcherItemModel.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -152,6 +153,11 @@ private Q_SLOTS:
         QVERIFY(line->isVisible());
         QCOMPARE(findItem(root, QStringLiteral("switcher-error-text"))->property("text").toString(),
                  WindowSwitcherController::focusFailureMessage());
+        // A screen reader announces the line as an alert, reading its message.
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(findItem(root, QStringLiteral("switcher-error-text")));
+        QVERIFY(alert);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), WindowSwitcherController::focusFailureMessage());
         f.harness.grabAndSave(QStringLiteral("switcher-error"));
         f.harness.setPreference(AppearancePreference::dark);
         f.harness.grabAndSave(QStringLiteral("switcher-error"));

@@ -170,7 +170,8 @@ private Q_SLOTS:
             return frame && frame->center().y() < window.bottom() - 120;
         };
         AtspiDriver::waitUntil([&] {
-            monitoring = atspi.find(driven.app, {}, QStringLiteral("Monitor clipboard changes"));
+            // The switch, not the label beside it, which reads the same.
+            monitoring = atspi.find(driven.app, QStringLiteral("check box"), QStringLiteral("Monitor clipboard changes"));
             if (!monitoring.isValid() || !wellInside())
                 scrollDown(overForm);
             return monitoring.isValid() && wellInside();

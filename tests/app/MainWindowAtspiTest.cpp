@@ -62,7 +62,8 @@ private Q_SLOTS:
         const AtspiDriver::Element settings = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Settings"));
         QVERIFY(atspi.click(settings));
 
-        const AtspiDriver::Element loginSwitch = atspi.waitFor(app, {}, QStringLiteral("Launch Tavikly at login"));
+        // The switch, not the label beside it, which reads the same.
+        const AtspiDriver::Element loginSwitch = atspi.waitFor(app, QStringLiteral("check box"), QStringLiteral("Launch Tavikly at login"));
         QVERIFY(loginSwitch.isValid());
         QVERIFY(!QFile::exists(entry));
         QVERIFY(atspi.click(loginSwitch));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSettings.h"
 #include "AtspiDriver.h"
+#include "DesktopWordPattern.h"
 #include "DesktopWords.h"
 #include "DrivenApp.h"
 #include "FakeMprisPlayer.h"
@@ -25,18 +26,6 @@ const QString entryText = QStringLiteral("Entry read aloud");
 //! Names of the other desktop's places, apps and mechanisms that no text here may hold, beyond the words table.
 const QStringList otherPlaces{QStringLiteral("Desktop Settings \u2192"), QStringLiteral("system dialog"),
                               QStringLiteral("code signing"), QStringLiteral("Music,")};
-
-//! The pattern of a words-table row as texts hold it: whole words, in the row's case.
-QRegularExpression wordPattern(const DesktopWord &row)
-{
-    const QString word = QRegularExpression::escape(row.other.toString());
-    const QChar first = row.other.front();
-    const bool isWord = first.isLetterOrNumber() || first == QLatin1Char('_');
-    const QString expression = isWord ? QStringLiteral("(?<![\\w])") + word + QStringLiteral("(?![\\w])") : word;
-    return QRegularExpression(expression, row.anyCase ? QRegularExpression::CaseInsensitiveOption
-                                                          | QRegularExpression::UseUnicodePropertiesOption
-                                                    : QRegularExpression::UseUnicodePropertiesOption);
-}
 
 //! An identifier set as a name ("dashboard-module-shelf", "permission-status-accessibility") is no text.
 bool isIdentifier(const QString &name)
@@ -92,15 +81,21 @@ private:
     //! The texts under \a root naming the other desktop, each with the word it holds.
     static QStringList otherDesktopTexts(const AtspiDriver &atspi, const AtspiDriver::Element &root)
     {
+        static const QList<std::pair<QString, QRegularExpression>> patterns = [] {
+            QList<std::pair<QString, QRegularExpression>> all;
+            for (const DesktopWord &row : DesktopWords::table())
+                all.append({row.other.toString(), desktopWordPattern(row)});
+            return all;
+        }();
         QStringList texts;
         collectTexts(atspi, root, texts);
         QStringList found;
         for (const QString &text : std::as_const(texts)) {
             if (isIdentifier(text))
                 continue;
-            for (const DesktopWord &row : DesktopWords::table()) {
-                if (wordPattern(row).match(text).hasMatch())
-                    found.append(QStringLiteral("\"%1\" in \"%2\"").arg(row.other.toString(), text));
+            for (const auto &[word, pattern] : patterns) {
+                if (pattern.match(text).hasMatch())
+                    found.append(QStringLiteral("\"%1\" in \"%2\"").arg(word, text));
             }
             for (const QString &place : otherPlaces) {
                 if (text.contains(place, Qt::CaseInsensitive))
@@ -324,7 +319,9 @@ private Q_SLOTS:
                                    << QStringList{QStringLiteral("Newest first"), QStringLiteral("Text"),
                                                   QStringLiteral("Source attribution is best-effort because the desktop does not attach an "
                                                                  "originating app to every clipboard item.")};
-        QTest::newRow("workspaces") << QStringLiteral("Workspaces") << QStringList{QStringLiteral("Workspaces")};
+        QTest::newRow("workspaces") << QStringLiteral("Workspaces")
+                                    << QStringList{QStringLiteral("No Workspaces"),
+                                                   QStringLiteral("Save your current apps and window positions as a reusable workspace.")};
         QTest::newRow("shelf") << QStringLiteral("Shelf")
                                << QStringList{QStringLiteral("Stage files, folders, and clipboard items locally."),
                                               QStringLiteral("Drop files, folders, or file manager items")};

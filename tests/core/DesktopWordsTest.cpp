@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DesktopWordPattern.h"
 #include "DesktopWords.h"
 
 #include <QDirIterator>
@@ -119,23 +120,12 @@ QList<Literal> literals(const QString &source)
     return found;
 }
 
-QRegularExpression pattern(const DesktopWord &row)
-{
-    const QString word = QRegularExpression::escape(row.other.toString());
-    // Glyphs are not word characters, so \b would never match around them.
-    const bool isWord = isWordCharacter(row.other.front());
-    const QString expression = isWord ? QStringLiteral("(?<![\\w])") + word + QStringLiteral("(?![\\w])") : word;
-    return QRegularExpression(expression, row.anyCase ? QRegularExpression::CaseInsensitiveOption
-                                                          | QRegularExpression::UseUnicodePropertiesOption
-                                                    : QRegularExpression::UseUnicodePropertiesOption);
-}
-
 //! "file:line: word in "text"" for every literal under \a folders holding a left-hand word.
 QStringList otherDesktopWords(const QStringList &folders)
 {
     QList<std::pair<QString, QRegularExpression>> patterns;
     for (const DesktopWord &row : DesktopWords::table())
-        patterns.append({row.other.toString(), pattern(row)});
+        patterns.append({row.other.toString(), desktopWordPattern(row)});
     QStringList hits;
     for (const QString &folder : folders) {
         QDirIterator files(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")},
@@ -258,7 +248,7 @@ void DesktopWordsTest::wordsMatchWholeWordsOnly()
     const auto table = DesktopWords::table();
     const auto row = std::find_if(table.begin(), table.end(), [&](const DesktopWord &r) { return r.other == word; });
     QVERIFY(row != table.end());
-    QCOMPARE(pattern(*row).match(text).hasMatch(), matches);
+    QCOMPARE(desktopWordPattern(*row).match(text).hasMatch(), matches);
 }
 
 void DesktopWordsTest::everyWordHasOneCounterpart()
@@ -269,7 +259,7 @@ void DesktopWordsTest::everyWordHasOneCounterpart()
         seen.insert(row.other.toString());
         // A counterpart that held a left-hand word would put it back into the texts.
         for (const DesktopWord &other : DesktopWords::table())
-            QVERIFY2(!pattern(other).match(row.here.toString()).hasMatch(),
+            QVERIFY2(!desktopWordPattern(other).match(row.here.toString()).hasMatch(),
                      qPrintable(row.here.toString() + QStringLiteral(" holds ") + other.other.toString()));
     }
     QCOMPARE(DesktopWords::here(u"⌘"), QStringLiteral("Super"));

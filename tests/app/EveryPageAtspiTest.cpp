@@ -16,8 +16,6 @@
 
 #include <memory>
 
-using namespace std::chrono_literals;
-
 namespace
 {
 const QString shellName = QStringLiteral("tavik-notch-shell");
@@ -168,7 +166,10 @@ private:
             const QStringList before = shown;
             driven.x11.scrollAt(*point, 3);
             // At the end of the page the wheel moves nothing, and nothing more comes to read.
-            if (!AtspiDriver::waitUntil([&] { look(); return shown != before; }, 2s))
+            if (!AtspiDriver::waitUntil([&] {
+                    look();
+                    return shown != before;
+                }))
                 break;
         }
         return missing();
@@ -187,20 +188,6 @@ private:
             return false;
         });
         return found;
-    }
-
-    //! The first push button at or below \a root whose name starts with \a start.
-    static AtspiDriver::Element buttonStartingWith(const AtspiDriver &atspi, const AtspiDriver::Element &root, const QString &start)
-    {
-        for (const AtspiDriver::Element &child : atspi.children(root)) {
-            if (!atspi.isShowing(child))
-                continue;
-            if (atspi.name(child).startsWith(start) && atspi.roleName(child) == QLatin1String("push button"))
-                return child;
-            if (const AtspiDriver::Element found = buttonStartingWith(atspi, child, start); found.isValid())
-                return found;
-        }
-        return {};
     }
 
     //! Runs \a control's first action; false when it has none or it is only the focus.
@@ -360,16 +347,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QStringList>("roles");
         QTest::addColumn<QString>("control");
-        // The element that shows after the press; empty: the control itself turns checked.
+        // The element that shows after the press; empty: the control itself turns checked or unchecked.
         QTest::addColumn<QString>("shows");
+        // A choice beside the control that is not checked after it: only the pressed segment is.
+        QTest::addColumn<QString>("notChecked");
+        // The button that closes what the press opened, for the next row.
+        QTest::addColumn<QString>("closedBy");
         const QStringList button{QStringLiteral("push button")};
-        const QStringList toggle{QStringLiteral("check box"), QStringLiteral("toggle button"), QStringLiteral("switch")};
-        QTest::newRow("switch") << QStringLiteral("Settings") << toggle << QStringLiteral("Launch Tavikly at login") << QString();
-        QTest::newRow("segment") << QStringLiteral("Settings") << toggle + button << QStringLiteral("Dark") << QString();
+        const QStringList toggle{QStringLiteral("check box"), QStringLiteral("toggle button")};
+        QTest::newRow("switch") << QStringLiteral("Settings") << toggle << QStringLiteral("Launch Tavikly at login") << QString() << QString()
+                                << QString();
+        QTest::newRow("segment") << QStringLiteral("Settings") << toggle + button << QStringLiteral("Dark") << QString()
+                                 << QStringLiteral("System") << QString();
         QTest::newRow("button") << QStringLiteral("Workspaces") << button << QStringLiteral("New Workspace")
-                                << QStringLiteral("Capture currently running apps and window positions");
-        QTest::newRow("menu title") << QStringLiteral("Dashboard") << QStringList{QString()}
-                                    << QStringLiteral("File") << QStringLiteral("Quit Tavikly");
+                                << QStringLiteral("Capture currently running apps and window positions") << QString()
+                                << QStringLiteral("Cancel");
+        QTest::newRow("menu title") << QStringLiteral("Dashboard") << QStringList{QString()} << QStringLiteral("File")
+                                    << QStringLiteral("Quit Tavikly") << QString() << QString();
     }
 
     void firstActionsDoWhatAClickDoes()
@@ -378,6 +372,8 @@ private Q_SLOTS:
         QFETCH(QStringList, roles);
         QFETCH(QString, control);
         QFETCH(QString, shows);
+        QFETCH(QString, notChecked);
+        QFETCH(QString, closedBy);
         DrivenApp *app = driven(QStringLiteral("app"), m_home, {QStringLiteral("--skip-onboarding")});
         QVERIFY(app);
         const AtspiDriver &atspi = app->atspi;
@@ -391,9 +387,11 @@ private Q_SLOTS:
             QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isChecked(pressed) != wasChecked; }));
         else
             QVERIFY(atspi.waitFor(app->app, {}, shows).isValid());
-        if (section == QLatin1String("Workspaces")) {
-            const AtspiDriver::Element cancel = findControl(atspi, app->app, {QStringLiteral("push button")}, QStringLiteral("Cancel"));
-            QVERIFY(cancel.isValid() && pressByFirstAction(atspi, cancel));
+        if (!notChecked.isEmpty())
+            QVERIFY(!atspi.isChecked(findControl(atspi, app->app, roles, notChecked)));
+        if (!closedBy.isEmpty()) {
+            const AtspiDriver::Element close = findControl(atspi, app->app, {QStringLiteral("push button")}, closedBy);
+            QVERIFY(close.isValid() && pressByFirstAction(atspi, close));
             QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app->app, {}, shows).isValid(); }));
         }
     }
@@ -467,8 +465,7 @@ private Q_SLOTS:
         QVERIFY(atspi.doAction(tabElement, QStringLiteral("Press")));
         QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(tabElement); }));
         if (!button.isEmpty()) {
-            AtspiDriver::Element opener;
-            QVERIFY(AtspiDriver::waitUntil([&] { return (opener = buttonStartingWith(atspi, notch, button)).isValid(); }));
+            const AtspiDriver::Element opener = findControl(atspi, notch, {QStringLiteral("push button")}, button);
             QVERIFY(opener.isValid() && pressByFirstAction(atspi, opener));
             QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.isSelected(tabElement); }));
         }

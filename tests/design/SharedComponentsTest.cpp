@@ -10,6 +10,7 @@
 #include "TranslocationCheck.h"
 #include "WindowSizeLimiter.h"
 
+#include <QAccessible>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -19,6 +20,15 @@
 #include <cmath>
 
 namespace {
+
+//! The names a screen reader reads at or below \a accessible, with their roles.
+void readNames(QAccessibleInterface *accessible, QList<std::pair<QString, QAccessible::Role>> &names)
+{
+    if (const QString name = accessible->text(QAccessible::Name); !name.isEmpty())
+        names.append({name, accessible->role()});
+    for (int i = 0; i < accessible->childCount(); ++i)
+        readNames(accessible->child(i), names);
+}
 
 QColor over(const QColor &top, double alpha, const QColor &bottom)
 {
@@ -55,6 +65,7 @@ private Q_SLOTS:
     void translocationCheck_data();
     void translocationCheck();
     void windowSizeLimiter();
+    void textsAreReadAsTheyShow();
 };
 
 void SharedComponentsTest::toggleRowsAndCard()
@@ -526,6 +537,44 @@ void SharedComponentsTest::windowSizeLimiter()
     QCOMPARE(window->minimumSize(), QSize(640, 480));
     QCOMPARE(window->size(), QSize(640, 480));
     loose.setParentItem(nullptr);
+}
+
+
+// A TText is read as static text saying what it shows; hidden, with its parent or alone, or empty,
+// it is not read at all, and it comes back when it shows again.
+void SharedComponentsTest::textsAreReadAsTheyShow()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 10; y: 10; spacing: 4
+            TText { text: "Nothing playing" }
+            TText { objectName: "hidden"; text: "Behind the card"; visible: false }
+            TText { text: "" }
+            Item { objectName: "hiddenParent"; visible: false; width: 10; height: 10
+                TText { text: "Inside a hidden card" } }
+            TSectionHeader { title: "Layouts"; subtitle: "Pick one" }
+        }
+    )")), QSize(320, 240)));
+    const auto read = [&] {
+        QList<std::pair<QString, QAccessible::Role>> names;
+        readNames(QAccessible::queryAccessibleInterface(harness.window()), names);
+        return names;
+    };
+    QList<std::pair<QString, QAccessible::Role>> names = read();
+    QVERIFY(names.contains(std::pair(QStringLiteral("Nothing playing"), QAccessible::StaticText)));
+    QVERIFY(names.contains(std::pair(QStringLiteral("Layouts"), QAccessible::Heading)));
+    QVERIFY(names.contains(std::pair(QStringLiteral("Pick one"), QAccessible::StaticText)));
+    for (const auto &[name, role] : std::as_const(names)) {
+        QVERIFY2(name != QLatin1String("Behind the card") && name != QLatin1String("Inside a hidden card"), qPrintable(name));
+        // The header's title is read once, as its heading.
+        QVERIFY2(name != QLatin1String("Layouts") || role == QAccessible::Heading, qPrintable(name));
+    }
+
+    harness.find(QStringLiteral("hidden"))->setVisible(true);
+    harness.find(QStringLiteral("hiddenParent"))->setVisible(true);
+    names = read();
+    QVERIFY(names.contains(std::pair(QStringLiteral("Behind the card"), QAccessible::StaticText)));
+    QVERIFY(names.contains(std::pair(QStringLiteral("Inside a hidden card"), QAccessible::StaticText)));
 }
 
 QTEST_MAIN(SharedComponentsTest)

@@ -184,6 +184,9 @@ Item {
                     selectionColor: HueEnvironment.hue.fill
                     selectedTextColor: HueEnvironment.hue.onFill
                     wrapMode: TextEdit.Wrap
+                    // Read as the permission card reads its build summary: static text saying it.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }

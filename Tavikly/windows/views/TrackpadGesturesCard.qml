@@ -159,6 +159,9 @@ ColumnLayout {
                     wrapMode: TextEdit.Wrap
                     font: Qt.font({ family: SystemTextStyle.family, pixelSize: 9 })
                     color: TToken.textTertiary
+                    // Read as static text, as the permission card reads its build summary.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             RowLayout {

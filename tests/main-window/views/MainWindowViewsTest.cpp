@@ -447,6 +447,10 @@ Item {
             return stale != nullptr;
         }));
         window.harness.grabAndSave(QStringLiteral("CommandCentreStalePanel"));
+        // A screen reader reads what it says.
+        QAccessibleInterface *staleText = QAccessible::queryAccessibleInterface(stale);
+        QCOMPARE(staleText->role(), QAccessible::StaticText);
+        QCOMPARE(staleText->text(QAccessible::Name), QStringLiteral("This panel is no longer available."));
         window.click(window.find(QStringLiteral("Back")));
         // It leaves as any panel does, rather than vanishing at once.
         QVERIFY(findTextItem(window.harness.window()->contentItem(), QStringLiteral("This panel is no longer available.")));

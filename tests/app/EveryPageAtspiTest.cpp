@@ -214,7 +214,7 @@ private:
         if (driven.atspi.find(shell(), QStringLiteral("push button"), QStringLiteral("Notch")).isValid())
             return shell();
         AtspiDriver::Element slot;
-        if (!AtspiDriver::waitUntil([&] { return (slot = driven.atspi.find(shell(), QString(), QStringLiteral("Open Tavikly Notch"))).isValid(); })
+        if (!AtspiDriver::waitUntil([&] { return (slot = driven.atspi.find(shell(), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"))).isValid(); })
             || !driven.atspi.doAction(slot, QStringLiteral("Press")))
             return {};
         return driven.atspi.waitFor(shell(), QStringLiteral("push button"), QStringLiteral("Notch")).isValid() ? shell() : AtspiDriver::Element{};

@@ -21,6 +21,7 @@
 #include "../BenchStatistics.h"
 
 #include "AppSettings.h"
+#include "ClaimingPng.h"
 #include "FakeMprisPlayer.h"
 #include "PrivateXdgFolders.h"
 #include "ShelfItem.h"
@@ -38,7 +39,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <cstdio>
 #include <optional>
@@ -50,40 +50,6 @@ namespace
 constexpr double targetWaitMs = 200;
 constexpr double targetExtraStartMs = 2000;
 constexpr int storedItemCount = 15000;
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(data.size()), chunk.data());
-    const QByteArray body = type + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(body), crc.data());
-    return chunk + body + crc;
-}
-
-//! A PNG whose header claims \a side × \a side pixels, with the data of one row: what a decoder
-//! reads first is all it takes to be asked for gigabytes.
-QByteArray claimingPng(quint32 side)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian(side, header.data());
-    qToBigEndian(side, header.data() + 4);
-    header[8] = 8; // bits per sample
-    header[9] = 2; // RGB
-    const QByteArray row = QByteArray(1 + 3 * 16, '\0');
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(row).mid(4)) + pngChunk("IEND", {});
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -18,11 +18,6 @@
 
 using namespace std::chrono_literals;
 
-namespace
-{
-const QString shellName = QStringLiteral("tavik-notch-shell");
-} // namespace
-
 class CalendarLauncherEndToEndTest : public QObject
 {
     Q_OBJECT
@@ -32,15 +27,6 @@ private:
     ESourceRegistry *m_registry = nullptr;
     ECalClient *m_client = nullptr;
     QString m_written;
-
-    static AtspiDriver::Element shell(const DrivenApp &driven)
-    {
-        for (const AtspiDriver::Element &window : driven.atspi.children(driven.app)) {
-            if (driven.atspi.name(window) == shellName)
-                return window;
-        }
-        return {};
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -100,13 +86,13 @@ private Q_SLOTS:
         // The notch's panel comes to the accessibility tree after the main window.
         AtspiDriver::Element slot;
         QVERIFY2(AtspiDriver::waitUntil([&] {
-                     return (slot = atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"))).isValid();
+                     return (slot = atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"))).isValid();
                  }),
                  "no resting notch");
         QVERIFY(atspi.doAction(slot, QStringLiteral("Press")));
         // The launcher of the pinned notch's header, named with today and the event coming.
         const QString marked = CalendarPageServices::launcherLabel(QDate::currentDate(), true, QLocale());
-        QVERIFY2(AtspiDriver::waitUntil([&] { return atspi.find(shell(driven), QStringLiteral("push button"), marked).isValid(); }, 20s),
+        QVERIFY2(AtspiDriver::waitUntil([&] { return atspi.find(driven.notch(), QStringLiteral("push button"), marked).isValid(); }, 20s),
                  qPrintable(QStringLiteral("no \"%1\" in the pinned notch").arg(marked)));
     }
 };

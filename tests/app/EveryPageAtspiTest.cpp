@@ -18,7 +18,6 @@
 
 namespace
 {
-const QString shellName = QStringLiteral("tavik-notch-shell");
 const QString entryText = QStringLiteral("Entry read aloud");
 
 //! Names of the other desktop's places, apps and mechanisms that no text here may hold, beyond the words table.
@@ -204,13 +203,7 @@ private:
     //! The pinned notch's window, once the resting notch was pressed open.
     static AtspiDriver::Element pinnedNotch(const DrivenApp &driven)
     {
-        const auto shell = [&] {
-            for (const AtspiDriver::Element &window : driven.atspi.children(driven.app)) {
-                if (driven.atspi.name(window) == shellName)
-                    return window;
-            }
-            return AtspiDriver::Element{};
-        };
+        const auto shell = [&] { return driven.notch(); };
         if (driven.atspi.find(shell(), QStringLiteral("push button"), QStringLiteral("Notch")).isValid())
             return shell();
         AtspiDriver::Element slot;

@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 
 namespace
 {
+//! The notch panel's window title, which is also its accessible name.
 const QString shellName = QStringLiteral("tavik-notch-shell");
 //! The primary monitor of the test session.
 const QRect primary(0, 0, 1920, 1080);
@@ -74,19 +75,9 @@ class NotchEndToEndTest : public QObject
 private:
     QTemporaryDir m_home;
 
-    //! The notch's panel window among the application's accessible windows.
-    static AtspiDriver::Element shell(const DrivenApp &driven)
-    {
-        for (const AtspiDriver::Element &window : driven.atspi.children(driven.app)) {
-            if (driven.atspi.name(window) == shellName)
-                return window;
-        }
-        return {};
-    }
-
     static bool showing(const DrivenApp &driven, const QString &name)
     {
-        const AtspiDriver::Element window = shell(driven);
+        const AtspiDriver::Element window = driven.notch();
         return window.isValid() && driven.atspi.find(window, QString(), name).isValid();
     }
 
@@ -122,14 +113,14 @@ private:
     {
         AtspiDriver::Element slot;
         if (!AtspiDriver::waitUntil([&] {
-                return (slot = driven.atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"))).isValid();
+                return (slot = driven.atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"))).isValid();
             }))
             return false;
         if (!driven.atspi.doAction(slot, QStringLiteral("Press")))
             return false;
         // The notice of the window turned to before may come after the press: the notch stays pinned.
         AtspiDriver::Element button;
-        return AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(shell(driven), QStringLiteral("push button"), name)).isValid(); }, 3s)
+        return AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(driven.notch(), QStringLiteral("push button"), name)).isValid(); }, 3s)
             && driven.atspi.doAction(button, QStringLiteral("Press"));
     }
 
@@ -198,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-hover-preview")); }));
         driven.x11.clickAt(QPoint(960, 6));
         QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-expanded")); }), "the click did not pin the notch");
-        const std::optional<QRect> expanded = driven.atspi.extents(driven.atspi.find(shell(driven), QString(), QStringLiteral("tavik-notch-expanded")));
+        const std::optional<QRect> expanded = driven.atspi.extents(driven.atspi.find(driven.notch(), QString(), QStringLiteral("tavik-notch-expanded")));
         QVERIFY(expanded);
         QCOMPARE(expanded->size(), QSize(500, 160));
         QCOMPARE(2 * expanded->x() + expanded->width(), primary.width());
@@ -225,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(driven.x11.printedLines(beneath).constFirst(), QStringLiteral("button 1 %1 %2").arg(400 - client.x()).arg(200 - client.y()));
 
         // Pressed over accessibility, as a screen reader presses it, the resting notch opens pinned.
-        const AtspiDriver::Element slot = driven.atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"));
+        const AtspiDriver::Element slot = driven.atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("Open Tavikly Notch"));
         QVERIFY(slot.isValid());
         QVERIFY(driven.atspi.doAction(slot, QStringLiteral("Press")));
         QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-expanded")); }));
@@ -288,7 +279,7 @@ private Q_SLOTS:
             QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
             AtspiDriver &atspi = driven.atspi;
             QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Tray")));
-            const AtspiDriver::Element tile = atspi.waitFor(shell(driven), QStringLiteral("push button"), QStringLiteral("report.txt"));
+            const AtspiDriver::Element tile = atspi.waitFor(driven.notch(), QStringLiteral("push button"), QStringLiteral("report.txt"));
             QVERIFY(tile.isValid());
             QCOMPARE(atspi.actionNames(tile), (QStringList{QStringLiteral("Press"), QStringLiteral("ShowMenu")}));
 
@@ -324,14 +315,14 @@ private Q_SLOTS:
             // Copy Path says so in the notch itself, the main window being closed.
             QVERIFY(atspi.doAction(atspi.find(menu, QStringLiteral("menu item"), QStringLiteral("Copy Path")), QStringLiteral("Press")));
             QVERIFY2(AtspiDriver::waitUntil([&] {
-                         return atspi.find(shell(driven), QStringLiteral("alert message"), QStringLiteral("Copied")).isValid();
+                         return atspi.find(driven.notch(), QStringLiteral("alert message"), QStringLiteral("Copied")).isValid();
                      }),
                      "the notch did not say the path was copied");
             const AtspiDriver::Element again = openMenu();
             QVERIFY(again.isValid());
             QVERIFY(atspi.doAction(atspi.find(atspi.parent(again), QStringLiteral("menu item"), QStringLiteral("Remove")), QStringLiteral("Press")));
             QVERIFY2(AtspiDriver::waitUntil([&] {
-                         return !atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("report.txt")).isValid();
+                         return !atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("report.txt")).isValid();
                      }),
                      "the tile stayed");
         }
@@ -360,7 +351,7 @@ private Q_SLOTS:
         QVERIFY2(pressInPinnedNotch(driven, QStringLiteral("End to end song")), "the pinned notch showed no playing track");
         player.setTrack(QStringLiteral("The next song"), {QStringLiteral("Band")}, {}, 180'000'000);
         QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("The next song")); }), "the new track did not show");
-        const AtspiDriver::Element pause = driven.atspi.find(shell(driven), QStringLiteral("push button"), QStringLiteral("Pause"));
+        const AtspiDriver::Element pause = driven.atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("Pause"));
         QVERIFY(pause.isValid());
         QVERIFY(driven.atspi.doAction(pause, QStringLiteral("Press")));
         QVERIFY(X11Fixture::waitFor([&] { return player.playPauseCount() == 1; }));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeMprisPlayer.h"
+#include "ClaimingPng.h"
 #include "HostileFiles.h"
 #include "ManualScheduler.h"
 #include "NowPlayingTesting.h"
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QtEndian>
 
 #include <atomic>
 #include <cmath>
@@ -37,38 +37,6 @@ qsizetype logLinesAbout(const QString &busName)
     return std::count_if(s_logLines.cbegin(), s_logLines.cend(), [&](const QString &line) { return line.contains(busName); });
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray length(4, '\0');
-    qToBigEndian(quint32(data.size()), length.data());
-    const QByteArray body = QByteArray(type) + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(body), crc.data());
-    return length + body + crc;
-}
-
-// A few hundred bytes that claim a 40 000 × 40 000 RGBA picture: 6.4 GB once decoded.
-QByteArray decompressionBomb()
-{
-    QByteArray header(13, '\0');
-    qToBigEndian(quint32(40000), header.data());
-    qToBigEndian(quint32(40000), header.data() + 4);
-    header[8] = 8;
-    header[9] = 6;
-    const QByteArray zlib = qCompress(QByteArray(4096, '\0')).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib) + pngChunk("IEND", {});
-}
 //! A flat one-byte-a-pixel PNG of \a side × \a side: small to store, and within the allocation
 //! bound when decoded, so only the pixel count stops it.
 QByteArray indexedPngOf(int side)
@@ -358,7 +326,7 @@ void NowPlayingHostilePlayersTest::coverBytesAreDecodedWithinBounds_data()
     const QString local = QStringLiteral("file://%1");
     QTest::newRow("a picture") << pngOf({100, 40}) << local << QSize(100, 40);
     QTest::newRow("a tall picture, fitted in") << pngOf({300, 3000}) << local << QSize(51, 512);
-    QTest::newRow("a decompression bomb") << decompressionBomb() << local << QSize();
+    QTest::newRow("a decompression bomb") << claimingPng(40000) << local << QSize();
     QTest::newRow("4096 × 4096, the most pixels taken") << indexedPngOf(4096) << local << QSize(512, 512);
     QTest::newRow("more pixels than a cover may have") << indexedPngOf(4097) << local << QSize();
     QTest::newRow("not a picture") << QByteArray("just some text") << local << QSize();

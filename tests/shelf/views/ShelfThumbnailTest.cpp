@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shelf's thumbnails on real files: what the provider makes of pictures, pictures that do
 // not decode, the desktop's thumbnail cache, FIFOs and folders, and the view that shows them.
+#include "ClaimingPng.h"
 #include "QmlHarness.h"
 #include "ShelfThumbnailProvider.h"
 
@@ -13,7 +14,6 @@
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -26,22 +26,6 @@ void writePicture(const QString &path, QSize size, QColor colour = Qt::red)
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QVERIFY(image.save(path, "png"));
-}
-
-//! A PNG whose header claims \a edge × \a edge pixels, with a few bytes of data after it.
-QByteArray claimedHugePng(quint32 edge)
-{
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray ihdr("IHDR");
-    quint32 be = qToBigEndian(edge);
-    ihdr.append(reinterpret_cast<const char *>(&be), 4).append(reinterpret_cast<const char *>(&be), 4);
-    ihdr.append("\x08\x06\x00\x00\x00", 5); // 8 bits, RGBA
-    const quint32 length = qToBigEndian<quint32>(13);
-    png.append(reinterpret_cast<const char *>(&length), 4).append(ihdr);
-    const quint32 crc = qToBigEndian<quint32>(0); // a wrong CRC is only warned about
-    png.append(reinterpret_cast<const char *>(&crc), 4);
-    png.append(QByteArray("\x00\x00\x00\x02IDAT\x78\x9c\x00\x00\x00\x00", 14));
-    return png;
 }
 
 QString cacheEntryPath(const QString &file, const char *size)
@@ -203,7 +187,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("huge.png"));
         // 60000 × 60000 RGBA would be 13 GiB: the allocation limit refuses it before any pixel.
-        writeBytes(path, claimedHugePng(60000));
+        writeBytes(path, claimingPng(60000));
         const ShelfThumbnailProvider::Made made = ShelfThumbnailProvider::make(path);
         QVERIFY(made.image.isNull());
         QVERIFY(!made.iconNames.isEmpty());

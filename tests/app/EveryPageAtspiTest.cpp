@@ -171,6 +171,11 @@ private:
                 }))
                 break;
         }
+        // A text may still be on its way in (the media page fades its artist in after the title).
+        AtspiDriver::waitUntil([&] {
+            look();
+            return missing().isEmpty();
+        });
         return missing();
     }
 

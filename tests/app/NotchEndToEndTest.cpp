@@ -157,6 +157,8 @@ private Q_SLOTS:
         const xcb_window_t beneath = startBeneath(driven, QRect(200, 60, 600, 300));
         QVERIFY(beneath != XCB_WINDOW_NONE);
         QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        // The main window settled in front first: the focus the pinned notch gives back is its.
+        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == driven.window; }));
 
         // At rest: the panel over the primary monitor's top half, taking the pointer only at the
         // notch, centred on the top edge, and never the focus.

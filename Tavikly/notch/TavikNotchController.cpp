@@ -448,8 +448,8 @@ void TavikNotchController::pointerExited()
     const VeskPresentationState was = m_presentationState;
     if (was != VeskPresentationState::hoverPreview && was != VeskPresentationState::pinnedExpanded)
         return;
-    // A drag over the notch, or a permission prompt it asked for, keeps it open.
-    if (!m_drops->isIdle() || !m_pages->permissionsBeingRequested().isEmpty())
+    // A drag over the notch, a menu or dialog it opened, or a permission prompt it asked for, keeps it open.
+    if (!m_drops->isIdle() || m_heldByOpenedWindow || !m_pages->permissionsBeingRequested().isEmpty())
         return;
     cancelHoverExit();
     m_visibleUpdatesTask.cancel();
@@ -462,7 +462,7 @@ void TavikNotchController::pointerExited()
     // The state keeps its value meanwhile; the content fades through the dismissing flag.
     startTimer(m_hoverExitTask, seconds(m_hoverExitDelay), [was](TavikNotchController &self) {
         self.m_hoverExitTask = {};
-        if (self.m_presentationState == was && self.m_drops->isIdle() && !self.m_pointerIsInside)
+        if (self.m_presentationState == was && self.m_drops->isIdle() && !self.m_heldByOpenedWindow && !self.m_pointerIsInside)
             self.finishCollapse();
     });
 }

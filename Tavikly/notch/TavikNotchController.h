@@ -168,6 +168,12 @@ public:
     //! The pointer left the notch.
     void pointerExited();
     /*!
+     * \brief Whether a menu or dialog the notch opened shows: it holds the open notch as a drag
+     * does, since its pointer grab takes the pointer from the notch.
+     */
+    [[nodiscard]] bool isHeldByOpenedWindow() const { return m_heldByOpenedWindow; }
+    void setHeldByOpenedWindow(bool held) { m_heldByOpenedWindow = held; }
+    /*!
      * A left click at \a point of the notch's \a window (window coordinates): the compact source's
      * primary action on its glyph in the hover preview or announcement, otherwise activates the notch.
      */
@@ -234,6 +240,7 @@ private:
     bool m_isExpandedContentDismissing = false;
     bool m_isHoverChromeSettled = true;
     bool m_pointerIsInside = false;
+    bool m_heldByOpenedWindow = false;
     std::optional<NotchObservation> m_compactObservation;
     //! The process in front when the notch last pinned, until this one's own activation.
     std::optional<qint32> m_frontmostWhenPinned;

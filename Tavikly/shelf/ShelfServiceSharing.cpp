@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the shelf hands on: the file manager, the clipboard, other applications, nearby devices.
 #include "ShelfLog.h"
+#include "ShelfMenuPopup.h"
 #include "ShelfService.h"
 
 #include "pasteboard/Pasteboard.h"
@@ -76,7 +77,7 @@ void ShelfService::share(const QList<ShelfItem> &items, QQuickItem *anchor)
     }
     // Below the anchor, centred on it.
     const QPointF bottom = anchor->mapToGlobal(QPointF(anchor->width() / 2, anchor->height()));
-    menu->popup(QPoint(qRound(bottom.x()) - menu->sizeHint().width() / 2, qRound(bottom.y())));
+    popUpMenuFor(*menu, anchor->window(), QPoint(qRound(bottom.x()) - menu->sizeHint().width() / 2, qRound(bottom.y())));
 }
 
 bool ShelfService::isNearbySharingAvailable() const

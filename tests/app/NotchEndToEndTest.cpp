@@ -261,21 +261,45 @@ private Q_SLOTS:
         QVERIFY(!X11Fixture::waitFor([&] { return mainWindows(driven) != 1; }, 1s));
     }
 
-    // A file on the shelf, in the pinned notch's tray, worked over accessibility only: its tile
-    // opens the menu a right-click opens, and what is pressed there reaches the shelf.
-    void aShelfTilesMenuOpensOverAccessibility()
+private:
+    //! A shelf holding one file, "report.txt" in \a files, with the notch and the shelf on.
+    static void storeOneShelfFile(const QTemporaryDir &files)
     {
-        QTemporaryDir files;
         QFile file(files.filePath(QStringLiteral("report.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        {
-            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
-            AppSettings settings(defaults);
-            settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("shelf"))});
-            defaults.setData(ShelfService::storageKey, ShelfItem::encodeList({storedShelfFile(file.fileName())}).value());
-            QVERIFY(defaults.synchronize());
-        }
+        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+        AppSettings settings(defaults);
+        settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("shelf"))});
+        defaults.setData(ShelfService::storageKey, ShelfItem::encodeList({storedShelfFile(file.fileName())}).value());
+        QVERIFY(defaults.synchronize());
+    }
+
+    //! Whether the pinned notch closes within a second, where its collapse takes a fifth of one.
+    static bool closesSoon(const DrivenApp &driven)
+    {
+        return AtspiDriver::waitUntil([&] { return !showing(driven, QStringLiteral("tavik-notch-expanded")); }, 1s);
+    }
+
+    //! Waits for the menu entry that takes the focus after \a before, as a screen reader hears it.
+    static AtspiDriver::Element focusedMenuEntry(const DrivenApp &driven, const AtspiDriver::Element &before)
+    {
+        AtspiDriver::Element entry;
+        AtspiDriver::waitUntil([&] {
+            entry = driven.atspi.focused();
+            return entry.isValid() && entry != before && driven.atspi.roleName(entry) == QLatin1String("menu item");
+        });
+        return entry == before ? AtspiDriver::Element() : entry;
+    }
+
+private Q_SLOTS:
+    // A file on the shelf, in the pinned notch's tray, worked over accessibility only: its tile
+    // opens the menu a right-click opens, the menu holds the notch open, and what is pressed
+    // there reaches the shelf.
+    void aShelfTilesMenuOpensOverAccessibility()
+    {
+        QTemporaryDir files;
+        storeOneShelfFile(files);
         {
             DrivenApp driven;
             QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
@@ -292,22 +316,19 @@ private Q_SLOTS:
                 const AtspiDriver::Element before = atspi.focused();
                 if (!atspi.doAction(tile, QStringLiteral("ShowMenu")))
                     return {};
-                AtspiDriver::Element first;
-                AtspiDriver::waitUntil([&] {
-                    first = atspi.focused();
-                    return first.isValid() && first != before && atspi.roleName(first) == QLatin1String("menu item");
-                });
-                return first == before ? AtspiDriver::Element() : first;
+                return focusedMenuEntry(driven, before);
             };
             const AtspiDriver::Element pin = openMenu();
             QVERIFY2(pin.isValid(), "no menu entry took the focus");
             QCOMPARE(atspi.name(pin), QStringLiteral("Pin"));
+            QVERIFY2(!closesSoon(driven), "the notch closed under its tile's menu");
             QVERIFY(atspi.doAction(pin, QStringLiteral("Press")));
             QVERIFY2(AtspiDriver::waitUntil([&] { return !atspi.isShowing(pin); }), "the menu stayed open");
 
             const AtspiDriver::Element unpin = openMenu();
             QVERIFY(unpin.isValid());
             QCOMPARE(atspi.name(unpin), QStringLiteral("Unpin"));
+            QVERIFY(showing(driven, QStringLiteral("tavik-notch-expanded")));
             const AtspiDriver::Element menu = atspi.parent(unpin);
             QStringList entries;
             for (const AtspiDriver::Element &child : atspi.children(menu))
@@ -327,10 +348,80 @@ private Q_SLOTS:
                          return !atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("report.txt")).isValid();
                      }),
                      "the tile stayed");
+            QVERIFY2(showing(driven, QStringLiteral("tavik-notch-expanded")), "the notch closed with the tile");
         }
         // What the shelf kept for the next start.
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         QCOMPARE(defaults.data(ShelfService::storageKey).value_or(QByteArray()), QByteArray("[]"));
+    }
+
+    // The same menu under the pointer: pinned by a click, the tray chosen, the tile right-clicked.
+    // The menu's grab takes the pointer from the notch, which stays open; an entry clicked there
+    // acts on its tile.
+    void aShelfTilesMenuHoldsThePinnedNotchUnderThePointer()
+    {
+        QTemporaryDir files;
+        storeOneShelfFile(files);
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("Open Tavikly Notch")); }));
+        driven.x11.movePointerTo(QPoint(960, 6));
+        QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-hover-preview")); }));
+        driven.x11.clickAt(QPoint(960, 6));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-expanded")); }), "the click did not pin the notch");
+        const AtspiDriver::Element tray = atspi.waitFor(shell(driven), QStringLiteral("push button"), QStringLiteral("Tray"));
+        QVERIFY(atspi.click(tray));
+        const AtspiDriver::Element tile = atspi.waitFor(shell(driven), QStringLiteral("push button"), QStringLiteral("report.txt"));
+        QVERIFY(tile.isValid());
+        std::optional<QRect> at;
+        QVERIFY(AtspiDriver::waitUntil([&] { return (at = atspi.extents(tile)) && !at->isEmpty(); }));
+
+        QVERIFY2(atspi.followFocus(), "the registry took no focus listener");
+        XTestKeyboard keyboard;
+        QVERIFY(keyboard.isConnected());
+        // The menu opens under the pointer, as its own window; Down then makes its first entry current.
+        const auto openMenu = [&]() -> AtspiDriver::Element {
+            const AtspiDriver::Element before = atspi.focused();
+            driven.x11.movePointerTo(at->center());
+            const xcb_window_t beneath = driven.x11.windowUnderPointer();
+            driven.x11.rightClickAt(at->center());
+            if (!X11Fixture::waitFor([&] {
+                    const xcb_window_t under = driven.x11.windowUnderPointer();
+                    return under != XCB_WINDOW_NONE && under != beneath;
+                }))
+                return {};
+            keyboard.press(keyboard.keycode(XK_Down));
+            keyboard.release(keyboard.keycode(XK_Down));
+            keyboard.sync();
+            return focusedMenuEntry(driven, before);
+        };
+        const AtspiDriver::Element pin = openMenu();
+        QVERIFY2(pin.isValid(), "the right-click showed no menu");
+        QCOMPARE(atspi.name(pin), QStringLiteral("Pin"));
+        QVERIFY2(!closesSoon(driven), "the notch closed under its tile's menu");
+        QVERIFY(atspi.click(pin));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return !atspi.isShowing(pin); }), "the menu stayed open");
+        QVERIFY(showing(driven, QStringLiteral("tavik-notch-expanded")));
+
+        // The entry reached the tile's item: its menu now offers to unpin it.
+        const AtspiDriver::Element unpin = openMenu();
+        QVERIFY(unpin.isValid());
+        QCOMPARE(atspi.name(unpin), QStringLiteral("Unpin"));
+        keyboard.press(keyboard.keycode(XK_Escape));
+        keyboard.release(keyboard.keycode(XK_Escape));
+        keyboard.sync();
+        QVERIFY2(AtspiDriver::waitUntil([&] { return !atspi.isShowing(unpin); }), "Escape left the menu open");
+        QVERIFY2(showing(driven, QStringLiteral("tavik-notch-expanded")), "the notch closed with its menu");
+
+        // Asked for over accessibility while the pointer rests on the tile: the grab takes the
+        // pointer from the notch all the same, and the notch stays.
+        const AtspiDriver::Element before = atspi.focused();
+        QVERIFY(atspi.doAction(tile, QStringLiteral("ShowMenu")));
+        const AtspiDriver::Element first = focusedMenuEntry(driven, before);
+        QVERIFY2(first.isValid(), "no menu entry took the focus");
+        QCOMPARE(atspi.name(first), QStringLiteral("Unpin"));
+        QVERIFY2(!closesSoon(driven), "the notch closed under its tile's menu");
     }
 
     // A player on the session bus, as the pinned notch's home card shows it: its title, the next

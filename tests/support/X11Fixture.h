@@ -216,6 +216,8 @@ public:
     void destroyWindow(xcb_window_t window) const;
     //! Moves the pointer to \a position (root coordinates) and clicks the left button there.
     void clickAt(QPoint position) const;
+    //! Moves the pointer to \a position (root coordinates) and clicks the right button there.
+    void rightClickAt(QPoint position) const;
     //! Moves the pointer to \a position (root coordinates) and holds the left button down there.
     void pressAt(QPoint position) const;
     //! Lets the left button go where the pointer is.

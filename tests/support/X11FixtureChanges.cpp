@@ -10,6 +10,7 @@
 namespace
 {
 constexpr uint8_t leftButton = 1;
+constexpr uint8_t rightButton = 3;
 constexpr uint8_t wheelUp = 4;
 constexpr uint8_t wheelDown = 5;
 } // namespace
@@ -40,6 +41,14 @@ void X11Fixture::clickAt(QPoint position) const
     xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(position.x()), int16_t(position.y()), 0);
     xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, leftButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
     xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, leftButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11Fixture::rightClickAt(QPoint position) const
+{
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(position.x()), int16_t(position.y()), 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, rightButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, rightButton, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
     sync();
 }
 

@@ -141,6 +141,8 @@ OpenVeskSurfaceHost::~OpenVeskSurfaceHost()
     qApp->removeEventFilter(this);
     disconnect(m_workspaceObserver);
     m_hoverStrip.reset();
+    if (m_controller)
+        m_controller->setHeldByOpenedWindow(false);
     m_dragTargetTask.cancel();
     // The surface's contents reach the view services: they go first.
     m_surface.reset();
@@ -375,6 +377,10 @@ bool OpenVeskSurfaceHost::eventFilter(QObject *watched, QEvent *event)
         notePanelShown();
         return false;
     }
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWindowType()) {
+        followOpenedWindow(static_cast<QWindow *>(watched), event->type() == QEvent::Show);
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonPress || !m_controller || !watched->isWindowType())
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
@@ -383,6 +389,33 @@ bool OpenVeskSurfaceHost::eventFilter(QObject *watched, QEvent *event)
         return false;
     m_controller->handlePrimaryClick(window, mouse->position());
     return true;
+}
+
+void OpenVeskSurfaceHost::followOpenedWindow(QWindow *window, bool shown)
+{
+    QQuickWindow *panel = panelWindow();
+    bool opened = false;
+    // A menu opened from another such menu (Share) names that one.
+    for (QWindow *parent = window->transientParent(); parent && panel && !opened; parent = parent->transientParent())
+        opened = parent == panel;
+    if (!opened && !m_openedWindows.contains(window))
+        return;
+    if (shown && opened && !m_openedWindows.contains(window)) {
+        m_openedWindows.insert(window);
+        connect(window, &QObject::destroyed, this, &OpenVeskSurfaceHost::forgetOpenedWindow);
+    } else if (!shown) {
+        disconnect(window, &QObject::destroyed, this, &OpenVeskSurfaceHost::forgetOpenedWindow);
+        m_openedWindows.remove(window);
+    }
+    if (m_controller)
+        m_controller->setHeldByOpenedWindow(!m_openedWindows.isEmpty());
+}
+
+void OpenVeskSurfaceHost::forgetOpenedWindow(QObject *window)
+{
+    m_openedWindows.remove(window);
+    if (m_controller)
+        m_controller->setHeldByOpenedWindow(!m_openedWindows.isEmpty());
 }
 
 void OpenVeskSurfaceHost::handleApplicationActivated(const RunningApplication &application)

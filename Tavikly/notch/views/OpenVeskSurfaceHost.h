@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QSizeF>
 
 #include <functional>
@@ -22,6 +23,7 @@ class NotchHoverStrip;
 class NotchViewServices;
 class QQmlEngine;
 class QQuickWindow;
+class QWindow;
 class TavikNotchController;
 class Vesk;
 class VeskHaptics;
@@ -96,7 +98,8 @@ public:
     [[nodiscard]] NotchHoverStrip *hoverStrip() const { return m_hoverStrip.get(); }
 
 protected:
-    //! The primary-click monitor (left presses on the panel's window), and the panel coming on screen.
+    //! The primary-click monitor (left presses on the panel's window), the panel coming on screen,
+    //! and the windows shown for the panel.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -112,6 +115,9 @@ private:
     void handleApplicationActivated(const RunningApplication &application);
     //! Tells the hover strip once the panel's window is on the screen.
     void notePanelShown();
+    //! Follows \a window, \a shown or hidden, when it is transient for the panel: a menu or dialog the notch opened.
+    void followOpenedWindow(QWindow *window, bool shown);
+    void forgetOpenedWindow(QObject *window);
     [[nodiscard]] QPointF pointer() const;
     [[nodiscard]] QQuickWindow *panelWindow() const;
     //! Whether the panel is on the placement's display (or either is not known yet).
@@ -134,4 +140,6 @@ private:
     std::optional<bool> m_lastDragInFlight;
     QMetaObject::Connection m_workspaceObserver;
     std::unique_ptr<NotchHoverStrip> m_hoverStrip;
+    //! The windows opened for the panel that show now.
+    QSet<QObject *> m_openedWindows;
 };

@@ -3,6 +3,7 @@
 
 #include "DestructiveMenuStyle.h"
 #include "ShelfManaging.h"
+#include "ShelfMenuPopup.h"
 #include "ShelfPageModel.h"
 #include "ShelfThumbnailProvider.h"
 #include "TrayPageServices.h"
@@ -414,7 +415,7 @@ void TrayPageModel::openMenu(const QString &id, QQuickItem *anchor, QPointF posi
         }
     }
     DestructiveMenuStyle::use(menu);
-    menu->popup(anchor->mapToGlobal(position).toPoint());
+    popUpMenuFor(*menu, anchor->window(), anchor->mapToGlobal(position).toPoint());
     if (focusFirstEntry)
         menu->setActiveAction(menu->actions().constFirst());
 }

@@ -187,6 +187,11 @@ void Vesk::setOnFileDrop(FileDropHandler handler)
     m_onFileDrop = std::move(handler);
 }
 
+void Vesk::setDropOffer(DropOffer offer)
+{
+    m_dropOffer = std::move(offer);
+}
+
 void Vesk::setOnExpand(Callback callback)
 {
     m_onExpand = std::move(callback);

@@ -126,6 +126,8 @@ public:
     //! Answers the display number of the preferred screen, or nothing.
     using ScreenProvider = std::function<std::optional<quint32>()>;
     using FileDropHandler = std::function<bool(const QList<QUrl> &)>;
+    //! Whether a drop where the drag is now would be taken.
+    using DropOffer = std::function<bool()>;
     using Callback = std::function<void()>;
 
     /*!
@@ -175,6 +177,12 @@ public:
     void setPinnedExpandedInteractiveSize(const QSizeF &size);
 
     void setOnFileDrop(FileDropHandler handler);
+    /*!
+     * \brief Asked each time a file drag moves over the surface, after its session began: a place
+     * that would refuse the drop is answered as refused, so the drag shows it. Without one, every
+     * place offers a copy.
+     */
+    void setDropOffer(DropOffer offer);
     void setOnExpand(Callback callback);
     void setOnCompact(Callback callback);
     void setOnHide(Callback callback);
@@ -241,7 +249,7 @@ public:
     Q_INVOKABLE void reportChromeBounds(const QRectF &bounds);
     //! Recomputes the interactive and drag-reception rectangles and hands them to the panel.
     Q_INVOKABLE void updateInteractiveBounds();
-    //! A file drag entered or moved in the reception area; always answers a copy.
+    //! A file drag entered or moved in the reception area; answers a copy unless the drop offer refuses.
     Q_INVOKABLE Qt::DropAction dragEntered(const QList<QUrl> &urls);
     //! The drag left or ended.
     Q_INVOKABLE void dragExited();
@@ -348,6 +356,7 @@ private:
     bool m_isDragInFlight = false;
     bool m_reduceMotion = false;
     FileDropHandler m_onFileDrop;
+    DropOffer m_dropOffer;
     Callback m_onExpand;
     Callback m_onCompact;
     Callback m_onHide;

@@ -77,18 +77,17 @@ void Vesk::endLayoutGrace()
 
 Qt::DropAction Vesk::dragEntered(const QList<QUrl> &)
 {
-    if (m_dragSession.active)
-        return Qt::CopyAction;
-    const VeskState before = m_state;
-    setDragSession(DragSession::activeFrom(before));
-    if (before == VeskState::compact || before == VeskState::hidden) {
-        const std::optional<ScreenInfo> screen = panelOrResolvedScreen();
-        if (!screen)
-            return Qt::CopyAction;
-        const ScreenInfo s = *screen;
-        startTransition([s](Vesk &self, const std::shared_ptr<Task> &task) { self.runExpandTransition(task, s, true); });
+    if (!m_dragSession.active) {
+        const VeskState before = m_state;
+        setDragSession(DragSession::activeFrom(before));
+        const bool closed = before == VeskState::compact || before == VeskState::hidden;
+        if (const std::optional<ScreenInfo> screen = closed ? panelOrResolvedScreen() : std::nullopt) {
+            const ScreenInfo s = *screen;
+            startTransition([s](Vesk &self, const std::shared_ptr<Task> &task) { self.runExpandTransition(task, s, true); });
+        }
     }
-    return Qt::CopyAction;
+    // The surface opens all the same: it shows where the drop would go, and why not.
+    return !m_dropOffer || m_dropOffer() ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
 void Vesk::dragExited()

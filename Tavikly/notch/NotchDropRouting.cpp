@@ -35,6 +35,14 @@ bool NotchDropRouting::isNearbySharingAvailable() const
     return m_handler && m_handler->isNearbySharingAvailable();
 }
 
+bool NotchDropRouting::takesDrop() const
+{
+    if (!m_handler || !m_notch.pages().isRouteAvailable(m_handler->pageId()))
+        return false;
+    // Nearby sharing where there is none: refused, rather than kept where it was not put.
+    return m_selectedTarget != NotchDropTarget::airDrop || m_handler->isNearbySharingAvailable();
+}
+
 void NotchDropRouting::setSession(NotchDragSession session)
 {
     if (m_session == session)
@@ -133,7 +141,7 @@ bool NotchDropRouting::performDrop(const QList<QUrl> &urls)
     if (files.isEmpty())
         return false;
     // The drag-leave that follows a refused drop puts back the earlier page.
-    if (!m_handler || !m_notch.pages().isRouteAvailable(m_handler->pageId()))
+    if (!takesDrop())
         return false;
     m_acceptedCurrentDrop = true;
     if (m_selectedTarget == NotchDropTarget::airDrop) {

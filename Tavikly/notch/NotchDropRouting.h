@@ -38,6 +38,11 @@ public:
     //! Where dropped files go; none leaves every drop refused.
     void setHandler(NotchDropHandling *handler);
     //! Files can be sent to a nearby device: where drops go can send them.
+    /*!
+     * \brief Whether a drop now would be taken: the page that keeps drops may show, and the chosen
+     * target can take files (nearby sharing may be missing).
+     */
+    [[nodiscard]] bool takesDrop() const;
     [[nodiscard]] bool isNearbySharingAvailable() const;
 
     [[nodiscard]] NotchDragSession session() const { return m_session; }

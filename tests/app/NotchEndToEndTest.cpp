@@ -12,6 +12,7 @@
 #include "defaults/JsonFileDefaults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -422,6 +423,60 @@ private Q_SLOTS:
         QVERIFY2(first.isValid(), "no menu entry took the focus");
         QCOMPARE(atspi.name(first), QStringLiteral("Unpin"));
         QVERIFY2(!closesSoon(driven), "the notch closed under its tile's menu");
+    }
+
+    // A folder dragged from another client onto the notch, with an empty shelf: over the nearby
+    // side, whose card says nearby sharing is missing here, the drop is refused and nothing lands
+    // on the shelf; over the tray's side it lands there.
+    void aDropOnMissingNearbySharingLandsNowhere()
+    {
+        QTemporaryDir folder;
+        const QString name = QFileInfo(folder.path()).fileName();
+        {
+            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+            AppSettings settings(defaults);
+            settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("shelf"))});
+            defaults.setData(ShelfService::storageKey, ShelfItem::encodeList({}).value());
+            QVERIFY(defaults.synchronize());
+        }
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("Open Tavikly Notch")); }));
+        // Started after the main window, so that it is above it.
+        const xcb_window_t source = driven.x11.startDragSource({QUrl::fromLocalFile(folder.path())}, QRect(100, 700, 200, 120));
+        QVERIFY(source != XCB_WINDOW_NONE);
+        const QPoint from = driven.x11.clientGeometry(source)->center();
+        QVERIFY(driven.x11.movePointerOnto(from, source));
+        // Drags the folder to \a to, where the notch has opened on the tray, and lets go.
+        const auto dropAt = [&](QPoint to) {
+            const qsizetype printed = driven.x11.printedLines(source).size();
+            driven.x11.pressAt(from);
+            driven.x11.movePointerTo(from + QPoint(20, -20));
+            if (!X11Fixture::waitFor([&] { return driven.x11.printedLines(source).size() > printed; }))
+                return AtspiDriver::Element();
+            for (int step = 1; step <= 20; ++step)
+                driven.x11.movePointerTo(from + (to - from) * step / 20);
+            const AtspiDriver::Element card = atspi.waitFor(shell(driven), QString(), QStringLiteral("Nearby sharing drop area"));
+            driven.x11.movePointerTo(to + QPoint(2, 2));
+            driven.x11.releaseButton();
+            return card;
+        };
+        const auto ended = [&](const QString &how) {
+            return X11Fixture::waitFor([&] { return driven.x11.printedLines(source).contains(how); });
+        };
+
+        const AtspiDriver::Element nearby = dropAt(QPoint(1100, 60));
+        QVERIFY2(nearby.isValid(), "the drag opened no tray");
+        QCOMPARE(atspi.description(nearby), QStringLiteral("Not available on this desktop"));
+        QVERIFY2(ended(QStringLiteral("dropped none")), qPrintable(driven.x11.printedLines(source).join(u'\n')));
+        // The drag ended refused, where the notch had answered every move: the shelf kept nothing.
+        QCOMPARE(JsonFileDefaults(JsonFileDefaults::standardPath()).data(ShelfService::storageKey).value_or(QByteArray()), QByteArray("[]"));
+        QVERIFY(AtspiDriver::waitUntil([&] { return !showing(driven, QStringLiteral("tavik-notch-expanded")); }));
+
+        QVERIFY(dropAt(QPoint(820, 60)).isValid());
+        QVERIFY2(ended(QStringLiteral("dropped copy")), qPrintable(driven.x11.printedLines(source).join(u'\n')));
+        QVERIFY2(atspi.waitFor(shell(driven), QStringLiteral("push button"), name).isValid(), "the folder did not land on the shelf");
     }
 
     // A player on the session bus, as the pinned notch's home card shows it: its title, the next

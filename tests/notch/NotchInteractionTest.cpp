@@ -670,6 +670,24 @@ private Q_SLOTS:
         QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
     }
 
+    // Dropped on the nearby side where nothing can send: refused, not kept on the shelf, and the
+    // drag-leave that follows puts the rest back.
+    void aNearbyDropWithoutNearbySharingIsRefused()
+    {
+        Notch n;
+        QVERIFY(!n.sharing.offersNearbySharing);
+        rest(n);
+        n.notch->drops().setDragTargeted(true);
+        n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
+        QVERIFY(!n.notch->drops().performDrop({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}));
+        QVERIFY(!n.notch->drops().acceptedCurrentDrop());
+        QVERIFY(n.sharing.transfers.isEmpty());
+        QVERIFY(n.f.environment->packageServices().get<ShelfManaging>().items().isEmpty());
+        n.notch->drops().setDragTargeted(false);
+        QCOMPARE(n.notch->drops().session(), NotchDragSession::idle());
+        QCOMPARE(n.notch->presentationState(), VeskPresentationState::resting);
+    }
+
     void aNearbyDropSharesUntilTheTransferEnds()
     {
         Notch n;

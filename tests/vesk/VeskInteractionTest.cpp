@@ -193,6 +193,10 @@ void VeskInteractionTest::dragSessions_data()
     // The drag moving inside the area enters again: the session keeps the state it began in.
     QTest::newRow("second enter") << VeskState::compact << QStringList{"enter", "wait 100", "enter", "wait 1000", "exit"}
                                   << QStringList{"0 onExpand conversion", "1100 onCompact conversion"} << VeskState::compact << onOff;
+    // A place the host would refuse a drop at is answered with no action, each time it is asked;
+    // the surface opens all the same, to show why.
+    QTest::newRow("refused, then offered") << VeskState::compact << QStringList{"offer no", "enter", "wait 1000", "offer yes", "enter", "exit"}
+                                           << QStringList{"0 onExpand conversion", "1000 onCompact conversion"} << VeskState::compact << onOff;
     // The end of a drag after its drop finds no session.
     QTest::newRow("exit after a drop") << VeskState::compact << QStringList{"enter", "wait 1000", "drop yes", "exit"}
                                        << QStringList{"0 onExpand conversion", "1000 drop accepted"} << VeskState::expanded << onOff;
@@ -219,10 +223,15 @@ void VeskInteractionTest::dragSessions()
     });
     // Every URL reaches the host as it came, files or not.
     const QList<QUrl> urls{QUrl("file:///tmp/report.pdf"), QUrl("https://example.org/page")};
+    Qt::DropAction offered = Qt::CopyAction;
     for (const QString &command : script) {
         const QStringList words = command.split(QLatin1Char(' '));
         if (words.first() == QLatin1String("enter")) {
-            QCOMPARE(f.vesk->dragEntered(urls), Qt::CopyAction);
+            QCOMPARE(f.vesk->dragEntered(urls), offered);
+        } else if (words.first() == QLatin1String("offer")) {
+            const bool takes = words.at(1) == QLatin1String("yes");
+            offered = takes ? Qt::CopyAction : Qt::IgnoreAction;
+            f.vesk->setDropOffer([takes] { return takes; });
         } else if (words.first() == QLatin1String("exit")) {
             f.vesk->dragExited();
         } else if (words.first() == QLatin1String("drop")) {

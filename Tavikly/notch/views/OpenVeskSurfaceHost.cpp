@@ -114,7 +114,17 @@ OpenVeskSurfaceHost::OpenVeskSurfaceHost(TavikNotchController &controller, AppSe
         if (weak)
             weak->surfaceDidHide();
     });
-    m_surface->setOnFileDrop([weak](const QList<QUrl> &urls) { return weak && weak->drops().performDrop(urls); });
+    m_surface->setOnFileDrop([self, weak](const QList<QUrl> &urls) {
+        // Where the button went up decides, however the drag moved since the last look.
+        if (self)
+            self->updateDropTarget();
+        return weak && weak->drops().performDrop(urls);
+    });
+    m_surface->setDropOffer([self, weak] {
+        if (self)
+            self->updateDropTarget();
+        return weak && weak->drops().takesDrop();
+    });
     m_surface->setOnChromeTap([self, weak] {
         if (!self || !weak)
             return;
@@ -356,10 +366,9 @@ void OpenVeskSurfaceHost::updateDropTarget()
     QQuickWindow *window = panelWindow();
     if (!window || !m_controller)
         return;
-    // Every drop goes to the tray where no nearby device can take files.
-    const bool nearbyAvailable = m_controller->drops().isNearbySharingAvailable();
+    // The side the pointer is on, offered or not: the card shows nearby sharing missing, and a drop there is refused.
     const double centre = window->geometry().x() + window->geometry().width() / 2.0;
-    const NotchDropTarget target = !nearbyAvailable || pointer().x() < centre ? NotchDropTarget::tray : NotchDropTarget::airDrop;
+    const NotchDropTarget target = pointer().x() < centre ? NotchDropTarget::tray : NotchDropTarget::airDrop;
     if (m_controller->drops().selectedTarget() != target)
         m_controller->drops().setSelectedTarget(target);
 }

@@ -5,7 +5,8 @@ import Tavikly.Design
 
 // One place a file dragged onto the notch can go: the tray or a nearby device. It has no action
 // of its own; the controller routes the drop, and the card lights up while the drag in progress
-// is headed for it. The pointer resting over it only brightens its fill.
+// is headed for it. The pointer resting over it only brightens its fill. A place this desktop
+// cannot send to shows so, dimmed, and a drag headed for it is drawn as refused: its drop is.
 Item {
     id: root
 
@@ -16,10 +17,15 @@ Item {
     property string subtitle
     property bool prominent: false
     property bool compact: false
+    //! Whether the place takes files: nearby sharing may be missing on this desktop.
+    property bool available: true
     //! The target the controller has chosen while a drag is placed or shared; empty otherwise.
     property string highlightedTarget
-    readonly property bool highlighted: highlightedTarget !== "" && highlightedTarget === target
+    readonly property bool headedFor: highlightedTarget !== "" && highlightedTarget === target
+    readonly property bool highlighted: available && headedFor
     readonly property bool hovering: hover.hovered
+    //! What the card says, shown and spoken, while its place takes nothing.
+    readonly property string unavailableText: "Not available on this desktop"
 
     readonly property color systemBlue: "#0a84ff"
     readonly property color fillColor: highlighted ? Qt.rgba(0.04, 0.52, 1, 0.22)
@@ -29,6 +35,7 @@ Item {
     objectName: "tavik-notch-drop-target-" + target
     Accessible.role: Accessible.Grouping
     Accessible.name: target === "airDrop" ? "Nearby sharing drop area" : "Files Tray drop area"
+    Accessible.description: available ? "" : unavailableText
 
     HoverHandler { id: hover }
 
@@ -40,15 +47,15 @@ Item {
 
         // Both change with the quick hover motion the notch's other cards use.
         property color fill: root.fillColor
-        property color stroke: root.highlighted ? root.systemBlue : Qt.rgba(1, 1, 1, 0.12)
+        property color stroke: root.highlighted ? root.systemBlue : Qt.rgba(1, 1, 1, root.headedFor ? 0.4 : 0.12)
         Behavior on fill { ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
         Behavior on stroke { ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
 
         ShapePath {
             fillColor: outline.fill
             strokeColor: outline.stroke
-            strokeWidth: root.highlighted ? 1.5 : 1
-            strokeStyle: root.highlighted ? ShapePath.DashLine : ShapePath.SolidLine
+            strokeWidth: root.headedFor ? 1.5 : 1
+            strokeStyle: root.headedFor ? ShapePath.DashLine : ShapePath.SolidLine
             // In stroke widths: 5 on, 4 off at 1.5.
             dashPattern: [5 / 1.5, 4 / 1.5]
             capStyle: ShapePath.FlatCap
@@ -68,6 +75,7 @@ Item {
         objectName: "dropTargetCompactContent"
         anchors.centerIn: parent
         visible: root.compact
+        opacity: root.available ? 1 : 0.4
         spacing: 6
 
         SymbolImage {
@@ -97,6 +105,7 @@ Item {
         objectName: "dropTargetFullContent"
         anchors.centerIn: parent
         visible: !root.compact
+        opacity: root.available ? 1 : 0.4
         spacing: 5
         topPadding: 8
         bottomPadding: 8
@@ -125,7 +134,7 @@ Item {
         TText {
             objectName: "dropTargetSubtitle"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.subtitle
+            text: root.available ? root.subtitle : root.unavailableText
             textFormat: Text.PlainText
             font.family: SystemTextStyle.family
             font.pixelSize: 11

@@ -86,6 +86,7 @@ Item {
                 icon: "dot.radiowaves.left.and.right"
                 title: "Nearby Sharing"
                 subtitle: "Share nearby"
+                available: trayModel.nearbySharingAvailable
                 highlightedTarget: trayModel.highlightedDropTarget
             }
         }
@@ -143,6 +144,7 @@ Item {
                 icon: "dot.radiowaves.left.and.right"
                 title: "Nearby Sharing"
                 compact: true
+                available: trayModel.nearbySharingAvailable
                 highlightedTarget: trayModel.highlightedDropTarget
             }
         }

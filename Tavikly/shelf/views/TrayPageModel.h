@@ -48,6 +48,8 @@ class TrayPageModel : public QAbstractListModel
     //! The drop-target card to light ("tray" or "airDrop"): the notch's chosen target while a
     //! file drag is placed or shared, empty otherwise.
     Q_PROPERTY(QString highlightedDropTarget READ highlightedDropTarget NOTIFY highlightedDropTargetChanged)
+    //! Whether files can be sent to nearby devices here (never on this desktop, for now).
+    Q_PROPERTY(bool nearbySharingAvailable READ isNearbySharingAvailable NOTIFY servicesChanged)
     //! A short message under the header (nearby sharing is unavailable, a path copied, a file
     //! nothing showed), for 4 s; empty when none.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
@@ -88,6 +90,7 @@ public:
     [[nodiscard]] QString selectedText() const { return QStringLiteral("%1 selected").arg(selectedCount()); }
     [[nodiscard]] QString highlightedDropTarget() const;
     [[nodiscard]] QString notice() const { return m_notice; }
+    [[nodiscard]] bool isNearbySharingAvailable() const { return m_shelf && m_shelf->isNearbySharingAvailable(); }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;

@@ -255,7 +255,8 @@ private Q_SLOTS:
         QTest::addColumn<NotchDropTarget>("target");
         QTest::newRow("left of the centre") << true << 959.5 << NotchDropTarget::tray;
         QTest::newRow("on the centre") << true << 960.0 << NotchDropTarget::airDrop;
-        QTest::newRow("right, nobody nearby") << false << 1400.0 << NotchDropTarget::tray;
+        // Headed for the card that shows nearby sharing missing, whose drop is refused.
+        QTest::newRow("right, nobody nearby") << false << 1400.0 << NotchDropTarget::airDrop;
     }
     void dropTargetFollowsThePointer()
     {
@@ -293,6 +294,26 @@ private Q_SLOTS:
         // Nothing local: the drop is not taken.
         h.surface().dragEntered({QUrl(QStringLiteral("https://example.com/a.txt"))});
         QVERIFY(!h.surface().dropFiles({QUrl(QStringLiteral("https://example.com/a.txt"))}));
+    }
+
+    // The side where the button goes up decides, though the pointer moved since the last look:
+    // the nearby side without nearby sharing refuses the drop, the tray's side keeps it.
+    void theDropGoesWhereTheButtonWentUp()
+    {
+        Hosted h;
+        QTemporaryDir folder;
+        const QList<QUrl> urls{QUrl::fromLocalFile(folder.path())};
+        ShelfManaging &shelf = h.n.f.environment->packageServices().get<ShelfManaging>();
+        h.pointer = QPointF(100, 10);
+        h.surface().dragEntered(urls);
+        h.pointer = QPointF(1400, 10);
+        QVERIFY(!h.surface().dropFiles(urls));
+        QVERIFY(shelf.items().isEmpty());
+
+        h.surface().dragEntered(urls);
+        h.pointer = QPointF(100, 10);
+        QVERIFY(h.surface().dropFiles(urls));
+        QCOMPARE(shelf.items().size(), 1);
     }
 
     // The display picker's choice moves the resting notch at once, and so does going back to

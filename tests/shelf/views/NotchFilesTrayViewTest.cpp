@@ -123,6 +123,8 @@ private Q_SLOTS:
     void aPictureFillsTheTileToItsRoundedCorners();
     void theChosenCardLightsDuringADrag_data() { addAppearanceRows(); }
     void theChosenCardLightsDuringADrag();
+    void missingNearbySharingShowsOnItsCard_data();
+    void missingNearbySharingShowsOnItsCard();
     void theMenuActsOnItsItem();
     void aTileDragsOutItsFile();
     void aTileKeepsTheSizeReadWhenShown();
@@ -262,6 +264,7 @@ void NotchFilesTrayViewTest::theChosenCardLightsDuringADrag()
 {
     QFETCH(AppearancePreference, preference);
     TrayPage p(preference);
+    p.n.sharing.offersNearbySharing = true;
     p.add(QStringLiteral("a.txt"));
     QVERIFY(p.load());
     QQuickItem *small = p.find(QStringLiteral("trayListState"));
@@ -302,6 +305,51 @@ void NotchFilesTrayViewTest::theChosenCardLightsDuringADrag()
     p.n.notch->drops().setDragTargeted(false);
     p.n.f.scheduler.runPending();
     QVERIFY(!nearby->property("highlighted").toBool());
+}
+
+void NotchFilesTrayViewTest::missingNearbySharingShowsOnItsCard_data()
+{
+    QTest::addColumn<bool>("withItems");
+    QTest::newRow("empty tray, large cards") << false;
+    QTest::newRow("with items, small cards") << true;
+}
+
+// Without nearby sharing (as on this desktop) its card says so, dimmed, and a drag headed for it
+// lights neither card: the drop there is refused, so nothing may look as if it would take it.
+void NotchFilesTrayViewTest::missingNearbySharingShowsOnItsCard()
+{
+    QFETCH(bool, withItems);
+    TrayPage p;
+    if (withItems)
+        p.add(QStringLiteral("a.txt"));
+    QVERIFY(p.load());
+    QQuickItem *cards = p.find(withItems ? QStringLiteral("trayListState") : QStringLiteral("trayEmptyState"));
+    QQuickItem *tray = findItem(cards, QStringLiteral("tavik-notch-drop-target-tray"));
+    QQuickItem *nearby = findItem(cards, QStringLiteral("tavik-notch-drop-target-airDrop"));
+    QVERIFY(tray && nearby);
+    QVERIFY(tray->property("available").toBool());
+    QVERIFY(!nearby->property("available").toBool());
+    const QString unavailable = QStringLiteral("Not available on this desktop");
+    QCOMPARE(QQmlProperty(nearby, QStringLiteral("Accessible.description"), qmlContext(nearby)).read().toString(), unavailable);
+    QCOMPARE(QQmlProperty(tray, QStringLiteral("Accessible.description"), qmlContext(tray)).read().toString(), QString());
+    QQuickItem *content = findItem(nearby, withItems ? QStringLiteral("dropTargetCompactContent") : QStringLiteral("dropTargetFullContent"));
+    QVERIFY(content && content->isVisible());
+    QVERIFY(content->opacity() < 0.5);
+    if (!withItems)
+        QCOMPARE(findItem(nearby, QStringLiteral("dropTargetSubtitle"))->property("text").toString(), unavailable);
+
+    p.n.notch->drops().setDragTargeted(true);
+    p.n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
+    QVERIFY(!nearby->property("highlighted").toBool() && !tray->property("highlighted").toBool());
+    QVERIFY(nearby->property("headedFor").toBool());
+    // Dashed as a highlight is, in the faint white of a refusal rather than the blue of a target.
+    QObject *outline = findItem(nearby, QStringLiteral("dropTargetOutline"));
+    QTRY_VERIFY(qAbs(outline->property("stroke").value<QColor>().alphaF() - 0.4) < 0.01);
+    QCOMPARE(outline->property("stroke").value<QColor>().rgb(), QColor(Qt::white).rgb());
+    p.harness.grabAndSave(QStringLiteral("NotchTrayNearbyMissing"));
+    // The tray's card lights again as soon as the drag turns back to it.
+    p.n.notch->drops().setSelectedTarget(NotchDropTarget::tray);
+    QVERIFY(tray->property("highlighted").toBool() && !nearby->property("headedFor").toBool());
 }
 
 void NotchFilesTrayViewTest::theMenuActsOnItsItem()

@@ -101,6 +101,9 @@ class Vesk : public QObject
     Q_PROPERTY(VeskSpring stateAnimation READ stateAnimation NOTIFY stateAnimationChanged)
 
 public:
+    //! How far the interactive and drag-reception rectangles reach past what they are made from, on every side.
+    static constexpr double boundsGrowth = 8;
+
     //! VeskState for QML.
     enum class SurfaceState { Expanded = int(VeskState::expanded), Compact = int(VeskState::compact), Hidden = int(VeskState::hidden) };
     Q_ENUM(SurfaceState)

@@ -13,7 +13,7 @@ namespace
 {
 QRectF grown(const QRectF &rect)
 {
-    return rect.adjusted(-8, -8, 8, 8);
+    return rect.adjusted(-Vesk::boundsGrowth, -Vesk::boundsGrowth, Vesk::boundsGrowth, Vesk::boundsGrowth);
 }
 
 QRectF centredAtTop(double containerWidth, const QSizeF &size)

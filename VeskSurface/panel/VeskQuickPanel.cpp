@@ -39,6 +39,12 @@ QRect native(const QRectF &rect, qreal scale)
 {
     return QRectF(rect.topLeft() * scale, rect.size() * scale).toAlignedRect();
 }
+
+//! What \a path fills, in the window's native pixels.
+QRegion nativeRegion(const QPainterPath &path, qreal scale)
+{
+    return QRegion(QTransform::fromScale(scale, scale).map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+}
 } // namespace
 
 VeskQuickPanel::VeskQuickPanel(QQmlEngine &engine, Screens &screens, PanelWindowing &windowing, Scheduler &scheduler,
@@ -339,17 +345,16 @@ void VeskQuickPanel::applyBoundingShape()
             if (place != m_outlinePlace) {
                 QPainterPath path = place.shape.path(QRectF(QPointF(0, 0), size));
                 path.translate(place.at);
-                const QTransform scaling = QTransform::fromScale(place.scale, place.scale);
-                m_outlineRegion = QRegion(scaling.map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+                m_outlineRegion = nativeRegion(path, place.scale);
                 m_outlinePlace = place;
             }
             region = m_outlineRegion;
         }
     }
     // A drag source looks for its target within the bounding shape too: while a drag runs, the
-    // reception rectangle is shown (and so drawn) as well.
+    // shape takes in the reception area, which is then drawn as well.
     if (m_dragWidened && m_surface && m_surface->state() != VeskState::hidden && !isEmpty(receptionRect()))
-        region += native(receptionRect(), m_window->devicePixelRatio());
+        region += receptionRegion();
     if (m_boundingShape == region)
         return;
     m_boundingShape = region;
@@ -359,6 +364,24 @@ void VeskQuickPanel::applyBoundingShape()
 QRectF VeskQuickPanel::receptionRect() const
 {
     return isEmpty(m_dragReception) ? m_interactive : m_dragReception;
+}
+
+// Drawn without a compositor, the reception area takes the outline's own form over what it was
+// grown from: the notch a drag opens covers it, so the drawn notch stays that outline, rounded,
+// rather than a square around it. Its grown margin takes no drag here.
+QRegion VeskQuickPanel::receptionRegion()
+{
+    const qreal scale = m_window->devicePixelRatio();
+    const QRectF reception = receptionRect();
+    const QRectF area = reception.adjusted(Vesk::boundsGrowth, Vesk::boundsGrowth, -Vesk::boundsGrowth, -Vesk::boundsGrowth);
+    if (!m_outlinePlace || isEmpty(area))
+        return native(reception, scale);
+    const ReceptionPlace place{m_outlinePlace->shape, area, scale};
+    if (place != m_receptionPlace) {
+        m_receptionRegion = nativeRegion(place.shape.path(area), scale);
+        m_receptionPlace = place;
+    }
+    return m_receptionRegion;
 }
 
 void VeskQuickPanel::beginDrag()

@@ -36,7 +36,8 @@ class VeskPanelWindow;
  * drag-reception one while a file drag runs; empty while the surface is hidden, so a panel a
  * superseded hide left open swallows no click), the focus hand-over and, without a compositing
  * manager, the bounding shape: the chrome's outline, followed as it moves, so the rest of the
- * half screen is never painted. The window is translucent only with a compositing manager.
+ * half screen is never painted (during a file drag with the reception area in that outline's
+ * form, so what shows stays rounded). The window is translucent only with a compositing manager.
  *
  * A change of the screens or of the compositing manager asks the surface to rebuild its panel,
  * once per turn of the loop, however many arrive. Main thread only.
@@ -101,6 +102,8 @@ private:
     void pollDrag();
     void requestRebuild();
     [[nodiscard]] QRectF receptionRect() const;
+    //! What the bounding shape takes in for a drag: the reception area in the outline's form.
+    [[nodiscard]] QRegion receptionRegion();
     Qt::DropAction dragOver(const QPointF &point, const QList<QUrl> &urls);
     void dragExit();
     bool drop(const QList<QUrl> &urls);
@@ -144,6 +147,15 @@ private:
     //! The view's outline, found once rather than every frame.
     QPointer<VeskViewOutline> m_outline;
     QRegion m_outlineRegion;
+    //! The same for the reception area's region.
+    struct ReceptionPlace {
+        VeskShape shape;
+        QRectF area;
+        qreal scale = 1;
+        bool operator==(const ReceptionPlace &) const = default;
+    };
+    std::optional<ReceptionPlace> m_receptionPlace;
+    QRegion m_receptionRegion;
     //! What was last set; nothing until it is set on the current native window.
     std::optional<QList<QRect>> m_inputShape;
     bool m_rebuildPosted = false;

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegion>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -448,17 +449,28 @@ private Q_SLOTS:
         QVERIFY(source != XCB_WINDOW_NONE);
         const QPoint from = driven.x11.clientGeometry(source)->center();
         QVERIFY(driven.x11.movePointerOnto(from, source));
-        // Drags the folder to \a to, where the notch has opened on the tray, and lets go.
-        const auto dropAt = [&](QPoint to) {
+        // Drags the folder to \a to, where the notch has opened on the tray, runs \a over, and lets go.
+        const auto dropAt = [&](QPoint to, const std::function<void()> &over = {}) {
             const qsizetype printed = driven.x11.printedLines(source).size();
             driven.x11.pressAt(from);
             driven.x11.movePointerTo(from + QPoint(20, -20));
             if (!X11Fixture::waitFor([&] { return driven.x11.printedLines(source).size() > printed; }))
                 return AtspiDriver::Element();
+            // The panel takes the drag in where it will open once it has seen the drag begin (a
+            // source looks for its target within both shapes, and only as the pointer moves).
+            const xcb_window_t panel = driven.x11.findWindowByTitle(shellName);
+            const auto takesIn = [&](X11Fixture::ShapeKind kind) {
+                const QList<QRect> shape = driven.x11.shape(panel, kind);
+                return std::any_of(shape.cbegin(), shape.cend(), [&](const QRect &rect) { return rect.contains(to); });
+            };
+            if (!X11Fixture::waitFor([&] { return takesIn(X11Fixture::ShapeKind::input) && takesIn(X11Fixture::ShapeKind::bounding); }))
+                return AtspiDriver::Element();
             for (int step = 1; step <= 20; ++step)
                 driven.x11.movePointerTo(from + (to - from) * step / 20);
             const AtspiDriver::Element card = atspi.waitFor(shell(driven), QString(), QStringLiteral("Nearby sharing drop area"));
             driven.x11.movePointerTo(to + QPoint(2, 2));
+            if (over)
+                over();
             driven.x11.releaseButton();
             return card;
         };
@@ -466,8 +478,22 @@ private Q_SLOTS:
             return X11Fixture::waitFor([&] { return driven.x11.printedLines(source).contains(how); });
         };
 
-        const AtspiDriver::Element nearby = dropAt(QPoint(1100, 60));
+        // With no compositor in the session, what the panel's bounding shape holds is drawn: the
+        // notch the drag opened shows rounded, with no square around it.
+        QRegion drawn;
+        const auto drawnRounded = [&] {
+            return X11Fixture::waitFor([&] {
+                drawn = QRegion();
+                for (const QRect &rect : driven.x11.shape(driven.x11.findWindowByTitle(shellName), X11Fixture::ShapeKind::bounding))
+                    drawn += rect;
+                const QRect bounds = drawn.boundingRect();
+                return bounds.width() >= 500 && bounds.top() >= 0 && !drawn.contains(bounds.bottomLeft()) && !drawn.contains(bounds.bottomRight());
+            });
+        };
+        bool rounded = false;
+        const AtspiDriver::Element nearby = dropAt(QPoint(1100, 60), [&] { rounded = drawnRounded(); });
         QVERIFY2(nearby.isValid(), "the drag opened no tray");
+        QVERIFY2(rounded, qPrintable(QDebug::toString(drawn.boundingRect())));
         QCOMPARE(atspi.description(nearby), QStringLiteral("Not available on this desktop"));
         QVERIFY2(ended(QStringLiteral("dropped none")), qPrintable(driven.x11.printedLines(source).join(u'\n')));
         // The drag ended refused, where the notch had answered every move: the shelf kept nothing.

@@ -237,6 +237,22 @@ private Q_SLOTS:
         for (int step = 1; step <= 20; ++step)
             f.x11.movePointerTo(from + (to - from) * step / 20);
         QVERIFY(f.settle([&] { return f.vesk->isDragInFlight() && f.vesk->state() == VeskState::expanded; }));
+        // Without a compositor the bounding shape is what shows: once the drag has opened the
+        // surface, it is the chrome's outline, rounded, and no square drawn around it.
+        QVERIFY(!f.windowing.isCompositorRunning());
+        QRegion drawn;
+        QVERIFY2(f.settle([&] {
+                     drawn = QRegion();
+                     for (const QRect &rect : f.x11.shape(f.panelWindow(), X11Fixture::ShapeKind::bounding))
+                         drawn += rect;
+                     const QRect bounds = drawn.boundingRect();
+                     const QRect chrome = f.vesk->lastReportedChromeBounds().toAlignedRect();
+                     const QMargins off(bounds.left() - chrome.left(), bounds.top() - chrome.top(), chrome.right() - bounds.right(),
+                                        chrome.bottom() - bounds.bottom());
+                     return std::max({qAbs(off.left()), qAbs(off.top()), qAbs(off.right()), qAbs(off.bottom())}) <= 1
+                         && !drawn.contains(bounds.bottomLeft()) && !drawn.contains(bounds.bottomRight());
+                 }),
+                 qPrintable(QDebug::toString(drawn.boundingRect()) + QDebug::toString(f.vesk->lastReportedChromeBounds())));
         f.x11.movePointerTo(to + QPoint(4, 4));
         f.x11.releaseButton();
         QVERIFY(f.settle([&] { return !f.drops.isEmpty(); }));

@@ -139,6 +139,21 @@ private Q_SLOTS:
         QVERIFY(!compact.contains(QPoint(2, 2)));
         QVERIFY(compact.contains(outline.center()));
 
+        // A file drag takes in the reception area, in the outline's form rather than as the
+        // square the drawn panel would show: rounded below, within what it was grown from.
+        f.windowing.startDrag();
+        const QRegion dragging = *f.windowing.boundingShapes.value(f.id());
+        const QRect reception = f.panel->dragReceptionBounds().toAlignedRect();
+        const QRect area = reception.marginsRemoved(QMargins(8, 8, 8, 8));
+        QVERIFY(compact.subtracted(dragging).isEmpty());
+        QVERIFY2(area.contains(dragging.boundingRect()), qPrintable(QDebug::toString(dragging.boundingRect())));
+        QVERIFY(dragging.boundingRect().width() > area.width() - 2 && dragging.boundingRect().height() > area.height() - 2);
+        QVERIFY(dragging.contains(area.center()));
+        QVERIFY(!dragging.contains(area.bottomLeft()) && !dragging.contains(area.bottomRight()));
+        f.windowing.buttonHeld = false;
+        f.scheduler.advance(VeskQuickPanel::dragPoll);
+        QCOMPARE(*f.windowing.boundingShapes.value(f.id()), compact);
+
         // It follows the chrome as it grows.
         f.vesk->expand(1);
         f.settle();

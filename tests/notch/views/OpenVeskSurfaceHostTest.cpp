@@ -296,6 +296,48 @@ private Q_SLOTS:
         QVERIFY(!h.surface().dropFiles({QUrl(QStringLiteral("https://example.com/a.txt"))}));
     }
 
+    // A menu or dialog the notch opened (a window transient for its panel, or for such a window)
+    // holds the pinned notch when the pointer leaves, as its grab makes it; other windows do not,
+    // and once the last such window has gone, leaving closes the notch again.
+    void aWindowTheNotchOpenedHoldsItOpen()
+    {
+        Hosted h;
+        h.n.notch->expand(QStringLiteral("home"));
+        h.settle();
+        QCOMPARE(h.n.notch->presentationState(), VeskPresentationState::pinnedExpanded);
+        const auto leaveAndComeBack = [&] {
+            h.n.notch->pointerEntered();
+            h.n.notch->pointerExited();
+            const bool collapsing = h.n.notch->isCollapsePending();
+            h.n.notch->pointerEntered();
+            return collapsing;
+        };
+
+        QWindow menu;
+        menu.setTransientParent(&h.window);
+        menu.show();
+        QVERIFY(h.n.notch->isHeldByOpenedWindow());
+        QVERIFY(!leaveAndComeBack());
+        QWindow share;
+        share.setTransientParent(&menu);
+        share.show();
+        menu.hide();
+        QVERIFY(h.n.notch->isHeldByOpenedWindow());
+        share.hide();
+        QVERIFY(!h.n.notch->isHeldByOpenedWindow());
+        {
+            QWindow dialog;
+            dialog.setTransientParent(&h.window);
+            dialog.show();
+            QVERIFY(h.n.notch->isHeldByOpenedWindow());
+        }
+        QVERIFY(!h.n.notch->isHeldByOpenedWindow());
+        QWindow other;
+        other.show();
+        QVERIFY(!h.n.notch->isHeldByOpenedWindow());
+        QVERIFY(leaveAndComeBack());
+    }
+
     // The side where the button goes up decides, though the pointer moved since the last look:
     // the nearby side without nearby sharing refuses the drop, the tray's side keeps it.
     void theDropGoesWhereTheButtonWentUp()

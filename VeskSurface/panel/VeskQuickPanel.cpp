@@ -39,12 +39,6 @@ QRect native(const QRectF &rect, qreal scale)
 {
     return QRectF(rect.topLeft() * scale, rect.size() * scale).toAlignedRect();
 }
-
-//! What \a path fills, in the window's native pixels.
-QRegion nativeRegion(const QPainterPath &path, qreal scale)
-{
-    return QRegion(QTransform::fromScale(scale, scale).map(path).toFillPolygon().toPolygon(), Qt::WindingFill);
-}
 } // namespace
 
 VeskQuickPanel::VeskQuickPanel(QQmlEngine &engine, Screens &screens, PanelWindowing &windowing, Scheduler &scheduler,
@@ -340,15 +334,7 @@ void VeskQuickPanel::applyBoundingShape()
     if (VeskViewOutline *outline = m_outline) {
         const QSizeF size(outline->width(), outline->height());
         if (size.width() > 0 && size.height() > 0 && outline->isVisible()) {
-            // Asked every frame: the region is made again only when the outline has changed.
-            const OutlinePlace place{outline->shape(), size, outline->mapToScene(QPointF(0, 0)), m_window->devicePixelRatio()};
-            if (place != m_outlinePlace) {
-                QPainterPath path = place.shape.path(QRectF(QPointF(0, 0), size));
-                path.translate(place.at);
-                m_outlineRegion = nativeRegion(path, place.scale);
-                m_outlinePlace = place;
-            }
-            region = m_outlineRegion;
+            region = m_outlineRegion.over(outline->shape(), QRectF(outline->mapToScene(QPointF(0, 0)), size), m_window->devicePixelRatio());
         }
     }
     // A drag source looks for its target within the bounding shape too: while a drag runs, the
@@ -374,14 +360,21 @@ QRegion VeskQuickPanel::receptionRegion()
     const qreal scale = m_window->devicePixelRatio();
     const QRectF reception = receptionRect();
     const QRectF area = reception.adjusted(Vesk::boundsGrowth, Vesk::boundsGrowth, -Vesk::boundsGrowth, -Vesk::boundsGrowth);
-    if (!m_outlinePlace || isEmpty(area))
+    if (!m_outlineRegion.made || isEmpty(area))
         return native(reception, scale);
-    const ReceptionPlace place{m_outlinePlace->shape, area, scale};
-    if (place != m_receptionPlace) {
-        m_receptionRegion = nativeRegion(place.shape.path(area), scale);
-        m_receptionPlace = place;
-    }
-    return m_receptionRegion;
+    return m_receptionRegion.over(m_outlineRegion.shape, area, scale);
+}
+
+const QRegion &VeskQuickPanel::ShapeRegion::over(const VeskShape &outline, const QRectF &area, qreal ratio)
+{
+    if (made && outline == shape && area == rect && ratio == scale)
+        return region;
+    shape = outline;
+    rect = area;
+    scale = ratio;
+    region = QRegion(QTransform::fromScale(ratio, ratio).map(outline.path(area)).toFillPolygon().toPolygon(), Qt::WindingFill);
+    made = true;
+    return region;
 }
 
 void VeskQuickPanel::beginDrag()

@@ -135,27 +135,22 @@ private:
     int m_releasedPolls = 0;
     Scheduler::Handle m_dragPollTask;
     std::optional<QRegion> m_boundingShape;
-    //! What the outline's region was made from, and the region: made anew only when one of them changes.
-    struct OutlinePlace {
+    /*!
+     * \brief A shape's region over a rectangle, in native pixels, with what it was made from: asked
+     * every frame, it is made anew only when one of them changes.
+     */
+    struct ShapeRegion {
         VeskShape shape;
-        QSizeF size;
-        QPointF at;
+        QRectF rect;
         qreal scale = 1;
-        bool operator==(const OutlinePlace &) const = default;
+        QRegion region;
+        bool made = false;
+        const QRegion &over(const VeskShape &shape, const QRectF &rect, qreal scale);
     };
-    std::optional<OutlinePlace> m_outlinePlace;
     //! The view's outline, found once rather than every frame.
     QPointer<VeskViewOutline> m_outline;
-    QRegion m_outlineRegion;
-    //! The same for the reception area's region.
-    struct ReceptionPlace {
-        VeskShape shape;
-        QRectF area;
-        qreal scale = 1;
-        bool operator==(const ReceptionPlace &) const = default;
-    };
-    std::optional<ReceptionPlace> m_receptionPlace;
-    QRegion m_receptionRegion;
+    ShapeRegion m_outlineRegion;
+    ShapeRegion m_receptionRegion;
     //! What was last set; nothing until it is set on the current native window.
     std::optional<QList<QRect>> m_inputShape;
     bool m_rebuildPosted = false;

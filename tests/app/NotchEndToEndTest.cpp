@@ -450,10 +450,12 @@ private Q_SLOTS:
         const QPoint from = driven.x11.clientGeometry(source)->center();
         QVERIFY(driven.x11.movePointerOnto(from, source));
         // Drags the folder to \a to, where the notch has opened on the tray, runs \a over, and lets go.
+        QString stalled;
         const auto dropAt = [&](QPoint to, const std::function<void()> &over = {}) {
             const qsizetype printed = driven.x11.printedLines(source).size();
             driven.x11.pressAt(from);
             driven.x11.movePointerTo(from + QPoint(20, -20));
+            stalled = QStringLiteral("the drag did not begin");
             if (!X11Fixture::waitFor([&] { return driven.x11.printedLines(source).size() > printed; }))
                 return AtspiDriver::Element();
             // The panel takes the drag in where it will open once it has seen the drag begin (a
@@ -463,11 +465,21 @@ private Q_SLOTS:
                 const QList<QRect> shape = driven.x11.shape(panel, kind);
                 return std::any_of(shape.cbegin(), shape.cend(), [&](const QRect &rect) { return rect.contains(to); });
             };
+            stalled = QStringLiteral("the panel did not widen for the drag");
             if (!X11Fixture::waitFor([&] { return takesIn(X11Fixture::ShapeKind::input) && takesIn(X11Fixture::ShapeKind::bounding); }))
                 return AtspiDriver::Element();
+            stalled = QStringLiteral("the drag opened no tray");
             for (int step = 1; step <= 20; ++step)
                 driven.x11.movePointerTo(from + (to - from) * step / 20);
-            const AtspiDriver::Element card = atspi.waitFor(shell(driven), QString(), QStringLiteral("Nearby sharing drop area"));
+            // A source waiting for an answer skips the moves meanwhile and asks again only on the
+            // next one: the hand stays on the move, by a pixel, until the tray shows.
+            AtspiDriver::Element card;
+            int nudge = 0;
+            AtspiDriver::waitUntil([&] {
+                driven.x11.movePointerTo(to + QPoint(nudge, nudge));
+                nudge = 1 - nudge;
+                return (card = atspi.find(shell(driven), QString(), QStringLiteral("Nearby sharing drop area"))).isValid();
+            });
             driven.x11.movePointerTo(to + QPoint(2, 2));
             if (over)
                 over();
@@ -492,7 +504,7 @@ private Q_SLOTS:
         };
         bool rounded = false;
         const AtspiDriver::Element nearby = dropAt(QPoint(1100, 60), [&] { rounded = drawnRounded(); });
-        QVERIFY2(nearby.isValid(), "the drag opened no tray");
+        QVERIFY2(nearby.isValid(), qPrintable(stalled));
         QVERIFY2(rounded, qPrintable(QDebug::toString(drawn.boundingRect())));
         QCOMPARE(atspi.description(nearby), QStringLiteral("Not available on this desktop"));
         QVERIFY2(ended(QStringLiteral("dropped none")), qPrintable(driven.x11.printedLines(source).join(u'\n')));
@@ -500,7 +512,7 @@ private Q_SLOTS:
         QCOMPARE(JsonFileDefaults(JsonFileDefaults::standardPath()).data(ShelfService::storageKey).value_or(QByteArray()), QByteArray("[]"));
         QVERIFY(AtspiDriver::waitUntil([&] { return !showing(driven, QStringLiteral("tavik-notch-expanded")); }));
 
-        QVERIFY(dropAt(QPoint(820, 60)).isValid());
+        QVERIFY2(dropAt(QPoint(820, 60)).isValid(), qPrintable(stalled));
         QVERIFY2(ended(QStringLiteral("dropped copy")), qPrintable(driven.x11.printedLines(source).join(u'\n')));
         QVERIFY2(atspi.waitFor(shell(driven), QStringLiteral("push button"), name).isValid(), "the folder did not land on the shelf");
     }

@@ -234,9 +234,17 @@ private Q_SLOTS:
         f.x11.pressAt(from);
         f.x11.movePointerTo(from + QPoint(20, -20));
         QVERIFY(f.settle([&] { return f.x11.printedLines(source).contains(QStringLiteral("dragging")); }));
+        QVERIFY(f.settle([&] { return f.panel.isDragWidened(); }));
         for (int step = 1; step <= 20; ++step)
             f.x11.movePointerTo(from + (to - from) * step / 20);
-        QVERIFY(f.settle([&] { return f.vesk->isDragInFlight() && f.vesk->state() == VeskState::expanded; }));
+        // A source looks for its target only as the pointer moves, and skips the moves made while it
+        // waits for an answer: the hand stays on the move, by a pixel, until the surface opens.
+        int nudge = 0;
+        QVERIFY(f.settle([&] {
+            f.x11.movePointerTo(to + QPoint(nudge, nudge));
+            nudge = 1 - nudge;
+            return f.vesk->isDragInFlight() && f.vesk->state() == VeskState::expanded;
+        }));
         // Without a compositor the bounding shape is what shows: once the drag has opened the
         // surface, it is the chrome's outline, rounded, and no square drawn around it.
         QVERIFY(!f.windowing.isCompositorRunning());

@@ -67,9 +67,10 @@ QRect geometry(const X11Fixture &x11, xcb_window_t window)
 // The running application past setup with the notch on: the notch rests at the top centre of
 // the primary monitor, opens under the pointer, pins on a click and takes the keyboard, closes
 // on Escape, and lets clicks beside it through, as a user's pointer and keys meet it; its
-// dashboard button brings the one main window forward; a shelf tile's menu opens without the
-// pointer and what its Copy Path did shows in the notch; a player on the session bus is shown and
-// driven in it; hidden at rest, the pointer at the top centre brings it out.
+// dashboard button brings the one main window forward; a shelf tile's menu opens with and without
+// the pointer, holds the pinned notch open, and what its Copy Path did shows in the notch; a folder
+// dragged onto missing nearby sharing lands nowhere, under a notch drawn rounded; a player on the
+// session bus is shown and driven in it; hidden at rest, the pointer at the top centre brings it out.
 class NotchEndToEndTest : public QObject
 {
     Q_OBJECT

@@ -373,9 +373,9 @@ private Q_SLOTS:
         QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-hover-preview")); }));
         driven.x11.clickAt(QPoint(960, 6));
         QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-expanded")); }), "the click did not pin the notch");
-        const AtspiDriver::Element tray = atspi.waitFor(shell(driven), QStringLiteral("push button"), QStringLiteral("Tray"));
+        const AtspiDriver::Element tray = atspi.waitFor(driven.notch(), QStringLiteral("push button"), QStringLiteral("Tray"));
         QVERIFY(atspi.click(tray));
-        const AtspiDriver::Element tile = atspi.waitFor(shell(driven), QStringLiteral("push button"), QStringLiteral("report.txt"));
+        const AtspiDriver::Element tile = atspi.waitFor(driven.notch(), QStringLiteral("push button"), QStringLiteral("report.txt"));
         QVERIFY(tile.isValid());
         std::optional<QRect> at;
         QVERIFY(AtspiDriver::waitUntil([&] { return (at = atspi.extents(tile)) && !at->isEmpty(); }));
@@ -479,7 +479,7 @@ private Q_SLOTS:
             AtspiDriver::waitUntil([&] {
                 driven.x11.movePointerTo(to + QPoint(nudge, nudge));
                 nudge = 1 - nudge;
-                return (card = atspi.find(shell(driven), QString(), QStringLiteral("Nearby sharing drop area"))).isValid();
+                return (card = atspi.find(driven.notch(), QString(), QStringLiteral("Nearby sharing drop area"))).isValid();
             });
             driven.x11.movePointerTo(to + QPoint(2, 2));
             if (over)
@@ -515,7 +515,7 @@ private Q_SLOTS:
 
         QVERIFY2(dropAt(QPoint(820, 60)).isValid(), qPrintable(stalled));
         QVERIFY2(ended(QStringLiteral("dropped copy")), qPrintable(driven.x11.printedLines(source).join(u'\n')));
-        QVERIFY2(atspi.waitFor(shell(driven), QStringLiteral("push button"), name).isValid(), "the folder did not land on the shelf");
+        QVERIFY2(atspi.waitFor(driven.notch(), QStringLiteral("push button"), name).isValid(), "the folder did not land on the shelf");
     }
 
     // A player on the session bus, as the pinned notch's home card shows it: its title, the next

@@ -194,6 +194,9 @@ private Q_SLOTS:
         ActivationRequests watch(target);
         X11Accessibility ax{XcbDisplay()};
         const AXElement element{AXElement::Kind::window, qint32(x11.pid(target)), target};
+        // What is counted here is requests, not the window manager's speed: a busy one may take
+        // longer than the second the layer waits by default.
+        QCOMPARE(ax.setMessagingTimeout(element, 10), AXError::success);
         // Both writes in one turn of the loop, as the catalogue's focus makes them.
         QCOMPARE(ax.setAttributeValue(element, QStringLiteral("AXMain"), true), AXError::success);
         QCOMPARE(x11.activeWindow(), target);

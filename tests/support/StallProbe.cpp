@@ -48,13 +48,6 @@ std::chrono::milliseconds StallProbe::longestWait() const
     return std::chrono::milliseconds(m_longestMs.load());
 }
 
-void StallProbe::reset()
-{
-    m_reset = true;
-    while (m_reset && !m_stop)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 void StallProbe::run()
 {
     const xcb_atom_t protocols = intern(m_connection, "WM_PROTOCOLS");
@@ -76,12 +69,6 @@ void StallProbe::run()
         }
     };
     while (!m_stop) {
-        if (m_reset) {
-            sent.clear();
-            m_longestMs = 0;
-            m_answered = 0;
-            m_reset = false;
-        }
         const Clock::time_point now = Clock::now();
         if (now >= nextPing) {
             xcb_client_message_event_t event{};

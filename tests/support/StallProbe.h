@@ -25,11 +25,10 @@ public:
 
     //! Whether the probe reached the X server.
     [[nodiscard]] bool isConnected() const { return m_connection != nullptr; }
-    //! The longest wait for an answer since the start or the last reset().
+    //! The longest wait for an answer since the start.
     [[nodiscard]] std::chrono::milliseconds longestWait() const;
-    //! How many pings were answered since the start or the last reset().
+    //! How many pings were answered since the start.
     [[nodiscard]] int answered() const { return m_answered.load(); }
-    void reset();
 
 private:
     void run();
@@ -38,7 +37,6 @@ private:
     xcb_window_t m_window;
     std::chrono::milliseconds m_interval;
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_reset{false};
     std::atomic<long long> m_longestMs{0};
     std::atomic<int> m_answered{0};
     std::thread m_thread;

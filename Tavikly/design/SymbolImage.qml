@@ -22,11 +22,14 @@ Text {
     textFormat: Text.PlainText
     Accessible.ignored: true
 
-    DrawnSymbol {
-        objectName: "drawnSymbol"
+    // Made only for a drawn symbol: most symbols come from the font, and each would carry it.
+    Loader {
         anchors.fill: parent
-        visible: root.drawn
-        symbol: root.drawn ? root.systemImage : ""
-        color: root.color
+        active: root.drawn
+        sourceComponent: DrawnSymbol {
+            objectName: "drawnSymbol"
+            symbol: root.systemImage
+            color: root.color
+        }
     }
 }

@@ -287,7 +287,10 @@ void VeskQuickPanel::applyFocus(bool changed)
             return;
         const WId active = m_windowing.activeWindow();
         if (active != own) {
-            m_previousActive = active;
+            // The window manager names no active window for a moment while it moves the focus:
+            // the window to give the focus back to stays the one named before.
+            if (active != 0)
+                m_previousActive = active;
             m_windowing.activate(own);
         }
         return;

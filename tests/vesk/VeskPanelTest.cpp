@@ -243,12 +243,16 @@ private Q_SLOTS:
         f.vesk->setPanelInteractionMode(VeskPanelInteractionMode::interactive);
         QVERIFY(!(f.panel->window()->flags() & Qt::WindowDoesNotAcceptFocus));
         QCOMPARE(f.windowing.active, f.id());
+        // Asked again while the window manager, moving the focus, names no active window.
+        f.windowing.active = 0;
+        f.vesk->setPanelInteractionMode(VeskPanelInteractionMode::interactive);
+        QCOMPARE(f.windowing.active, f.id());
 
         f.vesk->setPanelInteractionMode(VeskPanelInteractionMode::passive);
         QVERIFY(f.panel->window()->flags() & Qt::WindowDoesNotAcceptFocus);
         QCOMPARE(f.windowing.active, WId(77));
         QCOMPARE(f.windowing.calls.filter(QStringLiteral("activate")),
-                 (QStringList{QStringLiteral("activate %1").arg(f.id()), QStringLiteral("activate 77")}));
+                 (QStringList{QStringLiteral("activate %1").arg(f.id()), QStringLiteral("activate %1").arg(f.id()), QStringLiteral("activate 77")}));
     }
 
     void fadeOutCompletesOnce_data()

@@ -104,56 +104,60 @@ Item {
                 wrapMode: Text.Wrap
             }
 
-            Column {
+            // Only the rows that fit are made, and a copy adds one row rather than making them all again.
+            ListView {
+                id: cardRows
                 objectName: "clipboardCardRows"
+                readonly property int shown: clipboard.clipboardRowCount(body.height)
                 visible: clipboard.count > 0
                 width: parent.width
+                height: shown * 17 + (shown - 1) * spacing
                 spacing: 3
+                interactive: false
+                clip: true
+                cacheBuffer: 0
+                model: clipboard.rows
 
-                Repeater {
-                    model: clipboard.items.slice(0, clipboard.clipboardRowCount(body.height))
+                delegate: T.AbstractButton {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    readonly property string line: clipboard.singleLine(modelData.preview)
+                    objectName: "clipboardCardRow" + index
+                    width: cardRows.width
+                    height: 17
+                    padding: 0
+                    text: line
+                    Accessible.role: Accessible.Button
+                    Accessible.name: line
+                    Accessible.onPressAction: row.clicked()
+                    background: Item {}
+                    onClicked: clipboard.copyFromCard(modelData.id)
 
-                    T.AbstractButton {
-                        id: row
-                        required property var modelData
-                        required property int index
-                        readonly property string line: clipboard.singleLine(modelData.preview)
-                        objectName: "clipboardCardRow" + index
-                        width: parent.width
-                        height: 17
-                        padding: 0
-                        text: line
-                        Accessible.role: Accessible.Button
-                        Accessible.name: line
-                        Accessible.onPressAction: row.clicked()
-                        background: Item {}
-                        onClicked: clipboard.copyFromCard(modelData.id)
-
-                        contentItem: Row {
-                            spacing: 6
-                            Item {
-                                width: 14
-                                height: 17
-                                SymbolImage {
-                                    anchors.centerIn: parent
-                                    systemImage: row.modelData.systemImage
-                                    size: 10
-                                    color: "#0a84ff"
-                                }
+                    contentItem: Row {
+                        spacing: 6
+                        Item {
+                            width: 14
+                            height: 17
+                            SymbolImage {
+                                anchors.centerIn: parent
+                                systemImage: row.modelData.systemImage
+                                size: 10
+                                color: "#0a84ff"
                             }
-                            Text {
-                                objectName: "clipboardCardRowText"
-                                width: row.width - 20
-                                height: 17
-                                verticalAlignment: Text.AlignVCenter
-                                text: row.line
-                                textFormat: Text.PlainText
-                                font: root.caption2
-                                color: "white"
-                                maximumLineCount: 1
-                                elide: Text.ElideRight
-                                Accessible.ignored: true
-                            }
+                        }
+                        Text {
+                            objectName: "clipboardCardRowText"
+                            width: row.width - 20
+                            height: 17
+                            verticalAlignment: Text.AlignVCenter
+                            text: row.line
+                            textFormat: Text.PlainText
+                            font: root.caption2
+                            color: "white"
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                            Accessible.ignored: true
                         }
                     }
                 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace
 {
@@ -73,21 +74,16 @@ void NotchClipboardModel::setServices(ClipboardViewServices *services)
     m_clipboard = services ? &services->clipboard() : nullptr;
     m_rows->setSourceModel(m_clipboard ? m_clipboard->itemModel() : nullptr);
     if (m_clipboard)
-        connect(m_clipboard, &ClipboardService::itemsChanged, this, &NotchClipboardModel::reload);
+        connect(m_clipboard, &ClipboardService::itemsChanged, this, &NotchClipboardModel::recount);
     Q_EMIT servicesChanged();
-    reload();
+    recount();
 }
 
-void NotchClipboardModel::reload()
+void NotchClipboardModel::recount()
 {
-    QVariantList items;
-    const QList<ClipboardItem> all = m_clipboard ? m_clipboard->items() : QList<ClipboardItem>();
-    // The card shows at most five: making fields of the whole history on every copy would be waste.
-    for (const ClipboardItem &item : all.first(std::min<qsizetype>(all.size(), maximumRows)))
-        items.append(QVariant::fromValue(ClipboardItemFields::of(item)));
-    m_items = std::move(items);
-    m_count = int(all.size());
-    Q_EMIT itemsChanged();
+    const int count = m_clipboard ? int(m_clipboard->items().size()) : 0;
+    if (std::exchange(m_count, count) != count)
+        Q_EMIT countChanged();
 }
 
 void NotchClipboardModel::copyFromCard(const QString &id)

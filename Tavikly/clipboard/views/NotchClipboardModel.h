@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -22,7 +21,7 @@ class ClipboardViewServices;
  * `rows` are the clipboard service's items, newest first, for the page's list: a list model with
  * the one role "modelData", the fields a clipboard row reads (ClipboardItemFields), which follows
  * the history row by row, so a copy adds one row to the page, shown or not, rather than making
- * every row again. `items` are the first five of them, as the fields, for the home card. Neither place pastes: a
+ * every row again; the home card shows the first of the same rows. Neither place pastes: a
  * copy only puts the item back on the clipboard. The card ignores a failed copy; the page tells
  * the outcome with an application banner. Without the clipboard's view services the history is
  * empty. Main thread only.
@@ -34,9 +33,8 @@ class NotchClipboardModel : public QObject
 
     Q_PROPERTY(ClipboardViewServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QAbstractItemModel *rows READ rows NOTIFY servicesChanged)
-    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
     //! Every item, pinned ones too.
-    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
     /*!
      * The banner the page's last copy showed, while the application shows it: the page says it
      * too, as the main window that shows banners may be closed. Empty when none.
@@ -59,7 +57,6 @@ public:
 
     [[nodiscard]] ClipboardViewServices *services() const;
     void setServices(ClipboardViewServices *services);
-    [[nodiscard]] QVariantList items() const { return m_items; }
     [[nodiscard]] int count() const { return m_count; }
     [[nodiscard]] QAbstractItemModel *rows() const;
     [[nodiscard]] QString notice() const;
@@ -72,17 +69,16 @@ public:
 
 Q_SIGNALS:
     void servicesChanged();
-    void itemsChanged();
+    void countChanged();
     void noticeChanged();
 
 private:
-    void reload();
+    void recount();
     //! The banner now shown, if it is the one the page's last copy showed.
     [[nodiscard]] const AppBanner *pageBanner() const;
 
     QPointer<ClipboardViewServices> m_services;
     QPointer<ClipboardService> m_clipboard;
-    QVariantList m_items;
     int m_count = 0;
     //! Over the service's item model, whose inserts and removals it passes on as they come.
     std::unique_ptr<QIdentityProxyModel> m_rows;

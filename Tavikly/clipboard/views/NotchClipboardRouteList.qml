@@ -7,39 +7,32 @@ import Tavikly.Clipboard
 
 // The notch's clipboard page: every item, newest first, under "Clipboard" and the count. A row
 // puts its item back on the clipboard and says so with a "Copied" banner, or with the error's
-// own text when that fails. Only the rows near what the page's scroll view shows are drawn; the
-// others keep their place and their spoken name.
-Item {
+// own text when that fails. The list makes only the rows in sight, so a copy adds one row and the
+// history may be long: the page's scroll view scrolls this list itself.
+ListView {
     id: root
 
     property ClipboardViewServices services
 
     readonly property real rowHeight: 56
     readonly property font caption2: SystemTextStyle.caption
-    //! The scroll view's flickable the page lies in, if any: rows are drawn only near its view.
-    readonly property var viewport: findViewport()
+    // Clear of the scroll indicator at the trailing edge.
+    readonly property real rowWidth: Math.max(0, width - 10)
 
-    function findViewport() {
-        for (let item = root.parent; item; item = item.parent) {
-            if (item.contentY !== undefined && item.flickableDirection !== undefined)
-                return item
-        }
-        return null
-    }
-
-    implicitHeight: content.implicitHeight
-    height: implicitHeight
+    clip: true
+    spacing: 4
+    boundsBehavior: Flickable.StopAtBounds
+    model: clipboard.rows
 
     NotchClipboardModel {
         id: clipboard
         services: root.services
     }
 
-    Column {
-        id: content
-        // Clear of the scroll indicator at the trailing edge.
-        width: Math.max(0, root.width - 10)
+    header: Column {
+        width: root.rowWidth
         spacing: 4
+        bottomPadding: clipboard.count > 0 ? 4 : 0
 
         Item {
             objectName: "clipboardPageHeader"
@@ -92,39 +85,28 @@ Item {
             font: root.caption2
             color: Qt.rgba(1, 1, 1, 0.42)
         }
+    }
 
-        Repeater {
-            model: clipboard.rows
+    delegate: T.AbstractButton {
+        id: row
+        required property var modelData
+        required property int index
+        objectName: "clipboardPageRow" + index
+        width: root.rowWidth
+        height: root.rowHeight
+        padding: 0
+        text: modelData.preview
+        Accessible.role: Accessible.Button
+        Accessible.name: modelData.preview
+        Accessible.onPressAction: row.clicked()
+        background: Item {}
+        onClicked: clipboard.copyFromPage(modelData.id)
 
-            T.AbstractButton {
-                id: row
-                required property var modelData
-                required property int index
-                readonly property real rowTop: y
-                readonly property bool near: !root.viewport
-                    || (rowTop + height > root.viewport.contentY - root.viewport.height
-                        && rowTop < root.viewport.contentY + 2 * root.viewport.height)
-                objectName: "clipboardPageRow" + index
-                width: content.width
-                height: root.rowHeight
-                padding: 0
-                text: modelData.preview
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.preview
-                Accessible.onPressAction: row.clicked()
-                background: Item {}
-                onClicked: clipboard.copyFromPage(modelData.id)
-
-                contentItem: Loader {
-                    active: row.near
-                    sourceComponent: ClipboardItemRow {
-                        item: row.modelData
-                        isSelected: false
-                        compact: true
-                        onNotch: true
-                    }
-                }
-            }
+        contentItem: ClipboardItemRow {
+            item: row.modelData
+            isSelected: false
+            compact: true
+            onNotch: true
         }
     }
 }

@@ -366,39 +366,37 @@ void ClipboardViewsTest::dashboardLine()
     QCOMPARE(line->property("text").toString(), QStringLiteral("1 saved item"));
 }
 
-// The notch's clipboard page (486 × 120, as the notch's route stack holds it) over a list 600
-// tall: its bar always shows and the wheel scrolls it.
+// The notch's clipboard page (486 × 120, as the notch's route stack holds it) over 25 items,
+// some 1500 tall: its bar always shows and the wheel scrolls it.
 void ClipboardViewsTest::notchPageScrolls()
 {
     QFETCH(AppearancePreference, preference);
-    QmlHarness harness;
-    harness.setPreference(preference);
-    // The controls' module names the scroll bar the test reads.
-    QVERIFY(harness.load(QStringLiteral(R"(
+    Views views(preference);
+    views.addEntries(25);
+    QVERIFY(views.harness.load(QStringLiteral(R"(
         import QtQuick.Controls
         Rectangle { color: "black"
-            NotchClipboardPage { x: 7; y: 6; width: 486; height: 120
-                list: Component { Rectangle { height: 600; color: "#203040" } }
-            }
+            NotchClipboardPage { x: 7; y: 6; width: 486; height: 120; services: testServices }
         }
     )"),
-                         QSize(500, 132)));
-    QQuickItem *scroll = findItem(harness.root(), QStringLiteral("tavik-notch-clipboard-detail"));
+                               QSize(500, 132)));
+    QQuickItem *scroll = views.find(QStringLiteral("tavik-notch-clipboard-detail"));
     QVERIFY(scroll);
     QTRY_COMPARE(scroll->opacity(), 1.0);
     auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
     QVERIFY(flickable);
-    QCOMPARE(flickable->property("contentHeight").toDouble(), 600.0);
+    QCOMPARE(flickable->objectName(), QStringLiteral("clipboardPageList"));
+    QVERIFY(flickable->property("contentHeight").toDouble() > 1000);
     QObject *bar = qvariant_cast<QObject *>(QQmlProperty::read(scroll, QStringLiteral("ScrollBar.vertical"), qmlContext(scroll)));
     QVERIFY(bar);
     QVERIFY(bar->property("visible").toBool());
     QCOMPARE(bar->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
 
     const QPoint middle(250, 66);
-    QWheelEvent wheel(middle, harness.window()->mapToGlobal(middle), {}, QPoint(0, -240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(harness.window(), &wheel);
-    QTRY_VERIFY(flickable->property("contentY").toDouble() > 0);
-    harness.grabAndSave(QStringLiteral("NotchClipboardPageScrolled"));
+    QWheelEvent wheel(middle, views.harness.window()->mapToGlobal(middle), {}, QPoint(0, -240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(views.harness.window(), &wheel);
+    QTRY_VERIFY(flickable->property("contentY").toDouble() > flickable->property("originY").toDouble());
+    views.harness.grabAndSave(QStringLiteral("NotchClipboardPageScrolled"));
 }
 
 QTEST_MAIN(ClipboardViewsTest)

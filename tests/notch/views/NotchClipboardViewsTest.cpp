@@ -11,6 +11,7 @@
 #include "TavikError.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -154,10 +155,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!v.find(QStringLiteral("tavik-notch-home"))->isVisible());
         QCOMPARE(v.text(QStringLiteral("clipboardPageCount")), QStringLiteral("10"));
         QVERIFY(!v.find(QStringLiteral("clipboardPageEmpty"))->isVisible());
-        QCOMPARE(v.rows(QStringLiteral("clipboardPageRow")), 10);
+        QVERIFY(v.find(QStringLiteral("clipboardPageRow0")));
+        v.harness.grabAndSave(QStringLiteral("NotchClipboardPage"));
+        // The oldest is the last row, reached by scrolling.
+        QVERIFY(QMetaObject::invokeMethod(v.find(QStringLiteral("clipboardPageList")), "positionViewAtEnd"));
+        QTRY_VERIFY(v.find(QStringLiteral("clipboardPageRow9")));
         QCOMPARE(accessibleName(v.find(QStringLiteral("clipboardPageRow9"))), v.clipboard.service.items().constLast().preview);
         QVERIFY(accessibleName(v.find(QStringLiteral("clipboardPageRow9"))).startsWith(QStringLiteral("entry 1")));
-        v.harness.grabAndSave(QStringLiteral("NotchClipboardPage"));
     }
 
     // The page's rows keep the notch's black look in the light appearance too: a faint light
@@ -198,6 +202,31 @@ private Q_SLOTS:
         v.addTexts(8);
         QVERIFY(v.loadCard(height));
         QCOMPARE(v.rows(QStringLiteral("clipboardCardRow")), rows);
+    }
+
+    // A copy adds one row to the card and to the page; the rows already made stay, one further
+    // down. A long history makes only the page's rows in sight.
+    void aCopyMakesOneRow()
+    {
+        ClipboardViews v;
+        // The fixture's entries are a second apart up to now: a hundred of them.
+        v.addTexts(100);
+        QVERIFY(v.loadCard());
+        QPointer<QQuickItem> cardRow = v.find(QStringLiteral("clipboardCardRow0"));
+        QVERIFY(cardRow);
+        v.addTexts(1);
+        // The list lays its rows out on the window's next polish.
+        QTRY_COMPARE(cardRow ? cardRow->objectName() : QString(), QStringLiteral("clipboardCardRow1"));
+        QTRY_COMPARE(v.rows(QStringLiteral("clipboardCardRow")), 5);
+
+        QVERIFY(v.openPage());
+        QCOMPARE(v.text(QStringLiteral("clipboardPageCount")), QStringLiteral("101"));
+        const int made = v.rows(QStringLiteral("clipboardPageRow"));
+        QVERIFY2(made > 0 && made < 20, qPrintable(QString::number(made)));
+        QPointer<QQuickItem> pageRow = v.find(QStringLiteral("clipboardPageRow0"));
+        v.clipboard.addText(QStringLiteral("another copy"));
+        QTRY_COMPARE(pageRow ? pageRow->objectName() : QString(), QStringLiteral("clipboardPageRow1"));
+        QCOMPARE(v.text(QStringLiteral("clipboardPageCount")), QStringLiteral("102"));
     }
 
     void thePageCopiesAndSaysSo()

@@ -19,6 +19,7 @@
 namespace
 {
 const QString entryText = QStringLiteral("Entry read aloud");
+const QString entrySource = QStringLiteral("org.gnome.TextEditor");
 
 //! Names of the other desktop's places, apps and mechanisms that no text here may hold, beyond the words table.
 const QStringList otherPlaces{QStringLiteral("Desktop Settings \u2192"), QStringLiteral("system dialog"),
@@ -237,7 +238,7 @@ private Q_SLOTS:
         // Past setup: an entry in the clipboard's history, every feature on that needs no
         // calendar or camera, and the notch shown at all times.
         QVERIFY(PrivateXdgFolders::use(m_home));
-        QVERIFY(storeClipboardEntries({entryText}));
+        QVERIFY(storeClipboardEntries({entryText}, entrySource));
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         AppSettings settings(defaults);
         QSet<ModuleID> modules;
@@ -299,9 +300,9 @@ private Q_SLOTS:
                                                 QStringLiteral("Touchpad Gestures"),
                                                 QStringLiteral("Hold a modifier and swipe on the touchpad to snap the focused window. "
                                                                "Hold Shift too for a second set of snaps.")};
-        // The row's kind and time, and the detail pane's note on sources.
+        // The row's kind and time, and the detail pane's source and its note.
         QTest::newRow("clipboard") << QStringLiteral("Clipboard")
-                                   << QStringList{QStringLiteral("Newest first"), QStringLiteral("Text"),
+                                   << QStringList{QStringLiteral("Newest first"), QStringLiteral("Text"), QStringLiteral("Likely source"), entrySource,
                                                   QStringLiteral("Source attribution is best-effort because the desktop does not attach an "
                                                                  "originating app to every clipboard item.")};
         QTest::newRow("workspaces") << QStringLiteral("Workspaces")

@@ -12,12 +12,15 @@
 
 #include <QStringList>
 
+#include <optional>
+
 /*!
  * Sets the user's choice to the clipboard alone and stores \a texts, oldest first, as the
  * application stores copies: in its own store file, sealed under the session keyring's
- * clipboard key. Call inside the test's private folders. False when any step failed.
+ * clipboard key, each copied from \a source when one is given. Call inside the test's private
+ * folders. False when any step failed.
  */
-inline bool storeClipboardEntries(const QStringList &texts)
+inline bool storeClipboardEntries(const QStringList &texts, const std::optional<QString> &source = std::nullopt)
 {
     JsonFileDefaults defaults;
     defaults.setStringArray(SettingsKeys::enabledModules, {QStringLiteral("clipboardHistory")});
@@ -28,6 +31,6 @@ inline bool storeClipboardEntries(const QStringList &texts)
     ClipboardService clipboard(std::make_unique<ModelContext>(container), std::make_shared<ClipboardCryptoService>(keyring),
                                ClipboardRetentionPolicy::standard());
     for (const QString &text : texts)
-        clipboard.insert({ClipboardKind::text, text, std::nullopt, {}}, std::nullopt);
+        clipboard.insert({ClipboardKind::text, text, std::nullopt, {}}, source);
     return clipboard.items().size() == texts.size();
 }

@@ -5,6 +5,7 @@
 #include "DesktopWords.h"
 #include "DrivenApp.h"
 #include "FakeMprisPlayer.h"
+#include "FakeTrayHost.h"
 #include "PrivateXdgFolders.h"
 #include "StoredClipboardEntries.h"
 
@@ -469,6 +470,34 @@ private Q_SLOTS:
             QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.isSelected(tabElement); }));
         }
         checkPage(*app, notch, texts);
+    }
+
+    // The tray panel, opened as a panel's tray opens it on a click of the icon: its texts, the
+    // newest copy among them, and "Settings" pressed by its first action shows the main
+    // window's Settings. Last: every application started while the tray runs shows an icon.
+    void trayPanel()
+    {
+        m_driven.reset();
+        FakeTrayHost tray;
+        QVERIFY(tray.start());
+        DrivenApp *app = driven(QStringLiteral("tray"), m_home, {QStringLiteral("--skip-onboarding")});
+        QVERIFY(app);
+        const AtspiDriver &atspi = app->atspi;
+        QVERIFY(AtspiDriver::waitUntil([&] { return !tray.registeredStatusNotifierItems().isEmpty(); }));
+        QVERIFY(tray.activateFirstItem(QPoint(1900, 10)));
+        const AtspiDriver::Element open = findControl(atspi, app->app, {QStringLiteral("push button")}, QStringLiteral("Open Tavikly"));
+        QVERIFY(open.isValid());
+        AtspiDriver::Element panel = open;
+        while (atspi.parent(panel).isValid() && !(atspi.parent(panel) == app->app))
+            panel = atspi.parent(panel);
+        checkPage(*app, panel, {QStringLiteral("Tavikly"), QStringLiteral("Open Tavikly"), QStringLiteral("Quit"), entryText});
+
+        const AtspiDriver::Element settings = findControl(atspi, panel, {QStringLiteral("push button")}, QStringLiteral("Settings"));
+        QVERIFY(settings.isValid() && pressByFirstAction(atspi, settings));
+        const AtspiDriver::Element section = findControl(atspi, app->app, {QStringLiteral("list item")}, QStringLiteral("Settings"));
+        QVERIFY(section.isValid());
+        QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(section); }));
+        m_driven.reset();
     }
 };
 

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeTrayHost.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QPoint>
+
+namespace
+{
+const QString service = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString path = QStringLiteral("/StatusNotifierWatcher");
+const QString connectionName = QStringLiteral("tavik-fake-tray-host");
+const QString itemPath = QStringLiteral("/StatusNotifierItem");
+} // namespace
+
+FakeTrayHost::~FakeTrayHost()
+{
+    stop();
+}
+
+bool FakeTrayHost::start()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        return false;
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+    if (!bus.isConnected() || bus.interface()->isServiceRegistered(service))
+        return false;
+    return bus.registerObject(path, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties)
+        && bus.registerService(service);
+}
+
+void FakeTrayHost::stop()
+{
+    QDBusConnection bus(connectionName);
+    if (!bus.isConnected())
+        return;
+    bus.unregisterService(service);
+    bus.unregisterObject(path);
+    QDBusConnection::disconnectFromBus(connectionName);
+}
+
+bool FakeTrayHost::activateFirstItem(QPoint position)
+{
+    if (m_items.isEmpty())
+        return false;
+    const QString item = m_items.constFirst();
+    const qsizetype slash = item.indexOf(QLatin1Char('/'));
+    QDBusMessage click = QDBusMessage::createMethodCall(item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
+                                                        QStringLiteral("Activate"));
+    click << position.x() << position.y();
+    return QDBusConnection(connectionName).call(click, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+void FakeTrayHost::RegisterStatusNotifierItem(const QString &serviceOrPath)
+{
+    // An item names its bus name (then its object is at the usual path) or only its path.
+    const QString item = serviceOrPath.startsWith(QLatin1Char('/')) ? message().service() + serviceOrPath : serviceOrPath + itemPath;
+    if (!m_items.contains(item))
+        m_items.append(item);
+    Q_EMIT StatusNotifierItemRegistered(item);
+}
+
+void FakeTrayHost::RegisterStatusNotifierHost(const QString &)
+{
+    Q_EMIT StatusNotifierHostRegistered();
+}
+
+#include "moc_FakeTrayHost.cpp"

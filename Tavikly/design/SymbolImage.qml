@@ -14,7 +14,8 @@ Text {
 
     width: size
     height: size
-    text: drawn ? "" : SymbolCatalog.ligature(root.systemImage)
+    // No name is no symbol yet (a row before its item comes), not an unknown one.
+    text: drawn || root.systemImage === "" ? "" : SymbolCatalog.ligature(root.systemImage)
     font.family: SymbolCatalog.fontFamily
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter

@@ -2,11 +2,14 @@
 #include "ArtworkImage.h"
 
 #include "accessibility/ApplicationIcon.h"
+#include "files/DecodedImageCache.h"
 #include "files/UntrustedImage.h"
 #include "workspace/SystemWorkspace.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -24,17 +27,36 @@ std::optional<QString> ArtworkImage::desktopIdOf(const QString &application)
 
 ArtworkImage::Choice ArtworkImage::choose(const std::optional<QByteArray> &artwork, const QString &application, int side)
 {
-    const QSize size(std::max(side, 1), std::max(side, 1));
-    if (artwork && !artwork->isEmpty()) {
-        const QImage picture = UntrustedImage::decode(*artwork, size, allocationLimitMegabytes, maxArtworkPixels);
-        if (!picture.isNull())
-            return {Kind::artwork, picture};
-    }
+    return chooseDecoded(artwork && !artwork->isEmpty() ? decodeCover(*artwork, side) : QImage(), application, side);
+}
+
+ArtworkImage::Choice ArtworkImage::chooseDecoded(const QImage &cover, const QString &application, int side)
+{
+    if (!cover.isNull())
+        return {Kind::artwork, cover};
     if (const std::optional<QString> id = desktopIdOf(application)) {
-        if (std::optional<QImage> icon = ApplicationIcon::fromDesktopId(*id, size.width()); icon && !icon->isNull())
+        if (std::optional<QImage> icon = ApplicationIcon::fromDesktopId(*id, std::max(side, 1)); icon && !icon->isNull())
             return {Kind::icon, *icon};
     }
     return {};
+}
+
+QImage ArtworkImage::decodeCover(const QByteArray &artwork, int side)
+{
+    const QSize size(std::max(side, 1), std::max(side, 1));
+    return UntrustedImage::decode(artwork, size, allocationLimitMegabytes, maxArtworkPixels);
+}
+
+DecodedImageCache &ArtworkImage::covers()
+{
+    // Parented to the application, so its pool is done before the application goes.
+    static QPointer<DecodedImageCache> cache;
+    if (!cache) {
+        cache = new DecodedImageCache(
+            coverCacheBytes, [](const QByteArray &bytes, const QSize &size) { return decodeCover(bytes, size.width()); },
+            QCoreApplication::instance());
+    }
+    return *cache;
 }
 
 QString ArtworkImage::kindName(Kind kind)
@@ -54,6 +76,7 @@ ArtworkImage::ArtworkImage(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    connect(&covers(), &DecodedImageCache::decoded, this, &ArtworkImage::coverDecoded);
 }
 
 void ArtworkImage::setArtwork(const QVariant &artwork)
@@ -100,12 +123,41 @@ void ArtworkImage::refresh()
     // A publication every second carries the same cover: decode only what changed or grew.
     if (m_chosen && artwork == m_artwork && desktopId == m_desktopId && side <= m_side)
         return;
-    const Kind before = m_choice.kind;
-    m_choice = choose(artwork, m_application, side);
     m_artwork = std::move(artwork);
     m_desktopId = std::move(desktopId);
     m_side = side;
     m_chosen = true;
+    m_awaitedSource.clear();
+    if (!m_artwork || m_artwork->isEmpty()) {
+        apply(chooseDecoded({}, m_application, side));
+        return;
+    }
+    // Not laid out yet: the cover is decoded once, at the size it will be shown at.
+    if (edge <= 0)
+        return;
+    const QSize size(side, side);
+    QString source = DecodedImageCache::sourceOf(*m_artwork);
+    if (std::optional<QImage> cover = covers().image({source, size}, *m_artwork)) {
+        apply(chooseDecoded(*cover, m_application, side));
+        return;
+    }
+    // Decoded on a worker: until it arrives the item keeps what it showed.
+    m_awaitedSource = std::move(source);
+    m_awaitedSize = size;
+}
+
+void ArtworkImage::coverDecoded(const QString &source, const QSize &size, const QImage &image)
+{
+    if (m_awaitedSource.isEmpty() || source != m_awaitedSource || size != m_awaitedSize)
+        return;
+    m_awaitedSource.clear();
+    apply(chooseDecoded(image, m_application, m_side));
+}
+
+void ArtworkImage::apply(Choice choice)
+{
+    const Kind before = m_choice.kind;
+    m_choice = std::move(choice);
     if (m_choice.kind != before)
         Q_EMIT kindChanged();
     update();

@@ -10,16 +10,20 @@
 
 #include <optional>
 
+class DecodedImageCache;
+
 /*!
  * \brief Paints a cover in the item's square: its embedded `artwork` filling the square, else the
  * icon of the `application` that plays it fitted inside, else nothing (kind "placeholder": the
  * view draws its note symbol).
  *
  * The artwork comes from another process: it is decoded within an allocation limit and at about
- * the size shown. The application is a desktop-file id or a name one is made from, looked up only
- * as that entry in the XDG application folders; an id that could lead elsewhere is refused. The
- * same cover and application again decode and look up nothing again. Corners are rounded at
- * `radius`. It knows nothing of what plays: the caller hands in those two terms. Main thread only.
+ * the size shown, on a worker, through the one cache of covers (covers()): items showing the same
+ * cover at the same size share one decode, and until it arrives an item keeps what it showed. The
+ * application is a desktop-file id or a name one is made from, looked up only as that entry in the
+ * XDG application folders; an id that could lead elsewhere is refused. The same cover and
+ * application again decode and look up nothing again. Corners are rounded at `radius`. It knows
+ * nothing of what plays: the caller hands in those two terms. Main thread only.
  */
 class ArtworkImage : public QQuickPaintedItem
 {
@@ -39,6 +43,8 @@ public:
     static constexpr int allocationLimitMegabytes = 64;
     //! The most pixels a cover's header may claim; a larger one is not decoded.
     static constexpr qint64 maxArtworkPixels = qint64(4096) * 4096;
+    //! The most the decoded covers kept for every item may take, in bytes.
+    static constexpr qint64 coverCacheBytes = qint64(16) * 1024 * 1024;
 
     enum class Kind { artwork, icon, placeholder };
     struct Choice {
@@ -53,6 +59,12 @@ public:
     [[nodiscard]] static std::optional<QString> desktopIdOf(const QString &application);
     //! What to paint for \a artwork, else \a application's icon, in a square of \a side pixels.
     [[nodiscard]] static Choice choose(const std::optional<QByteArray> &artwork, const QString &application, int side);
+    //! choose() once the cover is decoded: \a cover unless null, else \a application's icon.
+    [[nodiscard]] static Choice chooseDecoded(const QImage &cover, const QString &application, int side);
+    //! \a artwork decoded to cover a square of \a side pixels, within the limits above; null when refused.
+    [[nodiscard]] static QImage decodeCover(const QByteArray &artwork, int side);
+    //! The application's one cache of decoded covers, made at first use; main thread only.
+    [[nodiscard]] static DecodedImageCache &covers();
     [[nodiscard]] static QString kindName(Kind kind);
 
     explicit ArtworkImage(QQuickItem *parent = nullptr);
@@ -79,6 +91,10 @@ protected:
 private:
     //! Chooses again when the cover or the application, or the item's size, changed.
     void refresh();
+    //! Shows \a choice.
+    void apply(Choice choice);
+    //! A cover this item waits for has been decoded.
+    void coverDecoded(const QString &source, const QSize &size, const QImage &image);
 
     QVariant m_artworkValue;
     QString m_application;
@@ -89,4 +105,7 @@ private:
     int m_side = 0;
     bool m_chosen = false;
     Choice m_choice;
+    //! The cover (its source and size) the item waits for; empty when it waits for none.
+    QString m_awaitedSource;
+    QSize m_awaitedSize;
 };

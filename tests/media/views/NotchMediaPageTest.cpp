@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -197,7 +198,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((p.refresh(), p.media->snapshot() && p.media->snapshot()->artwork), 10000);
         QVERIFY(p.load());
         QVERIFY(!p.find("mediaPlaceholderTile")->isVisible());
-        QCOMPARE(p.current("mediaArtworkTrack", "mediaArtwork")->property("kind").toString(), QStringLiteral("artwork"));
+        // The cover is decoded on a worker: it shows when the picture arrives.
+        QQuickItem *artwork = p.current("mediaArtworkTrack", "mediaArtwork");
+        QSignalSpy shown(artwork, SIGNAL(kindChanged()));
+        QVERIFY(artwork->property("kind").toString() == QLatin1String("artwork") || shown.wait());
+        QCOMPARE(artwork->property("kind").toString(), QStringLiteral("artwork"));
         QCOMPARE(p.current("mediaTrackTexts", "mediaTitle")->property("text").toString(), QStringLiteral("First"));
         QCOMPARE(p.current("mediaTrackTexts", "mediaSubtitle")->property("text").toString(), QStringLiteral("Artist"));
         QCOMPARE(p.playPauseSymbol(), QStringLiteral("pause.fill"));

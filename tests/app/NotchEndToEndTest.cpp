@@ -2,6 +2,7 @@
 #include "AppSettings.h"
 #include "DrivenApp.h"
 #include "FakeMprisPlayer.h"
+#include "NotchDrag.h"
 #include "PrivateXdgFolders.h"
 #include "RunProgram.h"
 #include "ShelfItem.h"
@@ -453,39 +454,7 @@ private Q_SLOTS:
         // Drags the folder to \a to, where the notch has opened on the tray, runs \a over, and lets go.
         QString stalled;
         const auto dropAt = [&](QPoint to, const std::function<void()> &over = {}) {
-            const qsizetype printed = driven.x11.printedLines(source).size();
-            driven.x11.pressAt(from);
-            driven.x11.movePointerTo(from + QPoint(20, -20));
-            stalled = QStringLiteral("the drag did not begin");
-            if (!X11Fixture::waitFor([&] { return driven.x11.printedLines(source).size() > printed; }))
-                return AtspiDriver::Element();
-            // The panel takes the drag in where it will open once it has seen the drag begin (a
-            // source looks for its target within both shapes, and only as the pointer moves).
-            const xcb_window_t panel = driven.x11.findWindowByTitle(shellName);
-            const auto takesIn = [&](X11Fixture::ShapeKind kind) {
-                const QList<QRect> shape = driven.x11.shape(panel, kind);
-                return std::any_of(shape.cbegin(), shape.cend(), [&](const QRect &rect) { return rect.contains(to); });
-            };
-            stalled = QStringLiteral("the panel did not widen for the drag");
-            if (!X11Fixture::waitFor([&] { return takesIn(X11Fixture::ShapeKind::input) && takesIn(X11Fixture::ShapeKind::bounding); }))
-                return AtspiDriver::Element();
-            stalled = QStringLiteral("the drag opened no tray");
-            for (int step = 1; step <= 20; ++step)
-                driven.x11.movePointerTo(from + (to - from) * step / 20);
-            // A source waiting for an answer skips the moves meanwhile and asks again only on the
-            // next one: the hand stays on the move, by a pixel, until the tray shows.
-            AtspiDriver::Element card;
-            int nudge = 0;
-            AtspiDriver::waitUntil([&] {
-                driven.x11.movePointerTo(to + QPoint(nudge, nudge));
-                nudge = 1 - nudge;
-                return (card = atspi.find(driven.notch(), QString(), QStringLiteral("Nearby sharing drop area"))).isValid();
-            });
-            driven.x11.movePointerTo(to + QPoint(2, 2));
-            if (over)
-                over();
-            driven.x11.releaseButton();
-            return card;
+            return dragOntoNotch(driven, source, from, to, stalled, over);
         };
         const auto ended = [&](const QString &how) {
             return X11Fixture::waitFor([&] { return driven.x11.printedLines(source).contains(how); });

@@ -358,8 +358,12 @@ private:
             probe = std::make_unique<StallProbe>(driven.window);
             clock.start();
         }).isValid();
-        if (!dragged)
-            return fail(qPrintable(stalled));
+        if (!dragged) {
+            // The app never took the drag in: a round that showed nothing, counted at its time-out.
+            driven.x11.releaseButton();
+            std::fprintf(stderr, "a drop showed nothing: %s\n", qPrintable(stalled));
+            return Sample{shownNothingMs, false};
+        }
         if (!probe->isConnected())
             return fail("the probe could not reach the X server");
         QTest::qWait(int(std::max<qint64>(0, std::chrono::milliseconds(attackSpan).count() - clock.elapsed())));

@@ -120,6 +120,9 @@ void ArtworkImage::refresh()
     std::optional<QByteArray> artwork
         = m_artworkValue.isValid() && !m_artworkValue.isNull() ? std::optional(m_artworkValue.toByteArray()) : std::nullopt;
     std::optional<QString> desktopId = desktopIdOf(m_application);
+    // Not laid out yet: a cover is decoded once, at the size it will be shown at.
+    if (edge <= 0 && artwork && !artwork->isEmpty())
+        return;
     // A publication every second carries the same cover: decode only what changed or grew.
     if (m_chosen && artwork == m_artwork && desktopId == m_desktopId && side <= m_side)
         return;
@@ -132,9 +135,6 @@ void ArtworkImage::refresh()
         apply(chooseDecoded({}, m_application, side));
         return;
     }
-    // Not laid out yet: the cover is decoded once, at the size it will be shown at.
-    if (edge <= 0)
-        return;
     const QSize size(side, side);
     QString source = DecodedImageCache::sourceOf(*m_artwork);
     if (std::optional<QImage> cover = covers().image({source, size}, *m_artwork)) {

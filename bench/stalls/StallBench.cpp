@@ -150,7 +150,7 @@ public:
                     return false;
                 if (attacking("silent") && !keep(ours ? silentPlayersRound() : shown(peerSilentPlayersRound()), ours, record ? &silentWaits : nullptr))
                     return false;
-                if (attacking("drop") && !keep(ours ? dropRound() : shown(peerWait(attackSpan)), ours, record ? &dropWaits : nullptr))
+                if (attacking("drop") && !keep(ours ? dropRound() : shown(peerWait(attackSpan, 1s)), ours, record ? &dropWaits : nullptr))
                     return false;
             }
         }
@@ -318,7 +318,8 @@ private:
         FakeMprisPlayer player(QStringLiteral("tavik_stall_bench"));
         if (!startPlayers(silent, player))
             return fail("the players could not take their bus names");
-        return peerWait(attackSpan);
+        // Ours is measured once its notch can be opened, well past its start.
+        return peerWait(attackSpan, 1s);
     }
 
     //! Three names that never answer, then the real player, named after them.
@@ -399,13 +400,15 @@ private:
         return wait;
     }
 
-    std::optional<double> peerWait(std::chrono::milliseconds span)
+    //! The bare window pinged over \a span, from \a settle after it maps.
+    std::optional<double> peerWait(std::chrono::milliseconds span, std::chrono::milliseconds settle = 0ms)
     {
         if (!PrivateXdgFolders::use(m_peerHome))
             return fail("the peer's folders could not be made");
         const xcb_window_t window = m_x11.startClient(QStringLiteral(TAVIK_BARE_QUICK), {});
         if (window == XCB_WINDOW_NONE)
             return fail("the bare Qt Quick window never came");
+        QTest::qWait(int(settle.count()));
         const std::optional<double> wait = longestWait(window, span, {});
         m_x11.stopClients();
         return wait;

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -188,6 +190,27 @@ private Q_SLOTS:
         const QImage shot = harness.grab();
         for (const QString &name : names)
             VERIFY_COLOR(QmlHarness::pixel(shot, harness.find(name), {18, 18}), QColor(0x2a, 0x9d, 0x8f), 4);
+    }
+
+    // A square made with its cover, before it is laid out (as a view binds a snapshot's cover),
+    // and smaller than an icon's size: it decodes once laid out, at its own size.
+    void aSquareMadeWithItsCoverShowsIt()
+    {
+        QmlHarness harness;
+        QQuickItem *root = harness.load(QStringLiteral("Item {}"), QSize(100, 100));
+        QVERIFY(root);
+        const QByteArray cover = png({120, 120}, QColor(0x26, 0x46, 0x53));
+        QSignalSpy decoded(&ArtworkImage::covers(), &DecodedImageCache::decoded);
+        QQmlComponent component(&harness.engine());
+        component.setData(QByteArray(tavikQmlImports) + "import QtQuick\nArtworkSquare { size: 36 }", QUrl());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties({{QStringLiteral("artwork"), cover}}));
+        auto *square = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(square, qPrintable(component.errorString()));
+        square->setParentItem(root);
+        QVERIFY(showsKind(square, QStringLiteral("artwork")));
+        QCOMPARE(decoded.size(), 1);
+        QCOMPARE(decoded.at(0).at(1).toSize(), QSize(36, 36));
+        VERIFY_COLOR(QmlHarness::pixel(harness.grab(), square, {18, 18}), QColor(0x26, 0x46, 0x53), 4);
     }
 
     // A cover whose header claims too much is refused on the worker: the square goes on showing

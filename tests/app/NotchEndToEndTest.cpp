@@ -72,7 +72,7 @@ QRect geometry(const X11Fixture &x11, xcb_window_t window)
 // dashboard button brings the one main window forward; a shelf tile's menu opens with and without
 // the pointer, holds the pinned notch open, and what its Copy Path did shows in the notch; a folder
 // dragged onto missing nearby sharing lands nowhere, under a notch drawn rounded; a player on the
-// session bus is shown and driven in it, and shown beside three that never answer; hidden at
+// session bus is shown and driven in it, alone and beside three that never answer; hidden at
 // rest, the pointer at the top centre brings it out.
 class NotchEndToEndTest : public QObject
 {
@@ -490,14 +490,27 @@ private Q_SLOTS:
     }
 
     // A player on the session bus, as the pinned notch's home card shows it: its title, the next
-    // track as the player announces it, and play/pause pressed over accessibility reaching it.
+    // track as the player announces it, and play/pause pressed over accessibility reaching it; also
+    // with three players that hold their names and never answer, named before it.
+    void aPlayerIsShownAndDrivenInThePinnedNotch_data()
+    {
+        QTest::addColumn<bool>("besideSilentOnes");
+        QTest::newRow("alone") << false;
+        QTest::newRow("beside three silent players") << true;
+    }
     void aPlayerIsShownAndDrivenInThePinnedNotch()
     {
+        QFETCH(bool, besideSilentOnes);
         {
             JsonFileDefaults defaults(JsonFileDefaults::standardPath());
             AppSettings settings(defaults);
             settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("media"))});
             QVERIFY(defaults.synchronize());
+        }
+        SilentPlayers silent;
+        if (besideSilentOnes) {
+            QVERIFY2(silent.start({QStringLiteral("aaa_silent_1"), QStringLiteral("aaa_silent_2"), QStringLiteral("aaa_silent_3")}),
+                     "the silent players could not take their names");
         }
         FakeMprisPlayer player(QStringLiteral("tavik_end_to_end"), QStringLiteral("tavik-end-to-end-player"));
         player.setTrack(QStringLiteral("End to end song"), {QStringLiteral("Band")}, {}, 180'000'000);
@@ -513,29 +526,6 @@ private Q_SLOTS:
         QVERIFY(pause.isValid());
         QVERIFY(driven.atspi.doAction(pause, QStringLiteral("Press")));
         QVERIFY(X11Fixture::waitFor([&] { return player.playPauseCount() == 1; }));
-    }
-
-    // Three players that hold their names on the session bus and never answer, named before a
-    // real one, do not hide it: its track shows in the pinned notch.
-    void aPlayerShowsBesideSilentOnes()
-    {
-        {
-            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
-            AppSettings settings(defaults);
-            settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("media"))});
-            QVERIFY(defaults.synchronize());
-        }
-        SilentPlayers silent;
-        QVERIFY2(silent.start({QStringLiteral("aaa_silent_1"), QStringLiteral("aaa_silent_2"), QStringLiteral("aaa_silent_3")}),
-                 "the silent players could not take their names");
-        FakeMprisPlayer player(QStringLiteral("tavik_beside_silent"), QStringLiteral("tavik-beside-silent-player"));
-        player.setTrack(QStringLiteral("Heard beside the silent"), {QStringLiteral("Band")}, {}, 180'000'000);
-        player.setStatus(QStringLiteral("Playing"));
-        QVERIFY(player.start());
-
-        DrivenApp driven;
-        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
-        QVERIFY2(pressInPinnedNotch(driven, QStringLiteral("Heard beside the silent")), "the real player's track did not show in the notch");
     }
 
     // With "Displays without a notch: Hide until hover or media": at rest no notch shows; the

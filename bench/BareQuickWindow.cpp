@@ -13,6 +13,14 @@
 // at X,Y (0,700 unless given), scrolling TEXT in white (N px, 11 unless given, demibold) right to
 // left at 36 points a second, two copies 32 apart looping without a seam, as a Qt Quick
 // application scrolls a line too long for its place: a NumberAnimation on the copies' row.
+//
+// With --notch REST,HOVER,PINNED (each WxH) --at X,Y --spring MS:CURVE --fade MS:CURVE: a
+// frameless window that takes no focus, its top centre at X,Y, holding a black rounded rectangle
+// of the REST size at its top. A HoverHandler on it grows it to the HOVER size and fades a line of
+// text in; a tap on it then grows it to the PINNED size and swaps the text; the pointer leaving
+// it shrinks it back to REST and fades the text out. The sizes move along the spring (its
+// duration in ms and its easing as QML's easing.bezierCurve numbers, comma-separated), the text
+// fades in along it and out along the fade, as a Qt Quick application would animate one box.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMutex>
@@ -20,11 +28,13 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QSize>
 #include <QSocketNotifier>
 #include <QTextStream>
 
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -77,6 +87,86 @@ Window {
     return engine.rootObjects().isEmpty() ? 1 : 0;
 }
 
+QSize sizeOf(const QString &text)
+{
+    const QStringList parts = text.split(u'x');
+    return {parts.value(0).toInt(), parts.value(1).toInt()};
+}
+
+//! "MS:C1,C2,…" as a duration and QML's bezierCurve numbers.
+std::pair<int, QVariantList> curveOf(const QString &text)
+{
+    QVariantList numbers;
+    for (const QString &number : text.section(u':', 1).split(u',', Qt::SkipEmptyParts))
+        numbers.append(number.toDouble());
+    return {text.section(u':', 0, 0).toInt(), numbers};
+}
+
+int notch(QQmlApplicationEngine &engine, const QStringList &arguments, qsizetype at)
+{
+    const QStringList sizes = arguments.at(at + 1).split(u',');
+    const auto value = [&arguments](const char *name) {
+        const qsizetype index = arguments.indexOf(QLatin1String(name));
+        return index >= 0 && index + 1 < arguments.size() ? arguments.at(index + 1) : QString();
+    };
+    const QSize rest = sizeOf(sizes.value(0)), hover = sizeOf(sizes.value(1)), pinned = sizeOf(sizes.value(2));
+    const QStringList place = value("--at").split(u',');
+    const auto [springMs, spring] = curveOf(value("--spring"));
+    const auto [fadeMs, fade] = curveOf(value("--fade"));
+    QQmlContext *context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("restSize"), rest);
+    context->setContextProperty(QStringLiteral("hoverSize"), hover);
+    context->setContextProperty(QStringLiteral("pinnedSize"), pinned);
+    context->setContextProperty(QStringLiteral("windowX"), place.value(0).toInt() - pinned.width() / 2 - 16);
+    context->setContextProperty(QStringLiteral("windowY"), place.value(1).toInt());
+    context->setContextProperty(QStringLiteral("springMs"), springMs);
+    context->setContextProperty(QStringLiteral("springCurve"), spring);
+    context->setContextProperty(QStringLiteral("fadeMs"), fadeMs);
+    context->setContextProperty(QStringLiteral("fadeCurve"), fade);
+    engine.loadData(R"(
+import QtQuick
+Window {
+    id: root
+    x: windowX; y: windowY; width: pinnedSize.width + 32; height: pinnedSize.height + 16
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    visible: true
+    title: "Bare Qt Quick"
+    color: "#303030"
+    property string shown: "rest"
+    readonly property size target: shown === "pinned" ? pinnedSize : shown === "hover" ? hoverSize : restSize
+    component Fading: Text {
+        property bool present: false
+        anchors.centerIn: parent
+        opacity: present ? 1 : 0
+        visible: opacity > 0
+        color: "white"
+        font.family: "Inter"; font.pixelSize: 10; font.weight: Font.DemiBold
+        Behavior on opacity {
+            NumberAnimation {
+                duration: root.shown === "rest" ? fadeMs : springMs
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: root.shown === "rest" ? fadeCurve : springCurve
+            }
+        }
+    }
+    Rectangle {
+        id: box
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: root.target.width; height: root.target.height
+        radius: 19; color: "black"
+        Behavior on width { NumberAnimation { duration: springMs; easing.type: Easing.BezierSpline; easing.bezierCurve: springCurve } }
+        Behavior on height { NumberAnimation { duration: springMs; easing.type: Easing.BezierSpline; easing.bezierCurve: springCurve } }
+        HoverHandler {
+            onHoveredChanged: root.shown = hovered ? (root.shown === "rest" ? "hover" : root.shown) : "rest"
+        }
+        TapHandler { onTapped: if (root.shown === "hover") root.shown = "pinned" }
+        Fading { present: root.shown === "hover"; text: "Open Tavikly Notch" }
+        Fading { present: root.shown === "pinned"; text: "Pinned" }
+    }
+})");
+    return engine.rootObjects().isEmpty() ? 1 : 0;
+}
+
 //! Frame times of the window, taken on whichever thread renders it.
 struct FrameClock {
     QElapsedTimer clock;
@@ -99,6 +189,11 @@ int main(int argc, char *argv[])
         if (scroll(engine, arguments.at(scrolled + 1), size >= 0 && size + 1 < arguments.size() ? arguments.at(size + 1).toInt() : 11,
                    QPoint(at.value(0, QStringLiteral("0")).toInt(), at.value(1, QStringLiteral("700")).toInt()))
             != 0)
+            return 1;
+        return application.exec();
+    }
+    if (const qsizetype shaped = arguments.indexOf(QStringLiteral("--notch")); shaped >= 0 && shaped + 1 < arguments.size()) {
+        if (notch(engine, arguments, shaped) != 0)
             return 1;
         return application.exec();
     }

@@ -14,7 +14,10 @@
 // report; a step that shows nothing within 3 s counts 3 s and fails the run.
 // Steps, each on both sides: the pointer moved onto the resting notch (the bare box) → the hover
 // preview's first frame and the frames of that motion; a click on it → the pinned notch's first
-// frame and its frames; the pointer moved away → the frames of the collapse. The peer's box takes
+// frame and its frames; the pointer moved away → the frames of the collapse. A state's first
+// frame is the first report reaching beyond the box as it stood (the chrome drawn larger): the
+// notch redraws its resting sides a few milliseconds after the pointer enters, before its chrome
+// moves, and that first drawing of any kind is printed beside, without a goal. The peer's box takes
 // the sizes of the notch's chrome (its input shapes at rest, in the preview and pinned, less
 // their 8-point growth, read from the server on the warm-up round), moves along the notch's
 // opening spring (NotchMotion's surfaceOpen: the chrome's conversion spring too) and fades its

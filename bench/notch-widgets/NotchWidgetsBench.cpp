@@ -32,6 +32,7 @@
 //        (inside scripts/test-session)
 #include "../BenchStatistics.h"
 #include "../NewUserSettings.h"
+#include "../NotchSession.h"
 #include "../ProcessCpu.h"
 #include "../ProcessTree.h"
 #include "MpvSilence.h"
@@ -67,7 +68,6 @@ constexpr std::chrono::seconds showDeadline{30};
 constexpr std::chrono::milliseconds restingQuiet{4000};
 
 const QString trackTitle = QStringLiteral("A rather long track title that never fits in the notch, played on by an artist with a long name");
-const QString notchShellTitle = QStringLiteral("tavik-notch-shell");
 
 [[noreturn]] void fail(const char *what)
 {
@@ -82,85 +82,8 @@ const char *nameOf(Scene scene)
     return scene == Scene::hover ? "hover preview (title scrolling, playback bars moving)" : "pinned notch, home page (title scrolling)";
 }
 
-//! The renderer both subjects draw with, set the same way in both environments.
-struct Renderer {
-    QString name;
-
-    void applyTo(QProcessEnvironment &environment) const
-    {
-        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
-        environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
-        if (name == u"software")
-            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        else
-            environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
-    }
-};
-
-//! One started program in folders of its own, stopped and resumed with its descendants, ended when it goes.
-class Subject
-{
-public:
-    Subject(const QString &program, const QStringList &arguments, const Renderer &renderer, bool asTavikly)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        PrivateXdgFolders::use(m_home, &environment);
-        renderer.applyTo(environment);
-        if (asTavikly && !writeNewUserSettings(environment))
-            fail("cannot write Tavikly's settings");
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(program, arguments);
-        m_process.waitForStarted(10000);
-    }
-
-    ~Subject()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        const QSet<ProcessKey> helpers = descendantsOf(m_process.processId());
-        resume();
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-        for (const ProcessKey &helper : helpers) {
-            if (keyOf(helper.pid) == std::optional(helper))
-                ::kill(pid_t(helper.pid), SIGTERM);
-        }
-    }
-
-    Subject(const Subject &) = delete;
-    Subject &operator=(const Subject &) = delete;
-
-    [[nodiscard]] bool isRunning() const { return m_process.state() == QProcess::Running; }
-    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
-
-    void pause() { signalTree(SIGSTOP); }
-    void resume() { signalTree(SIGCONT); }
-
-private:
-    void signalTree(int signal)
-    {
-        if (!isRunning())
-            return;
-        ::kill(pid_t(pid()), signal);
-        for (const ProcessKey &descendant : descendantsOf(pid()))
-            ::kill(pid_t(descendant.pid), signal);
-    }
-
-    QTemporaryDir m_home;
-    QProcess m_process;
-};
-
-//! The one rectangle of \a window's input shape, or an empty one.
-QRect inputShape(const X11Fixture &x11, xcb_window_t window)
-{
-    const QList<QRect> rects = x11.shape(window, X11Fixture::ShapeKind::input);
-    return rects.size() == 1 ? rects.constFirst() : QRect();
-}
+using NotchSession::Subject;
+using NotchSession::inputShape;
 
 //! What a subject shows, where the bench looks for change: a window and an area of it (empty: all).
 struct Shown {
@@ -201,16 +124,11 @@ QPoint notchPoint(const X11Fixture &x11)
  */
 Shown showNotch(X11Fixture &x11, const Subject &tavikly, Scene scene)
 {
-    xcb_window_t panel = XCB_WINDOW_NONE;
-    xcb_window_t main = XCB_WINDOW_NONE;
-    if (!X11Fixture::waitFor([&] { return (panel = x11.findWindowByTitle(notchShellTitle)) != XCB_WINDOW_NONE; }, showDeadline))
-        fail("Tavikly showed no notch");
-    if (!X11Fixture::waitFor([&] { return (main = x11.findWindowByTitle(QStringLiteral("Tavikly"))) != XCB_WINDOW_NONE; }, showDeadline))
-        fail("Tavikly showed no main window");
-    // As a user leaves it once it has started, and so that nothing else it draws is counted.
-    x11.sendToRoot(main, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
-    if (!X11Fixture::waitFor([&] { return !x11.isViewable(main); }))
-        fail("Tavikly's main window did not close");
+    const char *failure = nullptr;
+    const std::optional<xcb_window_t> shell = NotchSession::panelWithMainWindowClosed(x11, showDeadline, &failure);
+    if (!shell)
+        fail(failure);
+    const xcb_window_t panel = *shell;
     // Away from the notch (where the last scene left it), so that it rests.
     const QPoint notch = notchPoint(x11);
     const QPoint away = notch + QPoint(0, 400);
@@ -304,7 +222,7 @@ struct SceneFigures {
     std::vector<double> bare;
 };
 
-SceneFigures runScene(X11Fixture &x11, Scene scene, const Renderer &renderer, int samples, std::chrono::milliseconds stretch)
+SceneFigures runScene(X11Fixture &x11, Scene scene, const QString &renderer, int samples, std::chrono::milliseconds stretch)
 {
     Subject tavikly(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}, renderer, true);
     if (!tavikly.isRunning())
@@ -358,8 +276,8 @@ int main(int argc, char *argv[])
     parser.process(app);
     const int samples = std::max(1, parser.value(samplesOption).toInt());
     const std::chrono::milliseconds stretch(qint64(1000 * std::max(1.0, parser.value(secondsOption).toDouble())));
-    const Renderer renderer{parser.value(rendererOption)};
-    if (renderer.name != u"software" && renderer.name != u"opengl")
+    const QString renderer = parser.value(rendererOption);
+    if (renderer != u"software" && renderer != u"opengl")
         fail("--renderer takes software or opengl");
 
     X11Fixture x11;
@@ -382,7 +300,7 @@ int main(int argc, char *argv[])
                 qint64(trackTitle.size()));
     std::printf("  renderer %s for both, render loop %s; %d samples of %.1f s each after %.1f s to settle, alternating order, "
                 "after a warm-up sample of each; the subject not measured is stopped\n",
-                qPrintable(renderer.name), renderLoop.constData(), samples, double(stretch.count()) / 1000, double(settle.count()) / 1000);
+                qPrintable(renderer), renderLoop.constData(), samples, double(stretch.count()) / 1000, double(settle.count()) / 1000);
     std::printf("  Tavikly past onboarding with the modules it preselects (%s), its main window closed\n", qPrintable(onboardingModules()));
     std::fflush(stdout);
 

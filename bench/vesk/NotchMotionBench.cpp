@@ -31,18 +31,15 @@
 // Usage: tavik-notch-motion-bench [--samples N] [--renderer software|opengl]  (inside scripts/test-session)
 #include "../BenchGoals.h"
 #include "../BenchStatistics.h"
-#include "../NewUserSettings.h"
+#include "../NotchSession.h"
 #include "../XDamage.h"
 
 #include "NotchMotion.h"
-#include "PrivateXdgFolders.h"
 #include "X11Fixture.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <xcb/xtest.h>
 
@@ -63,7 +60,6 @@ constexpr qint64 firstFrameDeadlineMs = 3000;
 constexpr qint64 quietMs = 500;
 constexpr uint32_t sameFrameMs = 2;
 constexpr std::chrono::seconds showDeadline{30};
-const QString notchShellTitle = QStringLiteral("tavik-notch-shell");
 
 [[noreturn]] void fail(const char *what)
 {
@@ -222,47 +218,7 @@ private:
     std::vector<xcb_window_t> m_watched;
 };
 
-//! A started program in folders of its own, ended when it goes.
-class Subject
-{
-public:
-    Subject(const QString &program, const QStringList &arguments, const QString &renderer, bool asTavikly)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        PrivateXdgFolders::use(m_home, &environment);
-        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
-        environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
-        if (renderer == u"software")
-            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        else
-            environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
-        if (asTavikly && !writeNewUserSettings(environment))
-            fail("cannot write Tavikly's settings");
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(program, arguments);
-        if (!m_process.waitForStarted(10000))
-            fail("a subject did not start");
-    }
-    ~Subject()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    Subject(const Subject &) = delete;
-    Subject &operator=(const Subject &) = delete;
-
-    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
-    [[nodiscard]] bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_process;
-};
+using NotchSession::Subject;
 
 //! Where one side's box stands and where the pointer goes for each step, in root coordinates.
 struct Side {
@@ -287,8 +243,8 @@ QPoint originOf(const X11Fixture &x11, xcb_window_t window)
 //! The one rectangle of \a window's input shape in root coordinates, or an empty one.
 QRect inputShape(const X11Fixture &x11, xcb_window_t window)
 {
-    const QList<QRect> rects = x11.shape(window, X11Fixture::ShapeKind::input);
-    return rects.size() == 1 ? rects.constFirst().translated(originOf(x11, window)) : QRect();
+    const QRect shape = NotchSession::inputShape(x11, window);
+    return shape.isEmpty() ? shape : shape.translated(originOf(x11, window));
 }
 
 //! The chrome from its input shape: the shape is the chrome grown by 8 on each side, cut at the screen's top.
@@ -331,15 +287,11 @@ QRect settledShape(const X11Fixture &x11, xcb_window_t window, const QRect &othe
  */
 std::pair<Side, NotchShapes> readyNotch(X11Fixture &x11, Watcher &watcher)
 {
-    xcb_window_t panel = XCB_WINDOW_NONE;
-    xcb_window_t main = XCB_WINDOW_NONE;
-    if (!X11Fixture::waitFor([&] { return (panel = x11.findWindowByTitle(notchShellTitle)) != XCB_WINDOW_NONE; }, showDeadline))
-        fail("Tavikly showed no notch");
-    if (!X11Fixture::waitFor([&] { return (main = x11.findWindowByTitle(QStringLiteral("Tavikly"))) != XCB_WINDOW_NONE; }, showDeadline))
-        fail("Tavikly showed no main window");
-    x11.sendToRoot(main, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
-    if (!X11Fixture::waitFor([&] { return !x11.isViewable(main); }))
-        fail("Tavikly's main window did not close");
+    const char *failure = nullptr;
+    const std::optional<xcb_window_t> shell = NotchSession::panelWithMainWindowClosed(x11, showDeadline, &failure);
+    if (!shell)
+        fail(failure);
+    const xcb_window_t panel = *shell;
     x11.movePointerTo(QPoint(0, 0));
     NotchShapes shapes;
     shapes.rest = settledShape(x11, panel, {});
@@ -458,6 +410,8 @@ int main(int argc, char *argv[])
         fail("no X display (run it inside scripts/test-session)");
     Watcher watcher;
     Subject tavikly(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}, renderer, true);
+    if (!tavikly.isRunning())
+        fail("Tavikly did not start");
     const auto [notch, shapes] = readyNotch(x11, watcher);
 
     const NotchCurve &spring = NotchMotion::curve(NotchMotion::Motion::surfaceOpen);
@@ -469,6 +423,8 @@ int main(int argc, char *argv[])
                   QStringLiteral("--at"), QStringLiteral("%1,%2").arg(place.x()).arg(place.y()), QStringLiteral("--spring"), curveText(spring),
                   QStringLiteral("--fade"), curveText(fade)},
                  renderer, false);
+    if (!bare.isRunning())
+        fail("the bare window did not start");
     Side peer;
     if (!X11Fixture::waitFor([&] { return (peer.window = x11.findWindowByPid(bare.pid())) != XCB_WINDOW_NONE && x11.isViewable(peer.window); },
                              showDeadline))

@@ -12,6 +12,7 @@
 // while the light runs; no frame later than 0.1 s after it is cleared.
 // Usage: tavik-vesk-idle-bench [--samples N] [--idle SECONDS] [--shimmer SECONDS] [--renderer software|default]
 //        (inside scripts/test-session)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../ProcessCpu.h"
 
@@ -194,15 +195,26 @@ int main(int argc, char **argv)
         idleFrames.push_back(frames - framesBefore);
         idleTimers.push_back(timersUnder(&window) + timersUnder(vesk.get()));
     }
+    // Each target's verdict, recorded for make bench's closing table.
+    const auto verdict = [](const QString &goal, const QString &measured, bool met) {
+        BenchGoals::record(QStringLiteral("notch surface: ") + goal, measured, met);
+        return met ? "MET" : "MISSED";
+    };
     std::printf("  idle CPU, %% of one core, over %.0f s stretches (%d samples):\n", idleMs / 1000.0, samples);
-    std::printf("    surface  median %.3f  p95 %.3f   (target at most %.1f)\n", median(ours), percentile(ours, 0.95), targetIdleCpuPercent);
+    std::printf("    surface  median %.3f  p95 %.3f   (target at most %.1f: %s)\n", median(ours), percentile(ours, 0.95), targetIdleCpuPercent,
+                verdict(QStringLiteral("idle CPU ≤ %1 % of a core (median)").arg(targetIdleCpuPercent),
+                        QStringLiteral("%1 %").arg(median(ours), 0, 'f', 3), median(ours) <= targetIdleCpuPercent));
     if (median(peer) > 0)
         std::printf("    xterm    median %.3f  p95 %.3f   ratio surface/xterm %.2f\n", median(peer), percentile(peer, 0.95),
                     median(ours) / median(peer));
     else
         std::printf("    xterm    median %.3f  p95 %.3f   (no CPU tick of its own: no ratio)\n", median(peer), percentile(peer, 0.95));
-    std::printf("    frames rendered  median %.0f  max %.0f   (target 0)\n", median(idleFrames), percentile(idleFrames, 1));
-    std::printf("    timers held      median %.0f  max %.0f   (target 0)\n", median(idleTimers), percentile(idleTimers, 1));
+    const double mostFrames = percentile(idleFrames, 1);
+    const double mostTimers = percentile(idleTimers, 1);
+    std::printf("    frames rendered  median %.0f  max %.0f   (target 0: %s)\n", median(idleFrames), mostFrames,
+                verdict(QStringLiteral("frames at rest = 0"), QString::number(mostFrames), mostFrames == 0));
+    std::printf("    timers held      median %.0f  max %.0f   (target 0: %s)\n", median(idleTimers), mostTimers,
+                verdict(QStringLiteral("timers at rest = 0"), QString::number(mostTimers), mostTimers == 0));
 
     // The light: a repeating shimmer, then replaced by an event that ends at once and is cleared.
     const int draws = overlay ? overlay->drawCount() : 0;
@@ -215,7 +227,9 @@ int main(int argc, char **argv)
     const double fps = (frames - framesBefore) / litSeconds;
     const double redrawsPerSecond = overlay ? (overlay->drawCount() - draws) / litSeconds : 0;
     std::printf("  repeating shimmer for %.1f s:\n", litSeconds);
-    std::printf("    frames per second  %.1f   (target %.0f to %.0f)\n", fps, targetMinFps, targetMaxFps);
+    std::printf("    frames per second  %.1f   (target %.0f to %.0f: %s)\n", fps, targetMinFps, targetMaxFps,
+                verdict(QStringLiteral("shimmer %1 to %2 frames a second").arg(targetMinFps).arg(targetMaxFps),
+                        QString::number(fps, 'f', 1), fps >= targetMinFps && fps <= targetMaxFps));
     std::printf("    light redraws per second  %.1f\n", redrawsPerSecond);
 
     qint64 clearedMs = -1;
@@ -231,9 +245,16 @@ int main(int argc, char **argv)
     }
     const int framesAfter = frames;
     runFor(1000);
-    std::printf("    last frame %.3f s after the event was cleared   (target at most %.1f); frames in the second after: %d (target 0)\n",
-                std::max<qint64>(0, lastFrameMs - clearedMs) / 1000.0, targetStopSeconds, frames - framesAfter);
-    std::printf("    timers held once cleared  %d   (target 0)\n", timersUnder(&window) + timersUnder(vesk.get()));
+    const double lastFrameSeconds = std::max<qint64>(0, lastFrameMs - clearedMs) / 1000.0;
+    const int lateFrames = frames - framesAfter;
+    const int timersLeft = timersUnder(&window) + timersUnder(vesk.get());
+    const char *stopped = verdict(QStringLiteral("last frame ≤ %1 s after the light is cleared").arg(targetStopSeconds),
+                                  QStringLiteral("%1 s").arg(lastFrameSeconds, 0, 'f', 3), lastFrameSeconds <= targetStopSeconds);
+    const char *still = verdict(QStringLiteral("frames in the second after = 0"), QString::number(lateFrames), lateFrames == 0);
+    std::printf("    last frame %.3f s after the event was cleared   (target at most %.1f: %s); frames in the second after: %d (target 0: %s)\n",
+                lastFrameSeconds, targetStopSeconds, stopped, lateFrames, still);
+    std::printf("    timers held once cleared  %d   (target 0: %s)\n", timersLeft,
+                verdict(QStringLiteral("timers once cleared = 0"), QString::number(timersLeft), timersLeft == 0));
     xterm.terminate();
     xterm.waitForFinished(2000);
     return 0;

@@ -17,6 +17,7 @@
 // Usage: tavik-vesk-bench [transitions] [--runs N]  (default 30; inside scripts/test-session)
 #include "VeskBenchModes.h"
 
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 
 #include "Vesk.h"
@@ -129,8 +130,13 @@ void judge(const char *name, const std::vector<double> &ours, const std::vector<
     const double ratio = percentile(ours, 0.95) / percentile(peer, 0.95);
     const double longest = ours.empty() ? 0.0 : *std::max_element(ours.begin(), ours.end());
     std::printf("  %-8s p95 ratio %.2f (target <= %.2f: %s); longest frame %.2f ms (limit %.2f ms: %s)\n", name, ratio,
-                targetRatio, ratio <= targetRatio ? "met" : "MISSED", longest, frameLimitMs,
-                longest <= frameLimitMs ? "met" : "MISSED");
+                targetRatio, ratio <= targetRatio ? "MET" : "MISSED", longest, frameLimitMs,
+                longest <= frameLimitMs ? "MET" : "MISSED");
+    const QString what = QStringLiteral("surface test box, %1").arg(QLatin1String(name));
+    BenchGoals::record(what + QStringLiteral(": p95 frame interval ≤ %1× bare window").arg(targetRatio), BenchGoals::ratio(ratio),
+                       ratio <= targetRatio);
+    BenchGoals::record(what + QStringLiteral(": longest frame ≤ 2/60 s"), QStringLiteral("%1 ms").arg(longest, 0, 'f', 2),
+                       longest <= frameLimitMs);
 }
 } // namespace
 

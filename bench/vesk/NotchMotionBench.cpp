@@ -11,7 +11,7 @@
 // frame is the reports of one flush: reports less than 2 ms apart on the server's clock. Each step
 // is timed from the server's time of the bench's action (a property changed on a window of the
 // bench's own, sent in the same flush just before the XTest request) and ends after 500 ms with no
-// report; a step that shows nothing within 3 s counts 3 s and fails the run.
+// report (or at 5 s); a step that shows nothing within 3 s counts 3 s and fails the run.
 // Steps, each on both sides: the pointer moved onto the resting notch (the bare box) → the hover
 // preview's first frame and the frames of that motion; a click on it → the pinned notch's first
 // frame and its frames; the pointer moved away → the frames of the collapse. A state's first
@@ -58,6 +58,7 @@ namespace
 constexpr double targetRatio = 1.25;
 constexpr qint64 firstFrameDeadlineMs = 3000;
 constexpr qint64 quietMs = 500;
+constexpr qint64 stepLimitMs = 5000;
 constexpr uint32_t sameFrameMs = 2;
 constexpr std::chrono::seconds showDeadline{30};
 
@@ -145,7 +146,9 @@ public:
         uint32_t lastReport = 0;
         qint64 lastArrival = 0;
         while (true) {
-            const qint64 left = frames.empty() ? firstFrameDeadlineMs - clock.elapsed() : quietMs - (clock.elapsed() - lastArrival);
+            // A window that never stops drawing ends the step at the limit all the same.
+            const qint64 left = std::min(stepLimitMs - clock.elapsed(), frames.empty() ? firstFrameDeadlineMs - clock.elapsed()
+                                                                                       : quietMs - (clock.elapsed() - lastArrival));
             xcb_generic_event_t *event = next(left);
             if (!event)
                 break;

@@ -30,6 +30,7 @@
 //
 // Usage: tavik-clipboard-capture-bench [--samples N] [--records N,N,...] [--no-app] [--burst N] [--dir FOLDER] [--large MB]
 //        [--large-samples N]
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../LatenessProbe.h"
 #include "ClipboardCryptoService.h"
@@ -547,7 +548,7 @@ struct CountFigure {
     int copies = 0;
 };
 
-void printAgainstCopyq(const std::vector<double> &ours, const std::vector<double> &copyq, int copies)
+void printAgainstCopyq(const QString &what, const std::vector<double> &ours, const std::vector<double> &copyq, int copies)
 {
     if (copyq.empty()) {
         std::printf("    CopyQ read none of the %d copies within 3 s\n", copies);
@@ -558,6 +559,7 @@ void printAgainstCopyq(const std::vector<double> &ours, const std::vector<double
     const double ratio = median(ours) / median(copyq);
     std::printf("    ratio Tavikly / CopyQ: median %.2f   p95 %.2f   (target: at most 1, committed before CopyQ's first read completes) %s\n",
                 ratio, percentile(ours, 0.95) / percentile(copyq, 0.95), ratio <= 1.0 ? "MET" : "MISSED");
+    BenchGoals::record(QStringLiteral("clipboard capture, %1 ≤ 1× CopyQ's first read").arg(what), BenchGoals::ratio(ratio), ratio <= 1.0);
 }
 
 int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples, const QList<int> &recordCounts, bool withApp, int burstCopies)
@@ -909,17 +911,24 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples,
         std::printf("    (read + insert alone      median %9.3f ms   p95 %9.3f ms)\n", median(figure.dataOnly), percentile(figure.dataOnly, 0.95));
         std::printf("    ratio Tavikly / bound: median %.2f   p95 %.2f   (target: median at most %.1f and at most %.0f ms) %s\n",
                     oursMedian / boundMedian, oursP95 / boundP95, ratioTarget, msTarget, met ? "met" : "MISSED");
-        printAgainstCopyq(figure.ours, count.copyq, count.copies);
+        BenchGoals::record(QStringLiteral("clipboard capture, %1 stored records ≤ %2× its bound and ≤ %3 ms").arg(count.records).arg(ratioTarget).arg(msTarget),
+                           BenchGoals::ratio(oursMedian / boundMedian) + QStringLiteral(", %1 ms").arg(oursMedian, 0, 'f', 2), met);
+        printAgainstCopyq(QStringLiteral("%1 stored records").arg(count.records), figure.ours, count.copyq, count.copies);
     }
     if (withApp) {
         std::printf("  the running app: owner notice to the copy's row in its store, 1 KB of text\n");
         std::printf("    Tavikly                   median %9.3f ms   p95 %9.3f ms\n", median(app), percentile(app, 0.95));
-        printAgainstCopyq(app, appCopyq, appCopies);
+        printAgainstCopyq(QStringLiteral("the running app"), app, appCopyq, appCopies);
         if (burstCopies > 0) {
             std::printf("  the running app: a burst of %d copies 60 ms apart, each its own 1 KB text\n", burstCopies);
             std::printf("    Tavikly kept %d, CopyQ read %d\n", burst.tavikly, burst.copyq);
             std::printf("    (target: Tavikly keeps at least as many as CopyQ) %s\n", burst.tavikly >= burst.copyq ? "MET" : "MISSED");
             std::printf("    (target: all %d on a quiet machine) %s\n", burstCopies, burst.tavikly >= burstCopies ? "MET" : "MISSED");
+            const QString kept = QStringLiteral("%1 kept, CopyQ read %2").arg(burst.tavikly).arg(burst.copyq);
+            BenchGoals::record(QStringLiteral("clipboard burst of %1 copies: the app keeps ≥ CopyQ's reads").arg(burstCopies), kept,
+                               burst.tavikly >= burst.copyq);
+            BenchGoals::record(QStringLiteral("clipboard burst of %1 copies: the app keeps all (quiet machine)").arg(burstCopies), kept,
+                               burst.tavikly >= burstCopies);
         }
     }
     if (largeBytes > 0) {
@@ -936,6 +945,8 @@ int run(int samples, const QString &folder, qint64 largeBytes, int largeSamples,
         std::printf("    idle, the same span       median %9.1f ms   worst %9.1f ms\n", median(large.idleLateness),
                     *std::max_element(large.idleLateness.begin(), large.idleLateness.end()));
         std::printf("    (target: at most %.0f ms during the capture) %s\n", latenessTarget, worst <= latenessTarget ? "met" : "MISSED");
+        BenchGoals::record(QStringLiteral("clipboard capture of %1 MB: main-thread lateness ≤ %2 ms").arg(double(largeBytes) / 1e6, 0, 'f', 0).arg(latenessTarget),
+                           QStringLiteral("%1 ms").arg(worst, 0, 'f', 1), worst <= latenessTarget);
     }
     kept.reset();
     removeStore(ourPath);

@@ -11,6 +11,7 @@
 // percentile of both and their ratio beside the target (median at most 1.3).
 // The store's figures follow (ClipboardStoreBench.cpp).
 // Usage: tavik-clipboard-bench [--samples N] [--dir FOLDER]   (default 15 samples, files under the temporary folder)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "ClipboardCryptoService.h"
 #include "ClipboardStoreBench.h"
@@ -164,6 +165,8 @@ void run(const Case &c, int samples, const ClipboardCryptoService &service, cons
     std::printf("    raw AES-GCM + HMAC          median %9.2f us   p95 %9.2f us\n", rawMedian, rawP95);
     std::printf("    ratio Tavikly / raw: median %.2f   p95 %.2f   (target: median at most %.1f) %s\n",
                 oursMedian / rawMedian, oursP95 / rawP95, target, oursMedian <= target * rawMedian ? "met" : "MISSED");
+    BenchGoals::record(QStringLiteral("clipboard fingerprint + seal, %1 ≤ %2× raw AES-GCM + HMAC").arg(QLatin1String(c.name)).arg(target),
+                       BenchGoals::ratio(oursMedian / rawMedian), oursMedian <= target * rawMedian);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 // part of what an insert costs); a warm-up round first, then samples with the order alternating.
 #include "ClipboardStoreBench.h"
 
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../PlainSqlite.h"
 #include "ClipboardCryptoService.h"
@@ -80,6 +81,10 @@ void report(const char *what, const char *boundName, const PairedSamples &figure
     if (msTarget > 0)
         std::printf(" and at most %.0f ms", msTarget);
     std::printf(") %s\n", met ? "met" : "MISSED");
+    QString goal = QStringLiteral("clipboard store, %1 ≤ %2× %3").arg(QLatin1String(what)).arg(ratioTarget).arg(QLatin1String(boundName));
+    if (msTarget > 0)
+        goal += QStringLiteral(" and ≤ %1 ms").arg(msTarget);
+    BenchGoals::record(goal, BenchGoals::ratio(oursMedian / boundMedian) + QStringLiteral(", %1 ms").arg(oursMedian, 0, 'f', 2), met);
 }
 
 void reloadFigure(int samples, const QDir &dir, const QByteArray &key, EVP_CIPHER *cipher)

@@ -7,6 +7,7 @@
 // so that each really moves the window every time and both reach both targets equally often.
 // Prints median and 95th percentile of both and their ratio.
 // Usage: tavik-link-bench [ROUNDS]  (inside scripts/test-session)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../SnapTarget.h"
 #include "AppSettings.h"
@@ -157,5 +158,7 @@ int main(int argc, char *argv[])
     std::printf("  wmctrl -i -r ID -e (spawn to frame verified): median %7.3f ms  p95 %7.3f ms\n", theirMedian, percentile(theirs, 0.95));
     std::printf("  ratio tavikly / wmctrl: median %.3f  p95 %.3f  (target: median at most 2) %s\n", ourMedian / theirMedian,
                 percentile(ours, 0.95) / percentile(theirs, 0.95), ourMedian <= 2 * theirMedian ? "met" : "MISSED");
+    BenchGoals::record(QStringLiteral("link, spawn to frame verified ≤ 2× wmctrl"), BenchGoals::ratio(ourMedian / theirMedian),
+                       ourMedian <= 2 * theirMedian);
     return 0;
 }

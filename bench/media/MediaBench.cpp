@@ -33,6 +33,7 @@
 // non-zero exit and says why.
 //
 // Usage: tavik-media-bench [--samples N]  (inside scripts/test-session; N at least 20, default 30)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../NewUserSettings.h"
 #include "../XDamage.h"
@@ -681,6 +682,10 @@ void report(const std::vector<Round> &rounds)
     const double p95Ratio = percentile(ours, 0.95) / percentile(peer, 0.95);
     std::printf("  ratio ours / peer: median %.2f  target <= %.2f  %s;  p95 %.2f  target <= %.2f  %s\n", medianRatio, targetRatio,
                 verdict(medianRatio), p95Ratio, targetRatio, verdict(p95Ratio));
+    BenchGoals::record(QStringLiteral("now playing, command to the notch's first frame, median ≤ %1× playerctl").arg(targetRatio),
+                       BenchGoals::ratio(medianRatio), medianRatio <= targetRatio);
+    BenchGoals::record(QStringLiteral("now playing, command to the notch's first frame, p95 ≤ %1× playerctl").arg(targetRatio),
+                       BenchGoals::ratio(p95Ratio), p95Ratio <= targetRatio);
     std::printf("For reference:\n");
     if (!signal.empty()) {
         printFigure("the player's signal at a bus client, from the command", signal);

@@ -30,6 +30,7 @@
 // Target: Tavikly at most 1.5 × the bare window (medians), in each scene.
 // Usage: tavik-notch-widgets-bench [--samples N] [--seconds S] [--renderer software|opengl]
 //        (inside scripts/test-session)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../NewUserSettings.h"
 #include "../NotchSession.h"
@@ -314,6 +315,8 @@ int main(int argc, char *argv[])
         std::printf("  bare window   median %6.2f %%  p95 %6.2f %% of a core\n", median(figures.bare), percentile(figures.bare, 0.95));
         std::printf("  ratio tavikly / bare window: median %.2f  p95 %.2f  (target: at most %.1f) %s\n", ratio, ratio95, targetRatio,
                     verdict(ratio <= targetRatio));
+        BenchGoals::record(QStringLiteral("notch widgets, %1: CPU ≤ %2× a bare Qt Quick window").arg(QLatin1String(nameOf(scene))).arg(targetRatio),
+                           BenchGoals::ratio(ratio), ratio <= targetRatio);
         std::fflush(stdout);
     }
     return 0;

@@ -13,6 +13,7 @@
 // rather than the disk's flush time (which both would pay alike); --dir runs them elsewhere.
 // Usage: tavik-objectstore-bench [RECORDS…] [--samples N] [--payload BYTES] [--dir FOLDER]
 //        (default: 500 and 5000 records, 9 samples, 1024-byte payloads)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../PlainSqlite.h"
 #include "ClipboardRecord.h"
@@ -193,7 +194,7 @@ double storeReopen(const QString &path)
     return elapsedMs(timer);
 }
 
-void report(const char *what, const PairedSamples &figure, double target)
+void report(const char *what, int count, const PairedSamples &figure, double target)
 {
     const double storeMedian = median(figure.ours);
     const double peerMedian = median(figure.peer);
@@ -203,9 +204,12 @@ void report(const char *what, const PairedSamples &figure, double target)
     std::printf("    store         median %9.3f ms   p95 %9.3f ms\n", storeMedian, storeP95);
     std::printf("    plain SQLite  median %9.3f ms   p95 %9.3f ms\n", peerMedian, peerP95);
     std::printf("    ratio store / plain SQLite: median %.2f   p95 %.2f", storeMedian / peerMedian, storeP95 / peerP95);
-    if (target > 0)
-        std::printf("   (target: median at most %.1f) %s\n", target, storeMedian <= target * peerMedian ? "met" : "MISSED");
-    else
+    if (target > 0) {
+        const bool met = storeMedian <= target * peerMedian;
+        std::printf("   (target: median at most %.1f) %s\n", target, met ? "met" : "MISSED");
+        BenchGoals::record(QStringLiteral("object store, %1 records, %2 ≤ %3× plain SQLite").arg(count).arg(QLatin1String(what)).arg(target),
+                           BenchGoals::ratio(storeMedian / peerMedian), met);
+    } else
         std::printf("   (no target)\n");
 }
 
@@ -217,7 +221,7 @@ void run(const QDir &dir, int count, int samples, int payloadSize)
     std::printf("%d records\n", count);
 
     const PairedSamples insert = measureAlternating(samples, [&] { return storeInsert(storePath, values); }, [&] { return peerInsert(peerPath, values); });
-    report("insert + save, each record on its own", insert, 1.3);
+    report("insert + save, each record on its own", count, insert, 1.3);
 
     // Both read the rows the store wrote.
     {
@@ -248,11 +252,11 @@ void run(const QDir &dir, int count, int samples, int payloadSize)
             });
         if (!same)
             fail("the two sides did not read the same rows");
-        report("fetch sorted, newest first, into a fresh context", fetch, 1.5);
+        report("fetch sorted, newest first, into a fresh context", count, fetch, 1.5);
     }
 
     const PairedSamples reopen = measureAlternating(samples, [&] { return storeReopen(storePath); }, [&] { return peerReopen(storePath); });
-    report("reopen: open and check the file", reopen, 0);
+    report("reopen: open and check the file", count, reopen, 0);
     removeStore(storePath);
     removeStore(peerPath);
 }

@@ -26,6 +26,7 @@
 // timings never include.
 // Usage: tavik-snap-bench [--mode direct|app|both] [--windows 0,10,50] [ROUNDS]
 //        (inside scripts/test-session; ROUNDS per window count and mode, default 200)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "FrameWatcher.h"
 
@@ -358,9 +359,12 @@ void report(const char *title, const std::map<int, Samples> &byCount, bool rawTa
                     "ratio median %.3f  p95 %.3f",
                     count, ourMedian, percentile(samples.ours, 0.95), rawMedian, percentile(samples.raw, 0.95), ourMedian / rawMedian,
                     percentile(samples.ours, 0.95) / percentile(samples.raw, 0.95));
-        if (rawTarget)
-            std::printf("  (target: median at most %.1f) %s\n", targetRawRatio, ourMedian <= targetRawRatio * rawMedian ? "met" : "MISSED");
-        else
+        if (rawTarget) {
+            const bool met = ourMedian <= targetRawRatio * rawMedian;
+            std::printf("  (target: median at most %.1f) %s\n", targetRawRatio, met ? "met" : "MISSED");
+            BenchGoals::record(QStringLiteral("snap by chord, %1 other windows ≤ %2× a raw move").arg(count).arg(targetRawRatio),
+                               BenchGoals::ratio(ourMedian / rawMedian), met);
+        } else
             std::printf("  (no target: this mode waits for its read-back)\n");
     }
     for (const auto &[count, samples] : byCount) {
@@ -371,6 +375,8 @@ void report(const char *title, const std::map<int, Samples> &byCount, bool rawTa
                     count, ourMedian, percentile(samples.ours, 0.95), theirMedian, percentile(samples.theirs, 0.95),
                     ourMedian / theirMedian, percentile(samples.ours, 0.95) / percentile(samples.theirs, 0.95), targetRatio,
                     ourMedian <= targetRatio * theirMedian ? "met" : "MISSED");
+        BenchGoals::record(QStringLiteral("snap (%1), %2 other windows ≤ %3× wmctrl").arg(QLatin1String(rawTarget ? "chord" : "direct")).arg(count).arg(targetRatio),
+                           BenchGoals::ratio(ourMedian / theirMedian), ourMedian <= targetRatio * theirMedian);
     }
     // Where perform also waits for its read-back, when its frame landed, seen as wmctrl's is.
     for (const auto &[count, samples] : byCount) {
@@ -392,8 +398,11 @@ void report(const char *title, const std::map<int, Samples> &byCount, bool rawTa
         const double ratio = median(samples.ours) / median(none->second.ours);
         std::printf("  %2d other windows against none: tavikly median %.3f×  p95 %.3f×", count, ratio,
                     percentile(samples.ours, 0.95) / percentile(none->second.ours, 0.95));
-        if (count == windowCostCount)
+        if (count == windowCostCount) {
             std::printf("  (target: median at most %.1f×) %s", targetWindowCost, ratio <= targetWindowCost ? "met" : "MISSED");
+            BenchGoals::record(QStringLiteral("snap (%1), %2 other windows ≤ %3× none").arg(QLatin1String(rawTarget ? "chord" : "direct")).arg(count).arg(targetWindowCost),
+                               BenchGoals::ratio(ratio), ratio <= targetWindowCost);
+        }
         std::printf("\n");
     }
 }

@@ -3,22 +3,29 @@
 // the first frame it draws in its main window (the window's first damage, seen through the X
 // server's DAMAGE extension on every new top-level window from its creation on), beside the bare
 // Qt Quick window (a Window with a Text) measured the same way in the same run; also the time to
-// the window's MapNotify and the resident memory of both 3 s after the map. Two starts: the first
-// run (empty private XDG folders each time, so setup is shown and the QML disk cache is cold) and a
-// warm start (one set of private folders kept across the runs, past setup, its QML cache and
-// renderer answer written by the warm-up run). One warm-up run of each, then the two alternate,
-// the one going first switching every round. Prints median and 95th percentile of each, the
-// differences and the targets beside them. With --compare, a second Tavikly launcher (another
-// build) takes its turn in the same rounds, the order rotating among the three, so two builds are
-// compared against the same peer under the same load.
-// Usage: tavik-startup-bench [--compare LAUNCHER] [RUNS]  (inside scripts/test-session; RUNS at least 15, default 15)
+// the window's MapNotify and the resident memory of both 3 s after the map. The peer draws with
+// the renderer Tavikly chooses (the bench takes the same decision, from the same facts and the
+// answer Tavikly kept), and once more with Qt's default renderer for reference. Two starts, each
+// with its own private XDG folders kept across the runs, past setup: a warm start (the QML cache
+// and renderer answer written by the warm-up run), and a first start after the caches are removed
+// (the whole cache folder, for every side, before each run; settings and data stay). One warm-up
+// run of each, then the sides take turns, the one going first changing every round. Prints median
+// and 95th percentile of each, the differences and ratios beside the targets, and records each goal
+// for the closing table of `make bench`. With --compare, a second Tavikly launcher (another build)
+// takes its turn in the same rounds, so two builds are compared against the same peer under the
+// same load.
+// Usage: tavik-startup-bench [--compare LAUNCHER] [RUNS]  (inside scripts/test-session; RUNS at least 20, default 20)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../ProcessMemory.h"
 #include "../XDamage.h"
 #include "PrivateXdgFolders.h"
+#include "RendererChoice.h"
+#include "bundle/Bundle.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,7 +45,10 @@ namespace
 {
 constexpr qint64 deadlineMs = 20000;
 constexpr unsigned long idleSettleMs = 3000;
+constexpr int minimumRuns = 20;
 constexpr double targetDifferenceMs = 300;
+constexpr double targetWarmRatio = 1.6;
+constexpr double targetColdRatio = 2.0;
 constexpr double targetExtraMiB = 64;
 
 template<typename T>
@@ -86,6 +96,7 @@ public:
 
     [[nodiscard]] bool isConnected() const { return !xcb_connection_has_error(m_connection) && m_root; }
     [[nodiscard]] bool hasDamage() const { return m_hasDamage; }
+    [[nodiscard]] xcb_connection_t *connection() const { return m_connection; }
 
     //! Drops the events that arrived so far.
     void drain()
@@ -188,12 +199,28 @@ private:
     bool m_hasDamage = false;
 };
 
-//! Starts \a program with the private XDG folders under \a home; the times to its window's map and first frame, and its memory after.
-Start measure(Display &display, const QTemporaryDir &home, const QString &program, const QStringList &arguments, const QString &title)
+//! The cache folder a program started with the private XDG folders under \a home uses.
+QString cacheFolder(const QTemporaryDir &home)
+{
+    return home.filePath(QStringLiteral("xdg_cache_home"));
+}
+
+/*!
+ * Starts \a program with the private XDG folders under \a home and \a variables set (an empty
+ * value removes the variable); the times to its window's map and first frame, and its memory after.
+ */
+Start measure(Display &display, const QTemporaryDir &home, const QString &program, const QStringList &arguments, const QString &title,
+              const std::map<QString, QString> &variables)
 {
     Start start;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     PrivateXdgFolders::use(home, &environment);
+    for (const auto &[name, value] : variables) {
+        if (value.isEmpty())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     // The applications' own log lines would bury the figures.
@@ -223,21 +250,132 @@ struct Series {
     std::vector<double> residentMiB;
 };
 
-bool record(Series &series, const Start &start, const char *what)
+//! A start that showed nothing counts with the deadline as its time, never dropped.
+void record(Series &series, const Start &start, const char *what)
 {
-    if (start.drawn < 0 || start.residentMiB < 0) {
-        std::fprintf(stderr, "tavik-startup-bench: %s did not draw its window in time, or its memory could not be read\n", what);
-        return false;
-    }
-    series.mapped.push_back(start.mapped);
-    series.drawn.push_back(start.drawn);
-    series.residentMiB.push_back(start.residentMiB);
-    return true;
+    if (start.drawn < 0 || start.residentMiB < 0)
+        std::fprintf(stderr, "tavik-startup-bench: %s did not draw its window in time, or its memory could not be read; counted as %lld ms\n",
+                     what, deadlineMs);
+    series.mapped.push_back(start.mapped < 0 ? double(deadlineMs) : start.mapped);
+    series.drawn.push_back(start.drawn < 0 ? double(deadlineMs) : start.drawn);
+    if (start.residentMiB >= 0)
+        series.residentMiB.push_back(start.residentMiB);
 }
 
 void printLine(const char *label, const std::vector<double> &values)
 {
-    std::printf("  %-44s median %8.1f ms  p95 %8.1f ms\n", label, median(values), percentile(values, 0.95));
+    std::printf("  %-52s median %8.1f ms  p95 %8.1f ms\n", label, median(values), percentile(values, 0.95));
+}
+
+//! "+212 ms", "-3.5 MiB": a difference as the closing table shows it.
+QString signedFigure(double value, int decimals, const char *unit)
+{
+    return QStringLiteral("%1%2 %3").arg(value >= 0 ? "+" : "").arg(value, 0, 'f', decimals).arg(QLatin1String(unit));
+}
+
+const char *verdict(bool met)
+{
+    return met ? "MET" : "MISSED";
+}
+
+/*!
+ * The variables that make a Qt Quick program draw as Tavikly does when started with the private
+ * XDG folders under \a home: the decision Tavikly takes at its start, from the same facts and the
+ * renderer answer it kept there.
+ */
+std::map<QString, QString> tavikRenderer(xcb_connection_t *connection, const QTemporaryDir &home, QString *name)
+{
+    const QByteArray userBackend = RendererChoice::userBackend();
+    RendererChoice::Places places = RendererChoice::systemPlaces();
+    places.cacheFile = QDir(cacheFolder(home)).filePath(QString::fromLatin1(Bundle::applicationIdentifier) + QStringLiteral("/renderer.json"));
+    const RendererChoice::Facts facts = RendererChoice::gatherFacts(RendererChoice::serverFacts(connection), places);
+    switch (RendererChoice::chooseAtStart(userBackend, facts, places.cacheFile).decision) {
+    case RendererChoice::Decision::software:
+        *name = QStringLiteral("software");
+        return {{QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software")}, {QStringLiteral("QSG_RHI_BACKEND"), {}}};
+    case RendererChoice::Decision::openGL:
+        *name = QStringLiteral("OpenGL");
+        return {{QStringLiteral("QT_QUICK_BACKEND"), {}}, {QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl")}};
+    case RendererChoice::Decision::userChoice:
+        break;
+    }
+    *name = QStringLiteral("the user's (") + QString::fromLatin1(userBackend) + QLatin1Char(')');
+    return {};
+}
+
+struct Subject {
+    QString program;
+    QStringList arguments;
+    QString title;
+    const char *what;
+    std::map<QString, QString> variables;
+    Series series;
+    std::unique_ptr<QTemporaryDir> home = std::make_unique<QTemporaryDir>();
+};
+
+/*!
+ * Runs every subject once to warm up, then \a runs rounds, the one going first changing every
+ * round; with \a coldCaches each start finds its cache folder removed. False when a warm-up
+ * showed nothing.
+ */
+bool runRounds(Display &display, std::vector<Subject> &subjects, int runs, bool coldCaches)
+{
+    auto run = [&](Subject &subject) {
+        if (coldCaches)
+            QDir(cacheFolder(*subject.home)).removeRecursively();
+        return measure(display, *subject.home, subject.program, subject.arguments, subject.title, subject.variables);
+    };
+    for (Subject &subject : subjects) {
+        if (run(subject).drawn < 0) {
+            std::fprintf(stderr, "tavik-startup-bench: %s did not draw its window in the warm-up\n", subject.what);
+            return false;
+        }
+    }
+    for (int round = 0; round < runs; ++round) {
+        for (size_t turn = 0; turn < subjects.size(); ++turn) {
+            Subject &subject = subjects[(turn + size_t(round)) % subjects.size()];
+            record(subject.series, run(subject), subject.what);
+        }
+    }
+    return true;
+}
+
+/*!
+ * Prints \a ours against \a peer and records the goals: a warm start at most the peer + 300 ms
+ * and 1.6 times, a start after the caches are removed at most 2 times, and the memory.
+ */
+void report(const char *start, bool cold, const Series &ours, const Series &peer, const QString &peerName)
+{
+    const double ourMedian = median(ours.drawn);
+    const double peerMedian = median(peer.drawn);
+    const double difference = ourMedian - peerMedian;
+    const double ratio = ourMedian / peerMedian;
+    const QString against = QStringLiteral("bare Qt Quick (") + peerName + QLatin1Char(')');
+    std::printf("  difference of medians %+8.1f ms, ratio %.2f; p95 difference %+8.1f ms, p95 ratio %.2f\n", difference, ratio,
+                percentile(ours.drawn, 0.95) - percentile(peer.drawn, 0.95), percentile(ours.drawn, 0.95) / percentile(peer.drawn, 0.95));
+    if (cold) {
+        std::printf("  target: ratio <= %.1f: %s\n", targetColdRatio, verdict(ratio <= targetColdRatio));
+        BenchGoals::record(QStringLiteral("%1 ≤ %2× %3").arg(QLatin1String(start)).arg(targetColdRatio).arg(against), BenchGoals::ratio(ratio),
+                           ratio <= targetColdRatio);
+    } else {
+        std::printf("  targets: difference <= %.0f ms: %s; ratio <= %.1f: %s\n", targetDifferenceMs, verdict(difference <= targetDifferenceMs),
+                    targetWarmRatio, verdict(ratio <= targetWarmRatio));
+        BenchGoals::record(QStringLiteral("%1 ≤ %2 + %3 ms").arg(QLatin1String(start), against).arg(targetDifferenceMs),
+                           signedFigure(difference, 0, "ms"), difference <= targetDifferenceMs);
+        BenchGoals::record(QStringLiteral("%1 ≤ %2× %3").arg(QLatin1String(start)).arg(targetWarmRatio).arg(against), BenchGoals::ratio(ratio),
+                           ratio <= targetWarmRatio);
+    }
+    if (ours.residentMiB.empty() || peer.residentMiB.empty())
+        return;
+    const double ourMemory = median(ours.residentMiB);
+    const double peerMemory = median(peer.residentMiB);
+    const bool met = ourMemory - peerMemory <= targetExtraMiB;
+    std::printf("  idle RSS 3 s after map: tavikly median %.1f MiB (p95 %.1f), bare %.1f MiB (p95 %.1f), difference %+.1f MiB"
+                "   (target: <= bare + %.0f MiB: %s)\n",
+                ourMemory, percentile(ours.residentMiB, 0.95), peerMemory, percentile(peer.residentMiB, 0.95), ourMemory - peerMemory,
+                targetExtraMiB, verdict(met));
+    BenchGoals::record(QStringLiteral("%1: RSS 3 s after map ≤ %2 + %3 MiB").arg(QLatin1String(start), against).arg(targetExtraMiB),
+                       signedFigure(ourMemory - peerMemory, 1, "MiB"), met);
 }
 } // namespace
 
@@ -250,10 +388,10 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Another build's Tavikly launcher, timed in the same rounds."),
                                            QStringLiteral("LAUNCHER"));
     parser.addOption(compareOption);
-    parser.addPositionalArgument(QStringLiteral("runs"), QStringLiteral("Runs per start, at least 15 (default 15)."), QStringLiteral("[RUNS]"));
+    parser.addPositionalArgument(QStringLiteral("runs"), QStringLiteral("Runs per start, at least 20 (default 20)."), QStringLiteral("[RUNS]"));
     parser.process(application);
     const QStringList positional = parser.positionalArguments();
-    const int runs = std::max(15, positional.isEmpty() ? 15 : positional.first().toInt());
+    const int runs = std::max(minimumRuns, positional.isEmpty() ? minimumRuns : positional.first().toInt());
     const QString compared = parser.value(compareOption);
     Display display;
     if (!display.isConnected() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
@@ -266,87 +404,60 @@ int main(int argc, char *argv[])
     }
     const QString launcher = QStringLiteral(TAVIKLY_LAUNCHER);
     const QString bare = QStringLiteral(TAVIK_BARE_QUICK);
+    const std::map<QString, QString> qtDefault{{QStringLiteral("QT_QUICK_BACKEND"), {}}, {QStringLiteral("QSG_RHI_BACKEND"), {}}};
 
     struct Scenario {
         const char *name;
-        QStringList arguments;
-        bool keptFolders;
+        bool coldCaches;
     };
-    const Scenario scenarios[] = {{"first run (fresh folders, setup shown, cold QML cache)", {}, false},
-                                  {"warm start (kept folders, past setup, warm QML cache)", {QStringLiteral("--skip-onboarding")}, true}};
-    for (const Scenario &scenario : scenarios) {
-        Series ours;
-        Series peer;
-        Series other;
-        struct Subject {
-            QString program;
-            QStringList arguments;
-            QString title;
-            const char *what;
-            Series *series;
-            std::unique_ptr<QTemporaryDir> keptHome;
-        };
+    for (const Scenario scenario : {Scenario{"warm start", false}, Scenario{"first start after the caches are removed", true}}) {
         std::vector<Subject> subjects;
-        subjects.push_back({launcher, scenario.arguments, QStringLiteral("Tavikly"), "Tavikly", &ours, {}});
+        subjects.push_back({launcher, {QStringLiteral("--skip-onboarding")}, QStringLiteral("Tavikly"), "Tavikly", {}, {}});
         if (!compared.isEmpty())
-            subjects.push_back({compared, scenario.arguments, QStringLiteral("Tavikly"), "the compared Tavikly", &other, {}});
-        subjects.push_back({bare, {}, QStringLiteral("Bare Qt Quick"), "the bare Qt Quick window", &peer, {}});
-        if (scenario.keptFolders) {
-            for (Subject &subject : subjects)
-                subject.keptHome = std::make_unique<QTemporaryDir>();
+            subjects.push_back({compared, {QStringLiteral("--skip-onboarding")}, QStringLiteral("Tavikly"), "the compared Tavikly", {}, {}});
+        subjects.push_back({bare, {}, QStringLiteral("Bare Qt Quick"), "the bare Qt Quick window on Tavikly's renderer", {}, {}});
+        subjects.push_back({bare, {}, QStringLiteral("Bare Qt Quick"), "the bare Qt Quick window on Qt's default renderer", qtDefault, {}});
+        Subject &ours = subjects.front();
+        Subject &sameRenderer = subjects[subjects.size() - 2];
+        Subject &defaultRenderer = subjects.back();
+        // Setup done and, for the warm start, the caches written: one start each before the renderer is read.
+        if (measure(display, *ours.home, ours.program, ours.arguments, ours.title, {}).drawn < 0) {
+            std::fprintf(stderr, "tavik-startup-bench: Tavikly did not draw its window in its first start\n");
+            return 1;
         }
-        auto run = [&](const Subject &subject) {
-            if (subject.keptHome)
-                return measure(display, *subject.keptHome, subject.program, subject.arguments, subject.title);
-            const QTemporaryDir freshHome;
-            return measure(display, freshHome, subject.program, subject.arguments, subject.title);
-        };
-        // Warm-up: the libraries into the page cache, the fonts into fontconfig's cache, and for the
-        // warm start the kept folders filled (setup done, QML cache and renderer answer written).
-        for (const Subject &subject : subjects) {
-            if (run(subject).drawn < 0) {
-                std::fprintf(stderr, "tavik-startup-bench: %s did not draw its window in the warm-up\n", subject.what);
-                return 1;
-            }
-        }
-        // The one going first changes every round (with two, they alternate).
-        for (int round = 0; round < runs; ++round) {
-            for (size_t turn = 0; turn < subjects.size(); ++turn) {
-                const Subject &subject = subjects[(turn + size_t(round)) % subjects.size()];
-                if (!record(*subject.series, run(subject), subject.what))
-                    return 1;
-            }
-        }
-        const double ourMedian = median(ours.drawn);
-        const double peerMedian = median(peer.drawn);
-        const double difference = ourMedian - peerMedian;
-        const double ourMemory = median(ours.residentMiB);
-        const double peerMemory = median(peer.residentMiB);
-        std::printf("%s, %d runs each, alternating\n", scenario.name, runs);
-        printLine("tavikly, spawn to first frame:", ours.drawn);
-        printLine("bare Qt Quick window, spawn to first frame:", peer.drawn);
-        std::printf("  difference of medians %+8.1f ms, ratio %.2f; p95 difference %+8.1f ms   (target: difference <= %.0f ms: %s)\n",
-                    difference, ourMedian / peerMedian, percentile(ours.drawn, 0.95) - percentile(peer.drawn, 0.95), targetDifferenceMs,
-                    difference <= targetDifferenceMs ? "met" : "MISSED");
-        printLine("tavikly, spawn to main window mapped:", ours.mapped);
-        printLine("bare Qt Quick window, spawn to mapped:", peer.mapped);
-        std::printf("  idle RSS 3 s after map: tavikly median %.1f MiB (p95 %.1f), bare %.1f MiB (p95 %.1f), difference %+.1f MiB"
-                    "   (target: <= bare + %.0f MiB: %s)\n",
-                    ourMemory, percentile(ours.residentMiB, 0.95), peerMemory, percentile(peer.residentMiB, 0.95), ourMemory - peerMemory,
-                    targetExtraMiB, ourMemory - peerMemory <= targetExtraMiB ? "met" : "MISSED");
+        // Tavikly's start decides from its kept answer when warm; after the caches are gone, from the facts alone.
+        if (scenario.coldCaches)
+            QDir(cacheFolder(*ours.home)).removeRecursively();
+        QString rendererName;
+        sameRenderer.variables = tavikRenderer(display.connection(), *ours.home, &rendererName);
+        if (!runRounds(display, subjects, runs, scenario.coldCaches))
+            return 1;
+
+        std::printf("%s (kept folders, past setup%s), %d runs each, taking turns\n", scenario.name,
+                    scenario.coldCaches ? ", cache folder removed before each" : ", warm QML cache and renderer answer", runs);
+        printLine("tavikly, spawn to first frame:", ours.series.drawn);
+        printLine(qPrintable(QStringLiteral("bare Qt Quick (%1), spawn to first frame:").arg(rendererName)), sameRenderer.series.drawn);
+        report(scenario.name, scenario.coldCaches, ours.series, sameRenderer.series, rendererName + QStringLiteral(" renderer"));
+        printLine("bare Qt Quick (Qt's default renderer), spawn to first frame:", defaultRenderer.series.drawn);
+        std::printf("  against Qt's default renderer (for reference; the targets hold on the same renderer): difference of medians "
+                    "%+8.1f ms, ratio %.2f\n",
+                    median(ours.series.drawn) - median(defaultRenderer.series.drawn),
+                    median(ours.series.drawn) / median(defaultRenderer.series.drawn));
+        printLine("tavikly, spawn to main window mapped:", ours.series.mapped);
+        printLine("bare Qt Quick (same renderer), spawn to mapped:", sameRenderer.series.mapped);
         if (!compared.isEmpty()) {
-            const double otherMedian = median(other.drawn);
-            const double otherMemory = median(other.residentMiB);
+            const Series &other = subjects[1].series;
             std::printf("  compared: %s\n", qPrintable(compared));
             printLine("compared tavikly, spawn to first frame:", other.drawn);
             printLine("compared tavikly, spawn to mapped:", other.mapped);
-            std::printf("  compared against bare: difference of medians %+8.1f ms, ratio %.2f\n", otherMedian - peerMedian,
-                        otherMedian / peerMedian);
+            std::printf("  compared against bare (same renderer): difference of medians %+8.1f ms, ratio %.2f\n",
+                        median(other.drawn) - median(sameRenderer.series.drawn), median(other.drawn) / median(sameRenderer.series.drawn));
             std::printf("  tavikly against compared: difference of medians %+8.1f ms, ratio %.2f (p95 ratio %.2f)\n",
-                        ourMedian - otherMedian, ourMedian / otherMedian,
-                        percentile(ours.drawn, 0.95) / percentile(other.drawn, 0.95));
-            std::printf("  idle RSS 3 s after map: compared median %.1f MiB (p95 %.1f), tavikly against compared %+.1f MiB\n",
-                        otherMemory, percentile(other.residentMiB, 0.95), ourMemory - otherMemory);
+                        median(ours.series.drawn) - median(other.drawn), median(ours.series.drawn) / median(other.drawn),
+                        percentile(ours.series.drawn, 0.95) / percentile(other.drawn, 0.95));
+            if (!other.residentMiB.empty() && !ours.series.residentMiB.empty())
+                std::printf("  idle RSS 3 s after map: compared median %.1f MiB, tavikly against compared %+.1f MiB\n", median(other.residentMiB),
+                            median(ours.series.residentMiB) - median(other.residentMiB));
         }
         std::fflush(stdout);
     }

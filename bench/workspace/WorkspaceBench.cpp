@@ -15,6 +15,7 @@
 // Each round starts from no terminal running and ends them all; two rounds of warm-up are not
 // counted. Prints median and 95th percentile of each, the targets beside them.
 // Usage: tavik-workspace-bench [ROUNDS]  (inside scripts/test-session; default 20)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../SnapTarget.h"
 
@@ -429,11 +430,15 @@ int main(int argc, char **argv)
                 "slowest %.3f ms over)\n",
                 entryBoundMs, entrySlackMs, entriesMet ? "met" : "MISSED", shortest, high - entryBoundMs,
                 *std::max_element(entryPhases.begin(), entryPhases.end()) - entryBoundMs);
+    BenchGoals::record(QStringLiteral("workspace entries phase: every round ≥ %1 ms, p95 ≤ %2 ms over it").arg(entryBoundMs).arg(entrySlackMs),
+                       QStringLiteral("shortest %1 ms, p95 +%2 ms").arg(shortest, 0, 'f', 1).arg(high - entryBoundMs, 0, 'f', 1), entriesMet);
     print("window map to frame at its place (tavikly)", ours);
     print("wmctrl -i -r ID -e, spawn to frame there", theirs);
     const double allowed = passIntervalMs + 2 * median(theirs);
     const bool placementMet = median(ours) <= allowed;
     std::printf("    target: tavikly median at most %.0f ms + 2 × wmctrl median = %.3f ms: %s (ratio %.3f of the allowance)\n", passIntervalMs,
                 allowed, placementMet ? "met" : "MISSED", median(ours) / allowed);
+    BenchGoals::record(QStringLiteral("workspace placement, map to frame placed ≤ %1 ms + 2× wmctrl").arg(passIntervalMs),
+                       BenchGoals::ratio(median(ours) / allowed), placementMet);
     return 0;
 }

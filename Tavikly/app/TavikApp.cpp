@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, QObject *parent)
     : QObject(parent)
@@ -44,6 +45,8 @@ TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, 
 
 TavikApp::~TavikApp()
 {
+    // The main window hides as it goes: no notch is staged for it.
+    stopWaitingToStageTheNotch();
     // The notch's panel and views live in this engine: they go first.
     if (m_notchStaged)
         m_delegate.environment().packageServices().get<NotchStaging>().unstage();
@@ -62,13 +65,10 @@ bool TavikApp::launch(const QList<QUrl> &links)
     m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
     environment.mainWindowPresenter().setOpenWindow(m_openWindow->action(QStringLiteral("main")));
-    environment.packageServices().get<NotchStaging>().stage(*m_engine, &m_delegate.desktop(), &m_delegate.appearance(),
-                                                            m_openWindow->action(QStringLiteral("main")),
-                                                            std::make_unique<X11PanelWindowing>(environment.display()));
-    m_notchStaged = true;
     if (!m_mainWindow->open())
         return false;
     m_menuBarExtra->install();
+    stageNotchAfterFirstFrame();
 
     m_delegate.applicationDidFinishLaunching();
     if (!links.isEmpty()) {
@@ -79,6 +79,46 @@ bool TavikApp::launch(const QList<QUrl> &links)
         });
     }
     return true;
+}
+
+void TavikApp::stageNotchAfterFirstFrame()
+{
+    // The notch's panel and views take about as long to make as the main window: they are made
+    // once the window shows, or as it hides before drawing, or after a grace when it never draws.
+    QPointer<TavikApp> self(this);
+    auto stage = [self] {
+        if (self)
+            self->stageNotch();
+    };
+    QQuickWindow *window = m_mainWindow->window();
+    if (!window || !window->isVisible()) {
+        stageNotch();
+        return;
+    }
+    // frameSwapped may come from the render thread.
+    m_notchWaits.push_back(connect(window, &QQuickWindow::frameSwapped, this, stage, Qt::QueuedConnection));
+    m_notchWaits.push_back(connect(window, &QWindow::visibleChanged, this, stage));
+    m_notchGrace = m_delegate.environment().scheduler().after(notchGrace, stage);
+}
+
+void TavikApp::stageNotch()
+{
+    if (m_notchStaged)
+        return;
+    stopWaitingToStageTheNotch();
+    AppEnvironment &environment = m_delegate.environment();
+    environment.packageServices().get<NotchStaging>().stage(*m_engine, &m_delegate.desktop(), &m_delegate.appearance(),
+                                                            m_openWindow->action(QStringLiteral("main")),
+                                                            std::make_unique<X11PanelWindowing>(environment.display()));
+    m_notchStaged = true;
+}
+
+void TavikApp::stopWaitingToStageTheNotch()
+{
+    for (const QMetaObject::Connection &wait : std::as_const(m_notchWaits))
+        disconnect(wait);
+    m_notchWaits.clear();
+    m_notchGrace.cancel();
 }
 
 void TavikApp::openFromLaterStart(const QList<QUrl> &links)

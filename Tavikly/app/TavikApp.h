@@ -3,12 +3,16 @@
 
 #include "MainWindowState.h"
 
+#include "scheduler/Scheduler.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 class MainWindowScene;
 class MenuBarExtraScene;
@@ -23,7 +27,9 @@ class TavikAppDelegate;
  *
  * launch() runs the start: the appearance is applied, the scenes are built and the main window
  * opens, then the delegate's launch task is started and the links the process was started with
- * are handed over, after that task. Links from later starts arrive through
+ * are handed over, after that task. The notch is staged once the main window has drawn its first
+ * frame (or hidden before it, or not drawn within notchGrace), so that its panel and views do not
+ * delay that frame. Links from later starts arrive through
  * openFromLaterStart(). Closing the last window does not quit. Main thread only.
  */
 class TavikApp : public QObject
@@ -57,7 +63,17 @@ public:
     [[nodiscard]] MenuBarExtraScene &menuBarExtra() const { return *m_menuBarExtra; }
     [[nodiscard]] SettingsScene &settings() const { return *m_settings; }
 
+    //! Whether the notch is on its panel: once the main window has drawn its first frame.
+    [[nodiscard]] bool isNotchStaged() const { return m_notchStaged; }
+
+    //! How long the notch waits for the main window's first frame before it is staged anyway.
+    static constexpr std::chrono::milliseconds notchGrace{3000};
+
 private:
+    void stageNotchAfterFirstFrame();
+    void stageNotch();
+    void stopWaitingToStageTheNotch();
+
     TavikAppDelegate &m_delegate;
     MainWindowState m_mainWindowState;
     // The engine goes last: the windows it made go before it.
@@ -68,4 +84,7 @@ private:
     std::unique_ptr<SettingsScene> m_settings;
     //! The notch is on its panel in this engine.
     bool m_notchStaged = false;
+    //! What the notch waits for before it is staged.
+    std::vector<QMetaObject::Connection> m_notchWaits;
+    Scheduler::Handle m_notchGrace;
 };

@@ -193,6 +193,38 @@ private Q_SLOTS:
         QVERIFY(s_appMessages.first().contains(QLatin1String("No system tray")));
     }
 
+    void theNotchComesOnceTheMainWindowHasDrawn()
+    {
+        // Its panel and views take as long to make as the main window: the window draws first.
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        QVERIFY2(!scenes.app->isNotchStaged(), "the notch was staged before the main window drew");
+        QSignalSpy drawn(scenes.mainWindow(), &QQuickWindow::frameSwapped);
+        QVERIFY(drawn.wait());
+        QTRY_VERIFY2(scenes.app->isNotchStaged(), "the main window drew, and the notch was not staged after");
+    }
+
+    void theNotchComesWhenTheMainWindowWillNotDraw_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("hidden before its first frame") << true;
+        QTest::newRow("no frame within the grace") << false;
+    }
+
+    void theNotchComesWhenTheMainWindowWillNotDraw()
+    {
+        QFETCH(bool, hidden);
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        QVERIFY(!scenes.app->isNotchStaged());
+        // Before any event is handled, so before the window could draw.
+        if (hidden)
+            scenes.mainWindow()->hide();
+        else
+            scenes.fixture.scheduler.advance(TavikApp::notchGrace);
+        QVERIFY(scenes.app->isNotchStaged());
+    }
+
     void launchInstallsThePackagesImageProviders()
     {
         // The clipboard's pictures and the shelf's thumbnails: each package contributes its

@@ -10,6 +10,7 @@
 #include "NotchStaging.h"
 #include "OpenWindowAction.h"
 #include "SettingsScene.h"
+#include "SurfacePresenter.h"
 #include "TavikAppDelegate.h"
 
 #include "panel/X11PanelWindowing.h"
@@ -90,6 +91,13 @@ void TavikApp::stageNotchAfterFirstFrame()
         if (self)
             self->stageNotch();
     };
+    // The notch asked for before then (a link, a chord) is staged at once, so that it opens.
+    m_delegate.environment().surfaces().setHandler(AppSurface::vesk, [self] {
+        if (!self)
+            return;
+        self->stageNotch();
+        self->m_delegate.environment().packageServices().get<NotchStaging>().toggle();
+    });
     QQuickWindow *window = m_mainWindow->window();
     if (!window || !window->isVisible()) {
         stageNotch();

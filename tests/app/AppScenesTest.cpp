@@ -16,6 +16,7 @@
 #include "SettingsPresenter.h"
 #include "SceneWindow.h"
 #include "SettingsScene.h"
+#include "SurfacePresenter.h"
 #include "SymbolCatalog.h"
 #include "TavikAppDelegate.h"
 
@@ -206,22 +207,25 @@ private Q_SLOTS:
 
     void theNotchComesWhenTheMainWindowWillNotDraw_data()
     {
-        QTest::addColumn<bool>("hidden");
-        QTest::newRow("hidden before its first frame") << true;
-        QTest::newRow("no frame within the grace") << false;
+        QTest::addColumn<QString>("before");
+        QTest::newRow("hidden before its first frame") << QStringLiteral("hidden");
+        QTest::newRow("no frame within the grace") << QStringLiteral("grace");
+        QTest::newRow("the notch asked for") << QStringLiteral("asked");
     }
 
     void theNotchComesWhenTheMainWindowWillNotDraw()
     {
-        QFETCH(bool, hidden);
+        QFETCH(QString, before);
         Scenes scenes;
         QVERIFY(scenes.launch());
         QVERIFY(!scenes.app->isNotchStaged());
         // Before any event is handled, so before the window could draw.
-        if (hidden)
+        if (before == u"hidden")
             scenes.mainWindow()->hide();
-        else
+        else if (before == u"grace")
             scenes.fixture.scheduler.advance(TavikApp::notchGrace);
+        else
+            scenes.environment().surfaces().present(AppSurface::vesk);
         QVERIFY(scenes.app->isNotchStaged());
     }
 

@@ -29,6 +29,15 @@ struct CalendarReading {
     QList<CalendarSourceEvent> events;
     //! Why a calendar was skipped ("Personal: timed out after 2 s"), for the caller's log.
     QStringList skipped;
+    //! The calendar server did not answer at all: no calendar could be read.
+    bool unreachable = false;
+};
+
+//! One read under way; destroying it abandons the read. See CalendarSource::read().
+class CalendarRead
+{
+public:
+    virtual ~CalendarRead() = default;
 };
 
 //! Follows the calendars' changes for as long as it lives; see CalendarSource::watch().
@@ -42,8 +51,8 @@ public:
  * \brief The events of every enabled calendar of the desktop, read only.
  *
  * One object stands for one look at the calendars, as an event store did; make a new one for
- * a fresh look. Making one connects to nothing; read() does, and waits at most a bounded time
- * for each calendar. Nothing here asks for consent: the caller reads the permission first.
+ * a fresh look. Making one connects to nothing; read() does, and never waits for the calendars
+ * on the caller's thread. Nothing here asks for consent: the caller reads the permission first.
  * Main thread only. Implementations: EdsCalendarSource (the Evolution Data Server),
  * FakeCalendarSource in tests.
  */
@@ -52,8 +61,18 @@ class CalendarSource
 public:
     virtual ~CalendarSource() = default;
 
-    //! The occurrences that overlap [\a from, \a to) in every enabled calendar.
-    [[nodiscard]] virtual CalendarReading read(const QDateTime &from, const QDateTime &to) = 0;
+    using Finished = std::function<void(CalendarReading)>;
+
+    /*!
+     * Starts reading the occurrences that overlap [\a from, \a to) in every enabled calendar,
+     * at most the first \a occurrencesPerEvent of each event (a rule repeating every second
+     * costs no more than the page shows). \a finished is called once with what was read, on a
+     * thread of the read's own or within this call; never after the returned read is destroyed,
+     * which abandons it at once, its calls cancelled, without waiting on the calendars. The read
+     * outlives this source.
+     */
+    [[nodiscard]] virtual std::unique_ptr<CalendarRead> read(const QDateTime &from, const QDateTime &to, int occurrencesPerEvent,
+                                                             Finished finished) = 0;
 
     /*!
      * Calls \a changed, on a thread of the watch's own, whenever an event of an enabled calendar

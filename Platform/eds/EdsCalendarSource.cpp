@@ -5,11 +5,12 @@
 
 #include <libecal/libecal.h>
 
+#include <QHash>
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cstring>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,50 +65,6 @@ QString takeMessage(GError *error)
     return message;
 }
 
-/*!
- * Runs \a work on a thread of its own and waits at most \a limit for it. On time-out the work is
- * cancelled and left to end alone (it holds its own references) and nothing is returned.
- */
-template<typename Result, typename Work>
-std::optional<Result> runBounded(Work work, std::chrono::milliseconds limit)
-{
-    struct Call {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool finished = false;
-        Result result;
-        GCancellable *cancellable = g_cancellable_new();
-        ~Call() { g_object_unref(cancellable); }
-    };
-    auto call = std::make_shared<Call>();
-    std::thread([call, work = std::move(work)]() mutable {
-        // What the server's objects schedule goes to a context of this call's own, which any
-        // thread can run down when the last reference goes, also after this thread has ended.
-        GMainContext *context = g_main_context_new();
-        g_main_context_push_thread_default(context);
-        Result result = work(call->cancellable);
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
-        const std::lock_guard lock(call->mutex);
-        call->result = std::move(result);
-        call->finished = true;
-        call->ended.notify_all();
-    }).detach();
-
-    std::unique_lock lock(call->mutex);
-    if (!call->ended.wait_for(lock, limit, [&] { return call->finished; })) {
-        g_cancellable_cancel(call->cancellable);
-        return std::nullopt;
-    }
-    return std::move(call->result);
-}
-
-template<typename T>
-struct Outcome {
-    GRef<T> object;
-    QString error;
-};
-
 //! The zone floating times and all-day dates are read in: the system's.
 ICalTimezone *localZone()
 {
@@ -128,11 +85,6 @@ QDateTime toDateTime(const ICalTime *time, const ICalTimezone *local)
     return QDateTime::fromSecsSinceEpoch(i_cal_time_as_timet_with_zone(time, zone ? zone : local), Qt::UTC);
 }
 
-struct Collected {
-    const ICalTimezone *local = nullptr;
-    QList<CalendarSourceEvent> events;
-};
-
 //! The most of a calendar's text that is ever shown: its first line, cut to a label's length.
 //! Only so much is read, so a summary of megabytes costs no more than a short one.
 QString shownText(const gchar *text)
@@ -146,21 +98,6 @@ QString shownText(const gchar *text)
     return DisplayText::clean(QString::fromUtf8(text, qsizetype(lineEnd ? lineEnd - text : length)), shownAtMost);
 }
 
-gboolean collectInstance(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
-{
-    auto *collected = static_cast<Collected *>(data);
-    CalendarSourceEvent event;
-    if (const gchar *uid = i_cal_component_get_uid(component); uid && *uid)
-        event.id = QString::fromUtf8(uid);
-    if (const gchar *summary = i_cal_component_get_summary(component))
-        event.title = shownText(summary);
-    event.isAllDay = i_cal_time_is_date(start);
-    event.start = toDateTime(start, collected->local);
-    event.end = toDateTime(end, collected->local);
-    collected->events.append(std::move(event));
-    return TRUE;
-}
-
 QString describe(ESource *source)
 {
     const gchar *name = e_source_get_display_name(source);
@@ -168,82 +105,383 @@ QString describe(ESource *source)
 }
 } // namespace
 
-CalendarReading EdsCalendarSource::read(const QDateTime &from, const QDateTime &to)
+namespace
 {
-    CalendarReading reading;
-    const std::optional<Outcome<ESourceRegistry>> registry = runBounded<Outcome<ESourceRegistry>>(
-        [](GCancellable *cancellable) {
-            GError *error = nullptr;
-            Outcome<ESourceRegistry> outcome{GRef<ESourceRegistry>(e_source_registry_new_sync(cancellable, &error)), {}};
-            if (!outcome.object)
-                outcome.error = takeMessage(error);
-            return outcome;
-        },
-        callTimeout);
-    if (!registry) {
-        reading.skipped << QStringLiteral("All calendars: the calendar server did not answer within %1 s").arg(callTimeout.count() / 1000.0);
-        return reading;
-    }
-    if (!registry->object) {
-        reading.skipped << QStringLiteral("All calendars: %1").arg(registry->error);
-        return reading;
-    }
+constexpr guint32 dontWait = guint32(-1);
 
-    std::vector<GRef<ESource>> calendars;
-    GList *enabled = e_source_registry_list_enabled(registry->object.get(), E_SOURCE_EXTENSION_CALENDAR);
-    for (GList *link = enabled; link; link = link->next)
-        calendars.emplace_back(static_cast<ESource *>(link->data));
+struct ReadState;
+
+/*!
+ * One step of a read waiting on the server (the registry, or one calendar from opening to its
+ * events), on the read's thread: its own cancellable, which its time limit or the read's
+ * abandonment cancels, and the limit's timer.
+ */
+struct Step {
+    ReadState *read = nullptr;
+    GCancellable *cancellable = g_cancellable_new();
+    GSource *timer = nullptr;
+    bool timedOut = false;
+    bool ended = false;
+
+    ~Step()
+    {
+        stopTimer();
+        g_object_unref(cancellable);
+    }
+    void stopTimer()
+    {
+        if (timer) {
+            g_source_destroy(timer);
+            g_source_unref(timer);
+            timer = nullptr;
+        }
+    }
+};
+
+struct CalendarStep : Step {
+    GRef<ESource> source;
+    QString name;
+    GRef<EClient> client;
+    QList<CalendarSourceEvent> events;
+    //! Why this calendar is left out; empty when it was read.
+    QString skipped;
+};
+
+/*!
+ * What a read's thread and its owner share: the call to make at the end, taken away (under the
+ * lock) when the owner abandons the read, and the context and loop the thread runs. The rest is
+ * the thread's alone.
+ */
+struct ReadState {
+    //! First, so it goes last: what the steps attached to the context is gone by then.
+    struct Loop {
+        GMainContext *context = g_main_context_new();
+        GMainLoop *loop = g_main_loop_new(context, FALSE);
+        ~Loop()
+        {
+            g_main_loop_unref(loop);
+            g_main_context_unref(context);
+        }
+    } main;
+    GMainContext *const context = main.context;
+    GMainLoop *const loop = main.loop;
+    std::mutex mutex;
+    CalendarSource::Finished finished;
+    //! Cancelled by the owner to abandon the read.
+    GCancellable *abandonment = g_cancellable_new();
+
+    time_t from = 0;
+    time_t to = 0;
+    int occurrencesPerEvent = 1;
+    ICalTimezone *local = nullptr;
+    bool abandoned = false;
+    //! Calls to the server under way; the loop ends when none is left.
+    int pending = 0;
+    Step registryStep;
+    GRef<ESourceRegistry> registry;
+    QString registryError;
+    std::vector<std::unique_ptr<CalendarStep>> calendars;
+
+    ~ReadState() { g_object_unref(abandonment); }
+};
+
+//! Ends the loop once no call to the server is under way.
+void settle(ReadState *read)
+{
+    if (read->pending == 0)
+        g_main_loop_quit(read->loop);
+}
+
+gboolean stepTimedOut(gpointer data)
+{
+    auto *step = static_cast<Step *>(data);
+    step->timedOut = true;
+    g_cancellable_cancel(step->cancellable);
+    g_source_unref(step->timer);
+    step->timer = nullptr;
+    return G_SOURCE_REMOVE;
+}
+
+//! Starts \a step's time limit on the read's context.
+void limit(Step &step)
+{
+    step.timer = g_timeout_source_new(guint(EdsCalendarSource::callTimeout.count()));
+    g_source_set_callback(step.timer, stepTimedOut, &step, nullptr);
+    g_source_attach(step.timer, step.read->context);
+}
+
+ICalTime *utcTime(time_t time)
+{
+    return i_cal_time_new_from_timet_with_zone(time, FALSE, i_cal_timezone_get_utc_timezone());
+}
+
+qint64 seconds(ICalTime *time, const ICalTimezone *local)
+{
+    return toDateTime(time, local).toSecsSinceEpoch();
+}
+
+//! The occurrences of one event that one expansion collects, earliest first.
+struct Occurrences {
+    const ICalTimezone *local = nullptr;
+    //! The starts of this event's occurrences stored on their own, which the rule leaves to them.
+    const QSet<qint64> *detached = nullptr;
+    int wanted = 0;
+    QList<CalendarSourceEvent> events;
+};
+
+gboolean collectOccurrence(ICalComponent *component, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
+{
+    auto *collected = static_cast<Occurrences *>(data);
+    CalendarSourceEvent event;
+    event.start = toDateTime(start, collected->local);
+    if (collected->detached && collected->detached->contains(event.start.toSecsSinceEpoch()))
+        return TRUE;
+    if (const gchar *uid = i_cal_component_get_uid(component); uid && *uid)
+        event.id = QString::fromUtf8(uid);
+    if (const gchar *summary = i_cal_component_get_summary(component))
+        event.title = shownText(summary);
+    event.isAllDay = i_cal_time_is_date(start);
+    event.end = toDateTime(end, collected->local);
+    collected->events.append(std::move(event));
+    return collected->events.size() < collected->wanted;
+}
+
+/*!
+ * The first occurrences of \a component in the read's range. The server's expansion collects
+ * every occurrence of the range it is given before it hands out the first, so the range grows
+ * from a minute after the start until enough are found: an event repeating every second is
+ * expanded over its first minute, not over a week.
+ */
+QList<CalendarSourceEvent> firstOccurrences(CalendarStep &calendar, ICalComponent *component, const QSet<qint64> *detached)
+{
+    const ReadState &read = *calendar.read;
+    Occurrences collected{read.local, detached, read.occurrencesPerEvent, {}};
+    ICalTime *start = utcTime(read.from);
+    for (time_t span = 60;; span *= 8) {
+        const time_t end = span < read.to - read.from ? read.from + span : read.to;
+        collected.events.clear();
+        ICalTime *until = utcTime(end);
+        e_cal_recur_generate_instances_sync(component, start, until, collectOccurrence, &collected, e_cal_client_tzlookup_cb,
+                                            calendar.client.get(), read.local, calendar.cancellable, nullptr);
+        g_object_unref(until);
+        if (end >= read.to || collected.events.size() >= read.occurrencesPerEvent || g_cancellable_is_cancelled(calendar.cancellable))
+            break;
+    }
+    g_object_unref(start);
+    return collected.events;
+}
+
+//! The occurrences of the events \a components (each an ICalComponent) of \a calendar.
+void expand(CalendarStep &calendar, GSList *components)
+{
+    // An occurrence changed on its own is stored apart, with the start the rule gave it as its
+    // recurrence id; the rule's own occurrence at that start is then not shown.
+    QHash<QByteArray, QSet<qint64>> detached;
+    for (GSList *link = components; link; link = link->next) {
+        auto *component = static_cast<ICalComponent *>(link->data);
+        ICalTime *recurrence = i_cal_component_get_recurrenceid(component);
+        if (recurrence && !i_cal_time_is_null_time(recurrence))
+            detached[QByteArray(i_cal_component_get_uid(component))].insert(seconds(recurrence, calendar.read->local));
+        g_clear_object(&recurrence);
+    }
+    for (GSList *link = components; link && !g_cancellable_is_cancelled(calendar.cancellable); link = link->next) {
+        auto *component = static_cast<ICalComponent *>(link->data);
+        ICalTime *recurrence = i_cal_component_get_recurrenceid(component);
+        const bool isDetached = recurrence && !i_cal_time_is_null_time(recurrence);
+        g_clear_object(&recurrence);
+        const auto found = detached.constFind(QByteArray(i_cal_component_get_uid(component)));
+        calendar.events += firstOccurrences(calendar, component, isDetached || found == detached.cend() ? nullptr : &*found);
+    }
+}
+
+QString notAnswered()
+{
+    return QStringLiteral("did not answer within %1 s").arg(EdsCalendarSource::callTimeout.count() / 1000.0);
+}
+
+void endCalendar(CalendarStep &calendar, const QString &skipped)
+{
+    calendar.stopTimer();
+    calendar.ended = true;
+    calendar.skipped = skipped;
+}
+
+void objectsListed(GObject *client, GAsyncResult *result, gpointer data)
+{
+    auto &calendar = *static_cast<CalendarStep *>(data);
+    --calendar.read->pending;
+    GSList *components = nullptr;
+    GError *error = nullptr;
+    if (!e_cal_client_get_object_list_finish(E_CAL_CLIENT(client), result, &components, &error)) {
+        const QString why = takeMessage(error);
+        endCalendar(calendar, calendar.timedOut ? notAnswered() : why);
+    } else {
+        calendar.stopTimer();
+        expand(calendar, components);
+        g_slist_free_full(components, g_object_unref);
+        endCalendar(calendar, {});
+    }
+    settle(calendar.read);
+}
+
+void calendarOpened(GObject *, GAsyncResult *result, gpointer data)
+{
+    auto &calendar = *static_cast<CalendarStep *>(data);
+    ReadState &read = *calendar.read;
+    GError *error = nullptr;
+    calendar.client = GRef<EClient>(e_cal_client_connect_finish(result, &error));
+    if (!calendar.client || g_cancellable_is_cancelled(calendar.cancellable)) {
+        --read.pending;
+        const QString why = takeMessage(error);
+        endCalendar(calendar, calendar.timedOut || calendar.client ? notAnswered() : why);
+        settle(&read);
+        return;
+    }
+    auto *client = E_CAL_CLIENT(calendar.client.get());
+    e_cal_client_set_default_timezone(client, read.local);
+    const auto time = [](time_t t) { return QDateTime::fromSecsSinceEpoch(t, Qt::UTC).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); };
+    const QByteArray query = QStringLiteral("(occur-in-time-range? (make-time \"%1\") (make-time \"%2\"))").arg(time(read.from), time(read.to)).toUtf8();
+    // The same call stays pending: the listing ends it.
+    e_cal_client_get_object_list(client, query.constData(), calendar.cancellable, objectsListed, &calendar);
+}
+
+void registryOpened(GObject *, GAsyncResult *result, gpointer data)
+{
+    auto &read = *static_cast<ReadState *>(data);
+    --read.pending;
+    read.registryStep.stopTimer();
+    GError *error = nullptr;
+    read.registry = GRef<ESourceRegistry>(e_source_registry_new_finish(result, &error));
+    if (!read.registry) {
+        const QString why = takeMessage(error);
+        read.registryError = read.registryStep.timedOut ? QStringLiteral("the calendar server %1").arg(notAnswered()) : why;
+        settle(&read);
+        return;
+    }
+    if (read.abandoned) {
+        settle(&read);
+        return;
+    }
+    GList *enabled = e_source_registry_list_enabled(read.registry.get(), E_SOURCE_EXTENSION_CALENDAR);
+    for (GList *link = enabled; link; link = link->next) {
+        auto calendar = std::make_unique<CalendarStep>();
+        calendar->read = &read;
+        calendar->source = GRef<ESource>(static_cast<ESource *>(link->data));
+        calendar->name = describe(calendar->source.get());
+        read.calendars.push_back(std::move(calendar));
+    }
     g_list_free(enabled);
     // The server lists them in no fixed order; by name, then id, the order stays the same.
-    std::sort(calendars.begin(), calendars.end(), [](const GRef<ESource> &a, const GRef<ESource> &b) {
-        const int byName = describe(a.get()).compare(describe(b.get()), Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : qstrcmp(e_source_get_uid(a.get()), e_source_get_uid(b.get())) < 0;
+    std::sort(read.calendars.begin(), read.calendars.end(), [](const auto &a, const auto &b) {
+        const int byName = a->name.compare(b->name, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : qstrcmp(e_source_get_uid(a->source.get()), e_source_get_uid(b->source.get())) < 0;
     });
-
-    const time_t start = from.toSecsSinceEpoch();
-    const time_t end = to.toSecsSinceEpoch();
-    ICalTimezone *local = localZone();
-    for (const GRef<ESource> &calendar : calendars) {
-        const QString name = describe(calendar.get());
-        const std::optional<Outcome<EClient>> client = runBounded<Outcome<EClient>>(
-            [calendar](GCancellable *cancellable) {
-                // Not waiting for a calendar to come online: an online one answers from its
-                // cache at once, and the caller waits on the main thread.
-                constexpr guint32 dontWait = guint32(-1);
-                GError *error = nullptr;
-                Outcome<EClient> outcome{
-                    GRef<EClient>(e_cal_client_connect_sync(calendar.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, dontWait, cancellable, &error)), {}};
-                if (!outcome.object)
-                    outcome.error = takeMessage(error);
-                return outcome;
-            },
-            callTimeout);
-        if (!client) {
-            reading.skipped << QStringLiteral("%1: did not open within %2 s").arg(name).arg(callTimeout.count() / 1000.0);
-            continue;
-        }
-        if (!client->object) {
-            reading.skipped << QStringLiteral("%1: %2").arg(name, client->error);
-            continue;
-        }
-        auto *calClient = E_CAL_CLIENT(client->object.get());
-        e_cal_client_set_default_timezone(calClient, local);
-        const std::optional<QList<CalendarSourceEvent>> events = runBounded<QList<CalendarSourceEvent>>(
-            [client = client->object, local, start, end](GCancellable *cancellable) {
-                Collected collected{local, {}};
-                e_cal_client_generate_instances_sync(E_CAL_CLIENT(client.get()), start, end, cancellable, collectInstance, &collected);
-                return collected.events;
-            },
-            callTimeout);
-        if (!events) {
-            reading.skipped << QStringLiteral("%1: did not answer within %2 s").arg(name).arg(callTimeout.count() / 1000.0);
-            continue;
-        }
-        reading.events += *events;
+    // Every calendar at once: one that hangs costs its own limit, not the others'.
+    for (const std::unique_ptr<CalendarStep> &calendar : read.calendars) {
+        limit(*calendar);
+        ++read.pending;
+        // Not waiting for a calendar to come online: an online one answers from its cache at once.
+        e_cal_client_connect(calendar->source.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS, dontWait, calendar->cancellable, calendarOpened,
+                             calendar.get());
     }
+    settle(&read);
+}
+
+//! The owner gave the read up: every call under way is cancelled, and the loop ends as they do.
+gboolean abandon(GCancellable *, gpointer data)
+{
+    auto &read = *static_cast<ReadState *>(data);
+    read.abandoned = true;
+    g_cancellable_cancel(read.registryStep.cancellable);
+    for (const std::unique_ptr<CalendarStep> &calendar : read.calendars)
+        g_cancellable_cancel(calendar->cancellable);
+    // Calls that do not end when cancelled are not waited for beyond their own limit.
+    g_main_loop_quit(read.loop);
+    return G_SOURCE_REMOVE;
+}
+
+CalendarReading outcome(const ReadState &read)
+{
+    CalendarReading reading;
+    if (!read.registry) {
+        reading.unreachable = true;
+        reading.skipped << QStringLiteral("All calendars: %1").arg(read.registryError);
+        return reading;
+    }
+    int unanswered = 0;
+    for (const std::unique_ptr<CalendarStep> &calendar : read.calendars) {
+        reading.events += calendar->events;
+        if (!calendar->skipped.isEmpty())
+            reading.skipped << QStringLiteral("%1: %2").arg(calendar->name, calendar->skipped);
+        if (calendar->timedOut)
+            ++unanswered;
+    }
+    reading.unreachable = !read.calendars.empty() && unanswered == int(read.calendars.size());
     return reading;
 }
 
+//! The read's thread: the registry, then every enabled calendar, each call asynchronous on the
+//! read's own context, until none is under way or the owner abandons the read.
+void runRead(const std::shared_ptr<ReadState> &state)
+{
+    ReadState &read = *state;
+    g_main_context_push_thread_default(read.context);
+    GSource *abandonment = g_cancellable_source_new(read.abandonment);
+    g_source_set_callback(abandonment, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(abandon)), &read, nullptr);
+    g_source_attach(abandonment, read.context);
+    read.registryStep.read = &read;
+    limit(read.registryStep);
+    ++read.pending;
+    e_source_registry_new(read.registryStep.cancellable, registryOpened, &read);
+    g_main_loop_run(read.loop);
+    g_source_destroy(abandonment);
+    g_source_unref(abandonment);
+    read.registryStep.stopTimer();
+    for (const std::unique_ptr<CalendarStep> &calendar : read.calendars)
+        calendar->stopTimer();
+    const bool complete = read.pending == 0 && !read.abandoned;
+    CalendarReading reading = complete ? outcome(read) : CalendarReading{};
+    g_main_context_pop_thread_default(read.context);
+    const std::lock_guard lock(read.mutex);
+    if (complete && read.finished)
+        read.finished(std::move(reading));
+    read.finished = nullptr;
+}
+
+class EdsCalendarRead final : public CalendarRead
+{
+public:
+    explicit EdsCalendarRead(std::shared_ptr<ReadState> state)
+        : m_state(std::move(state))
+    {
+        std::thread([state = m_state] { runRead(state); }).detach();
+    }
+
+    ~EdsCalendarRead() override
+    {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            m_state->finished = nullptr;
+        }
+        // Wakes the read's thread, whether its loop runs already or starts later; waits for nothing.
+        g_cancellable_cancel(m_state->abandonment);
+    }
+
+private:
+    std::shared_ptr<ReadState> m_state;
+};
+} // namespace
+
+std::unique_ptr<CalendarRead> EdsCalendarSource::read(const QDateTime &from, const QDateTime &to, int occurrencesPerEvent, Finished finished)
+{
+    auto state = std::make_shared<ReadState>();
+    state->finished = std::move(finished);
+    state->from = from.toSecsSinceEpoch();
+    state->to = to.toSecsSinceEpoch();
+    state->occurrencesPerEvent = std::max(1, occurrencesPerEvent);
+    state->local = localZone();
+    return std::make_unique<EdsCalendarRead>(std::move(state));
+}
 namespace
 {
 /*!

@@ -13,9 +13,10 @@ public:
     {
     }
 
-    [[nodiscard]] CalendarReading read(const QDateTime &, const QDateTime &) override
+    [[nodiscard]] std::unique_ptr<CalendarRead> read(const QDateTime &, const QDateTime &, int, Finished finished) override
     {
-        return {{}, {QStringLiteral("Calendars: the calendar module could not be loaded: %1").arg(m_reason)}};
+        finished({{}, {QStringLiteral("Calendars: the calendar module could not be loaded: %1").arg(m_reason)}, false});
+        return std::make_unique<CalendarRead>();
     }
 
 private:

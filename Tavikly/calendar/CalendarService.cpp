@@ -6,6 +6,8 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <charconv>
@@ -32,15 +34,22 @@ QString secondsText(const QDateTime &time)
 }
 } // namespace
 
-CalendarService::CalendarService(PermissionChecking &permissions, SourceFactory makeSource, WallClock now, QObject *parent)
+CalendarService::CalendarService(PermissionChecking &permissions, Scheduler &scheduler, SourceFactory makeSource, WallClock now,
+                                 QObject *parent)
     : CalendarEventsReading(parent)
     , m_permissions(permissions)
+    , m_scheduler(scheduler)
     , m_makeSource(std::move(makeSource))
     , m_now(now ? std::move(now) : WallClock([] { return QDateTime::currentDateTimeUtc(); }))
 {
 }
 
-CalendarService::~CalendarService() = default;
+CalendarService::~CalendarService()
+{
+    // The read first: it never calls back once gone.
+    m_read.reset();
+    m_readTimeout.cancel();
+}
 
 CalendarEventSummary CalendarService::summary(const CalendarSourceEvent &event)
 {
@@ -51,23 +60,98 @@ CalendarEventSummary CalendarService::summary(const CalendarSourceEvent &event)
 
 void CalendarService::refresh()
 {
+    const PermissionState access = m_permissions.state(PermissionKind::calendar);
+    if (access == PermissionState::granted && m_read) {
+        // Read again once the read under way ends: a burst of refreshes costs one more read.
+        m_readAgain = true;
+        return;
+    }
     // A new source for each look, as the other desktop made a new event store.
     m_store = m_makeSource ? m_makeSource() : nullptr;
-    const PermissionState access = m_permissions.state(PermissionKind::calendar);
     follow(access == PermissionState::granted, m_store.get());
     if (access != PermissionState::granted) {
+        m_readAgain = false;
+        if (m_read) {
+            ++m_readRun;
+            endRead();
+        }
         publish(access == PermissionState::unavailable ? notRunningStatus : accessRequiredStatus, std::nullopt, {});
         return;
     }
+    if (!m_store) {
+        show({});
+        return;
+    }
+    startRead();
+}
 
+void CalendarService::startRead()
+{
+    const quint64 run = ++m_readRun;
     const QDateTime now = m_now().toUTC();
     // Seven days on the calendar: the same wall-clock time a week on, across a clock change.
     QDateTime end = now.toLocalTime().addDays(daysAhead).toUTC();
     if (!end.isValid())
         end = now;
-    const CalendarReading reading = m_store ? m_store->read(now, end) : CalendarReading{};
+    QPointer<CalendarService> self(this);
+    std::unique_ptr<CalendarRead> read = m_store->read(now, end, maximumEvents, [this, run, self](CalendarReading reading) {
+        if (QThread::currentThread() == thread()) {
+            if (self)
+                readEnded(run, reading);
+            return;
+        }
+        // The read's own thread: the service lives as long as the read can call.
+        QMetaObject::invokeMethod(this, [this, run, reading = std::move(reading)] { readEnded(run, reading); }, Qt::QueuedConnection);
+    });
+    // A read that ended within the call has been shown already.
+    if (run != m_readRun || !read)
+        return;
+    m_read = std::move(read);
+    m_readTimeout = m_scheduler.after(readTimeout, [this, run] { readTimedOut(run); });
+    Q_EMIT readingChanged();
+}
+
+void CalendarService::readEnded(quint64 run, const CalendarReading &reading)
+{
+    if (run != m_readRun)
+        return;
+    ++m_readRun;
+    show(reading);
+    endRead();
+}
+
+void CalendarService::readTimedOut(quint64 run)
+{
+    if (run != m_readRun)
+        return;
+    ++m_readRun;
+    qCWarning(lcCalendar).noquote() << "Calendars: the calendar server did not answer within" << readTimeout.count() << "s; the read is abandoned";
+    publish(notRunningStatus, std::nullopt, {});
+    endRead();
+}
+
+void CalendarService::endRead()
+{
+    m_readTimeout.cancel();
+    const bool wasReading = m_read != nullptr;
+    m_read.reset();
+    if (m_readAgain) {
+        m_readAgain = false;
+        refresh();
+    }
+    if (wasReading && !m_read)
+        Q_EMIT readingChanged();
+}
+
+void CalendarService::show(const CalendarReading &reading)
+{
+    const QDateTime now = m_now().toUTC();
     for (const QString &skipped : reading.skipped)
         qCWarning(lcCalendar).noquote() << "Calendar skipped:" << skipped;
+    if (reading.unreachable) {
+        publish(notRunningStatus, std::nullopt, {});
+        return;
+    }
 
     QList<CalendarSourceEvent> kept;
     for (const CalendarSourceEvent &event : reading.events) {

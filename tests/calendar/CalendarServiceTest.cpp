@@ -5,6 +5,7 @@
 
 #include "FakeCalendarSource.h"
 #include "FakePermissionChecking.h"
+#include "ManualScheduler.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -44,7 +45,8 @@ QStringList ids(const QList<CalendarEventSummary> &events)
 struct Calendar {
     FakePermissionChecking permissions;
     FakeCalendars calendars;
-    CalendarService service{permissions, calendars.factory(), [] { return now; }};
+    ManualScheduler scheduler;
+    CalendarService service{permissions, scheduler, calendars.factory(), [] { return now; }};
 
     explicit Calendar(PermissionState access = PermissionState::granted) { permissions.states[PermissionKind::calendar] = access; }
 };

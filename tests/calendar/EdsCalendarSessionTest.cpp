@@ -16,6 +16,7 @@
 #include <libecal/libecal.h>
 
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -85,6 +86,16 @@ private:
         return permissions;
     }
 
+    //! Refreshes \a calendar and waits for its read to end, on the read's own thread.
+    static void read(CalendarService &calendar)
+    {
+        QSignalSpy reading(&calendar, &CalendarService::readingChanged);
+        calendar.refresh();
+        QVERIFY(calendar.isReading());
+        QVERIFY(reading.wait(60000));
+        QVERIFY(!calendar.isReading());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -99,8 +110,9 @@ private Q_SLOTS:
         auto permissions = consentedPermissions();
         // The server's calendar factory can be started on this bus.
         QCOMPARE(permissions->service->state(PermissionKind::calendar), PermissionState::granted);
-        CalendarService calendar(*permissions->service, [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); });
-        calendar.refresh();
+        CalendarService calendar(*permissions->service, permissions->scheduler,
+                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); });
+        read(calendar);
         QVERIFY(calendar.events().isEmpty());
         QCOMPARE(calendar.nextEventTitle(), std::nullopt);
         QCOMPARE(calendar.status(), CalendarService::noEventsStatus);
@@ -143,8 +155,9 @@ private Q_SLOTS:
 
         auto permissions = consentedPermissions();
         QCOMPARE(permissions->service->state(PermissionKind::calendar), PermissionState::granted);
-        CalendarService calendar(*permissions->service, [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
-        calendar.refresh();
+        CalendarService calendar(*permissions->service, permissions->scheduler,
+                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        read(calendar);
 
         const QList<CalendarEventSummary> events = calendar.events();
         QStringList ids;
@@ -175,8 +188,9 @@ private Q_SLOTS:
         if (!m_client)
             QSKIP("the calendar factory did not start");
         auto permissions = consentedPermissions();
-        CalendarService calendar(*permissions->service, [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
-        calendar.refresh();
+        CalendarService calendar(*permissions->service, permissions->scheduler,
+                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        read(calendar);
         const auto has = [&calendar](const QString &id) {
             const QList<CalendarEventSummary> events = calendar.events();
             return std::any_of(events.cbegin(), events.cend(), [&id](const CalendarEventSummary &event) { return event.id == id; });

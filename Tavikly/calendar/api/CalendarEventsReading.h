@@ -21,6 +21,8 @@ class CalendarEventsReading : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    //! A read of the calendars is under way: the values may change when it ends.
+    Q_PROPERTY(bool reading READ isReading NOTIFY readingChanged)
 
 public:
     using QObject::QObject;
@@ -29,7 +31,8 @@ public:
     [[nodiscard]] virtual QString status() const = 0;
     [[nodiscard]] virtual std::optional<QString> nextEventTitle() const = 0;
     [[nodiscard]] virtual QList<CalendarEventSummary> events() const = 0;
-    //! Re-reads the upcoming events; the outcome shows in the three values.
+    [[nodiscard]] virtual bool isReading() const = 0;
+    //! Re-reads the upcoming events; the outcome shows in the three values when the read ends.
     virtual void refresh() = 0;
 
     /*!
@@ -42,4 +45,5 @@ Q_SIGNALS:
     void statusChanged();
     void nextEventTitleChanged();
     void eventsChanged();
+    void readingChanged();
 };

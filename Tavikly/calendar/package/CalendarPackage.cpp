@@ -24,7 +24,7 @@ QList<const ModuleDescriptor *> CalendarPackage::moduleDescriptors() const
 void CalendarPackage::initialize(AppServices &app)
 {
     AppServices *services = &app;
-    m_service = std::make_unique<CalendarService>(app.permissions(), [services] { return services->makeCalendarSource(); });
+    m_service = std::make_unique<CalendarService>(app.permissions(), app.scheduler(), [services] { return services->makeCalendarSource(); });
     app.packageServices().publish(*m_service);
     // Other features reach it through its face.
     app.packageServices().publish<CalendarEventsReading>(*m_service);

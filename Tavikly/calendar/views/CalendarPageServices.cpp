@@ -11,8 +11,13 @@ CalendarPageServices::CalendarPageServices(NotchPageHost *host, CalendarEventsRe
     , m_calendar(calendar)
     , m_launcherShown(std::move(launcherShown))
 {
-    if (calendar)
+    if (calendar) {
         connect(calendar, &CalendarEventsReading::nextEventTitleChanged, this, &CalendarPageServices::launcherChanged);
+        connect(calendar, &CalendarEventsReading::readingChanged, this, [this] {
+            if (m_arrivalWaits == m_run && !m_calendar->isReading() && m_host && m_host->currentPageId() == pageId())
+                setDetailHasRefreshed(true);
+        });
+    }
     if (!host)
         return;
     connect(host, &NotchPageHost::currentPageChanged, this, &CalendarPageServices::startAgain);
@@ -44,7 +49,12 @@ void CalendarPageServices::pageArrived()
         return;
     const int run = m_run;
     m_host->refreshPermission(permission);
-    if (run == m_run && m_host->currentPageId() == pageId())
+    if (run != m_run || m_host->currentPageId() != pageId())
+        return;
+    // The events come later when a read is under way: the page shows them, not the old ones.
+    if (m_calendar && m_calendar->isReading())
+        m_arrivalWaits = run;
+    else
         setDetailHasRefreshed(true);
 }
 

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 class CalendarEventsReading;
 
@@ -19,7 +20,8 @@ class CalendarEventsReading;
  * of its launcher in the notch's header.
  *
  * The notch calls pageArrived() once it has settled on the page: the calendar permission is
- * read afresh, and the page has refreshed unless the notch left it meanwhile. Coming to a page
+ * read afresh, and the page has refreshed, once the calendar's read under way has ended, unless
+ * the notch left it meanwhile. Coming to a page
  * or the notch opening starts again from "not refreshed". The events are read again whenever
  * access is found granted afresh, and when the notch, settled on the page, finds it granted.
  * The first opening after a start reads the events too, so the launcher has its event dot
@@ -92,6 +94,8 @@ private:
     bool m_detailHasRefreshed = false;
     //! Counts the fresh starts, so an arrival that one superseded writes nothing.
     int m_run = 0;
+    //! The start whose arrival waits for the calendar's read to end.
+    std::optional<int> m_arrivalWaits;
     //! The events were read since the start: the notch's opening need not read them.
     bool m_eventsRead = false;
 };

@@ -142,6 +142,9 @@ struct CalendarStep : Step {
     GRef<ESource> source;
     QString name;
     GRef<EClient> client;
+    //! The end of the span asked about: it grows until it holds enough occurrences.
+    time_t spanLength = 0;
+    time_t spanEnd = 0;
     QList<CalendarSourceEvent> events;
     //! Why this calendar is left out; empty when it was read.
     QString skipped;
@@ -246,25 +249,34 @@ gboolean collectOccurrence(ICalComponent *component, ICalTime *start, ICalTime *
     return collected->events.size() < collected->wanted;
 }
 
+//! How far the span a calendar is asked about grows each time it held too few occurrences.
+constexpr time_t spanGrowth = 4;
+constexpr time_t firstSpan = 60;
+
+//! The end of the span that starts at \a from, is \a span long and stops at \a to.
+time_t spanEnd(time_t from, time_t span, time_t to)
+{
+    return span < to - from ? from + span : to;
+}
+
 /*!
- * The first occurrences of \a component in the read's range. The server's expansion collects
- * every occurrence of the range it is given before it hands out the first, so the range grows
- * from a minute after the start until enough are found: an event repeating every second is
- * expanded over its first minute, not over a week.
+ * The first occurrences of \a component in the calendar's span. Expanding collects every
+ * occurrence of the range it is given before it hands out the first, and slowly for many in
+ * one day, so the range grows from a minute after the start until enough are found.
  */
 QList<CalendarSourceEvent> firstOccurrences(CalendarStep &calendar, ICalComponent *component, const QSet<qint64> *detached)
 {
     const ReadState &read = *calendar.read;
     Occurrences collected{read.local, detached, read.occurrencesPerEvent, {}};
     ICalTime *start = utcTime(read.from);
-    for (time_t span = 60;; span *= 8) {
-        const time_t end = span < read.to - read.from ? read.from + span : read.to;
+    for (time_t span = firstSpan;; span *= spanGrowth) {
+        const time_t end = spanEnd(read.from, span, calendar.spanEnd);
         collected.events.clear();
         ICalTime *until = utcTime(end);
         e_cal_recur_generate_instances_sync(component, start, until, collectOccurrence, &collected, e_cal_client_tzlookup_cb,
                                             calendar.client.get(), read.local, calendar.cancellable, nullptr);
         g_object_unref(until);
-        if (end >= read.to || collected.events.size() >= read.occurrencesPerEvent || g_cancellable_is_cancelled(calendar.cancellable))
+        if (end >= calendar.spanEnd || collected.events.size() >= read.occurrencesPerEvent || g_cancellable_is_cancelled(calendar.cancellable))
             break;
     }
     g_object_unref(start);
@@ -306,28 +318,54 @@ void endCalendar(CalendarStep &calendar, const QString &skipped)
     calendar.skipped = skipped;
 }
 
+void listObjects(CalendarStep &calendar);
+
 void objectsListed(GObject *client, GAsyncResult *result, gpointer data)
 {
     auto &calendar = *static_cast<CalendarStep *>(data);
-    --calendar.read->pending;
+    ReadState &read = *calendar.read;
+    calendar.stopTimer();
     GSList *components = nullptr;
     GError *error = nullptr;
     if (!e_cal_client_get_object_list_finish(E_CAL_CLIENT(client), result, &components, &error)) {
+        --read.pending;
         const QString why = takeMessage(error);
         endCalendar(calendar, calendar.timedOut ? notAnswered() : why);
-    } else {
-        calendar.stopTimer();
-        expand(calendar, components);
-        g_slist_free_full(components, g_object_unref);
-        endCalendar(calendar, {});
+        settle(&read);
+        return;
     }
-    settle(calendar.read);
+    calendar.events.clear();
+    expand(calendar, components);
+    g_slist_free_full(components, g_object_unref);
+    // The page shows the first occurrences: once the span holds enough, no later one can be
+    // among them. The server expands what it is asked about, so it is asked about little first.
+    if (calendar.spanEnd < read.to && calendar.events.size() < read.occurrencesPerEvent && !g_cancellable_is_cancelled(calendar.cancellable)) {
+        calendar.spanLength *= spanGrowth;
+        listObjects(calendar);
+        return;
+    }
+    --read.pending;
+    endCalendar(calendar, {});
+    settle(&read);
+}
+
+//! Asks the calendar for its events in its span, within the time limit; the call stays pending.
+void listObjects(CalendarStep &calendar)
+{
+    const ReadState &read = *calendar.read;
+    calendar.spanEnd = spanEnd(read.from, calendar.spanLength, read.to);
+    const auto time = [](time_t t) { return QDateTime::fromSecsSinceEpoch(t, Qt::UTC).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); };
+    const QByteArray query =
+        QStringLiteral("(occur-in-time-range? (make-time \"%1\") (make-time \"%2\"))").arg(time(read.from), time(calendar.spanEnd)).toUtf8();
+    limit(calendar);
+    e_cal_client_get_object_list(E_CAL_CLIENT(calendar.client.get()), query.constData(), calendar.cancellable, objectsListed, &calendar);
 }
 
 void calendarOpened(GObject *, GAsyncResult *result, gpointer data)
 {
     auto &calendar = *static_cast<CalendarStep *>(data);
     ReadState &read = *calendar.read;
+    calendar.stopTimer();
     GError *error = nullptr;
     calendar.client = GRef<EClient>(e_cal_client_connect_finish(result, &error));
     if (!calendar.client || g_cancellable_is_cancelled(calendar.cancellable)) {
@@ -337,12 +375,9 @@ void calendarOpened(GObject *, GAsyncResult *result, gpointer data)
         settle(&read);
         return;
     }
-    auto *client = E_CAL_CLIENT(calendar.client.get());
-    e_cal_client_set_default_timezone(client, read.local);
-    const auto time = [](time_t t) { return QDateTime::fromSecsSinceEpoch(t, Qt::UTC).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); };
-    const QByteArray query = QStringLiteral("(occur-in-time-range? (make-time \"%1\") (make-time \"%2\"))").arg(time(read.from), time(read.to)).toUtf8();
-    // The same call stays pending: the listing ends it.
-    e_cal_client_get_object_list(client, query.constData(), calendar.cancellable, objectsListed, &calendar);
+    e_cal_client_set_default_timezone(E_CAL_CLIENT(calendar.client.get()), read.local);
+    calendar.spanLength = firstSpan;
+    listObjects(calendar);
 }
 
 void registryOpened(GObject *, GAsyncResult *result, gpointer data)

@@ -108,7 +108,7 @@ void CalendarService::startRead()
         return;
     m_read = std::move(read);
     m_readTimeout = m_scheduler.after(readTimeout, [this, run] { readTimedOut(run); });
-    Q_EMIT readingChanged();
+    announceReading();
 }
 
 void CalendarService::readEnded(quint64 run, const CalendarReading &reading)
@@ -133,14 +133,21 @@ void CalendarService::readTimedOut(quint64 run)
 void CalendarService::endRead()
 {
     m_readTimeout.cancel();
-    const bool wasReading = m_read != nullptr;
     m_read.reset();
     if (m_readAgain) {
         m_readAgain = false;
         refresh();
     }
-    if (wasReading && !m_read)
-        Q_EMIT readingChanged();
+    announceReading();
+}
+
+void CalendarService::announceReading()
+{
+    // Once for a read ending and the next starting at once: the reading goes on.
+    if (isReading() == m_announcedReading)
+        return;
+    m_announcedReading = isReading();
+    Q_EMIT readingChanged();
 }
 
 void CalendarService::show(const CalendarReading &reading)

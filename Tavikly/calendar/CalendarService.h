@@ -90,6 +90,8 @@ private:
     void readTimedOut(quint64 run);
     //! No read runs any longer; one more starts when a refresh asked for it meanwhile.
     void endRead();
+    //! Tells of a change of isReading() since it was last told.
+    void announceReading();
     void show(const CalendarReading &reading);
     void publish(const QString &status, const std::optional<QString> &nextEventTitle, const QList<CalendarEventSummary> &events);
 
@@ -107,6 +109,7 @@ private:
     quint64 m_readRun = 0;
     Scheduler::Handle m_readTimeout;
     bool m_readAgain = false;
+    bool m_announcedReading = false;
     //! A re-read for a change waits on the main thread; set from the watch's thread.
     std::atomic_bool m_changeWaits = false;
     //! After the flag: the watch, which may set it, ends first.

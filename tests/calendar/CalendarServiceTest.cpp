@@ -80,7 +80,109 @@ private Q_SLOTS:
     void anIdenticalRefreshNotifiesNothing();
     void skippedCalendarsAreLoggedAndTheRestShown();
     void aChangeReadsTheCalendarsAgainWhileAccessLasts();
+    void aReadEndsLaterAndRefreshesMeanwhileAreOneMoreRead();
+    void aReadWithoutAnAnswerIsAbandonedAfterItsLimit();
+    void aServerThatDidNotAnswerIsNotRunning();
+    void lostAccessAbandonsTheReadUnderWay();
 };
+
+// The main thread never waits for the calendars: a refresh starts a read, and the events come
+// when it ends. Refreshes while it runs (the page opened again and again) are one more read.
+void CalendarServiceTest::aReadEndsLaterAndRefreshesMeanwhileAreOneMoreRead()
+{
+    Calendar calendar;
+    calendar.calendars.holdReads = true;
+    calendar.calendars.events = {timed("standup", 30)};
+    QSignalSpy reading(&calendar.service, &CalendarService::readingChanged);
+    calendar.service.refresh();
+    QVERIFY(calendar.service.isReading());
+    QVERIFY(calendar.service.events().isEmpty());
+    // Only the first occurrences of each event are asked for: as many as are ever kept.
+    QCOMPARE(calendar.calendars.occurrencesAsked, QList<int>{CalendarService::maximumEvents});
+
+    for (int i = 0; i < 5; ++i)
+        calendar.service.refresh();
+    QCOMPARE(calendar.calendars.reads.size(), 1);
+
+    calendar.calendars.events << timed("retro", 60);
+    QVERIFY(calendar.calendars.finishHeldRead());
+    QCOMPARE(ids(calendar.service.events()), (QStringList{"standup", "retro"}));
+    // The refreshes that came meanwhile: one read, started as the first ended.
+    QCOMPARE(calendar.calendars.reads.size(), 2);
+    QVERIFY(calendar.service.isReading());
+    QCOMPARE(reading.count(), 1);
+
+    QVERIFY(calendar.calendars.finishHeldRead());
+    QVERIFY(!calendar.service.isReading());
+    QCOMPARE(reading.count(), 2);
+    QCOMPARE(calendar.calendars.reads.size(), 2);
+    QCOMPARE(calendar.calendars.readsAbandoned, 0);
+}
+
+// A server that never answers costs the main thread nothing: past the limit the read is given
+// up (its calls cancelled), the page says the service is not running, and the next refresh reads
+// afresh. What the abandoned read would bring later is never shown.
+void CalendarServiceTest::aReadWithoutAnAnswerIsAbandonedAfterItsLimit()
+{
+    Calendar calendar;
+    calendar.calendars.events = {timed("standup", 30)};
+    calendar.service.refresh();
+    QCOMPARE(calendar.service.events().size(), 1);
+
+    calendar.calendars.holdReads = true;
+    calendar.service.refresh();
+    calendar.service.refresh();
+    calendar.scheduler.advance(CalendarService::readTimeout - std::chrono::milliseconds(1));
+    QVERIFY(calendar.service.isReading());
+    QCOMPARE(calendar.service.events().size(), 1);
+
+    calendar.scheduler.advance(std::chrono::milliseconds(1));
+    QCOMPARE(calendar.calendars.readsAbandoned, 1);
+    QCOMPARE(calendar.service.status(), CalendarService::notRunningStatus);
+    QVERIFY(calendar.service.events().isEmpty());
+    QCOMPARE(calendar.service.nextEventTitle(), std::nullopt);
+    // The refresh that came meanwhile reads again, once.
+    QCOMPARE(calendar.calendars.reads.size(), 3);
+    QCOMPARE(calendar.calendars.heldReads.size(), 1);
+
+    calendar.scheduler.advance(CalendarService::readTimeout);
+    QCOMPARE(calendar.calendars.readsAbandoned, 2);
+    QVERIFY(!calendar.service.isReading());
+    QCOMPARE(calendar.calendars.reads.size(), 3);
+    QCOMPARE(calendar.scheduler.pendingCount(), 0);
+
+    calendar.calendars.holdReads = false;
+    calendar.service.refresh();
+    QCOMPARE(ids(calendar.service.events()), QStringList{"standup"});
+}
+
+void CalendarServiceTest::aServerThatDidNotAnswerIsNotRunning()
+{
+    Calendar calendar;
+    calendar.calendars.events = {timed("standup", 30)};
+    calendar.service.refresh();
+    calendar.calendars.unreachable = true;
+    calendar.calendars.events.clear();
+    calendar.calendars.skipped = {QStringLiteral("Team: did not answer within 2 s")};
+    calendar.service.refresh();
+    QCOMPARE(calendar.service.status(), CalendarService::notRunningStatus);
+    QVERIFY(calendar.service.events().isEmpty());
+}
+
+void CalendarServiceTest::lostAccessAbandonsTheReadUnderWay()
+{
+    Calendar calendar;
+    calendar.calendars.holdReads = true;
+    calendar.service.refresh();
+    calendar.service.refresh();
+    calendar.permissions.states[PermissionKind::calendar] = PermissionState::denied;
+    calendar.service.refresh();
+    QVERIFY(!calendar.service.isReading());
+    QCOMPARE(calendar.calendars.readsAbandoned, 1);
+    QCOMPARE(calendar.calendars.reads.size(), 1);
+    QCOMPARE(calendar.service.status(), CalendarService::accessRequiredStatus);
+    QCOMPARE(calendar.scheduler.pendingCount(), 0);
+}
 
 // An event added while the page is open shows without waiting for another refresh: a burst of
 // changes from the watch's thread is one read on the main thread; without access nothing is followed.

@@ -66,6 +66,13 @@ private:
         g_free(uid);
     }
 
+    void remove(const QString &uid)
+    {
+        e_cal_client_remove_object_sync(m_client, uid.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                        nullptr);
+        m_written.removeAll(uid);
+    }
+
     struct Permissions {
         MemoryDefaults defaults;
         ManualScheduler scheduler;
@@ -204,6 +211,81 @@ private Q_SLOTS:
             seen = QTest::qWaitFor([&] { return has(uid); }, 1500);
         }
         QVERIFY(seen);
+    }
+
+    // An event repeating every second for a week costs the read no more than the first of its
+    // occurrences the page can show: the calendar's other events stay, none skipped for time.
+    void anEventEverySecondKeepsTheOthers()
+    {
+        if (!m_client)
+            QSKIP("the calendar factory did not start");
+        const QDateTime soon = m_now.addSecs(600);
+        const QDateTime everySecond = m_now.addSecs(1800);
+        write(vevent("tavik-soon", "Soon", "DTSTART:" + icalTime(soon), "DTEND:" + icalTime(soon.addSecs(600))));
+        write(vevent("tavik-every-second", "Tick", "DTSTART:" + icalTime(everySecond), "DTEND:" + icalTime(everySecond.addSecs(1)),
+                     "RRULE:FREQ=SECONDLY;UNTIL=" + icalTime(everySecond.addDays(7)) + "\r\n"));
+        auto permissions = consentedPermissions();
+        CalendarService calendar(*permissions->service, permissions->scheduler,
+                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        read(calendar);
+
+        QStringList ids;
+        for (const CalendarEventSummary &event : calendar.events())
+            ids << event.id;
+        // Today's holiday and the event before the ticks start, then the first ticks.
+        QStringList expected{"tavik-today", "tavik-soon"};
+        while (expected.size() < CalendarService::maximumEvents)
+            expected << QStringLiteral("tavik-every-second");
+        QCOMPARE(ids, expected);
+        QCOMPARE(calendar.events().at(3).startDate, everySecond.addSecs(1));
+        remove(QStringLiteral("tavik-every-second"));
+    }
+
+    // A summary of ten megabytes comes as its first line cut to a label's length.
+    void aHugeSummaryComesCut()
+    {
+        if (!m_client)
+            QSKIP("the calendar factory did not start");
+        const QDateTime start = m_now.addSecs(300);
+        const QString huge = QStringLiteral("Huge ") + QString(10 * 1024 * 1024, QLatin1Char('x'));
+        write(vevent("tavik-huge", huge, "DTSTART:" + icalTime(start), "DTEND:" + icalTime(start.addSecs(600))));
+        auto permissions = consentedPermissions();
+        CalendarService calendar(*permissions->service, permissions->scheduler,
+                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        read(calendar);
+        const QList<CalendarEventSummary> events = calendar.events();
+        const auto found = std::find_if(events.cbegin(), events.cend(), [](const CalendarEventSummary &event) { return event.id == "tavik-huge"; });
+        QVERIFY(found != events.cend());
+        const CalendarEventSummary first = *found;
+        QVERIFY2(first.title.size() <= 300 && first.title.size() >= 100, qPrintable(QString::number(first.title.size())));
+        QVERIFY(first.title.startsWith(QStringLiteral("Huge xxx")));
+        remove(QStringLiteral("tavik-huge"));
+    }
+
+    // A calendar factory that hangs: each read gives up on its own, says the service is not
+    // running, and leaves no thread behind, however often the page asks.
+    void aStoppedServerLeavesNoThreadBehind()
+    {
+        if (!m_client)
+            QSKIP("the calendar factory did not start");
+        auto permissions = consentedPermissions();
+        CalendarService calendar(*permissions->service, permissions->scheduler,
+                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        // The libraries' own threads come with the first read.
+        read(calendar);
+        const int before = SessionCalendarServer::threadCount();
+        {
+            SessionCalendarServer::StoppedFactory stopped;
+            QVERIFY(stopped.stopsAny());
+            for (int open = 0; open < 3; ++open) {
+                read(calendar);
+                QCOMPARE(calendar.status(), CalendarService::notRunningStatus);
+            }
+            // The reads' threads end as their loops do; none stays blocked on the server.
+            QTRY_VERIFY2_WITH_TIMEOUT(SessionCalendarServer::threadCount() <= before,
+                                      qPrintable(QStringLiteral("%1 threads, %2 before").arg(SessionCalendarServer::threadCount()).arg(before)),
+                                      20000);
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QList>
 #include <QString>
 
@@ -17,19 +18,57 @@
  */
 namespace SessionCalendarServer
 {
-//! The server's processes on the session bus, by pid (not this process).
-inline QList<uint> pids()
+//! The server's processes on the session bus whose names start with \a prefix, by pid (not this process).
+inline QList<uint> pids(QLatin1String prefix = QLatin1String("org.gnome.evolution.dataserver."))
 {
     QList<uint> found;
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     for (const QString &name : bus->registeredServiceNames().value()) {
-        if (!name.startsWith(QLatin1String("org.gnome.evolution.dataserver.")))
+        if (!name.startsWith(prefix))
             continue;
         const uint pid = bus->servicePid(name).value();
         if (pid != 0 && pid != uint(::getpid()) && !found.contains(pid))
             found << pid;
     }
     return found;
+}
+
+//! The calendar factory's processes: the ones that open calendars and answer for their events.
+inline QList<uint> calendarFactoryPids()
+{
+    return pids(QLatin1String("org.gnome.evolution.dataserver.Calendar"));
+}
+
+/*!
+ * Stops the calendar factory (SIGSTOP) for as long as it lives, as a server that hangs: its
+ * registry still lists the calendars, but nothing opens. Continues it when it goes.
+ */
+class StoppedFactory
+{
+public:
+    StoppedFactory()
+        : m_pids(calendarFactoryPids())
+    {
+        for (uint pid : std::as_const(m_pids))
+            ::kill(pid_t(pid), SIGSTOP);
+    }
+    ~StoppedFactory()
+    {
+        for (uint pid : std::as_const(m_pids))
+            ::kill(pid_t(pid), SIGCONT);
+    }
+    StoppedFactory(const StoppedFactory &) = delete;
+    StoppedFactory &operator=(const StoppedFactory &) = delete;
+    [[nodiscard]] bool stopsAny() const { return !m_pids.isEmpty(); }
+
+private:
+    QList<uint> m_pids;
+};
+
+//! The threads of this process.
+inline int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 //! Asks the server's processes to end, so its bus names are free for the tests that play it.
@@ -64,5 +103,39 @@ inline ECalClient *connectLocal(ESourceRegistry *&registry, QString &whyNot)
         g_error_free(error);
     }
     return client;
+}
+/*!
+ * Adds \a count local calendars named "Tavik n" to \a registry; their uids, which
+ * removeCalendars() takes away again. Stops at the first that cannot be added, with why in \a whyNot.
+ */
+inline QStringList addLocalCalendars(ESourceRegistry *registry, int count, QString &whyNot)
+{
+    QStringList uids;
+    for (int i = 0; i < count; ++i) {
+        GError *error = nullptr;
+        ESource *source = e_source_new(nullptr, nullptr, &error);
+        e_source_set_parent(source, "local-stub");
+        e_source_set_display_name(source, QStringLiteral("Tavik %1").arg(i).toUtf8().constData());
+        e_source_backend_set_backend_name(E_SOURCE_BACKEND(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR)), "local");
+        if (!e_source_registry_commit_source_sync(registry, source, nullptr, &error)) {
+            whyNot = QStringLiteral("a calendar cannot be added: %1").arg(QString::fromUtf8(error->message));
+            g_error_free(error);
+            g_object_unref(source);
+            break;
+        }
+        uids << QString::fromUtf8(e_source_get_uid(source));
+        g_object_unref(source);
+    }
+    return uids;
+}
+
+inline void removeCalendars(ESourceRegistry *registry, const QStringList &uids)
+{
+    for (const QString &uid : uids) {
+        if (ESource *source = e_source_registry_ref_source(registry, uid.toUtf8().constData())) {
+            e_source_remove_sync(source, nullptr, nullptr);
+            g_object_unref(source);
+        }
+    }
 }
 } // namespace SessionCalendarServer

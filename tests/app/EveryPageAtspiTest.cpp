@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSettings.h"
 #include "AtspiDriver.h"
+#include "CalendarEventsReading.h"
+#include "CalendarPageServices.h"
 #include "DesktopWordPattern.h"
 #include "DesktopWords.h"
 #include "DrivenApp.h"
@@ -9,8 +11,13 @@
 #include "PrivateXdgFolders.h"
 #include "StoredClipboardEntries.h"
 
+#include "../calendar/SessionCalendarServer.h"
+
+#include "permissions/LinuxPermissionSystem.h"
+
 #include "defaults/JsonFileDefaults.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +52,11 @@ class EveryPageAtspiTest : public QObject
 private:
     QTemporaryDir m_setupHome;
     QTemporaryDir m_home;
+    //! The calendar's walk: the calendar on, its use consented to, the session's calendar server.
+    QTemporaryDir m_calendarHome;
+    ESourceRegistry *m_registry = nullptr;
+    ECalClient *m_calendar = nullptr;
+    QString m_calendarEvent;
     //! One application start per group of pages: its rows walk it in order.
     std::unique_ptr<DrivenApp> m_driven;
     QString m_group;
@@ -253,6 +265,15 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_driven.reset();
+        if (!m_calendar)
+            return;
+        e_cal_client_remove_object_sync(m_calendar, m_calendarEvent.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL,
+                                        E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr);
+        g_clear_object(&m_calendar);
+        g_clear_object(&m_registry);
+        // The server this walk started goes, so its bus names are free for the tests that play it.
+        SessionCalendarServer::end();
+        QTRY_VERIFY_WITH_TIMEOUT(SessionCalendarServer::pids().isEmpty(), 60000);
     }
 
     // Setup's pages, walked by "Continue" pressed by its first action.
@@ -470,6 +491,73 @@ private Q_SLOTS:
             QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.isSelected(tabElement); }));
         }
         checkPage(*app, notch, texts);
+    }
+
+    // The notch's calendar page over the session's calendar server, reached by its launcher in
+    // the pinned notch's header: first with no event coming, then with one the server is given
+    // while the page shows, which comes by itself. Its button pressed by its first action opens
+    // the permission centre.
+    void calendarPage_data()
+    {
+        QTest::addColumn<bool>("withEvent");
+        QTest::newRow("no event") << false;
+        QTest::newRow("an event") << true;
+    }
+
+    void calendarPage()
+    {
+        QFETCH(bool, withEvent);
+        if (!withEvent) {
+            QVERIFY(PrivateXdgFolders::use(m_calendarHome));
+            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
+            AppSettings settings(defaults);
+            settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("calendar"))});
+            settings.setVeskPresentationMode(VeskPresentationMode::persistent);
+            defaults.setBoolean(PermissionConsentKeys::calendar, true);
+            QVERIFY(defaults.synchronize());
+            QString whyNot;
+            m_calendar = SessionCalendarServer::connectLocal(m_registry, whyNot);
+            QVERIFY2(m_calendar, qPrintable(whyNot));
+        }
+        DrivenApp *app = driven(QStringLiteral("calendar"), m_calendarHome, {QStringLiteral("--skip-onboarding")});
+        QVERIFY(app);
+        const AtspiDriver &atspi = app->atspi;
+        const AtspiDriver::Element notch = pinnedNotch(*app);
+        QVERIFY(notch.isValid());
+        const QString launcherName = CalendarPageServices::launcherLabel(QDate::currentDate(), withEvent, QLocale());
+        if (!withEvent) {
+            const AtspiDriver::Element launcher = findControl(atspi, notch, {QStringLiteral("push button")}, launcherName);
+            QVERIFY2(launcher.isValid(), qPrintable(launcherName));
+            QVERIFY(pressByFirstAction(atspi, launcher));
+            checkPage(*app, notch, {QStringLiteral("No upcoming events"), QStringLiteral("Calendar Settings")});
+            const AtspiDriver::Element settingsButton = findControl(atspi, notch, {QStringLiteral("push button")}, QStringLiteral("Calendar Settings"));
+            QVERIFY(settingsButton.isValid() && pressByFirstAction(atspi, settingsButton));
+            // The main window comes at its permission centre.
+            const AtspiDriver::Element permissions = atspi.waitFor(app->app, QStringLiteral("list item"), QStringLiteral("Permissions"));
+            QVERIFY(permissions.isValid());
+            QVERIFY(AtspiDriver::waitUntil([&] { return atspi.isSelected(permissions); }));
+            return;
+        }
+        // An event an hour on, written while the page shows.
+        const QDateTime start = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 3600, Qt::UTC);
+        const auto ical = [](const QDateTime &time) { return time.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); };
+        const QString component = QStringLiteral("BEGIN:VEVENT\r\nUID:tavik-every-page\r\nDTSTAMP:20260101T000000Z\r\n"
+                                                 "SUMMARY:Walked meeting\r\nDTSTART:%1\r\nDTEND:%2\r\nEND:VEVENT\r\n")
+                                      .arg(ical(start), ical(start.addSecs(1800)));
+        ICalComponent *event = i_cal_component_new_from_string(component.toUtf8().constData());
+        QVERIFY(event);
+        GError *error = nullptr;
+        gchar *uid = nullptr;
+        const bool created = e_cal_client_create_object_sync(m_calendar, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error);
+        g_object_unref(event);
+        QVERIFY2(created, error ? error->message : "no reason given");
+        m_calendarEvent = QString::fromUtf8(uid);
+        g_free(uid);
+        const QString time = CalendarEventsReading::hourMinuteText(start.toLocalTime().time(), QLocale());
+        // The event's row reads whole, its time then its title.
+        checkPage(*app, notch, {time + QStringLiteral(", Walked meeting"), QStringLiteral("Upcoming")});
+        // The launcher tells of the event coming.
+        QVERIFY(findControl(atspi, notch, {QStringLiteral("push button")}, launcherName).isValid());
     }
 
     // The tray panel, opened as a panel's tray opens it on a click of the icon: its texts, the

@@ -57,7 +57,7 @@ public:
     static inline const QString noEventsStatus = QStringLiteral("No upcoming events");
     static constexpr int maximumEvents = 8;
     static constexpr int daysAhead = 7;
-    //! Beyond the source's own limit for each step (two steps in a row of 2 s), with room to spare.
+    //! Beyond the source's own limits for its steps (2 s each, the calendars side by side), with room to spare.
     static constexpr std::chrono::seconds readTimeout{6};
 
     /*!

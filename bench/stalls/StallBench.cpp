@@ -30,10 +30,12 @@
 // whose app shows nothing (no track, no drop taken) counts its time-out as its wait and fails the
 // goal; a round that sees no window or no answer fails the run.
 //
-// Usage: tavik-stall-bench [--samples N] [--attacks shelf,covers,silent,drop]
-// (inside scripts/test-session; N at least 20, default 20; every attack unless told)
+// Usage: tavik-stall-bench [--samples N] [--attacks shelf,covers,silent,drop,calendar]
+// (inside scripts/test-session; N at least 20, default 20; every attack unless told). The
+// calendar's attacks are in CalendarStalls.cpp.
 #include "../BenchGoals.h"
 #include "../BenchStatistics.h"
+#include "CalendarStalls.h"
 
 #include "AppSettings.h"
 #include "ClaimingPng.h"
@@ -483,12 +485,15 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const QCommandLineOption samples(QStringLiteral("samples"), QStringLiteral("rounds after the warm-up (at least 20)"), QStringLiteral("N"),
                                      QStringLiteral("20"));
-    const QString every = QStringLiteral("shelf,covers,silent,drop");
+    const QString every = QStringLiteral("shelf,covers,silent,drop,calendar");
     const QCommandLineOption attacks(QStringLiteral("attacks"), QStringLiteral("the attacks to run, of ") + every, QStringLiteral("LIST"), every);
     parser.addOption(samples);
     parser.addOption(attacks);
     parser.process(app);
     const int count = std::max(20, parser.value(samples).toInt());
-    Bench bench(count, parser.value(attacks).split(QLatin1Char(','), Qt::SkipEmptyParts));
-    return bench.run() ? 0 : 1;
+    QStringList chosen = parser.value(attacks).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const bool calendar = chosen.removeAll(QStringLiteral("calendar")) > 0;
+    Bench bench(count, chosen);
+    const bool measured = chosen.isEmpty() || bench.run();
+    return measured && (!calendar || CalendarStalls::run(count, QStringLiteral(TAVIKLY_LAUNCHER), QStringLiteral(TAVIK_BARE_QUICK))) ? 0 : 1;
 }

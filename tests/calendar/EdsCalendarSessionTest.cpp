@@ -247,7 +247,10 @@ private Q_SLOTS:
         if (!m_client)
             QSKIP("the calendar factory did not start");
         const QDateTime start = m_now.addSecs(300);
-        const QString huge = QStringLiteral("Huge ") + QString(10 * 1024 * 1024, QLatin1Char('x'));
+        // Folded as a server writes it: one line of 10 MB costs libical's parser minutes.
+        QString huge = QStringLiteral("Huge ");
+        while (huge.size() < 10 * 1024 * 1024)
+            huge += QStringLiteral("\r\n ") + QString(70, QLatin1Char('x'));
         write(vevent("tavik-huge", huge, "DTSTART:" + icalTime(start), "DTEND:" + icalTime(start.addSecs(600))));
         auto permissions = consentedPermissions();
         CalendarService calendar(*permissions->service, permissions->scheduler,

@@ -212,11 +212,13 @@ private:
     {
         ICalComponent *event = i_cal_component_new_from_string(component.toUtf8().constData());
         gchar *uid = nullptr;
-        const bool created = event && e_cal_client_create_object_sync(m_client, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, nullptr);
+        GError *error = nullptr;
+        const bool created = event && e_cal_client_create_object_sync(m_client, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error);
         if (event)
             g_object_unref(event);
         if (!created)
-            std::fprintf(stderr, "an attack's event could not be written\n");
+            std::fprintf(stderr, "an attack's event could not be written: %s\n", error ? error->message : "not parsed");
+        g_clear_error(&error);
         const QByteArray written = uid ? QByteArray(uid) : QByteArray();
         g_free(uid);
         ECalClient *client = m_client;

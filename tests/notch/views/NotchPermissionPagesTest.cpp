@@ -153,6 +153,26 @@ private Q_SLOTS:
         p.harness.grabAndSave(QStringLiteral("NotchCalendarPageList"));
     }
 
+    // The calendars answer later than the page arrives: it shows its loading card, not "No
+    // upcoming events", until the read ends, and then the events.
+    void calendarLoadsUntilItsReadEnds()
+    {
+        Pages p;
+        QVERIFY(p.loadStack());
+        p.n.f.permissionSystem.calendarStatus = PermissionStatusCode::calendarFullAccess;
+        p.n.f.calendars.holdReads = true;
+        p.addEvents(2);
+        p.go(QStringLiteral("calendar"));
+        p.n.advance(280ms);
+        QTRY_VERIFY(!p.n.f.calendars.heldReads.isEmpty());
+        QVERIFY(p.shows("calendarProgress"));
+        QVERIFY(!p.shows("calendarEmptyState"));
+        while (p.n.f.calendars.finishHeldRead()) {
+        }
+        QTRY_VERIFY(p.shows("calendarEventList"));
+        QCOMPARE(eventRows(p.find("calendarEventList")).size(), 2);
+    }
+
     // Event times line up: their digits are of one width, so "11:11" and "00:00" take the same
     // room; they and "Upcoming" are in the 10-pixel caption-2 size.
     void eventTimesHaveDigitsOfOneWidth()

@@ -165,7 +165,8 @@ private Q_SLOTS:
         p.go(QStringLiteral("calendar"));
         p.n.advance(280ms);
         QTRY_VERIFY(!p.n.f.calendars.heldReads.isEmpty());
-        QVERIFY(p.shows("calendarProgress"));
+        QCOMPARE(p.find("notchCalendarRoute")->property("content").toString(), QStringLiteral("loading"));
+        QTRY_VERIFY(p.shows("calendarProgress"));
         QVERIFY(!p.shows("calendarEmptyState"));
         while (p.n.f.calendars.finishHeldRead()) {
         }

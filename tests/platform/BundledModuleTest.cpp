@@ -57,7 +57,15 @@ private Q_SLOTS:
         camera.start();
         QVERIFY(!camera.isActive());
 
-        const CalendarReading reading = makeSystemCalendarSource(empty.path())->read(QDateTime::currentDateTime(), QDateTime::currentDateTime().addDays(7));
+        CalendarReading reading;
+        int finished = 0;
+        const auto read = makeSystemCalendarSource(empty.path())
+                              ->read(QDateTime::currentDateTime(), QDateTime::currentDateTime().addDays(7), 8, [&](CalendarReading r) {
+                                  reading = std::move(r);
+                                  ++finished;
+                              });
+        // Known at once: nothing to wait for.
+        QCOMPARE(finished, 1);
         QVERIFY(reading.events.isEmpty());
         QCOMPARE(reading.skipped.size(), 1);
         QVERIFY2(reading.skipped.constFirst().contains(QStringLiteral("calendar module could not be loaded")), qPrintable(reading.skipped.constFirst()));

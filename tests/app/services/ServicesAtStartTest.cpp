@@ -107,8 +107,9 @@ void ServicesAtStartTest::switcherServicesStartEmptyAndReadSettingsAtEachUse()
 void ServicesAtStartTest::notchServicesStartWithTheirTexts()
 {
     FakePermissionChecking permissions;
+    ManualScheduler scheduler;
     int sourcesMade = 0;
-    CalendarService calendar(permissions, [&]() -> std::unique_ptr<CalendarSource> {
+    CalendarService calendar(permissions, scheduler, [&]() -> std::unique_ptr<CalendarSource> {
         ++sourcesMade;
         return nullptr;
     });
@@ -120,7 +121,6 @@ void ServicesAtStartTest::notchServicesStartWithTheirTexts()
     QCOMPARE(sourcesMade, 0);
 
     FakeCameraBackend cameraBackend;
-    ManualScheduler scheduler;
     CameraMirrorService camera(cameraBackend, permissions, scheduler);
     QCOMPARE(camera.status(), QStringLiteral("Camera Mirror is ready when you open it."));
     QVERIFY(!camera.isConfigured());

@@ -422,7 +422,8 @@ void registryOpened(GObject *, GAsyncResult *result, gpointer data)
     settle(&read);
 }
 
-//! The owner gave the read up: every call under way is cancelled, and the loop ends as they do.
+//! The owner gave the read up: every call under way is cancelled and the loop ends at once; what
+//! they answer later is never dispatched, since no one runs the read's context any more.
 gboolean abandon(GCancellable *, gpointer data)
 {
     auto &read = *static_cast<ReadState *>(data);
@@ -430,7 +431,6 @@ gboolean abandon(GCancellable *, gpointer data)
     g_cancellable_cancel(read.registryStep.cancellable);
     for (const std::unique_ptr<CalendarStep> &calendar : read.calendars)
         g_cancellable_cancel(calendar->cancellable);
-    // Calls that do not end when cancelled are not waited for beyond their own limit.
     g_main_loop_quit(read.loop);
     return G_SOURCE_REMOVE;
 }

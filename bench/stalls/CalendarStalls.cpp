@@ -16,16 +16,13 @@
 #include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 
-#include "AppSettings.h"
 #include "CalendarPageServices.h"
 #include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
 #include "StallProbe.h"
 
+#include "../../tests/calendar/CalendarAppHome.h"
 #include "../../tests/calendar/SessionCalendarServer.h"
-
-#include "defaults/JsonFileDefaults.h"
-#include "permissions/LinuxPermissionSystem.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -131,7 +128,7 @@ private:
     bool oursRound(const QList<Attack> &attacks, std::vector<Span> &spans)
     {
         QTemporaryDir home;
-        if (!PrivateXdgFolders::use(home) || !writeSettings())
+        if (!PrivateXdgFolders::use(home) || !writeCalendarAppSettings())
             return fail("the settings could not be written");
         DrivenApp app;
         if (!app.start(m_launcher, {QStringLiteral("--skip-onboarding")}))
@@ -210,22 +207,14 @@ private:
     //! Writes \a component into the local calendar; what is returned removes it when it goes.
     std::shared_ptr<void> write(const QString &component)
     {
-        ICalComponent *event = i_cal_component_new_from_string(component.toUtf8().constData());
-        gchar *uid = nullptr;
-        GError *error = nullptr;
-        const bool created = event && e_cal_client_create_object_sync(m_client, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error);
-        if (event)
-            g_object_unref(event);
-        if (!created)
-            std::fprintf(stderr, "an attack's event could not be written: %s\n", error ? error->message : "not parsed");
-        g_clear_error(&error);
-        const QByteArray written = uid ? QByteArray(uid) : QByteArray();
-        g_free(uid);
+        QString whyNot;
+        const QString written = SessionCalendarServer::writeEvent(m_client, component, whyNot);
+        if (written.isEmpty())
+            std::fprintf(stderr, "an attack's event could not be written: %s\n", qPrintable(whyNot));
         ECalClient *client = m_client;
         return std::shared_ptr<void>(nullptr, [client, written](void *) {
             if (!written.isEmpty())
-                e_cal_client_remove_object_sync(client, written.constData(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
-                                                nullptr);
+                SessionCalendarServer::removeEvent(client, written);
         });
     }
 
@@ -252,16 +241,6 @@ private:
     {
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(1800);
         return vevent(QStringLiteral("Tick"), start, start.addSecs(1), QStringLiteral("RRULE:FREQ=SECONDLY;UNTIL=%1\r\n").arg(icalTime(start.addDays(7))));
-    }
-
-    static bool writeSettings()
-    {
-        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
-        AppSettings settings(defaults);
-        settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("calendar"))});
-        settings.setVeskPresentationMode(VeskPresentationMode::persistent);
-        defaults.setBoolean(PermissionConsentKeys::calendar, true);
-        return defaults.synchronize();
     }
 
     static void print(const Attack &attack, const PairedSamples &figure)

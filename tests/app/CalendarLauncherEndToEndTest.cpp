@@ -2,15 +2,14 @@
 // The running application after a start with calendar access kept, over the Evolution Data
 // Server the test session's bus activates: the first opening of the notch gives the calendar's
 // launcher in its header its upcoming-event mark, before the calendar page was ever shown.
-#include "AppSettings.h"
 #include "CalendarPageServices.h"
 #include "DrivenApp.h"
 #include "PrivateXdgFolders.h"
 
+#include "../calendar/CalendarAppHome.h"
 #include "../calendar/SessionCalendarServer.h"
 
 #include "defaults/JsonFileDefaults.h"
-#include "permissions/LinuxPermissionSystem.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -36,33 +35,21 @@ private Q_SLOTS:
         QVERIFY(PrivateXdgFolders::use(m_home));
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         // The calendar and the notch chosen, calendar use consented to: as after setup.
-        JsonFileDefaults defaults(JsonFileDefaults::standardPath());
-        QVERIFY(defaults.path().startsWith(m_home.path()));
-        AppSettings settings(defaults);
-        settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("calendar"))});
-        settings.setVeskPresentationMode(VeskPresentationMode::persistent);
-        defaults.setBoolean(PermissionConsentKeys::calendar, true);
-        QVERIFY(defaults.synchronize());
+        QVERIFY(JsonFileDefaults::standardPath().startsWith(m_home.path()));
+        QVERIFY(writeCalendarAppSettings());
 
         // An event an hour on in the local calendar, written before the application starts.
         QString whyNot;
         m_client = SessionCalendarServer::connectLocal(m_registry, whyNot);
         if (!m_client)
             QSKIP(qPrintable(whyNot));
-        GError *error = nullptr;
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(3600);
         const auto ical = [](const QDateTime &time) { return time.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); };
         const QString component = QStringLiteral("BEGIN:VEVENT\r\nUID:tavik-launcher\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Review\r\n"
                                                  "DTSTART:%1\r\nDTEND:%2\r\nEND:VEVENT\r\n")
                                       .arg(ical(start), ical(start.addSecs(1800)));
-        ICalComponent *event = i_cal_component_new_from_string(component.toUtf8().constData());
-        QVERIFY(event);
-        gchar *uid = nullptr;
-        const bool created = e_cal_client_create_object_sync(m_client, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error);
-        g_object_unref(event);
-        QVERIFY2(created, error ? error->message : "no reason given");
-        m_written = QString::fromUtf8(uid);
-        g_free(uid);
+        m_written = SessionCalendarServer::writeEvent(m_client, component, whyNot);
+        QVERIFY2(!m_written.isEmpty(), qPrintable(whyNot));
     }
 
     void cleanupTestCase()
@@ -70,8 +57,7 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
             return;
         if (m_client && !m_written.isEmpty())
-            e_cal_client_remove_object_sync(m_client, m_written.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE,
-                                            nullptr, nullptr);
+            SessionCalendarServer::removeEvent(m_client, m_written);
         g_clear_object(&m_client);
         g_clear_object(&m_registry);
         SessionCalendarServer::end();

@@ -11,9 +11,8 @@
 #include "PrivateXdgFolders.h"
 #include "StoredClipboardEntries.h"
 
+#include "../calendar/CalendarAppHome.h"
 #include "../calendar/SessionCalendarServer.h"
-
-#include "permissions/LinuxPermissionSystem.h"
 
 #include "defaults/JsonFileDefaults.h"
 
@@ -267,8 +266,7 @@ private Q_SLOTS:
         m_driven.reset();
         if (!m_calendar)
             return;
-        e_cal_client_remove_object_sync(m_calendar, m_calendarEvent.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL,
-                                        E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr);
+        SessionCalendarServer::removeEvent(m_calendar, m_calendarEvent);
         g_clear_object(&m_calendar);
         g_clear_object(&m_registry);
         // The server this walk started goes, so its bus names are free for the tests that play it.
@@ -509,12 +507,7 @@ private Q_SLOTS:
         QFETCH(bool, withEvent);
         if (!withEvent) {
             QVERIFY(PrivateXdgFolders::use(m_calendarHome));
-            JsonFileDefaults defaults(JsonFileDefaults::standardPath());
-            AppSettings settings(defaults);
-            settings.setEnabledModules({ModuleID(QStringLiteral("vesk")), ModuleID(QStringLiteral("calendar"))});
-            settings.setVeskPresentationMode(VeskPresentationMode::persistent);
-            defaults.setBoolean(PermissionConsentKeys::calendar, true);
-            QVERIFY(defaults.synchronize());
+            QVERIFY(writeCalendarAppSettings());
             QString whyNot;
             m_calendar = SessionCalendarServer::connectLocal(m_registry, whyNot);
             QVERIFY2(m_calendar, qPrintable(whyNot));
@@ -544,15 +537,9 @@ private Q_SLOTS:
         const QString component = QStringLiteral("BEGIN:VEVENT\r\nUID:tavik-every-page\r\nDTSTAMP:20260101T000000Z\r\n"
                                                  "SUMMARY:Walked meeting\r\nDTSTART:%1\r\nDTEND:%2\r\nEND:VEVENT\r\n")
                                       .arg(ical(start), ical(start.addSecs(1800)));
-        ICalComponent *event = i_cal_component_new_from_string(component.toUtf8().constData());
-        QVERIFY(event);
-        GError *error = nullptr;
-        gchar *uid = nullptr;
-        const bool created = e_cal_client_create_object_sync(m_calendar, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error);
-        g_object_unref(event);
-        QVERIFY2(created, error ? error->message : "no reason given");
-        m_calendarEvent = QString::fromUtf8(uid);
-        g_free(uid);
+        QString whyNot;
+        m_calendarEvent = SessionCalendarServer::writeEvent(m_calendar, component, whyNot);
+        QVERIFY2(!m_calendarEvent.isEmpty(), qPrintable(whyNot));
         const QString time = CalendarEventsReading::hourMinuteText(start.toLocalTime().time(), QLocale());
         // The event's row reads whole, its time then its title.
         checkPage(*app, notch, {time + QStringLiteral(", Walked meeting"), QStringLiteral("Upcoming")});

@@ -55,21 +55,15 @@ private:
 
     void write(const QString &component)
     {
-        ICalComponent *event = i_cal_component_new_from_string(component.toUtf8().constData());
-        QVERIFY(event);
-        GError *error = nullptr;
-        gchar *uid = nullptr;
-        const bool created = e_cal_client_create_object_sync(m_client, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error);
-        g_object_unref(event);
-        QVERIFY2(created, error ? error->message : "no reason given");
-        m_written << QString::fromUtf8(uid);
-        g_free(uid);
+        QString whyNot;
+        const QString uid = SessionCalendarServer::writeEvent(m_client, component, whyNot);
+        QVERIFY2(!uid.isEmpty(), qPrintable(whyNot));
+        m_written << uid;
     }
 
     void remove(const QString &uid)
     {
-        e_cal_client_remove_object_sync(m_client, uid.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr,
-                                        nullptr);
+        SessionCalendarServer::removeEvent(m_client, uid);
         m_written.removeAll(uid);
     }
 
@@ -93,6 +87,17 @@ private:
         return permissions;
     }
 
+    //! The calendar service over the session's server, consent kept, at the time \a now gives.
+    struct Calendar {
+        std::unique_ptr<Permissions> permissions = consentedPermissions();
+        CalendarService service;
+        explicit Calendar(CalendarService::WallClock now = {})
+            : service(*permissions->service, permissions->scheduler,
+                      [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, std::move(now))
+        {
+        }
+    };
+
     //! Refreshes \a calendar and waits for its read to end, on the read's own thread.
     static void read(CalendarService &calendar)
     {
@@ -114,11 +119,10 @@ private Q_SLOTS:
     // First, before this test opens anything of the server's: the refresh starts it itself.
     void aFreshDesktopHasNoUpcomingEvents()
     {
-        auto permissions = consentedPermissions();
+        Calendar reader;
+        CalendarService &calendar = reader.service;
         // The server's calendar factory can be started on this bus.
-        QCOMPARE(permissions->service->state(PermissionKind::calendar), PermissionState::granted);
-        CalendarService calendar(*permissions->service, permissions->scheduler,
-                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); });
+        QCOMPARE(reader.permissions->service->state(PermissionKind::calendar), PermissionState::granted);
         read(calendar);
         QVERIFY(calendar.events().isEmpty());
         QCOMPARE(calendar.nextEventTitle(), std::nullopt);
@@ -131,8 +135,7 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsSet("TAVIK_TEST_SESSION"))
             return;
         for (const QString &uid : std::as_const(m_written))
-            e_cal_client_remove_object_sync(m_client, uid.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE,
-                                            nullptr, nullptr);
+            SessionCalendarServer::removeEvent(m_client, uid);
         g_clear_object(&m_client);
         g_clear_object(&m_registry);
         // The server this test started goes, so its bus names are free for the tests that play it.
@@ -160,10 +163,9 @@ private Q_SLOTS:
                      "DTEND;VALUE=DATE:" + icalDate(today.addDays(-1))));
         write(vevent("tavik-today", "Holiday", "DTSTART;VALUE=DATE:" + icalDate(today), "DTEND;VALUE=DATE:" + icalDate(today.addDays(1))));
 
-        auto permissions = consentedPermissions();
-        QCOMPARE(permissions->service->state(PermissionKind::calendar), PermissionState::granted);
-        CalendarService calendar(*permissions->service, permissions->scheduler,
-                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        Calendar reader([this] { return m_now; });
+        QCOMPARE(reader.permissions->service->state(PermissionKind::calendar), PermissionState::granted);
+        CalendarService &calendar = reader.service;
         read(calendar);
 
         const QList<CalendarEventSummary> events = calendar.events();
@@ -194,9 +196,8 @@ private Q_SLOTS:
     {
         if (!m_client)
             QSKIP("the calendar factory did not start");
-        auto permissions = consentedPermissions();
-        CalendarService calendar(*permissions->service, permissions->scheduler,
-                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        Calendar reader([this] { return m_now; });
+        CalendarService &calendar = reader.service;
         read(calendar);
         const auto has = [&calendar](const QString &id) {
             const QList<CalendarEventSummary> events = calendar.events();
@@ -224,9 +225,8 @@ private Q_SLOTS:
         write(vevent("tavik-soon", "Soon", "DTSTART:" + icalTime(soon), "DTEND:" + icalTime(soon.addSecs(600))));
         write(vevent("tavik-every-second", "Tick", "DTSTART:" + icalTime(everySecond), "DTEND:" + icalTime(everySecond.addSecs(1)),
                      "RRULE:FREQ=SECONDLY;UNTIL=" + icalTime(everySecond.addDays(7)) + "\r\n"));
-        auto permissions = consentedPermissions();
-        CalendarService calendar(*permissions->service, permissions->scheduler,
-                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        Calendar reader([this] { return m_now; });
+        CalendarService &calendar = reader.service;
         read(calendar);
 
         QStringList ids;
@@ -252,9 +252,8 @@ private Q_SLOTS:
         while (huge.size() < 10 * 1024 * 1024)
             huge += QStringLiteral("\r\n ") + QString(70, QLatin1Char('x'));
         write(vevent("tavik-huge", huge, "DTSTART:" + icalTime(start), "DTEND:" + icalTime(start.addSecs(600))));
-        auto permissions = consentedPermissions();
-        CalendarService calendar(*permissions->service, permissions->scheduler,
-                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        Calendar reader([this] { return m_now; });
+        CalendarService &calendar = reader.service;
         read(calendar);
         const QList<CalendarEventSummary> events = calendar.events();
         const auto found = std::find_if(events.cbegin(), events.cend(), [](const CalendarEventSummary &event) { return event.id == "tavik-huge"; });
@@ -271,9 +270,8 @@ private Q_SLOTS:
     {
         if (!m_client)
             QSKIP("the calendar factory did not start");
-        auto permissions = consentedPermissions();
-        CalendarService calendar(*permissions->service, permissions->scheduler,
-                                 [] { return makeSystemCalendarSource(QStringLiteral(TAVIK_MODULE_FOLDER)); }, [this] { return m_now; });
+        Calendar reader([this] { return m_now; });
+        CalendarService &calendar = reader.service;
         // The libraries' own threads come with the first read.
         read(calendar);
         const int before = SessionCalendarServer::threadCount();

@@ -105,6 +105,36 @@ inline ECalClient *connectLocal(ESourceRegistry *&registry, QString &whyNot)
     return client;
 }
 /*!
+ * Writes the event \a component (an iCalendar VEVENT) through \a client; its uid, or empty with
+ * why in \a whyNot.
+ */
+inline QString writeEvent(ECalClient *client, const QString &component, QString &whyNot)
+{
+    ICalComponent *event = i_cal_component_new_from_string(component.toUtf8().constData());
+    if (!event) {
+        whyNot = QStringLiteral("the event does not parse");
+        return {};
+    }
+    GError *error = nullptr;
+    gchar *uid = nullptr;
+    const bool created = e_cal_client_create_object_sync(client, event, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error);
+    g_object_unref(event);
+    if (!created) {
+        whyNot = QString::fromUtf8(error ? error->message : "no reason given");
+        g_clear_error(&error);
+        return {};
+    }
+    const QString written = QString::fromUtf8(uid);
+    g_free(uid);
+    return written;
+}
+
+inline void removeEvent(ECalClient *client, const QString &uid)
+{
+    e_cal_client_remove_object_sync(client, uid.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr);
+}
+
+/*!
  * Adds \a count local calendars named "Tavik n" to \a registry; their uids, which
  * removeCalendars() takes away again. Stops at the first that cannot be added, with why in \a whyNot.
  */

@@ -1,33 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The chord to a drawn panel, as the user meets it: the built application (past onboarding, the
+// The chord to the panel, as the user meets it: the built application (past onboarding, the
 // switcher module alone, links allowed) over the 30 windows, with the preview kind set to icons
-// or still thumbnails. The bench holds Alt and taps Tab through XTest on its own connection and
-// times from the Tab press until the panel window is mapped and then drawn: the first Damage
-// report on it (NonEmpty level; the extension's requests are sent raw, as libxcb's generated
-// code sends them, since only the core xcb library is linked). Escape and releasing Alt end the
-// session; the next sample waits until the panel is unmapped again.
+// or still thumbnails. The bench holds the modifier and taps Tab through XTest on its own
+// connection and times from the Tab press, on both sides, to two moments of the window that
+// shows the switcher, read by the bench's own X connection:
+// - the first frame: the window's first Damage report after its map;
+// - the complete panel: the window's last Damage report before 200 ms without any, so a panel
+//   that first draws an old list or its icons and later its pictures is complete only then.
+// Every window is watched at every drawing request (raw Damage rectangles), from its creation
+// on (or, made before, from the bench's start), so no drawing at its map is missed. A chord
+// after which no window shows within 3 s counts as a failure with those 3 s, on both clocks; it
+// is never dropped. Escape and releasing the modifier end the session; the next one waits until
+// the window is unmapped again.
 // - first session: the first chord after the application's start (the panel is made, hidden,
 //   when the module starts), each time in a freshly started application, once its start has
 //   ended (the panel exists and the process used no CPU for 300 ms);
 // - later sessions: the chords after that, in one application.
 // Peer, in the same run and alternating with ours: openbox's own cycling popup over the same
-// windows (NextWindow with its list dialog). The bench replaces the session's openbox with one
-// whose rc binds that action to Super+Tab: Alt+Tab bound there would be refused to the
-// application (the server gives a chord to one client), and the modifier changes nothing of the
-// popup. Its first popup after openbox's start (once it manages the windows again and used no
-// CPU for 300 ms) is the peer's first session.
-// Only the panel's own window counts as ours, and only a window of openbox's own client (the one
-// that made its _NET_SUPPORTING_WM_CHECK window) as the peer's.
-// Targets: faster than the popup (ratio at most 1) in the first session and the later ones, and
-// later sessions' median at most 50 ms from the chord.
+// windows (NextWindow with its list dialog), timed to the same two moments of its popup. The
+// bench replaces the session's openbox with one whose rc binds that action to Super+Tab: Alt+Tab
+// bound there would be refused to the application (the server gives a chord to one client), and
+// the modifier changes nothing of the popup. Its first popup after openbox's start (once it
+// manages the windows again and used no CPU for 300 ms) is the peer's first session.
+// Only the application's window titled "cmd-tab-panel" counts as ours; as the peer's, the
+// largest override-redirect window of openbox's own client (the one that made its
+// _NET_SUPPORTING_WM_CHECK window) mapped after the chord: its popup, not the thin focus marks.
+// Targets (each line prints its own, and records it for the closing table): the complete panel
+// of later sessions at most 1 times the popup's with icons, 1.5 times with thumbnails (the last
+// pictures show at once and are refreshed after); first sessions at most 1 times; the first
+// frame at most 1 times the popup's, later sessions' median within 50 ms of the chord; no chord
+// without a panel.
 // With a memory wait (--memory-seconds N, 30 by default, 0 for none), the thumbnails part ends with
 // a fresh application's RSS and PSS N seconds after its start and again N seconds after three
 // sessions in it. Target: at most 5 MiB kept.
 #include "ChordBench.h"
 
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
+#include "../XDamage.h"
 
 #include "AppSettings.h"
 #include "PrivateXdgFolders.h"
@@ -44,22 +56,22 @@
 #include <QThread>
 
 #include <X11/keysym.h>
-#include <xcb/xcbext.h>
 
 #include <poll.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <optional>
 
 namespace
 {
-xcb_extension_t damageExtension = {"DAMAGE", 0};
-constexpr uint8_t damageQueryVersion = 0;
-constexpr uint8_t damageCreate = 1;
-constexpr uint8_t damageDestroy = 2;
-constexpr uint8_t damageSubtract = 3;
-constexpr uint8_t reportNonEmpty = 3;
+//! How long a chord may take to show its window; a chord without one counts this long.
+constexpr double timeoutMs = 3000;
+//! The quiet after a window's last drawing that makes it complete.
+constexpr double quietMs = 200;
 
 //! The session's settings for the bench, with the peer's binding.
 const char *peerRc = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -77,7 +89,15 @@ const char *peerRc = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 
-//! A connection of the bench's own that sees the root's children map and their Damage reports.
+//! One chord as seen from outside: both moments in ms from the Tab press; shown false after none.
+struct Showing {
+    bool shown = false;
+    double firstFrame = timeoutMs;
+    double complete = timeoutMs;
+    xcb_window_t window = XCB_WINDOW_NONE;
+};
+
+//! A connection of the bench's own that sees the root's children come, map and draw.
 class Watcher
 {
 public:
@@ -87,22 +107,11 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_connection, &damageExtension);
-        if (extension && extension->present) {
-            m_damageEvent = extension->first_event;
-            uint32_t version[2] = {1, 1};
-            send(damageQueryVersion, version, sizeof version, false);
-        }
+        m_damageEvent = XDamage::initialise(m_connection).value_or(0);
+        watchOverrideRedirectWindows();
         flushEvents();
     }
-    ~Watcher()
-    {
-        for (const auto &[window, damage] : m_damages) {
-            uint32_t body[1] = {damage};
-            send(damageDestroy, body, sizeof body, true);
-        }
-        xcb_disconnect(m_connection);
-    }
+    ~Watcher() { xcb_disconnect(m_connection); }
 
     [[nodiscard]] bool hasDamage() const { return m_damageEvent != 0; }
 
@@ -115,92 +124,111 @@ public:
             return found;
         const xcb_window_t *children = xcb_query_tree_children(tree);
         for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
-            xcb_get_property_reply_t *name = xcb_get_property_reply(
-                m_connection, xcb_get_property(m_connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64), nullptr);
-            if (name && xcb_get_property_value_length(name) == int(std::strlen(title))
-                && std::memcmp(xcb_get_property_value(name), title, std::strlen(title)) == 0)
+            if (isTitled(children[i], title))
                 found = children[i];
-            std::free(name);
         }
         std::free(tree);
         return found;
     }
 
-    //! Reports of \a window's drawing from now on; once per window.
-    void watchDamage(xcb_window_t window)
+    [[nodiscard]] bool isTitled(xcb_window_t window, const char *title) const
     {
-        if (m_damages.count(window) || !m_damageEvent)
-            return;
-        const uint32_t damage = xcb_generate_id(m_connection);
-        uint32_t body[3] = {damage, window, reportNonEmpty};
-        send(damageCreate, body, sizeof body, true);
-        m_damages[window] = damage;
+        xcb_get_property_reply_t *name = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64), nullptr);
+        const bool titled = name && xcb_get_property_value_length(name) == int(std::strlen(title))
+            && std::memcmp(xcb_get_property_value(name), title, std::strlen(title)) == 0;
+        std::free(name);
+        return titled;
     }
 
-    //! Forgets \a window's reports: it is gone, and a later window of another client may take its id.
-    void forget(xcb_window_t window) { m_damages.erase(window); }
+    //! Every override-redirect child of the root there is now reports its drawing from here on.
+    void watchOverrideRedirectWindows()
+    {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        if (!tree)
+            return;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t *attributes =
+                xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+            if (attributes && attributes->override_redirect)
+                watchDamage(children[i]);
+            std::free(attributes);
+        }
+        std::free(tree);
+    }
 
-    //! Drops every event that has arrived and re-arms the Damage reports.
+    //! Drops every event that has arrived.
     void flushEvents()
     {
-        for (const auto &[window, damage] : m_damages) {
-            uint32_t body[3] = {damage, 0, 0};
-            send(damageSubtract, body, sizeof body, true);
-        }
-        xcb_flush(m_connection);
         std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
         while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
-            std::free(event);
+            handleCreation(event), std::free(event);
     }
 
     /*!
-     * Waits until an override-redirect child of the root that \a accept takes is mapped and, when
-     * \a waitsForDamage, then drawn. Returns the window, or none at the deadline; \a drawnAt gets
-     * the time.
+     * Follows the windows \a accept takes as they are mapped, until the one that shows the
+     * switcher has been quiet for quietMs after its last drawing, or the time-out.
      */
-    std::optional<xcb_window_t> waitMappedAndDrawn(const std::function<bool(xcb_window_t)> &accept, bool waitsForDamage,
-                                                   const QElapsedTimer &clock, double *drawnAt)
+    Showing follow(const std::function<bool(xcb_window_t)> &accept, const QElapsedTimer &clock)
     {
-        xcb_window_t mapped = XCB_WINDOW_NONE;
+        struct Track {
+            double first = -1;
+            double last = -1;
+            int area = 0;
+        };
+        std::map<xcb_window_t, Track> tracks;
+        double lastDrawing = -1;
         while (true) {
-            xcb_generic_event_t *event = nextEvent(clock);
+            const double now = double(clock.nsecsElapsed()) / 1e6;
+            const double until = lastDrawing >= 0 ? std::min(lastDrawing + quietMs, timeoutMs) : timeoutMs;
+            if (now >= until)
+                break;
+            xcb_generic_event_t *event = nextEvent(until - now);
             if (!event)
-                return std::nullopt;
+                continue;
+            const double at = double(clock.nsecsElapsed()) / 1e6;
             const uint8_t type = event->response_type & 0x7f;
-            if (qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE"))
-                std::fprintf(stderr, "event %d (damage %d) window %x at %.2f\n", event->response_type, m_damageEvent,
-                             reinterpret_cast<xcb_map_notify_event_t *>(event)->window, double(clock.nsecsElapsed()) / 1e6);
+            handleCreation(event);
             if (type == XCB_MAP_NOTIFY) {
                 const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (mapped == XCB_WINDOW_NONE && map->override_redirect && accept(map->window)) {
-                    mapped = map->window;
-                    if (!waitsForDamage) {
-                        *drawnAt = double(clock.nsecsElapsed()) / 1e6;
-                        std::free(event);
-                        return mapped;
-                    }
-                    // A window first seen now: its drawing is reported from here on.
-                    if (!m_damages.count(mapped))
-                        watchDamage(mapped);
+                if (map->override_redirect && !tracks.count(map->window) && accept(map->window)) {
+                    watchDamage(map->window);
+                    tracks[map->window].area = area(map->window);
                 }
-            } else if (m_damageEvent && type == m_damageEvent && mapped != XCB_WINDOW_NONE) {
-                // DamageNotify: the drawable follows the level byte and the sequence.
-                uint32_t drawable = 0;
-                std::memcpy(&drawable, reinterpret_cast<const char *>(event) + 4, 4);
-                if (drawable == mapped) {
-                    *drawnAt = double(clock.nsecsElapsed()) / 1e6;
-                    std::free(event);
-                    return mapped;
+            } else if (m_damageEvent && type == m_damageEvent) {
+                const auto *damage = reinterpret_cast<const XDamage::NotifyEvent *>(event);
+                const auto track = tracks.find(damage->drawable);
+                if (track != tracks.end()) {
+                    if (track->second.first < 0)
+                        track->second.first = at;
+                    track->second.last = at;
+                    lastDrawing = at;
                 }
             }
             std::free(event);
         }
+        Showing showing;
+        int largest = -1;
+        for (const auto &[window, track] : tracks) {
+            if (track.first < 0 || track.area <= largest)
+                continue;
+            largest = track.area;
+            showing = Showing{true, track.first, track.last, window};
+        }
+        return showing;
     }
 
     //! Waits until \a window is unmapped.
-    bool waitUnmapped(xcb_window_t window, const QElapsedTimer &clock)
+    bool waitUnmapped(xcb_window_t window)
     {
-        while (xcb_generic_event_t *event = nextEvent(clock)) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < qint64(timeoutMs)) {
+            xcb_generic_event_t *event = nextEvent(double(timeoutMs - clock.elapsed()));
+            if (!event)
+                continue;
+            handleCreation(event);
             const bool done = (event->response_type & 0x7f) == XCB_UNMAP_NOTIFY
                 && reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window == window;
             std::free(event);
@@ -211,52 +239,56 @@ public:
     }
 
 private:
-    xcb_generic_event_t *nextEvent(const QElapsedTimer &clock)
+    //! A window made from here on reports its drawing from its creation, before its map.
+    void handleCreation(xcb_generic_event_t *event)
     {
-        constexpr qint64 deadlineMs = 3000;
-        while (true) {
-            if (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
-                return event;
-            const qint64 left = deadlineMs - clock.elapsed();
-            if (left <= 0 || xcb_connection_has_error(m_connection))
-                return nullptr;
-            pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-            ::poll(&descriptor, 1, int(left));
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+            if (create->override_redirect && create->parent == m_root)
+                watchDamage(create->window);
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            // A later window of another client may take its id.
+            m_watched.erase(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
         }
     }
 
-    void send(uint8_t minor, const void *body, size_t size, bool isVoid)
+    void watchDamage(xcb_window_t window)
     {
-        // The request header (major opcode, minor opcode, length) is filled in by libxcb.
-        std::vector<char> request(4 + size);
-        request[1] = char(minor);
-        std::memcpy(request.data() + 4, body, size);
-        struct iovec parts[4];
-        parts[2].iov_base = request.data();
-        parts[2].iov_len = request.size();
-        parts[3].iov_base = nullptr;
-        parts[3].iov_len = -request.size() & 3;
-        xcb_protocol_request_t protocol = {2, &damageExtension, minor, uint8_t(isVoid ? 1 : 0)};
-        const unsigned int sequence = xcb_send_request(m_connection, isVoid ? 0 : XCB_REQUEST_CHECKED, parts + 2, &protocol);
-        if (!isVoid) {
-            xcb_generic_error_t *error = nullptr;
-            std::free(xcb_wait_for_reply(m_connection, sequence, &error));
-            std::free(error);
-        }
+        if (!m_damageEvent || !m_watched.insert(window).second)
+            return;
+        XDamage::watch(m_connection, window, XDamage::Level::rawRectangles);
+    }
+
+    int area(xcb_window_t window) const
+    {
+        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        const int area = geometry ? int(geometry->width) * int(geometry->height) : 0;
+        std::free(geometry);
+        return area;
+    }
+
+    //! The next event within \a waitMs, or none.
+    xcb_generic_event_t *nextEvent(double waitMs)
+    {
+        if (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            return event;
+        if (waitMs <= 0 || xcb_connection_has_error(m_connection))
+            return nullptr;
+        pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        ::poll(&descriptor, 1, std::max(1, int(std::ceil(waitMs))));
+        return xcb_poll_for_event(m_connection);
     }
 
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     uint8_t m_damageEvent = 0;
-    std::map<xcb_window_t, uint32_t> m_damages;
+    std::set<xcb_window_t> m_watched;
 };
 
-//! One chord: \a modifier held, Tab tapped; the time to the panel drawn, or a negative number.
-double chord(XTestKeyboard &keyboard, Watcher &watcher, xcb_keysym_t modifier, const std::function<bool(xcb_window_t)> &accept)
+//! One chord: \a modifier held, Tab tapped; both moments of the window \a accept takes.
+Showing chord(XTestKeyboard &keyboard, Watcher &watcher, xcb_keysym_t modifier, const std::function<bool(xcb_window_t)> &accept)
 {
-    // openbox paints its popup through background pixmaps it sets before mapping, which the server
-    // paints as it maps: its map is its drawn moment, and no Damage follows it. Qt draws after the map.
-    const bool ours = modifier == XK_Alt_L;
     const xcb_keycode_t held = keyboard.keycode(modifier);
     const xcb_keycode_t tab = keyboard.keycode(XK_Tab);
     const xcb_keycode_t escape = keyboard.keycode(XK_Escape);
@@ -268,21 +300,36 @@ double chord(XTestKeyboard &keyboard, Watcher &watcher, xcb_keysym_t modifier, c
     keyboard.press(tab);
     keyboard.release(tab);
     xcb_flush(keyboard.connection());
-    double drawnAt = -1;
-    const std::optional<xcb_window_t> panel = watcher.waitMappedAndDrawn(accept, ours, clock, &drawnAt);
+    const Showing showing = watcher.follow(accept, clock);
     keyboard.press(escape);
     keyboard.release(escape);
     keyboard.release(held);
     keyboard.sync();
-    if (!panel) {
-        std::fprintf(stderr, "tavik-switcher-bench: no drawn window after a %s chord\n", modifier == XK_Alt_L ? "Alt+Tab" : "Super+Tab");
-        return -1;
+    if (!showing.shown) {
+        std::fprintf(stderr, "tavik-switcher-bench: nothing shown within %.0f ms of a %s chord\n", timeoutMs,
+                     modifier == XK_Alt_L ? "Alt+Tab" : "Super+Tab");
+        return showing;
     }
-    QElapsedTimer unmapClock;
-    unmapClock.start();
-    watcher.waitUnmapped(*panel, unmapClock);
-    return drawnAt;
+    if (qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE"))
+        std::fprintf(stderr, "%s: first frame %.1f ms, complete %.1f ms\n", modifier == XK_Alt_L ? "ours" : "popup", showing.firstFrame,
+                     showing.complete);
+    watcher.waitUnmapped(showing.window);
+    return showing;
 }
+
+//! Both clocks of one side's chords.
+struct Samples {
+    std::vector<double> firstFrame;
+    std::vector<double> complete;
+    int failures = 0;
+
+    void add(const Showing &showing)
+    {
+        firstFrame.push_back(showing.firstFrame);
+        complete.push_back(showing.complete);
+        failures += showing.shown ? 0 : 1;
+    }
+};
 
 struct App {
     std::unique_ptr<X11Fixture> fixture;
@@ -312,20 +359,6 @@ qint64 replaceOpenbox(const QString &rc)
     return pid;
 }
 
-bool waitForWindowManager(X11Fixture &x11, xcb_window_t previousCheck)
-{
-    return X11Fixture::waitFor([&] {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            x11.connection(),
-            xcb_get_property(x11.connection(), 0, x11.root(), x11.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t check = XCB_WINDOW_NONE;
-        if (reply && xcb_get_property_value_length(reply) == 4)
-            check = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
-        std::free(reply);
-        return check != XCB_WINDOW_NONE && check != previousCheck;
-    });
-}
-
 xcb_window_t wmCheck(X11Fixture &x11)
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
@@ -338,18 +371,32 @@ xcb_window_t wmCheck(X11Fixture &x11)
     return check;
 }
 
-//! One line: both sides' median and p95, their ratio and the targets; \a capsMedian adds the 50 ms one.
-void print(const char *what, const std::vector<double> &ours, const std::vector<double> &peer, bool capsMedian)
+bool waitForWindowManager(X11Fixture &x11, xcb_window_t previousCheck)
+{
+    return X11Fixture::waitFor([&] {
+        const xcb_window_t check = wmCheck(x11);
+        return check != XCB_WINDOW_NONE && check != previousCheck;
+    });
+}
+
+//! One line: both sides' median and p95, the ratio of the medians, the target, the verdict; recorded.
+void print(const QString &what, const std::vector<double> &ours, const std::vector<double> &peer, double limit, std::optional<double> medianCapMs = {})
 {
     const double o = median(ours);
     const double p = median(peer);
-    char medianTarget[48] = "";
-    if (capsMedian)
-        std::snprintf(medianTarget, sizeof medianTarget, "median <= 50 ms %s, ", o <= 50 ? "met" : "NOT met");
-    std::printf("%-40s ours median %7.2f ms p95 %7.2f ms (n %zu) | popup median %6.2f ms p95 %6.2f ms (n %zu) | ratio %5.2f "
-                "(target: %sratio <= 1 %s)\n",
-                what, o, percentile(ours, 0.95), ours.size(), p, percentile(peer, 0.95), peer.size(), o / p, medianTarget,
-                o / p <= 1 ? "met" : "NOT met");
+    const double ratio = o / p;
+    const bool ratioMet = ratio <= limit;
+    std::printf("  %-44s ours median %7.1f ms p95 %7.1f ms (n %zu) | popup median %6.1f ms p95 %6.1f ms (n %zu) | ratio %5.2f, p95 %5.2f "
+                "(target: at most %.2g) %s\n",
+                qPrintable(what), o, percentile(ours, 0.95), ours.size(), p, percentile(peer, 0.95), peer.size(), ratio,
+                percentile(ours, 0.95) / percentile(peer, 0.95), limit, ratioMet ? "MET" : "MISSED");
+    BenchGoals::record(QStringLiteral("Alt-Tab %1 ≤ %2× openbox's popup").arg(what, QString::number(limit)), BenchGoals::ratio(ratio), ratioMet);
+    if (medianCapMs) {
+        const bool capMet = o <= *medianCapMs;
+        std::printf("  %-44s ours median %7.1f ms (target: at most %.0f ms) %s\n", qPrintable(what), o, *medianCapMs, capMet ? "MET" : "MISSED");
+        BenchGoals::record(QStringLiteral("Alt-Tab %1 ≤ %2 ms from the chord").arg(what, QString::number(*medianCapMs)),
+                           QString::number(o, 'f', 1) + QStringLiteral(" ms"), capMet);
+    }
 }
 } // namespace
 
@@ -400,10 +447,11 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions, int memorySecond
     size_t expectedWindows = x11.clientList().size();
     // A first session is timed once its side's start has ended (no CPU used for 300 ms), so
     // that it measures the first chord's own cost and not a race with the rest of the start.
+    qint64 openboxPid = 0;
     const auto restartPeer = [&] {
         const xcb_window_t before = wmCheck(x11);
-        const qint64 pid = replaceOpenbox(rc);
-        return pid > 0 && waitForWindowManager(x11, before) && settled(expectedWindows) && waitUntilQuiet(pid);
+        openboxPid = replaceOpenbox(rc);
+        return openboxPid > 0 && waitForWindowManager(x11, before) && settled(expectedWindows) && waitUntilQuiet(openboxPid);
     };
     const size_t windowCountWithoutApp = expectedWindows;
     if (!restartPeer()) {
@@ -411,6 +459,21 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions, int memorySecond
         return 1;
     }
 
+    // Ours: the application's panel, whichever window carries it at the time.
+    const auto isPanel = [&](xcb_window_t window) { return watcher.isTitled(window, "cmd-tab-panel"); };
+    App app;
+    // Each side's chord ends once its work after the chord (the pictures taken after the panel
+    // showed, say) is done too, so none of it falls into the other side's chord.
+    const auto ours = [&] {
+        const Showing showing = chord(keyboard, watcher, XK_Alt_L, isPanel);
+        waitUntilQuiet(x11.pid(app.window), std::chrono::milliseconds(100));
+        return showing;
+    };
+    const auto peer = [&] {
+        const Showing showing = chord(keyboard, watcher, XK_Super_L, isPopup);
+        waitUntilQuiet(openboxPid, std::chrono::milliseconds(100));
+        return showing;
+    };
     for (const WindowPreviewKind kind : {WindowPreviewKind::icon, WindowPreviewKind::stillThumbnail}) {
         {
             JsonFileDefaults defaults(JsonFileDefaults::standardPath());
@@ -419,14 +482,11 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions, int memorySecond
             settings.setWindowPreviewKind(kind);
             defaults.synchronize();
         }
-        std::vector<double> firstOurs, firstPeer, laterOurs, laterPeer;
-        int failures = 0;
-        App app;
+        Samples firstOurs, firstPeer, laterOurs, laterPeer;
         for (int round = 0; round < firstSessions; ++round) {
             // Alternating who goes first; each side freshly started.
             for (int side = 0; side < 2; ++side) {
                 if ((round + side) % 2 == 0) {
-                    watcher.forget(app.panel);
                     app = {};
                     // The last one has gone with its main window, so the bus name is free again.
                     expectedWindows = windowCountWithoutApp;
@@ -434,79 +494,72 @@ int benchChord(X11Fixture &x11, int samples, int firstSessions, int memorySecond
                         std::fprintf(stderr, "tavik-switcher-bench: the application did not start\n");
                         return 1;
                     }
-                    const xcb_window_t panel = app.panel;
                     expectedWindows = std::max(expectedWindows, x11.clientList().size());
                     if (!waitUntilQuiet(x11.pid(app.window))) {
                         std::fprintf(stderr, "tavik-switcher-bench: the application did not come to rest after its start\n");
                         return 1;
                     }
-                    watcher.watchDamage(panel);
-                    const double ms = chord(keyboard, watcher, XK_Alt_L, [panel](xcb_window_t w) { return w == panel; });
-                    ms >= 0 ? firstOurs.push_back(ms) : void(++failures);
+                    firstOurs.add(ours());
                 } else {
                     if (!restartPeer())
                         return 1;
-                    const double ms = chord(keyboard, watcher, XK_Super_L, isPopup);
-                    ms >= 0 ? firstPeer.push_back(ms) : void(++failures);
+                    firstPeer.add(peer());
                 }
             }
         }
         // Later sessions in the last application and the last openbox, after a warm-up of each.
-        const xcb_window_t panel = app.panel;
-        const auto ours = [&] { return chord(keyboard, watcher, XK_Alt_L, [panel](xcb_window_t w) { return w == panel; }); };
-        const auto peer = [&] { return chord(keyboard, watcher, XK_Super_L, isPopup); };
         ours();
         peer();
         for (int i = 0; i < samples; ++i) {
-            const auto take = [&](const std::function<double()> &run, std::vector<double> &into) {
-                const double ms = run();
-                ms >= 0 ? into.push_back(ms) : void(++failures);
-            };
             if (i % 2 == 0) {
-                take(ours, laterOurs);
-                take(peer, laterPeer);
+                laterOurs.add(ours());
+                laterPeer.add(peer());
             } else {
-                take(peer, laterPeer);
-                take(ours, laterOurs);
+                laterPeer.add(peer());
+                laterOurs.add(ours());
             }
         }
         if (memorySeconds > 0 && kind == WindowPreviewKind::stillThumbnail) {
             // Memory: a fresh application memorySeconds after its start, then the same one
             // memorySeconds after three sessions (the panel shown with its thumbnails, closed).
-            watcher.forget(app.panel);
             app = {};
             expectedWindows = windowCountWithoutApp;
             if (!startApp(app, watcher) || !settled(expectedWindows))
                 return 1;
             const qint64 pid = x11.pid(app.window);
-            watcher.watchDamage(app.panel);
             const std::optional<Memory> unused = memoryAfter(pid, memorySeconds);
-            for (int session = 0; session < 3; ++session) {
-                chord(keyboard, watcher, XK_Alt_L, [panel = app.panel](xcb_window_t w) { return w == panel; });
-                // Long enough for the thumbnails to arrive before the panel closes.
-                QThread::msleep(1500);
-            }
+            // Each session lasts until its panel is complete, pictures included.
+            for (int session = 0; session < 3; ++session)
+                ours();
             const std::optional<Memory> used = memoryAfter(pid, memorySeconds);
             if (!unused || !used) {
                 std::fprintf(stderr, "tavik-switcher-bench: the application's memory could not be read\n");
                 return 1;
             }
+            const double kept = used->rssMiB - unused->rssMiB;
             std::printf("memory %d s after start: RSS %.1f MiB PSS %.1f MiB | %d s after three Alt-Tab sessions: RSS %.1f MiB PSS %.1f MiB | "
-                        "kept RSS %+.1f MiB PSS %+.1f MiB (target: at most +5 MiB %s)\n",
-                        memorySeconds, unused->rssMiB, unused->pssMiB, memorySeconds, used->rssMiB, used->pssMiB, used->rssMiB - unused->rssMiB,
-                        used->pssMiB - unused->pssMiB, used->rssMiB - unused->rssMiB <= 5 ? "met" : "NOT met");
+                        "kept RSS %+.1f MiB PSS %+.1f MiB (target: at most +5 MiB) %s\n",
+                        memorySeconds, unused->rssMiB, unused->pssMiB, memorySeconds, used->rssMiB, used->pssMiB, kept,
+                        used->pssMiB - unused->pssMiB, kept <= 5 ? "MET" : "MISSED");
+            BenchGoals::record(QStringLiteral("Alt-Tab (thumbnails) memory kept after three sessions ≤ +5 MiB"),
+                               QStringLiteral("%1 MiB").arg(kept, 0, 'f', 1), kept <= 5);
         }
         app = {};
         expectedWindows = windowCountWithoutApp;
-        const char *name = kind == WindowPreviewKind::icon ? "icons" : "thumbnails";
-        std::printf("chord to drawn panel, %s: 30 windows, %d first sessions each, %d later samples, %d failed\n", name, firstSessions,
-                    samples, failures);
-        if (firstOurs.empty() || firstPeer.empty() || laterOurs.empty() || laterPeer.empty()) {
-            std::fprintf(stderr, "tavik-switcher-bench: no samples\n");
-            return 1;
-        }
-        print(kind == WindowPreviewKind::icon ? "  first session (icons)" : "  first session (thumbnails)", firstOurs, firstPeer, false);
-        print(kind == WindowPreviewKind::icon ? "  later sessions (icons)" : "  later sessions (thumbnails)", laterOurs, laterPeer, true);
+        const QString name = kind == WindowPreviewKind::icon ? QStringLiteral("icons") : QStringLiteral("thumbnails");
+        const int failures = firstOurs.failures + laterOurs.failures;
+        std::printf("chord to the panel, %s: 30 windows, %d first sessions each, %d later samples; chords without a window: ours %d, "
+                    "popup %d (%.0f ms each)\n",
+                    qPrintable(name), firstSessions, samples, failures, firstPeer.failures + laterPeer.failures, timeoutMs);
+        print(QStringLiteral("first sessions, complete panel (%1)").arg(name), firstOurs.complete, firstPeer.complete, 1);
+        print(QStringLiteral("later sessions, complete panel (%1)").arg(name), laterOurs.complete, laterPeer.complete,
+              kind == WindowPreviewKind::icon ? 1 : 1.5);
+        print(QStringLiteral("first sessions, first frame (%1)").arg(name), firstOurs.firstFrame, firstPeer.firstFrame, 1);
+        print(QStringLiteral("later sessions, first frame (%1)").arg(name), laterOurs.firstFrame, laterPeer.firstFrame, 1, 50.0);
+        std::printf("  %-44s ours %d of %d (target: none) %s\n", qPrintable(QStringLiteral("chords without a panel (%1)").arg(name)), failures,
+                    firstSessions + samples, failures == 0 ? "MET" : "MISSED");
+        BenchGoals::record(QStringLiteral("Alt-Tab (%1) chords without a panel: none").arg(name),
+                           QStringLiteral("%1 of %2").arg(failures).arg(firstSessions + samples), failures == 0);
     }
     return 0;
 }

@@ -341,8 +341,8 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     QString mode = QStringLiteral("all");
     int samples = 60;
-    // At least ten: a first session is one sample per start, and fewer leave the median to chance.
-    int firstSessions = 10;
+    // At least twenty: a first session is one sample per start, and fewer leave the median to chance.
+    int firstSessions = 20;
     int memorySeconds = 30;
     const QStringList arguments = application.arguments();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -351,7 +351,7 @@ int main(int argc, char **argv)
         else if (arguments[i] == QLatin1String("--samples") && i + 1 < arguments.size())
             samples = std::max(5, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--first-sessions") && i + 1 < arguments.size())
-            firstSessions = std::max(10, arguments[++i].toInt());
+            firstSessions = std::max(20, arguments[++i].toInt());
         else if (arguments[i] == QLatin1String("--memory-seconds") && i + 1 < arguments.size())
             memorySeconds = std::max(0, arguments[++i].toInt());
     }

@@ -200,6 +200,9 @@ public:
                 const auto *damage = reinterpret_cast<const XDamage::NotifyEvent *>(event);
                 const auto track = tracks.find(damage->drawable);
                 if (track != tracks.end()) {
+                    if (m_traces)
+                        std::fprintf(stderr, "  drawn at %.1f ms: %d,%d %dx%d\n", at, damage->area.x, damage->area.y, damage->area.width,
+                                     damage->area.height);
                     if (track->second.first < 0)
                         track->second.first = at;
                     track->second.last = at;
@@ -284,6 +287,8 @@ private:
     xcb_window_t m_root = XCB_WINDOW_NONE;
     uint8_t m_damageEvent = 0;
     std::set<xcb_window_t> m_watched;
+    //! Whether every drawing of a followed window is written out (TAVIK_BENCH_TRACE set).
+    bool m_traces = qEnvironmentVariableIsSet("TAVIK_BENCH_TRACE");
 };
 
 //! One chord: \a modifier held, Tab tapped; both moments of the window \a accept takes.

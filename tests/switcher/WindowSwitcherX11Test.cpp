@@ -15,6 +15,7 @@
 #include "ScreensWindowControlling.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
+#include "views/WindowSwitcherItemModel.h"
 #include "views/WindowSwitcherPanel.h"
 #include "windowserver/ModifierState.h"
 
@@ -260,6 +261,37 @@ private Q_SLOTS:
         controller.dismiss();
     }
 
+    void preparedPanelTakesItsPicturesBeforeTheFirstChord()
+    {
+        // The panel made ahead of the first chord asks for the pictures of the windows it lists
+        // then, in the background; the first chord shows them at once.
+        FakeWindowPreviews previews;
+        WindowSwitcherController controller(*m_catalog, &previews, [] { return WindowPreviewKind::stillThumbnail; }, m_scheduler, *m_screens,
+                                            *m_keys, [] { return true; });
+        controller.setAppearance(&m_appearance);
+        controller.preparePanel();
+        m_scheduler.advance(WindowSwitcherController::panelPreparationDelay);
+        m_scheduler.runPending();
+        QCOMPARE(previews.batchRequests.size(), 1);
+        QVERIFY(previews.batchRequests.first().size() >= int(m_clients.size()));
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        WindowPreviewBatch batch;
+        for (const WindowCatalogItem &item : previews.batchRequests.first())
+            batch.thumbnails.insert(item.identity.windowNumber, picture);
+        previews.pendingBatches.takeFirst()(batch);
+        QCOMPARE(controller.sessionState(), SwitcherSessionState::inactive);
+
+        warpPointer(QPoint(900, 700));
+        controller.activate(false);
+
+        const WindowSwitcherItemModel &model = *controller.itemModel();
+        QVERIFY(model.rowCount() >= int(m_clients.size()));
+        for (int row = 0; row < model.rowCount(); ++row)
+            QVERIFY(!model.data(model.index(row), WindowSwitcherItemModel::ThumbnailSourceRole).toString().isEmpty());
+        controller.dismiss();
+    }
+
     void laterChordShowsTheKeptListThenReadsTheWindows()
     {
         // A later chord shows the panel with the list it keeps (read again as the session before
@@ -285,6 +317,30 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return selectedWindow() == kept.at(2).identity.windowNumber; }));
         QCOMPARE(m_controller->filteredItems().size(), kept.size() - 1);
         QVERIFY(X11Fixture::waitFor([&] { return card(int(kept.size()) - 2) && !card(int(kept.size()) - 1); }));
+        m_controller->dismiss();
+    }
+
+    void laterChordShowsItsSelectionInPlace()
+    {
+        // The chord's choice is drawn as it stands in the panel's first frame: never eased in
+        // from where the last session left the selection, which would keep the panel drawing
+        // after it showed. Once shown, a move eases as before.
+        warpPointer(QPoint(900, 700));
+        m_controller->activate(false);
+        QVERIFY(X11Fixture::waitFor([&] { return m_x11->isViewable(panelWindow()); }));
+        m_controller->moveSelection(2);
+        QVERIFY(X11Fixture::waitFor([&] { return card(3) && qFuzzyCompare(card(3)->scale(), 1.015); }));
+        m_controller->dismiss();
+        QVERIFY(X11Fixture::waitFor([&] { return !m_x11->isViewable(panelWindow()); }));
+
+        m_controller->activate(false);
+
+        QCOMPARE(card(1)->scale(), 1.015);
+        QCOMPARE(card(3)->scale(), 1.0);
+        QVERIFY(X11Fixture::waitFor([&] { return m_controller->panel()->view()->property("animates").toBool(); }));
+        m_controller->moveSelection(1);
+        QVERIFY(card(2)->scale() < 1.015);
+        QVERIFY(X11Fixture::waitFor([&] { return qFuzzyCompare(card(2)->scale(), 1.015); }));
         m_controller->dismiss();
     }
 

@@ -20,6 +20,17 @@
 #include <malloc.h>
 #endif
 
+namespace
+{
+//! Whether \a a and \a b show the same pixels: a window that did not change is captured alike.
+bool samePicture(const std::optional<QImage> &a, const std::optional<QImage> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->cacheKey() == b->cacheKey() || *a == *b;
+}
+} // namespace
+
 WindowSwitcherController::WindowSwitcherController(WindowCataloging &catalog, WindowPreviewing *previewer,
                                                    PreviewKindProvider previewKind, Scheduler &scheduler, Screens &screens,
                                                    KeySymbols &keySymbols, OptionTest optionIsPressed, bool usesPanelPresentation,
@@ -68,6 +79,20 @@ void WindowSwitcherController::refilter()
     QList<WindowCatalogItem> items = m_catalog.filter(m_query, m_mode);
     if (m_restrictToVisibleWindowsForCapture)
         items.removeIf([](const WindowCatalogItem &item) { return item.isHidden || item.isMinimized; });
+    // A window listed before keeps its last picture until a new one arrives: reading the windows
+    // again gives none, and the panel shows the last pictures at once.
+    QHash<QString, QImage> pictures;
+    for (const WindowCatalogItem &item : std::as_const(m_filteredItems)) {
+        if (item.thumbnail)
+            pictures.insert(item.id(), *item.thumbnail);
+    }
+    for (WindowCatalogItem &item : items) {
+        if (item.thumbnail)
+            continue;
+        const auto picture = pictures.constFind(item.id());
+        if (picture != pictures.constEnd())
+            item.thumbnail = *picture;
+    }
     m_filteredItems = std::move(items);
     m_itemModel->setItems(m_filteredItems);
     Q_EMIT filteredItemsChanged();
@@ -78,6 +103,9 @@ void WindowSwitcherController::writeThumbnail(const std::optional<QImage> &image
     m_catalog.updateThumbnail(image, itemID);
     for (qsizetype row = 0; row < m_filteredItems.size(); ++row) {
         if (m_filteredItems.at(row).id() == itemID) {
+            // The same picture again draws nothing new: the card keeps what it shows.
+            if (samePicture(m_filteredItems.at(row).thumbnail, image))
+                return;
             m_filteredItems[row].thumbnail = image;
             m_itemModel->setThumbnail(int(row), image);
             return;
@@ -251,11 +279,9 @@ void WindowSwitcherController::scheduleRelease()
 void WindowSwitcherController::releaseClosedPanel()
 {
     m_release = {};
-    // Every copy of the pictures goes: the rows', the listed items', the catalogue's and the
-    // preview cache's (stale by now), so their memory can return.
-    m_itemModel->dropThumbnails();
-    for (WindowCatalogItem &item : m_filteredItems)
-        item.thumbnail.reset();
+    // The listed pictures stay, one copy shared by the rows and the listed items, for the next
+    // chord to show at once; the catalogue's and the preview cache's (stale by now) go, and so
+    // does what the panel drew with.
     for (const WindowCatalogItem &item : m_catalog.items()) {
         if (item.thumbnail)
             m_catalog.updateThumbnail(std::nullopt, item.id());
@@ -265,8 +291,8 @@ void WindowSwitcherController::releaseClosedPanel()
     if (m_panel)
         m_panel->releaseResources();
 #ifdef __GLIBC__
-    // The pictures were large blocks freed in the middle of the heap: given back to the system
-    // here, or the process keeps them as its own.
+    // What the drawing held was large blocks freed in the middle of the heap: given back to the
+    // system here, or the process keeps them as its own.
     malloc_trim(0);
 #endif
 }
@@ -366,12 +392,15 @@ void WindowSwitcherController::preparePanel()
             self->refilter();
             self->updateLayout();
             self->m_panel->prepareContent(self->m_gridLayout.panelSize);
+            // The first chord shows pictures at once too: taken now, in the background, and
+            // refreshed once the panel has shown them.
+            self->loadThumbnails(true);
         }
         self->m_panel->window()->create();
     });
 }
 
-void WindowSwitcherController::loadThumbnails()
+void WindowSwitcherController::loadThumbnails(bool forClosedPanel)
 {
     if (m_previewKind && m_previewKind() == WindowPreviewKind::icon)
         return;
@@ -381,12 +410,12 @@ void WindowSwitcherController::loadThumbnails()
     QPointer<WindowSwitcherController> weak(this);
     WindowPreviewing *previewer = m_previewer;
     auto started = std::make_shared<bool>(false);
-    const auto pass = [weak, previewer, items, started] {
+    const auto pass = [weak, previewer, items, started, forClosedPanel] {
         if (!weak || std::exchange(*started, true))
             return;
         if (auto *batching = dynamic_cast<WindowPreviewBatching *>(previewer)) {
-            batching->thumbnails(items, [weak, batching, items](const WindowPreviewBatch &batch) {
-                if (!weak || weak->m_sessionState == SwitcherSessionState::inactive)
+            batching->thumbnails(items, [weak, batching, items, forClosedPanel](const WindowPreviewBatch &batch) {
+                if (!weak || (!forClosedPanel && weak->m_sessionState == SwitcherSessionState::inactive))
                     return;
                 QSet<qint64> kept;
                 for (const WindowCatalogItem &item : items) {

@@ -45,7 +45,11 @@ struct ScreenInfo;
  * from it unless the user has moved it, and the thumbnail pass follows. The modifier is first sampled 35 ms after the chord, then every 16 ms; its
  * release commits: the selected window is focused and the panel hidden, or, when focusing fails,
  * the panel stays with the error line. releaseDelay after a session ends (unless another starts)
- * the thumbnails are dropped everywhere and the panel releases its scene graph. Thumbnail passes are never cancelled: a pass that ends
+ * the panel releases its scene graph and the pictures only the catalogue and the preview cache
+ * held go; the listed items keep theirs, and a reading of the windows keeps a listed window's
+ * picture until a new one arrives, so every chord shows the last pictures at once and a picture
+ * that arrives the same changes nothing. The panel made ahead of the first chord takes its
+ * pictures then, in the background. Thumbnail passes are never cancelled: a pass that ends
  * after the session writes nothing. Timers run on the Scheduler and hold the controller weakly.
  *
  * The listed items are filtered once per change of what they depend on (the catalogue reloaded
@@ -188,11 +192,15 @@ private:
     void writeThumbnail(const std::optional<QImage> &image, const QString &itemID);
     void updateLayout();
     void presentPanel();
-    void loadThumbnails();
+    /*!
+     * The thumbnail pass over the listed items; \a forClosedPanel writes its pictures while no
+     * session runs too (the panel made ahead of the first chord).
+     */
+    void loadThumbnails(bool forClosedPanel = false);
     void startReleaseWatcher();
     //! releaseClosedPanel() releaseDelay from now, unless a session starts first.
     void scheduleRelease();
-    //! Drops the pictures and the panel's drawing resources while no session runs.
+    //! Drops the panel's drawing resources and the pictures no row shows while no session runs.
     void releaseClosedPanel();
     void sampleRelease();
     [[nodiscard]] std::optional<ScreenInfo> screenUnderPointer() const;

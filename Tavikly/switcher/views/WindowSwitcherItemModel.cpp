@@ -135,22 +135,6 @@ void WindowSwitcherItemModel::setThumbnail(int row, const std::optional<QImage> 
     Q_EMIT dataChanged(changed, changed, {ThumbnailSourceRole});
 }
 
-void WindowSwitcherItemModel::dropThumbnails()
-{
-    int first = -1;
-    int last = -1;
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (!m_rows.at(row).item.thumbnail)
-            continue;
-        m_rows[row].item.thumbnail.reset();
-        m_rows[row].thumbnailVersion = ++m_revision;
-        first = first < 0 ? int(row) : first;
-        last = int(row);
-    }
-    if (first >= 0)
-        Q_EMIT dataChanged(index(first), index(last), {ThumbnailSourceRole});
-}
-
 int WindowSwitcherItemModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

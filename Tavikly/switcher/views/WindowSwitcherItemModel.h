@@ -55,8 +55,6 @@ public:
     void setItems(const QList<WindowCatalogItem> &items);
     //! Gives row \a row its new thumbnail.
     void setThumbnail(int row, const std::optional<QImage> &image);
-    //! Forgets every row's thumbnail, so the pictures' memory can go while the panel is closed.
-    void dropThumbnails();
 
     //! The picture \a kind ("thumbnail" or "icon") of the listed item \a itemID.
     [[nodiscard]] QImage image(const QString &kind, const QString &itemID) const;

@@ -52,7 +52,8 @@ WindowSwitcherPanel::WindowSwitcherPanel(SwitcherPanelHost &host)
         return;
     }
     QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(host.panelViewSource())}, {QStringLiteral("showsBackdrop"), m_coversVisibleFrame}});
+        {{QStringLiteral("controller"), QVariant::fromValue(host.panelViewSource())}, {QStringLiteral("showsBackdrop"), m_coversVisibleFrame},
+         {QStringLiteral("animates"), false}});
     m_view = qobject_cast<QQuickItem *>(object);
     if (!m_view) {
         delete object;
@@ -66,6 +67,9 @@ WindowSwitcherPanel::WindowSwitcherPanel(SwitcherPanelHost &host)
         if (!m_awaitingFrame)
             return;
         m_awaitingFrame = false;
+        // Shown as it stands; from here on a change of the selection eases.
+        if (m_view)
+            m_view->setProperty("animates", true);
         for (const auto &work : std::exchange(m_afterFrame, {}))
             work();
     }, Qt::QueuedConnection);
@@ -197,6 +201,9 @@ void WindowSwitcherPanel::hide()
     m_afterFrame.clear();
     releaseInput();
     m_window->hide();
+    // The next session's selection is set while closed: shown in place, not eased from this one's.
+    if (m_view)
+        m_view->setProperty("animates", false);
 }
 
 void WindowSwitcherPanel::releaseInput()

@@ -35,6 +35,11 @@ Item {
 
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
 
+    // Whether a change moves smoothly: not while the panel is closed or drawing its first frame,
+    // so a session's selection is shown in place at once, never eased in from the last one's.
+    property bool animates: true
+    readonly property bool eases: TMotion.enabled && animates
+
     // Where the pointer rested when the panel appeared (global); the panel tells at each
     // appearance. Until then every hover counts as a move.
     property point pointerAtAppearance
@@ -214,7 +219,7 @@ Item {
                     // A new selection is centred in the visible rows (within the content's bounds),
                     // eased over 0.13 s, at once under reduced motion; the first one is not animated.
                     readonly property string selectedID: root.controller.selectedID
-                    onSelectedIDChanged: centreSelection(TMotion.enabled)
+                    onSelectedIDChanged: centreSelection(root.eases)
                     Component.onCompleted: centreSelection(false)
                     // The panel grows to its rows after the first selection was placed: placed
                     // again, rows that now fit are no longer left scrolled above the view.
@@ -280,7 +285,7 @@ Item {
                             height: grid.cardHeight + grid.cardChromeHeight
                             x: (grid.cardWidth - width) / 2
                             scale: cell.selected ? 1.015 : 1
-                            Behavior on scale { enabled: TMotion.enabled; NumberAnimation { duration: 130; easing.type: Easing.OutQuad } }
+                            Behavior on scale { enabled: root.eases; NumberAnimation { duration: 130; easing.type: Easing.OutQuad } }
 
                             Rectangle {
                                 anchors.fill: parent
@@ -288,7 +293,7 @@ Item {
                                 color: cell.selected ? root.withAlpha(TColor.violetText, 0.2) : root.withAlpha(TToken.textPrimary, 0.045)
                                 border.width: cell.selected ? 3 : 0
                                 border.color: TColor.violetText
-                                Behavior on color { enabled: TMotion.enabled; ColorAnimation { duration: 130; easing.type: Easing.OutQuad } }
+                                Behavior on color { enabled: root.eases; ColorAnimation { duration: 130; easing.type: Easing.OutQuad } }
                             }
 
                             Column {
@@ -317,6 +322,10 @@ Item {
                                         anchors.fill: parent
                                         visible: preview.showsThumbnail
                                         source: cell.thumbnailSource
+                                        // Scaled to the card once, as it loads: each frame then
+                                        // copies it unscaled, and a frame that draws every card
+                                        // again (the panel appearing) stays cheap.
+                                        sourceSize: Qt.size(grid.cardWidth, grid.cardHeight)
                                         fillMode: Image.PreserveAspectFit
                                         asynchronous: true
                                         cache: false

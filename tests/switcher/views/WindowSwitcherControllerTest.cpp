@@ -704,10 +704,11 @@ private Q_SLOTS:
         QVERIFY(thumbnail(QStringLiteral("D")) != pictureOfD);
     }
 
-    void closedPanelLetsThePicturesGo()
+    void closedPanelKeepsOnlyTheListedPictures()
     {
-        // releaseDelay after a session the thumbnails go from every holder; a session begun
-        // before that keeps them.
+        // releaseDelay after a session the copies the catalogue and the preview cache held go;
+        // the listed windows keep theirs for the next chord. A session begun before that
+        // changes nothing.
         Fixture f;
         QImage picture(8, 8, QImage::Format_ARGB32);
         picture.fill(Qt::blue);
@@ -731,13 +732,71 @@ private Q_SLOTS:
         f.controller.dismiss();
         f.scheduler.advance(WindowSwitcherController::releaseDelay);
 
-        QCOMPARE(picturesShown(), 0);
+        QCOMPARE(picturesShown(), 3);
         for (const WindowCatalogItem &item : f.controller.filteredItems())
-            QVERIFY(!item.thumbnail);
+            QVERIFY(item.thumbnail);
         for (const WindowCatalogItem &item : f.catalog.items())
             QVERIFY(!item.thumbnail);
         QCOMPARE(f.previews.prunes, (QList<QSet<qint64>>{{}}));
         QCOMPARE(model.count(), 3);
+    }
+
+    void lastPicturesShowAtOnceAndOnlyChangedOnesAreRedrawn_data()
+    {
+        QTest::addColumn<int>("millisecondsBetween");
+        QTest::newRow("the next moment") << 0;
+        QTest::newRow("after the panel let its drawing go") << int(std::chrono::milliseconds(WindowSwitcherController::releaseDelay).count() * 2);
+    }
+
+    void lastPicturesShowAtOnceAndOnlyChangedOnesAreRedrawn()
+    {
+        // Reading the windows again gives no pictures: a later chord's rows still show the last
+        // ones before any capture answers, and a capture that brings the same picture again
+        // changes no row; only a window that looks different is drawn anew.
+        QFETCH(int, millisecondsBetween);
+        Fixture f;
+        WindowSwitcherItemModel &model = *f.controller.itemModel();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto pictureOf = [](QColor colour) {
+            QImage picture(8, 8, QImage::Format_ARGB32);
+            picture.fill(colour);
+            return picture;
+        };
+        const auto answer = [&](const QList<QColor> &colours) {
+            WindowPreviewBatch batch;
+            for (qsizetype i = 0; i < colours.size(); ++i)
+                batch.thumbnails.insert(i + 1, pictureOf(colours.at(i)));
+            f.previews.pendingBatches.takeFirst()(batch);
+        };
+        const auto sources = [&] {
+            QStringList shown;
+            for (int row = 0; row < model.rowCount(); ++row)
+                shown.append(model.data(model.index(row), WindowSwitcherItemModel::ThumbnailSourceRole).toString());
+            return shown;
+        };
+        f.controller.activate(false);
+        f.scheduler.runPending();
+        answer({Qt::red, Qt::green, Qt::blue});
+        const QStringList first = sources();
+        QVERIFY(!first.contains(QString()));
+        f.controller.dismiss();
+        f.scheduler.advance(std::chrono::milliseconds(millisecondsBetween));
+
+        f.controller.activate(false);
+
+        QVERIFY(f.previews.pendingBatches.isEmpty());
+        QCOMPARE(sources(), first);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        f.scheduler.runPending();
+        // Captured anew, alike but for B.
+        answer({Qt::red, Qt::yellow, Qt::blue});
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().at(0).value<QModelIndex>().row(), 1);
+        const QStringList second = sources();
+        QCOMPARE(second.at(0), first.at(0));
+        QVERIFY(second.at(1) != first.at(1));
+        QCOMPARE(second.at(2), first.at(2));
+        QCOMPARE(f.controller.filteredItems().at(1).thumbnail->pixel(0, 0), QColor(Qt::yellow).rgb());
     }
 };
 

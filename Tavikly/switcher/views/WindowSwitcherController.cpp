@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSet>
+#include <QtMath>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -22,12 +23,26 @@
 
 namespace
 {
-//! Whether \a a and \a b show the same pixels: a window that did not change is captured alike.
-bool samePicture(const std::optional<QImage> &a, const std::optional<QImage> &b)
+//! \a image as kept between sessions: no larger than \a bound, alike every time for alike pixels.
+QImage keptPicture(const QImage &image, QSize bound)
 {
-    if (!a || !b)
-        return !a && !b;
-    return a->cacheKey() == b->cacheKey() || *a == *b;
+    const QSize size = image.size().scaled(bound, Qt::KeepAspectRatio);
+    if (size.isEmpty() || (size.width() >= image.width() && size.height() >= image.height()))
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+//! Whether \a arrived shows what \a shown does: a window that did not change is captured alike.
+bool samePicture(const std::optional<QImage> &shown, const std::optional<QImage> &arrived)
+{
+    if (!shown || !arrived)
+        return !shown && !arrived;
+    if (shown->cacheKey() == arrived->cacheKey())
+        return true;
+    // A picture kept at the card's size is compared at that size, scaled as it was.
+    if (shown->size() != arrived->size() && shown->width() <= arrived->width() && shown->height() <= arrived->height())
+        return *shown == arrived->scaled(shown->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return *shown == *arrived;
 }
 } // namespace
 
@@ -53,6 +68,7 @@ WindowSwitcherController::~WindowSwitcherController()
     m_releaseWatcher.cancel();
     m_release.cancel();
     m_relist.cancel();
+    m_shrink.cancel();
     // The panel's view reads the controller; it goes first.
     m_panel.reset();
 }
@@ -290,11 +306,34 @@ void WindowSwitcherController::releaseClosedPanel()
         batching->pruneCache({});
     if (m_panel)
         m_panel->releaseResources();
+    shrinkKeptPictures(0);
 #ifdef __GLIBC__
     // What the drawing held was large blocks freed in the middle of the heap: given back to the
     // system here, or the process keeps them as its own.
     malloc_trim(0);
 #endif
+}
+
+void WindowSwitcherController::shrinkKeptPictures(qsizetype from)
+{
+    const QSize card(qFloor(m_gridLayout.cardSize.width), qFloor(m_gridLayout.cardSize.height));
+    for (qsizetype row = from; row < m_filteredItems.size(); ++row) {
+        const std::optional<QImage> &picture = m_filteredItems.at(row).thumbnail;
+        if (!picture)
+            continue;
+        const QImage kept = keptPicture(*picture, card);
+        if (kept.cacheKey() == picture->cacheKey())
+            continue;
+        m_filteredItems[row].thumbnail = kept;
+        m_itemModel->setThumbnail(int(row), kept);
+        // One picture per turn: a chord that comes meanwhile waits for one scaling at most.
+        m_shrink = m_scheduler.post([self = QPointer<WindowSwitcherController>(this), row] {
+            if (self && self->m_sessionState == SwitcherSessionState::inactive)
+                self->shrinkKeptPictures(row + 1);
+        });
+        return;
+    }
+    m_shrink = {};
 }
 
 void WindowSwitcherController::showStaticPanel()
@@ -314,6 +353,8 @@ void WindowSwitcherController::startSession(bool restrictToVisibleWindows, bool 
     m_release = {};
     m_relist.cancel();
     m_relist = {};
+    m_shrink.cancel();
+    m_shrink = {};
     if (readsWindows)
         m_catalog.refresh();
     const bool queryReset = !m_query.isEmpty();
@@ -426,6 +467,9 @@ void WindowSwitcherController::loadThumbnails(bool forClosedPanel)
                         kept.insert(item.identity.windowNumber);
                 }
                 batching->pruneCache(kept);
+                // Taken for the closed panel: kept at the size the cards show them.
+                if (forClosedPanel && weak->m_sessionState == SwitcherSessionState::inactive)
+                    weak->shrinkKeptPictures(0);
             });
             return;
         }

@@ -46,7 +46,7 @@ struct ScreenInfo;
  * release commits: the selected window is focused and the panel hidden, or, when focusing fails,
  * the panel stays with the error line. releaseDelay after a session ends (unless another starts)
  * the panel releases its scene graph and the pictures only the catalogue and the preview cache
- * held go; the listed items keep theirs, and a reading of the windows keeps a listed window's
+ * held go; the listed items keep theirs, scaled down to the card, and a reading of the windows keeps a listed window's
  * picture until a new one arrives, so every chord shows the last pictures at once and a picture
  * that arrives the same changes nothing. The panel made ahead of the first chord takes its
  * pictures then, in the background. Thumbnail passes are never cancelled: a pass that ends
@@ -202,6 +202,8 @@ private:
     void scheduleRelease();
     //! Drops the panel's drawing resources and the pictures no row shows while no session runs.
     void releaseClosedPanel();
+    //! Scales the listed pictures from row \a from on down to the card, one per turn while no session runs.
+    void shrinkKeptPictures(qsizetype from);
     void sampleRelease();
     [[nodiscard]] std::optional<ScreenInfo> screenUnderPointer() const;
 
@@ -234,6 +236,7 @@ private:
     Scheduler::Handle m_releaseWatcher;
     Scheduler::Handle m_release;
     Scheduler::Handle m_relist;
+    Scheduler::Handle m_shrink;
     SwitcherSessionState m_sessionState = SwitcherSessionState::inactive;
     std::optional<QString> m_selectedID;
     std::optional<QString> m_errorMessage;

@@ -798,6 +798,46 @@ private Q_SLOTS:
         QCOMPARE(second.at(2), first.at(2));
         QCOMPARE(f.controller.filteredItems().at(1).thumbnail->pixel(0, 0), QColor(Qt::yellow).rgb());
     }
+
+    void keptPicturesShrinkToTheCardAndStillMatch()
+    {
+        // Between sessions a picture is kept at the size its card shows it, one per turn; the
+        // same window captured again at full size is still the same picture, and draws nothing.
+        Fixture f;
+        WindowSwitcherItemModel &model = *f.controller.itemModel();
+        const auto answer = [&](const QList<QColor> &colours) {
+            WindowPreviewBatch batch;
+            for (qsizetype i = 0; i < colours.size(); ++i) {
+                QImage picture(1280, 800, QImage::Format_ARGB32);
+                picture.fill(colours.at(i));
+                // A line across, so the scaling has detail to keep.
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, 400, qRgb(255, 255, 255));
+                batch.thumbnails.insert(i + 1, picture);
+            }
+            f.previews.pendingBatches.takeFirst()(batch);
+        };
+        f.controller.activate(false);
+        f.scheduler.runPending();
+        answer({Qt::red, Qt::green, Qt::blue});
+        f.controller.dismiss();
+        f.scheduler.advance(WindowSwitcherController::releaseDelay);
+        f.scheduler.runPending();
+
+        const Size card = f.controller.gridLayout().cardSize;
+        for (const WindowCatalogItem &item : f.controller.filteredItems()) {
+            QVERIFY(item.thumbnail);
+            QVERIFY(item.thumbnail->width() <= card.width && item.thumbnail->height() <= card.height);
+            QVERIFY(item.thumbnail->width() >= card.width - 1 || item.thumbnail->height() >= card.height - 1);
+        }
+        f.controller.activate(false);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        f.scheduler.runPending();
+        answer({Qt::red, Qt::yellow, Qt::blue});
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(f.controller.filteredItems().at(1).thumbnail->size(), QSize(1280, 800));
+    }
 };
 
 QTEST_GUILESS_MAIN(WindowSwitcherControllerTest)

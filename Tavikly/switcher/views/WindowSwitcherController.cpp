@@ -295,23 +295,22 @@ void WindowSwitcherController::scheduleRelease()
 void WindowSwitcherController::releaseClosedPanel()
 {
     m_release = {};
+    if (m_panel)
+        m_panel->releaseResources();
+    keepOnlyListedPictures();
+}
+
+void WindowSwitcherController::keepOnlyListedPictures()
+{
     // The listed pictures stay, one copy shared by the rows and the listed items, for the next
-    // chord to show at once; the catalogue's and the preview cache's (stale by now) go, and so
-    // does what the panel drew with.
+    // chord to show at once; the catalogue's and the preview cache's (stale by now) go.
     for (const WindowCatalogItem &item : m_catalog.items()) {
         if (item.thumbnail)
             m_catalog.updateThumbnail(std::nullopt, item.id());
     }
     if (auto *batching = dynamic_cast<WindowPreviewBatching *>(m_previewer))
         batching->pruneCache({});
-    if (m_panel)
-        m_panel->releaseResources();
     shrinkKeptPictures(0);
-#ifdef __GLIBC__
-    // What the drawing held was large blocks freed in the middle of the heap: given back to the
-    // system here, or the process keeps them as its own.
-    malloc_trim(0);
-#endif
 }
 
 void WindowSwitcherController::shrinkKeptPictures(qsizetype from)
@@ -334,6 +333,11 @@ void WindowSwitcherController::shrinkKeptPictures(qsizetype from)
         return;
     }
     m_shrink = {};
+#ifdef __GLIBC__
+    // The pictures and what the drawing held were large blocks freed in the middle of the heap:
+    // given back to the system here, or the process keeps them as its own.
+    malloc_trim(0);
+#endif
 }
 
 void WindowSwitcherController::showStaticPanel()
@@ -469,7 +473,7 @@ void WindowSwitcherController::loadThumbnails(bool forClosedPanel)
                 batching->pruneCache(kept);
                 // Taken for the closed panel: kept at the size the cards show them.
                 if (forClosedPanel && weak->m_sessionState == SwitcherSessionState::inactive)
-                    weak->shrinkKeptPictures(0);
+                    weak->keepOnlyListedPictures();
             });
             return;
         }

@@ -202,6 +202,11 @@ private:
     void scheduleRelease();
     //! Drops the panel's drawing resources and the pictures no row shows while no session runs.
     void releaseClosedPanel();
+    /*!
+     * Drops the catalogue's and the preview cache's pictures and scales the listed ones down to
+     * their cards, then gives the freed memory back; while no session runs.
+     */
+    void keepOnlyListedPictures();
     //! Scales the listed pictures from row \a from on down to the card, one per turn while no session runs.
     void shrinkKeptPictures(qsizetype from);
     void sampleRelease();

@@ -322,10 +322,6 @@ Item {
                                         anchors.fill: parent
                                         visible: preview.showsThumbnail
                                         source: cell.thumbnailSource
-                                        // Scaled to the card once, as it loads: each frame then
-                                        // copies it unscaled, and a frame that draws every card
-                                        // again (the panel appearing) stays cheap.
-                                        sourceSize: Qt.size(grid.cardWidth, grid.cardHeight)
                                         fillMode: Image.PreserveAspectFit
                                         asynchronous: true
                                         cache: false

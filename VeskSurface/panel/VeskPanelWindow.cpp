@@ -2,6 +2,7 @@
 #include "VeskPanelWindow.h"
 
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPlatformSurfaceEvent>
 
 VeskPanelWindow::VeskPanelWindow(QWindow *parent)
@@ -22,6 +23,9 @@ bool VeskPanelWindow::event(QEvent *event)
     case QEvent::PlatformSurface:
         if (static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
             Q_EMIT nativeWindowMade();
+        break;
+    case QEvent::Move:
+        Q_EMIT placed(static_cast<QMoveEvent *>(event)->pos());
         break;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);

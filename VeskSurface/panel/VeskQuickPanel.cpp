@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace
 {
 Q_LOGGING_CATEGORY(lcVeskPanel, "tavikly.vesk.panel")
@@ -32,6 +34,26 @@ constexpr Qt::WindowFlags passiveFlags = Qt::Tool | Qt::FramelessWindowHint | Qt
 bool isEmpty(const QRectF &rect)
 {
     return !(rect.width() > 0 && rect.height() > 0);
+}
+
+//! Room beyond the chrome's ends for the spring's overshoot, beside and below it.
+constexpr qreal overshootMargin = 8;
+//! Qt's own bound on a window's size: no bound at all.
+constexpr int unboundedSize = (1 << 24) - 1;
+
+//! \a a and \a b together; an empty one adds nothing.
+QRectF joinedRects(const QRectF &a, const QRectF &b)
+{
+    if (isEmpty(a))
+        return b;
+    return isEmpty(b) ? a : a.united(b);
+}
+
+//! Whether two frames are the same to the pixel.
+bool sameToThePixel(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.x() - b.x()) < 0.5 && std::abs(a.y() - b.y()) < 0.5 && std::abs(a.width() - b.width()) < 0.5
+        && std::abs(a.height() - b.height()) < 0.5;
 }
 
 //! \a rect in the window's native pixels, grown to whole pixels.
@@ -93,10 +115,10 @@ void VeskQuickPanel::setUp(Vesk &surface, const ScreenInfo &screen)
         // Opaque: the bounding shape leaves only the chrome, so the black never shows.
         window->setColor(Qt::black);
     }
-    window->setGeometry(geometry);
-    window->setMinimumSize(geometry.size());
-    window->setMaximumSize(geometry.size());
-    window->setRouting([this](const QPointF &point) { return !isEmpty(m_interactive) && m_interactive.contains(point); },
+    m_container = geometry;
+    m_windowGeometry = QRect();
+    window->setRouting(
+        [this](const QPointF &point) { return !isEmpty(m_interactive) && m_interactive.contains(point + windowOffset()); },
                        [this] { return m_captures && m_captures(); },
                        [this] {
                            if (m_onClick)
@@ -112,10 +134,17 @@ void VeskQuickPanel::setUp(Vesk &surface, const ScreenInfo &screen)
     QObject *made = component.createWithInitialProperties({{QStringLiteral("vesk"), QVariant::fromValue(&surface)}});
     m_view = qobject_cast<QQuickItem *>(made);
     m_outline.clear();
+    m_frame.clear();
     if (m_view) {
         m_view->setParent(m_root);
         m_view->setParentItem(m_root);
         m_view->setSize(geometry.size());
+        // The chrome as drawn moves the window's edges: grown on its way out, shrunk once settled.
+        m_frame = m_view->findChild<QQuickItem *>(QStringLiteral("veskChromeFrame"));
+        if (m_frame) {
+            for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
+                connect(m_frame, signal, this, &VeskQuickPanel::fitWindow);
+        }
     } else {
         delete made;
         qCWarning(lcVeskPanel) << "The surface's root view could not be made:" << component.errorString();
@@ -128,8 +157,10 @@ void VeskQuickPanel::setUp(Vesk &surface, const ScreenInfo &screen)
                              [this] { dragExit(); }, [this](const QList<QUrl> &urls) { return drop(urls); });
 
     connect(window, &VeskPanelWindow::nativeWindowMade, this, &VeskQuickPanel::applyWindowState);
+    connect(window, &VeskPanelWindow::placed, this, &VeskQuickPanel::followWindowMove);
     if (!m_translucent)
         connect(window, &QQuickWindow::afterAnimating, this, &VeskQuickPanel::applyBoundingShape);
+    fitWindow();
     window->create();
     Q_EMIT windowMade(window);
 }
@@ -253,14 +284,17 @@ QSizeF VeskQuickPanel::containerSize() const
 void VeskQuickPanel::setInteractiveBounds(const QRectF &bounds)
 {
     m_interactive = bounds;
+    fitWindow();
     applyInputShape();
 }
 
 void VeskQuickPanel::setDragReceptionBounds(const QRectF &bounds)
 {
     m_dragReception = bounds;
-    if (m_dragWidened)
+    if (m_dragWidened) {
+        fitWindow();
         applyInputShape();
+    }
 }
 
 void VeskQuickPanel::setClickHandlers(std::function<bool()> capturesPrimaryClick, std::function<void()> onPrimaryClick)
@@ -313,13 +347,14 @@ void VeskQuickPanel::applyInputShape()
         return;
     const qreal scale = m_window->devicePixelRatio();
     QList<QRect> rects;
+    const QPointF offset = windowOffset();
     // Hidden takes no clicks, even on a panel a superseded hide left open.
     if (m_surface && m_surface->state() != VeskState::hidden) {
         if (!isEmpty(m_interactive))
-            rects << native(m_interactive, scale);
+            rects << native(m_interactive.translated(-offset), scale);
         const QRectF reception = receptionRect();
         if (m_dragWidened && !isEmpty(reception) && !m_interactive.contains(reception))
-            rects << native(reception, scale);
+            rects << native(reception.translated(-offset), scale);
     }
     if (rects == m_inputShape)
         return;
@@ -361,7 +396,7 @@ QRectF VeskQuickPanel::receptionRect() const
 QRegion VeskQuickPanel::receptionRegion()
 {
     const qreal scale = m_window->devicePixelRatio();
-    const QRectF reception = receptionRect();
+    const QRectF reception = receptionRect().translated(-windowOffset());
     const QRectF area = reception.adjusted(Vesk::boundsGrowth, Vesk::boundsGrowth, -Vesk::boundsGrowth, -Vesk::boundsGrowth);
     if (!m_outlineRegion.made || isEmpty(area))
         return native(reception, scale);
@@ -385,6 +420,7 @@ void VeskQuickPanel::beginDrag()
     if (!m_window)
         return;
     m_dragWidened = true;
+    fitWindow();
     applyInputShape();
     applyBoundingShape();
     if (!m_dragPollTask.isPending())
@@ -413,6 +449,7 @@ void VeskQuickPanel::endDrag()
     if (!m_dragWidened)
         return;
     m_dragWidened = false;
+    fitWindow();
     applyInputShape();
     applyBoundingShape();
 }
@@ -439,6 +476,67 @@ void VeskQuickPanel::dragExit()
 bool VeskQuickPanel::drop(const QList<QUrl> &urls)
 {
     return m_surface && m_surface->dropFiles(urls);
+}
+
+QRectF VeskQuickPanel::windowBounds() const
+{
+    return m_window ? QRectF(m_windowGeometry.translated(-m_container.topLeft())) : QRectF();
+}
+
+QPointF VeskQuickPanel::windowOffset() const
+{
+    return m_root ? -m_root->position() : QPointF();
+}
+
+QRectF VeskQuickPanel::shownFrame() const
+{
+    if (!m_frame || !m_view)
+        return {};
+    return m_frame->mapRectToItem(m_view, QRectF(0, 0, m_frame->width(), m_frame->height()));
+}
+
+void VeskQuickPanel::fitWindow()
+{
+    if (!m_window || !m_root)
+        return;
+    const QRectF shown = shownFrame();
+    const QRectF target = m_surface ? m_surface->lastReportedChromeBounds() : QRectF();
+    QRectF wanted = joinedRects(joinedRects(shown, target), m_interactive);
+    if (m_dragWidened)
+        wanted = joinedRects(wanted, receptionRect());
+    if (isEmpty(wanted)) // nothing reported yet: a point at the top centre
+        wanted = QRectF(m_size.width() / 2.0, 0, 1, 1);
+    // The top edge is the screen's: the chrome overshoots only sideways and downwards.
+    wanted.adjust(-overshootMargin, 0, overshootMargin, overshootMargin);
+    QRect geometry = (wanted & QRectF(QPointF(0, 0), QSizeF(m_size))).toAlignedRect().translated(m_container.topLeft());
+    // While the chrome moves the window only grows: what it leaves behind is still drawn on its way.
+    const bool settled = isEmpty(target) || isEmpty(shown) || sameToThePixel(shown, target);
+    if (!settled && m_windowGeometry.isValid())
+        geometry = geometry.united(m_windowGeometry);
+    if (geometry == m_windowGeometry)
+        return;
+    m_windowGeometry = geometry;
+    // The size hints bound the window manager's resizing: opened up, then closed on the new size.
+    m_window->setMaximumSize(QSize(unboundedSize, unboundedSize));
+    m_window->setMinimumSize(QSize(0, 0));
+    m_window->setGeometry(geometry);
+    m_window->setMinimumSize(geometry.size());
+    m_window->setMaximumSize(geometry.size());
+    // Not on screen yet: nothing can jump, so the view takes its place now rather than at the move.
+    if (!m_window->isVisible())
+        followWindowMove(geometry.topLeft());
+}
+
+void VeskQuickPanel::followWindowMove(QPoint position)
+{
+    if (!m_root)
+        return;
+    const QPointF place = m_container.topLeft() - position;
+    if (m_root->position() == place)
+        return;
+    m_root->setPosition(place);
+    applyInputShape();
+    applyBoundingShape();
 }
 
 void VeskQuickPanel::requestRebuild()

@@ -27,11 +27,17 @@ class VeskDragInterceptor;
 class VeskPanelWindow;
 
 /*!
- * \brief The surface's panel as a Qt Quick window: the top half of a screen, frameless, above
- * every window on every desktop, taking the pointer only where the surface says.
+ * \brief The surface's panel as a Qt Quick window over part of a screen's top half, frameless,
+ * above every window on every desktop, taking the pointer only where the surface says.
  *
- * The window holds the root view (VeskView, made in \a engine) under a root item whose opacity
- * fades, with a clear drag-receiving item over it. What Qt's window cannot do, PanelWindowing
+ * The root view (VeskView, made in \a engine) lays out over the top half of the screen (the
+ * container), under a root item whose opacity fades, with a clear drag-receiving item over it.
+ * The window covers only the part of that half the surface can show now: the chrome as drawn,
+ * where it is going, the rectangles that take the pointer (and, while a file drag runs, the one
+ * that takes drops), with a margin for the spring's overshoot. It grows as soon as the surface
+ * heads for a larger chrome and shrinks once the chrome has settled smaller, so its backing store
+ * never holds a half screen for a notch that shows a strip; the root item is offset so that the
+ * view keeps its place on screen wherever the window stands. What Qt's window cannot do, PanelWindowing
  * does: the panel states, the input shape (the interactive rectangle; widened to the
  * drag-reception one while a file drag runs; empty while the surface is hidden, so a panel a
  * superseded hide left open swallows no click), the focus hand-over and, without a compositing
@@ -78,6 +84,8 @@ public:
     //! The rectangles the surface handed over last.
     [[nodiscard]] QRectF interactiveBounds() const { return m_interactive; }
     [[nodiscard]] QRectF dragReceptionBounds() const { return m_dragReception; }
+    //! Where the window stands in the container (the view's coordinates); empty without a panel.
+    [[nodiscard]] QRectF windowBounds() const;
     //! What the window's input shape holds now, in window coordinates.
     [[nodiscard]] QList<QRect> inputShape() const;
     //! Whether a file drag has widened the input shape.
@@ -101,6 +109,14 @@ private:
     void endDrag();
     void pollDrag();
     void requestRebuild();
+    //! Sizes the window to what the surface can show now and where it is heading.
+    void fitWindow();
+    //! Places the root item so that the view keeps its place, the window now standing at \a position.
+    void followWindowMove(QPoint position);
+    //! The chrome as drawn now (between the springs' ends), in the container.
+    [[nodiscard]] QRectF shownFrame() const;
+    //! The window's position in the container, in logical pixels.
+    [[nodiscard]] QPointF windowOffset() const;
     [[nodiscard]] QRectF receptionRect() const;
     //! What the bounding shape takes in for a drag: the reception area in the outline's form.
     [[nodiscard]] QRegion receptionRegion();
@@ -119,6 +135,12 @@ private:
     QPointer<QQuickItem> m_view;
     std::optional<ScreenInfo> m_screen;
     QSize m_size;
+    //! The container (the screen's top half) in native pixels.
+    QRect m_container;
+    //! The window's geometry last asked for, in native pixels.
+    QRect m_windowGeometry;
+    //! The chrome's frame item in the view, whose animated geometry is what is drawn.
+    QPointer<QQuickItem> m_frame;
     bool m_translucent = false;
     QRectF m_interactive;
     QRectF m_dragReception;

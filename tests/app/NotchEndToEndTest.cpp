@@ -87,11 +87,35 @@ private:
         return window.isValid() && driven.atspi.find(window, QString(), name).isValid();
     }
 
-    //! The one rectangle of \a window's input shape, or an empty one.
+    //! \a window's \a kind of shape, in root coordinates.
+    static QList<QRect> shapeOnScreen(const DrivenApp &driven, xcb_window_t window, X11Fixture::ShapeKind kind)
+    {
+        const QPoint origin = driven.x11.clientGeometry(window).value_or(QRect()).topLeft();
+        QList<QRect> rects = driven.x11.shape(window, kind);
+        for (QRect &rect : rects)
+            rect.translate(origin);
+        return rects;
+    }
+
+    //! The one rectangle of \a window's input shape in root coordinates, or an empty one.
     static QRect inputShape(const DrivenApp &driven, xcb_window_t window)
     {
-        const QList<QRect> rects = driven.x11.shape(window, X11Fixture::ShapeKind::input);
+        const QList<QRect> rects = shapeOnScreen(driven, window, X11Fixture::ShapeKind::input);
         return rects.size() == 1 ? rects.constFirst() : QRect();
+    }
+
+    /*!
+     * Whether the notch's \a window holds what it shows and no more: centred on the top edge,
+     * over \a shown (and the rectangle taking the pointer), within the spring's overshoot
+     * margin of them, where the half screen it is laid out in was once a 1920 × 540 window.
+     */
+    static bool holdsOnly(const DrivenApp &driven, xcb_window_t window, const QRect &shown, QRect *read)
+    {
+        *read = driven.x11.clientGeometry(window).value_or(QRect());
+        const QRect taking = inputShape(driven, window);
+        const QRect needed = (shown | taking) & QRect(0, 0, primary.width(), primary.height() / 2);
+        return read->top() == 0 && qAbs(2 * read->x() + read->width() - primary.width()) <= 1 && read->contains(needed)
+            && needed.adjusted(-8, 0, 8, 8).contains(*read);
     }
 
     //! A window at \a geometry that prints the clicks it gets, to see clicks the notch leaves reach it.
@@ -166,18 +190,22 @@ private Q_SLOTS:
         // The main window settled in front first: the focus the pinned notch gives back is its.
         QVERIFY(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == driven.window; }));
 
-        // At rest: the panel over the primary monitor's top half, taking the pointer only at the
-        // notch, centred on the top edge, and never the focus.
+        // At rest: the panel taking the pointer only at the notch, centred on the top edge, and
+        // never the focus.
         xcb_window_t panel = XCB_WINDOW_NONE;
         QVERIFY2(X11Fixture::waitFor([&] { return (panel = driven.x11.findWindowByTitle(shellName)) != XCB_WINDOW_NONE; }),
                  "no notch panel came");
-        QVERIFY(X11Fixture::waitFor([&] { return driven.x11.clientGeometry(panel) == QRect(0, 0, 1920, 540); }));
         QRect resting;
         QVERIFY2(X11Fixture::waitFor([&] {
                      resting = inputShape(driven, panel);
                      return !resting.isEmpty() && 2 * resting.x() + resting.width() == primary.width() && resting.top() <= 0;
                  }),
-                 qPrintable(QDebug::toString(driven.x11.shape(panel, X11Fixture::ShapeKind::input))));
+                 qPrintable(QDebug::toString(shapeOnScreen(driven, panel, X11Fixture::ShapeKind::input))));
+        // Its window holds the resting notch, not the half screen the notch is laid out in.
+        QRect window;
+        QVERIFY2(X11Fixture::waitFor([&] { return holdsOnly(driven, panel, resting, &window); }), qPrintable(QDebug::toString(window)));
+        QVERIFY2(window.width() < 450 && window.height() <= 48, qPrintable(QDebug::toString(window)));
+        const QRect restingWindow = window;
         QVERIFY(driven.x11.activeWindow() != panel);
         QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("Open Tavikly Notch")); }));
 
@@ -186,6 +214,10 @@ private Q_SLOTS:
         QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-hover-preview")); }),
                  "the pointer over the notch showed no preview");
         QVERIFY(X11Fixture::waitFor([&] { return inputShape(driven, panel).width() >= 364; }));
+        const std::optional<QRect> preview =
+            driven.atspi.extents(driven.atspi.find(driven.notch(), QString(), QStringLiteral("tavik-notch-hover-preview")));
+        QVERIFY(preview);
+        QVERIFY2(X11Fixture::waitFor([&] { return holdsOnly(driven, panel, *preview, &window); }), qPrintable(QDebug::toString(window)));
         QVERIFY(driven.x11.activeWindow() != panel);
         driven.x11.movePointerTo(QPoint(960, 800));
         QVERIFY2(AtspiDriver::waitUntil([&] { return !showing(driven, QStringLiteral("tavik-notch-hover-preview")); }),
@@ -204,6 +236,7 @@ private Q_SLOTS:
         QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.activeWindow() == panel; }), "the pinned notch did not take the keyboard");
         // Its first page, the home page, with the empty now-playing card.
         QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("tavik-notch-home")); }), "the pinned notch showed no home page");
+        QVERIFY2(X11Fixture::waitFor([&] { return holdsOnly(driven, panel, *expanded, &window); }), qPrintable(QDebug::toString(window)));
 
         // Escape closes it.
         XTestKeyboard keyboard;
@@ -217,6 +250,8 @@ private Q_SLOTS:
         // Beside the notch, inside the panel's frame: the window beneath takes the click.
         driven.x11.movePointerTo(QPoint(960, 800));
         QVERIFY(X11Fixture::waitFor([&] { return inputShape(driven, panel) == resting; }));
+        // Closed and settled, the window is the resting one again.
+        QVERIFY2(X11Fixture::waitFor([&] { return driven.x11.clientGeometry(panel) == restingWindow; }), qPrintable(QDebug::toString(window)));
         const QRect client = *driven.x11.clientGeometry(beneath);
         QVERIFY(driven.x11.movePointerOnto(QPoint(400, 200), beneath));
         driven.x11.clickAt(QPoint(400, 200));
@@ -468,7 +503,7 @@ private Q_SLOTS:
         const auto drawnRounded = [&] {
             return X11Fixture::waitFor([&] {
                 drawn = QRegion();
-                for (const QRect &rect : driven.x11.shape(driven.x11.findWindowByTitle(shellName), X11Fixture::ShapeKind::bounding))
+                for (const QRect &rect : shapeOnScreen(driven, driven.x11.findWindowByTitle(shellName), X11Fixture::ShapeKind::bounding))
                     drawn += rect;
                 const QRect bounds = drawn.boundingRect();
                 return bounds.width() >= 500 && bounds.top() >= 0 && !drawn.contains(bounds.bottomLeft()) && !drawn.contains(bounds.bottomRight());

@@ -30,9 +30,11 @@ inline AtspiDriver::Element dragOntoNotch(DrivenApp &driven, xcb_window_t source
     // The panel takes the drag in where it will open once it has seen the drag begin (a source
     // looks for its target within both shapes, and only as the pointer moves).
     const xcb_window_t panel = x11.findWindowByTitle(QStringLiteral("tavik-notch-shell"));
+    // The shapes are the window's own, which covers only what the notch shows: read on screen.
     const auto takesIn = [&](X11Fixture::ShapeKind kind) {
+        const QPoint origin = x11.clientGeometry(panel).value_or(QRect()).topLeft();
         const QList<QRect> shape = x11.shape(panel, kind);
-        return std::any_of(shape.cbegin(), shape.cend(), [&](const QRect &rect) { return rect.contains(to); });
+        return std::any_of(shape.cbegin(), shape.cend(), [&](const QRect &rect) { return rect.translated(origin).contains(to); });
     };
     stalled = QStringLiteral("the panel did not widen for the drag");
     if (!X11Fixture::waitFor([&] { return takesIn(X11Fixture::ShapeKind::input) && takesIn(X11Fixture::ShapeKind::bounding); }))

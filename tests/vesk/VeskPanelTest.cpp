@@ -81,7 +81,18 @@ struct PanelFixture {
     }
 
     [[nodiscard]] WId id() const { return panel->window() ? panel->window()->winId() : 0; }
-    [[nodiscard]] QList<QRect> inputShape() const { return windowing.inputShapes.value(id()); }
+    //! Where the window stands in the container: the view's coordinates less the window's.
+    [[nodiscard]] QPoint windowOrigin() const { return panel->rootItem() ? -panel->rootItem()->position().toPoint() : QPoint(); }
+    //! \a point of the container (the view's coordinates) in the window's.
+    [[nodiscard]] QPoint inWindow(QPointF point) const { return point.toPoint() - windowOrigin(); }
+    //! The input shape, in the container's coordinates.
+    [[nodiscard]] QList<QRect> inputShape() const
+    {
+        QList<QRect> rects = windowing.inputShapes.value(id());
+        for (QRect &rect : rects)
+            rect.translate(windowOrigin());
+        return rects;
+    }
 };
 
 QMimeData *uriList(const QList<QUrl> &urls)
@@ -132,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(f.showCompact());
         QVERIFY(!f.panel->isTranslucent());
         QTRY_VERIFY(f.windowing.boundingShapes.value(f.id()).has_value());
-        const QRegion compact = *f.windowing.boundingShapes.value(f.id());
+        const QRegion compact = f.windowing.boundingShapes.value(f.id())->translated(f.windowOrigin());
         const QRect outline = compact.boundingRect();
         QVERIFY2(f.panel->interactiveBounds().toAlignedRect().contains(outline), qPrintable(QDebug::toString(outline)));
         QVERIFY(qAbs(outline.center().x() - 1512 / 2) <= 1);
@@ -142,7 +153,7 @@ private Q_SLOTS:
         // A file drag takes in the reception area, in the outline's form rather than as the
         // square the drawn panel would show: rounded below, within what it was grown from.
         f.windowing.startDrag();
-        const QRegion dragging = *f.windowing.boundingShapes.value(f.id());
+        const QRegion dragging = f.windowing.boundingShapes.value(f.id())->translated(f.windowOrigin());
         const QRect reception = f.panel->dragReceptionBounds().toAlignedRect();
         const QRect area = reception.marginsRemoved(QMargins(8, 8, 8, 8));
         QVERIFY(dragging.contains(outline.center()));
@@ -153,7 +164,8 @@ private Q_SLOTS:
         // The drag over, the chrome alone again.
         f.windowing.buttonHeld = false;
         f.scheduler.advance(VeskQuickPanel::dragPoll);
-        QVERIFY(f.panel->interactiveBounds().toAlignedRect().contains(f.windowing.boundingShapes.value(f.id())->boundingRect()));
+        QVERIFY(f.panel->interactiveBounds().toAlignedRect().contains(
+            f.windowing.boundingShapes.value(f.id())->translated(f.windowOrigin()).boundingRect()));
 
         // It follows the chrome as it grows.
         f.vesk->expand(1);
@@ -224,9 +236,9 @@ private Q_SLOTS:
         auto *content = qobject_cast<QQuickItem *>(f.vesk->expandedContent());
         QVERIFY(content);
         QTRY_VERIFY(content->width() > 0 && content->isVisible() && content->opacity() == 1);
-        const QPointF centre = content->mapToScene(QPointF(content->width() / 2, content->height() / 2));
+        const QPointF centre = content->mapToItem(f.panel->view(), QPointF(content->width() / 2, content->height() / 2));
         QVERIFY(f.panel->interactiveBounds().contains(centre));
-        const QPoint at = onChrome ? centre.toPoint() : QPoint(20, 300);
+        const QPoint at = f.inWindow(onChrome ? centre : QPointF(20, 300));
         QTest::mouseClick(f.panel->window(), button, {}, at);
         QCOMPARE(f.chromeTaps, taps);
         QCOMPARE(content->property("presses").toInt(), contentPresses);
@@ -291,7 +303,8 @@ private Q_SLOTS:
         QVERIFY(f.showCompact());
         f.windowing.startDrag();
         const QRectF reception = f.panel->dragReceptionBounds();
-        const QPoint at = reception.center().toPoint();
+        QTRY_VERIFY(f.panel->windowBounds().contains(reception & QRectF(QPointF(0, 0), f.panel->containerSize())));
+        const QPoint at = f.inWindow(reception.center());
         std::unique_ptr<QMimeData> data(uriList({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))}));
         QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
         QCoreApplication::sendEvent(f.panel->window(), &enter);
@@ -346,6 +359,8 @@ private Q_SLOTS:
         f.panel->setDragReceptionBounds(receptionEmpty ? QRectF() : QRectF(500, 0, 500, 190));
         QQuickWindow *window = f.panel->window();
         QTRY_VERIFY(window->isExposed());
+        QTRY_COMPARE(QRectF(f.windowOrigin(), window->size()), f.panel->windowBounds());
+        at = f.inWindow(at);
 
         std::unique_ptr<QMimeData> data(uriList(urls));
         QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});

@@ -100,6 +100,23 @@ struct PanelFixture {
         return panel.window() ? xcb_window_t(panel.window()->winId()) : xcb_window_t(XCB_WINDOW_NONE);
     }
 
+    //! The panel window's \a kind of shape as the server holds it, in root coordinates.
+    [[nodiscard]] QRegion shapeOnScreen(X11Fixture::ShapeKind kind) const
+    {
+        const QPoint origin = x11.clientGeometry(panelWindow()).value_or(QRect()).topLeft();
+        QRegion region;
+        for (const QRect &rect : x11.shape(panelWindow(), kind))
+            region += rect.translated(origin);
+        return region;
+    }
+
+    //! Whether \a window stands at the top of \a screen, centred on it.
+    [[nodiscard]] bool atTopCentre(xcb_window_t window, const QRect &screen) const
+    {
+        const std::optional<QRect> frame = x11.clientGeometry(window);
+        return frame && frame->top() == screen.top() && qAbs(2 * frame->x() + frame->width() - (2 * screen.x() + screen.width())) <= 1;
+    }
+
     //! Shows the surface compact on the screen \a width wide, faded in, its view settled.
     bool showCompact(double width = 1920)
     {
@@ -127,7 +144,7 @@ private Q_SLOTS:
             QSKIP("needs the test session's X display");
     }
 
-    void panelPlacedOverTheTopHalf_data()
+    void panelPlacedAtTheTopCentre_data()
     {
         QTest::addColumn<double>("screenWidth");
         QTest::addColumn<QRect>("frame");
@@ -135,7 +152,9 @@ private Q_SLOTS:
         QTest::newRow("secondary") << 1280.0 << QRect(1920, 0, 1280, 512);
     }
 
-    void panelPlacedOverTheTopHalf()
+    // Within the screen's top half, centred on its top edge, and no larger than the compact
+    // chrome with its margins: never the half screen the view is laid out in.
+    void panelPlacedAtTheTopCentre()
     {
         QFETCH(double, screenWidth);
         QFETCH(QRect, frame);
@@ -143,7 +162,9 @@ private Q_SLOTS:
         QVERIFY(f.showCompact(screenWidth));
         const xcb_window_t window = f.panelWindow();
         QCOMPARE(f.x11.title(window), QStringLiteral("openvesk.panel"));
-        QVERIFY(X11Fixture::waitFor([&] { return f.x11.clientGeometry(window) == frame; }));
+        QVERIFY(X11Fixture::waitFor([&] { return f.atTopCentre(window, frame); }));
+        const QRect geometry = *f.x11.clientGeometry(window);
+        QVERIFY2(frame.contains(geometry) && geometry.width() < 600 && geometry.height() < 100, qPrintable(QDebug::toString(geometry)));
         QVERIFY(f.x11.windowTypes(window).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")));
         // Sticky is asked for too; openbox has no such state and shows the window on every
         // desktop by its desktop number instead.
@@ -166,12 +187,54 @@ private Q_SLOTS:
         QCOMPARE(chrome.center().x(), 960.0);
         const QRect interactive = chrome.adjusted(-8, -8, 8, 8).toAlignedRect();
         QCOMPARE(f.panel.interactiveBounds().toAlignedRect(), interactive);
-        QList<QRect> read;
+        QRegion read;
         QVERIFY2(X11Fixture::waitFor([&] {
-                     read = f.x11.shape(f.panelWindow(), X11Fixture::ShapeKind::input);
-                     return read == QList<QRect>{interactive};
+                     read = f.shapeOnScreen(X11Fixture::ShapeKind::input);
+                     return read == QRegion(interactive);
                  }),
                  qPrintable(QDebug::toString(read)));
+    }
+
+    // The window holds what the surface shows and where it is heading, no more: the compact chrome
+    // at rest, the expanded one under the pointer and pinned, the compact one again once it has
+    // settled back; always centred at the top, over the rectangle that takes the pointer.
+    void windowHoldsWhatTheStateShows()
+    {
+        PanelFixture f;
+        f.vesk->setPresentation(VeskPresentation::notch);
+        QVERIFY(f.showCompact());
+        const QRect half(0, 0, 1920, 540);
+        QRect read;
+        // Settled: the chrome drawn where it was reported, the window over the rectangle that takes
+        // the pointer and within the spring's overshoot margin (8) of it.
+        const auto fitted = [&] {
+            read = f.x11.clientGeometry(f.panelWindow()).value_or(QRect());
+            const QRect interactive = f.panel.interactiveBounds().toAlignedRect() & half;
+            return f.atTopCentre(f.panelWindow(), half) && read.contains(interactive) && interactive.adjusted(-8, 0, 8, 8).contains(read)
+                && read.contains(f.vesk->lastReportedChromeBounds().toAlignedRect());
+        };
+        QVERIFY2(f.settle(fitted), qPrintable(QDebug::toString(read)));
+        const QRect resting = read;
+        QVERIFY2(resting.width() < 450 && resting.height() <= 28 + 8 + 8, qPrintable(QDebug::toString(resting)));
+
+        // The pointer onto the notch: the surface opens under it, and the window grows to the chrome.
+        f.x11.movePointerTo(QPoint(960, 6));
+        QVERIFY(f.settle([&] { return f.vesk->state() == VeskState::expanded && !f.vesk->hasTransitionTask(); }));
+        QVERIFY2(f.settle([&] { return fitted() && read.height() >= 120; }), qPrintable(QDebug::toString(read)));
+        const QRect hovered = read;
+        QVERIFY(hovered.width() > resting.width());
+
+        // Pinned, with the pointer gone: as large as the pinned chrome.
+        f.vesk->setStaysExpandedOnHoverExit(true);
+        f.x11.movePointerTo(QPoint(1500, 1000));
+        QVERIFY(f.settle([&] { return !f.vesk->isHovering() && f.vesk->state() == VeskState::expanded; }));
+        QVERIFY2(f.settle([&] { return fitted() && read.height() >= 120; }), qPrintable(QDebug::toString(read)));
+
+        // Closed to compact: once the chrome has settled, the window is the resting one again.
+        f.vesk->setStaysExpandedOnHoverExit(false);
+        f.vesk->compact();
+        QVERIFY(f.settle([&] { return f.vesk->state() == VeskState::compact && !f.vesk->hasTransitionTask(); }));
+        QVERIFY2(f.settle([&] { return fitted() && read == resting; }), qPrintable(QDebug::toString(read) + QDebug::toString(resting)));
     }
 
     void clicksOutsideTheChromeReachTheWindowBeneath()
@@ -250,9 +313,7 @@ private Q_SLOTS:
         QVERIFY(!f.windowing.isCompositorRunning());
         QRegion drawn;
         QVERIFY2(f.settle([&] {
-                     drawn = QRegion();
-                     for (const QRect &rect : f.x11.shape(f.panelWindow(), X11Fixture::ShapeKind::bounding))
-                         drawn += rect;
+                     drawn = f.shapeOnScreen(X11Fixture::ShapeKind::bounding);
                      const QRect bounds = drawn.boundingRect();
                      const QRect chrome = f.vesk->lastReportedChromeBounds().toAlignedRect();
                      const QMargins off(bounds.left() - chrome.left(), bounds.top() - chrome.top(), chrome.right() - bounds.right(),
@@ -279,9 +340,7 @@ private Q_SLOTS:
         // Without one, only the chrome is drawn.
         QRegion drawn;
         QVERIFY2(X11Fixture::waitFor([&] {
-                     drawn = QRegion();
-                     for (const QRect &rect : f.x11.shape(window, X11Fixture::ShapeKind::bounding))
-                         drawn += rect;
+                     drawn = f.shapeOnScreen(X11Fixture::ShapeKind::bounding);
                      const QRect bounds = drawn.boundingRect();
                      return !drawn.isEmpty() && bounds.width() < 600 && bounds.height() < 100 && qAbs(bounds.center().x() - 960) <= 1
                          && drawn.contains(bounds.center()) && !drawn.contains(bounds.topLeft());
@@ -300,7 +359,9 @@ private Q_SLOTS:
         QVERIFY(f.settle([&] { return f.x11.isViewable(f.panelWindow()); }));
         window = f.panelWindow();
         QVERIFY(f.x11.isTranslucent(window));
-        QCOMPARE(f.x11.shape(window, X11Fixture::ShapeKind::bounding), QList<QRect>{QRect(0, 0, 1920, 540)});
+        // All of the window is drawn, clear where nothing shows.
+        QVERIFY(X11Fixture::waitFor([&] { return f.x11.clientGeometry(window).has_value(); }));
+        QCOMPARE(f.x11.shape(window, X11Fixture::ShapeKind::bounding), QList<QRect>{QRect(QPoint(0, 0), f.x11.clientGeometry(window)->size())});
     }
 
     void monitorChangeRebuilds()
@@ -317,7 +378,8 @@ private Q_SLOTS:
         QCOMPARE(setSecondary(900), 0);
         const auto restore = qScopeGuard([&] { setSecondary(1024); });
         QVERIFY(f.settle([&] { return f.panelWindow() != before && f.panelWindow() != 0; }));
-        QVERIFY(X11Fixture::waitFor([&] { return f.x11.clientGeometry(f.panelWindow()) == QRect(1920, 0, 1280, 450); }));
+        QVERIFY(X11Fixture::waitFor([&] { return f.atTopCentre(f.panelWindow(), QRect(1920, 0, 1280, 450)); }));
+        QVERIFY(QRect(1920, 0, 1280, 450).contains(*f.x11.clientGeometry(f.panelWindow())));
         QCOMPARE(f.vesk->state(), VeskState::compact);
     }
 

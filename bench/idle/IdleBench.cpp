@@ -10,9 +10,10 @@
 // onboarding would start it (the launcher; the modules onboarding preselects, the notch and media
 // among them, stored as finishing setup stores them): its main window is closed as soon as it
 // shows and its memory read at the settle time; then the window is opened again and read open
-// once it has settled; then it is used (the Clipboard page opened by a link, the window closed,
-// Alt-Tab three times among two terminals) and its memory read again at the settle time, against
-// what it held before use; then the CPU and the spawned processes are read over the idle stretch
+// once it has settled; then it is used (the Clipboard page opened by a link and the window closed,
+// Alt-Tab three times among two terminals, the notch hovered, pinned by a click and closed by
+// Escape three times, a track played by a test player on the session bus until the notch shows
+// it) and its memory read again at the settle time, against what it held before use; then the CPU and the spawned processes are read over the idle stretch
 // that follows, at rest. The others are read at the settle time and their CPU and spawned
 // processes over the idle stretch after it.
 // The subjects take turns in an order that rotates each round, after one warm-up start each.
@@ -20,11 +21,13 @@
 // Tavikly launcher (another build) is one more subject, started and read as Tavikly is.
 // A run that reads nothing (a subject that ended, no sample) fails with a non-zero exit.
 // Usage: tavik-idle-bench [--samples N] [--settle SECONDS] [--idle SECONDS] [--compare LAUNCHER]  (inside scripts/test-session)
+#include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../NewUserSettings.h"
 #include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
 #include "../ProcessTree.h"
+#include "FakeMprisPlayer.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
 
@@ -59,6 +62,11 @@ constexpr std::chrono::seconds targetSpawnedStretch{60};
 constexpr std::chrono::milliseconds spawnLookInterval{2};
 constexpr double targetKeptAfterUseMiB = 5;
 constexpr std::chrono::seconds windowDeadline{30};
+//! The notch's panel window, found by its title.
+const QString notchTitle = QStringLiteral("tavik-notch-shell");
+//! Where the pointer finds the resting notch: the top centre of the session's primary monitor.
+const QPoint notchPoint(960, 6);
+const QPoint awayPoint(960, 800);
 
 enum class Subject { tavikly, copyq, bareWindow, bareSoftwareWindow, comparedTavikly };
 
@@ -202,19 +210,35 @@ public:
             windowDeadline);
     }
 
-    //! What a user does in a short session: a page with a list, the window closed, Alt-Tab three times.
+    /*!
+     * What a user does in a short session: a page with a list and the window closed, Alt-Tab three
+     * times, the notch hovered, pinned and closed three times, a track played. False, with why on
+     * stderr, when a step shows nothing.
+     */
     bool use()
     {
         if (!openWindow({QStringLiteral("tavikly://command/navigate.clipboard")}))
-            return false;
+            return failed("the main window did not open on the Clipboard page");
         std::this_thread::sleep_for(std::chrono::seconds(2));
         if (!closeWindow())
-            return false;
+            return failed("the main window did not close");
+        return switchThreeTimes() && useNotchThreeTimes() && playTrack();
+    }
+
+private:
+    static bool failed(const char *why)
+    {
+        std::fprintf(stderr, "tavik-idle-bench: %s\n", why);
+        return false;
+    }
+
+    bool switchThreeTimes()
+    {
         XTestKeyboard keyboard;
         const xcb_keycode_t alt = keyboard.keycode(XK_Alt_L);
         const xcb_keycode_t tab = keyboard.keycode(XK_Tab);
         if (!keyboard.isConnected() || !alt || !tab)
-            return false;
+            return failed("no keyboard to press Alt+Tab with");
         for (int session = 0; session < 3; ++session) {
             keyboard.press(alt);
             keyboard.press(tab);
@@ -229,7 +253,71 @@ public:
         return true;
     }
 
-private:
+    //! The one rectangle of the notch's input shape (window coordinates), or an empty one.
+    [[nodiscard]] QRect notchInput(xcb_window_t notch) const
+    {
+        const QList<QRect> rects = m_x11.shape(notch, X11Fixture::ShapeKind::input);
+        return rects.size() == 1 ? rects.constFirst() : QRect();
+    }
+
+    //! The pointer onto the notch (the hover preview), a click (pinned, it takes the keyboard), Escape.
+    bool useNotchThreeTimes()
+    {
+        XTestKeyboard keyboard;
+        const xcb_keycode_t escape = keyboard.keycode(XK_Escape);
+        if (!keyboard.isConnected() || !escape)
+            return failed("no keyboard to press Escape with");
+        for (int round = 0; round < 3; ++round) {
+            m_x11.movePointerTo(awayPoint);
+            xcb_window_t notch = XCB_WINDOW_NONE;
+            // A resting notch the settings hide comes out through its hover strip: found once the pointer is on it.
+            m_x11.movePointerTo(notchPoint);
+            if (!X11Fixture::waitFor([&] { return (notch = m_x11.findWindowByTitle(notchTitle)) != XCB_WINDOW_NONE; }))
+                return failed("no notch window came");
+            // The preview takes the pointer over its width, far wider than the resting notch.
+            if (!X11Fixture::waitFor([&] { return notchInput(notch).width() >= 300; }))
+                return failed("the pointer over the notch opened no preview");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            m_x11.clickAt(notchPoint);
+            if (!X11Fixture::waitFor([&] { return m_x11.activeWindow() == notch; }))
+                return failed("the click did not pin the notch");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            keyboard.press(escape);
+            keyboard.release(escape);
+            keyboard.sync();
+            if (!X11Fixture::waitFor([&] { return m_x11.activeWindow() != notch; }))
+                return failed("Escape did not close the pinned notch");
+            m_x11.movePointerTo(awayPoint);
+            if (!X11Fixture::waitFor([&] { return notchInput(notch).width() < 300; }))
+                return failed("the notch did not come back to rest");
+        }
+        return true;
+    }
+
+    //! A test player on the session bus plays a track until the notch shows it, then stops.
+    bool playTrack()
+    {
+        const xcb_window_t before = m_x11.findWindowByTitle(notchTitle);
+        const QRect resting = before != XCB_WINDOW_NONE ? notchInput(before) : QRect();
+        FakeMprisPlayer player(QStringLiteral("tavikidlebench"));
+        if (!player.start())
+            return failed("the test player could not take its name on the session bus");
+        player.setTrack(QStringLiteral("Idle Bench Track"), {QStringLiteral("Bench Artist")}, QStringLiteral("Bench Album"), 180000000);
+        player.setStatus(QStringLiteral("Playing"));
+        // Its compact slot widens the resting notch (or brings a hidden one out).
+        xcb_window_t notch = XCB_WINDOW_NONE;
+        const bool shown = X11Fixture::waitFor([&] {
+            notch = m_x11.findWindowByTitle(notchTitle);
+            return notch != XCB_WINDOW_NONE && notchInput(notch).width() > resting.width();
+        });
+        if (!shown)
+            return failed("the notch did not show the track playing");
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        player.setStatus(QStringLiteral("Stopped"));
+        player.stop();
+        return true;
+    }
+
     X11Fixture &m_x11;
     QTemporaryDir m_home;
     QProcess m_process;
@@ -491,7 +579,8 @@ int main(int argc, char *argv[])
     std::printf("  closed RSS / CopyQ server RSS: median %.2f  p95 %.2f  (target: at most %.1f) %s; PSS %.2f\n", closedRatio,
                 percentile(results.taviklyClosed.rss, 0.95) / percentile(results.copyq.rss, 0.95), targetClosedRssRatio,
                 verdict(closedRatio <= targetClosedRssRatio), median(results.taviklyClosed.pss) / median(results.copyq.pss));
-    std::printf("  after use - closed before use: RSS median %+.1f MiB  PSS %+.1f MiB  (target: at most +%.0f MiB) %s\n", keptAfterUse,
+    std::printf("  after use (switcher x3, main window opened and closed, notch hovered, pinned and closed x3, a track played) - closed "
+                "before use: RSS median %+.1f MiB  PSS %+.1f MiB  (target: at most +%.0f MiB) %s\n", keptAfterUse,
                 median(results.taviklyUsed.pss) - median(results.taviklyClosed.pss), targetKeptAfterUseMiB,
                 verdict(keptAfterUse <= targetKeptAfterUseMiB));
     std::printf("  open RSS - bare window RSS: median %+.1f MiB  (target: at most +%.0f MiB) %s; "
@@ -504,7 +593,18 @@ int main(int argc, char *argv[])
                 targetIdleCpuPercent, verdict(cpu <= targetIdleCpuPercent), copyqCpu, percentile(results.copyq.cpu, 0.95),
                 median(results.copyq.ownCpu), median(results.copyq.childrenCpu),
                 copyqCpu > 0 ? qPrintable(QString::number(cpu / copyqCpu, 'f', 1)) : "(CopyQ used none)");
+    BenchGoals::record(QStringLiteral("idle RSS, default modules, main window closed ≤ 1.5× CopyQ's server"), BenchGoals::ratio(closedRatio),
+                       closedRatio <= targetClosedRssRatio);
+    BenchGoals::record(QStringLiteral("RSS kept after use (switcher ×3, main window, notch ×3, a track), %1 s after ≤ +5 MiB")
+                           .arg(settle.count()),
+                       QStringLiteral("%1 MiB").arg(keptAfterUse, 0, 'f', 1), keptAfterUse <= targetKeptAfterUseMiB);
+    BenchGoals::record(QStringLiteral("RSS, main window open ≤ bare Qt Quick window + 25 MiB"), QStringLiteral("%1 MiB").arg(openOverBare, 0, 'f', 1),
+                       openOverBare <= targetOpenRssOverBareMiB);
+    BenchGoals::record(QStringLiteral("idle CPU after use, children counted ≤ 0.2 % of a core"), QStringLiteral("%1 %").arg(cpu, 0, 'f', 3),
+                       cpu <= targetIdleCpuPercent);
     const bool shortStretch = idle < targetSpawnedStretch;
+    if (!shortStretch)
+        BenchGoals::record(QStringLiteral("processes spawned at rest in 60 s = 0"), QString::number(spawnedMost), spawnedMost <= targetSpawned);
     std::printf("  tavikly spawned %s%g processes in %lld s at rest (median; p95 %g; most %g)  (target: %d in %lld s, every sample) %s%s; "
                 "CopyQ server spawned %s%g processes in %lld s (median; p95 %g)\n",
                 results.taviklyUsed.spawnedUnseen ? ">=" : "", median(results.taviklyUsed.spawned), qint64(idle.count()),

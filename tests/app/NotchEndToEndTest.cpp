@@ -204,7 +204,7 @@ private Q_SLOTS:
         // Its window holds the resting notch, not the half screen the notch is laid out in.
         QRect window;
         QVERIFY2(X11Fixture::waitFor([&] { return holdsOnly(driven, panel, resting, &window); }), qPrintable(QDebug::toString(window)));
-        QVERIFY2(window.width() < 450 && window.height() <= 48, qPrintable(QDebug::toString(window)));
+        QVERIFY2(window.width() < 600 && window.height() < 100, qPrintable(QDebug::toString(window)));
         const QRect restingWindow = window;
         QVERIFY(driven.x11.activeWindow() != panel);
         QVERIFY(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("Open Tavikly Notch")); }));

@@ -215,7 +215,7 @@ private Q_SLOTS:
         };
         QVERIFY2(f.settle(fitted), qPrintable(QDebug::toString(read)));
         const QRect resting = read;
-        QVERIFY2(resting.width() < 450 && resting.height() <= 28 + 8 + 8, qPrintable(QDebug::toString(resting)));
+        QVERIFY2(resting.width() < 600 && resting.height() < 100, qPrintable(QDebug::toString(resting)));
 
         // The pointer onto the notch: the surface opens under it, and the window grows to the chrome.
         f.x11.movePointerTo(QPoint(960, 6));

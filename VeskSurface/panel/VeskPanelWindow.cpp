@@ -2,7 +2,6 @@
 #include "VeskPanelWindow.h"
 
 #include <QMouseEvent>
-#include <QMoveEvent>
 #include <QPlatformSurfaceEvent>
 
 VeskPanelWindow::VeskPanelWindow(QWindow *parent)
@@ -25,7 +24,8 @@ bool VeskPanelWindow::event(QEvent *event)
             Q_EMIT nativeWindowMade();
         break;
     case QEvent::Move:
-        Q_EMIT placed(static_cast<QMoveEvent *>(event)->pos());
+    case QEvent::Resize:
+        Q_EMIT placed();
         break;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);

@@ -29,8 +29,8 @@ public:
 Q_SIGNALS:
     //! A native window was made for this one (the first, or again after it was destroyed).
     void nativeWindowMade();
-    //! The window system placed the window at \a position (its move reported, not only asked for).
-    void placed(QPoint position);
+    //! The window system reported a move or a resize of the window (done, not only asked for).
+    void placed();
 
 protected:
     bool event(QEvent *event) override;

@@ -524,14 +524,16 @@ void VeskQuickPanel::fitWindow()
     m_window->setMaximumSize(geometry.size());
     // Not on screen yet: nothing can jump, so the view takes its place now rather than at the move.
     if (!m_window->isVisible())
-        followWindowMove(geometry.topLeft());
+        followWindowMove();
 }
 
-void VeskQuickPanel::followWindowMove(QPoint position)
+// The place the report names is not used: for a window the window manager framed, Qt at times
+// reports it within the frame (0, 0). The window manager keeps the place asked for.
+void VeskQuickPanel::followWindowMove()
 {
     if (!m_root)
         return;
-    const QPointF place = m_container.topLeft() - position;
+    const QPointF place = m_container.topLeft() - m_windowGeometry.topLeft();
     if (m_root->position() == place)
         return;
     m_root->setPosition(place);

@@ -111,8 +111,8 @@ private:
     void requestRebuild();
     //! Sizes the window to what the surface can show now and where it is heading.
     void fitWindow();
-    //! Places the root item so that the view keeps its place, the window now standing at \a position.
-    void followWindowMove(QPoint position);
+    //! Places the root item so that the view keeps its place in the window as last asked for.
+    void followWindowMove();
     //! The chrome as drawn now (between the springs' ends), in the container.
     [[nodiscard]] QRectF shownFrame() const;
     //! The window's position in the container, in logical pixels.

@@ -206,12 +206,15 @@ private Q_SLOTS:
         const QRect half(0, 0, 1920, 540);
         QRect read;
         // Settled: the chrome drawn where it was reported, the window over the rectangle that takes
-        // the pointer and within the spring's overshoot margin (8) of it.
+        // the pointer and within the spring's overshoot margin (8) of it, the server's input shape
+        // that rectangle where it stands on screen (set again once the window has moved).
         const auto fitted = [&] {
             read = f.x11.clientGeometry(f.panelWindow()).value_or(QRect());
-            const QRect interactive = f.panel.interactiveBounds().toAlignedRect() & half;
+            const QRect taking = f.panel.interactiveBounds().toAlignedRect();
+            const QRect interactive = taking & half;
             return f.atTopCentre(f.panelWindow(), half) && read.contains(interactive) && interactive.adjusted(-8, 0, 8, 8).contains(read)
-                && read.contains(f.vesk->lastReportedChromeBounds().toAlignedRect());
+                && read.contains(f.vesk->lastReportedChromeBounds().toAlignedRect())
+                && f.shapeOnScreen(X11Fixture::ShapeKind::input) == QRegion(taking);
         };
         QVERIFY2(f.settle(fitted), qPrintable(QDebug::toString(read)));
         const QRect resting = read;

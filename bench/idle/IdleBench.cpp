@@ -617,8 +617,8 @@ int main(int argc, char *argv[])
                        closedRatio <= targetClosedRssRatio);
     BenchGoals::record(QStringLiteral("RSS kept after use (switcher ×3, main window, notch ×3, a track), %1 s after ≤ +5 MiB")
                            .arg(settle.count()),
-                       QStringLiteral("%1 MiB").arg(keptAfterUse, 0, 'f', 1), keptAfterUse <= targetKeptAfterUseMiB);
-    BenchGoals::record(QStringLiteral("RSS, main window open ≤ bare Qt Quick window (software renderer) + 25 MiB"), QStringLiteral("%1 MiB").arg(openOverBare, 0, 'f', 1),
+                       QString::asprintf("%+.1f MiB", keptAfterUse), keptAfterUse <= targetKeptAfterUseMiB);
+    BenchGoals::record(QStringLiteral("RSS, main window open ≤ bare Qt Quick window (software renderer) + 25 MiB"), QString::asprintf("%+.1f MiB", openOverBare),
                        openOverBare <= targetOpenRssOverBareMiB);
     BenchGoals::record(QStringLiteral("idle CPU after use, children counted ≤ 0.2 % of a core"), QStringLiteral("%1 %").arg(cpu, 0, 'f', 3),
                        cpu <= targetIdleCpuPercent);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeFileManager1.h"
 
+#include "OwnBusName.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 
 namespace
 {
@@ -18,22 +19,13 @@ FakeFileManager1::~FakeFileManager1()
 
 bool FakeFileManager1::start()
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        return false;
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
-    if (!bus.isConnected() || bus.interface()->isServiceRegistered(service))
-        return false;
-    return bus.registerObject(path, this, QDBusConnection::ExportAllSlots) && bus.registerService(service);
+    auto bus = OwnBusName::connect(connectionName, service);
+    return bus && bus->registerObject(path, this, QDBusConnection::ExportAllSlots) && bus->registerService(service);
 }
 
 void FakeFileManager1::stop()
 {
-    QDBusConnection bus(connectionName);
-    if (!bus.isConnected())
-        return;
-    bus.unregisterService(service);
-    bus.unregisterObject(path);
-    QDBusConnection::disconnectFromBus(connectionName);
+    OwnBusName::release(connectionName, service, path);
 }
 
 void FakeFileManager1::ShowItems(const QStringList &uris, const QString &)

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakePortal.h"
 
+#include "OwnBusName.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -48,22 +49,13 @@ FakePortal::~FakePortal()
 
 bool FakePortal::start()
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        return false;
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
-    if (!bus.isConnected() || bus.interface()->isServiceRegistered(service))
-        return false;
-    return bus.registerVirtualObject(path, this, QDBusConnection::SingleNode) && bus.registerService(service);
+    auto bus = OwnBusName::connect(m_connectionName, service);
+    return bus && bus->registerVirtualObject(path, this, QDBusConnection::SingleNode) && bus->registerService(service);
 }
 
 void FakePortal::stop()
 {
-    QDBusConnection bus(m_connectionName);
-    if (!bus.isConnected())
-        return;
-    bus.unregisterService(service);
-    bus.unregisterObject(path);
-    QDBusConnection::disconnectFromBus(m_connectionName);
+    OwnBusName::release(m_connectionName, service, path);
 }
 
 QString FakePortal::introspect(const QString &) const

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeTrayHost.h"
 
+#include "OwnBusName.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QPoint>
 
@@ -21,23 +22,15 @@ FakeTrayHost::~FakeTrayHost()
 
 bool FakeTrayHost::start()
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        return false;
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
-    if (!bus.isConnected() || bus.interface()->isServiceRegistered(service))
-        return false;
-    return bus.registerObject(path, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties)
-        && bus.registerService(service);
+    auto bus = OwnBusName::connect(connectionName, service);
+    return bus
+        && bus->registerObject(path, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties)
+        && bus->registerService(service);
 }
 
 void FakeTrayHost::stop()
 {
-    QDBusConnection bus(connectionName);
-    if (!bus.isConnected())
-        return;
-    bus.unregisterService(service);
-    bus.unregisterObject(path);
-    QDBusConnection::disconnectFromBus(connectionName);
+    OwnBusName::release(connectionName, service, path);
 }
 
 bool FakeTrayHost::activateFirstItem(QPoint position)

@@ -114,7 +114,7 @@ private Q_SLOTS:
         clipboard->insert(text(QStringLiteral("A")), QStringLiteral("org.example.Other"));
 
         QCOMPARE(clipboard->records().size(), 1);
-        const auto &record = clipboard->records().constFirst();
+        const auto record = clipboard->records().constFirst();
         QCOMPARE(record->id(), id);
         QCOMPARE(record->createdAt(), m_now);
         QCOMPARE(record->lastUsedAt(), m_now);

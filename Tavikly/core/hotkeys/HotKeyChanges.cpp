@@ -100,7 +100,8 @@ QStringList HotKeyChanges::resetToDefaults(const QStringList &identifiers)
             return change(identifier, defaults.contains(identifier) ? std::optional(defaults.value(identifier)) : std::nullopt);
         // A companion's default is the one its module gives; it then follows the hot key's chord.
         const KeyChord main = m_settings.shortcuts().value(found.key->identifier, defaults.value(found.key->identifier));
-        const HotKeyBinding *binding = findBinding(found.key->bindings(main), identifier);
+        const auto bindings = found.key->bindings(main);
+        const HotKeyBinding *binding = findBinding(bindings, identifier);
         const Outcome outcome = change(identifier, binding ? std::optional(binding->chord) : std::nullopt);
         if (outcome.isAccepted) {
             ShortcutTable table = m_settings.shortcuts();
@@ -136,7 +137,9 @@ std::optional<KeyChord> HotKeyChanges::chord(const QString &identifier) const
         return *stored;
     }
     const KeyChord main = table.value(found.key->identifier, AppSettings::defaultShortcuts().value(found.key->identifier));
-    if (const HotKeyBinding *binding = findBinding(found.key->bindings(main), identifier))
+    // Kept while the binding found in it is read: a temporary list is gone before the branch.
+    const auto bindings = found.key->bindings(main);
+    if (const HotKeyBinding *binding = findBinding(bindings, identifier))
         return binding->chord;
     return std::nullopt;
 }

@@ -99,6 +99,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     , m_defaults(defaults)
     , m_gestureReplacement(gestures)
     , m_notifications(std::make_unique<AppNotifications>())
+    , m_modulesStarted(!m_system.modulesStartLater)
 {
     connect(this, &AppEnvironment::screenParametersChanged, m_notifications.get(), &AppNotifications::screenParametersChanged);
     m_packages = FeaturePackages::make(FeaturePackages::Options{m_system.makeClipboardEncryptor});
@@ -307,7 +308,14 @@ void AppEnvironment::makeCoordinators()
     QPointer<AppEnvironment> weakSelf(this);
     ModuleRegistry *moduleRegistry = m_modules.get();
     const HotKeyCoordinator::Groups groups = [moduleRegistry, weakSelf] {
-        return weakSelf ? moduleRegistry->hotKeyGroups(*weakSelf) : QList<HotKeyCoordinator::Group>{};
+        if (!weakSelf)
+            return QList<HotKeyCoordinator::Group>{};
+        QList<HotKeyCoordinator::Group> groups = moduleRegistry->hotKeyGroups(*weakSelf);
+        for (HotKeyCoordinator::Group &group : groups) {
+            for (ModuleHotKey &key : group.keys)
+                key.bindings = weakSelf->heldUntilModulesStart(std::move(key.bindings));
+        }
+        return groups;
     };
     m_hotKeyCoordinator = std::make_unique<HotKeyCoordinator>(*m_hotKeys, *m_settings, groups);
     m_hotKeyChanges = std::make_unique<HotKeyChanges>(*m_hotKeys, *m_settings, groups);
@@ -351,7 +359,10 @@ void AppEnvironment::start()
     m_hotKeyCoordinator->apply();
     reportShortcutConflicts();
     m_modules->attach(this);
-    m_modules->startRunningModules();
+    // The application starts them once its main window has drawn: their start (the clipboard's
+    // key, the window watchers, the switcher's observers) is nothing that window shows.
+    if (m_modulesStarted)
+        m_modules->startRunningModules();
     m_commands->rebuild();
 
     // 43.
@@ -425,6 +436,35 @@ void AppEnvironment::installPresenterActions()
         if (self)
             self->openSettingsWindow();
     });
+}
+
+ModuleHotKey::Bindings AppEnvironment::heldUntilModulesStart(ModuleHotKey::Bindings bindings)
+{
+    if (!bindings)
+        return bindings;
+    QPointer<AppEnvironment> self(this);
+    return [self, bindings = std::move(bindings)](const KeyChord &chord) {
+        QList<HotKeyBinding> made = bindings(chord);
+        for (HotKeyBinding &binding : made) {
+            binding.handler = [self, handler = std::move(binding.handler)] {
+                if (!self || !handler)
+                    return;
+                if (self->m_modulesStarted)
+                    handler();
+                else
+                    self->m_heldChords.push_back(handler);
+            };
+        }
+        return made;
+    };
+}
+
+void AppEnvironment::releaseHeldChords()
+{
+    // In the order they were pressed.
+    const std::vector<std::function<void()>> held = std::exchange(m_heldChords, {});
+    for (const std::function<void()> &handler : held)
+        handler();
 }
 
 const WindowSnapQueue &AppEnvironment::snapQueue() const

@@ -5,6 +5,7 @@
 #include "ExternalRequest.h"
 #include "LinkQueue.h"
 #include "OnboardingPresenter.h"
+#include "ModuleDescriptor.h"
 #include "ModuleID.h"
 #include "WindowAction.h"
 #include "WindowSnapResult.h"
@@ -115,6 +116,13 @@ struct EnvironmentSystem {
     PermissionAccess *permissionAccess = nullptr;
     //! The feature modules to register, in their order; the catalogue's when empty.
     std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
+    /*!
+     * Whether the running modules wait for startModules() (the application's launch task, once
+     * its main window has drawn) instead of starting as the environment is made; a refresh asked
+     * before is left to that start. Their hot keys are registered at once all the same; a chord
+     * pressed before is held and handled once they have started.
+     */
+    bool modulesStartLater = false;
 };
 
 /*!
@@ -144,7 +152,7 @@ public:
     using System = EnvironmentSystem;
 
     /*!
-     * \brief Builds every service and starts the running modules.
+     * \brief Builds every service and starts the running modules (unless the system says later).
      *
      * \a inMemory keeps the object store in memory only. \a defaults backs the settings, the
      * install check, the permission marks and the shelf. A \a hotKeys or \a gestures given is
@@ -240,6 +248,8 @@ public:
     void setModuleEnabled(const ModuleID &id, bool enabled) override;
     void setEnabledModules(const QSet<ModuleID> &modules) override;
     void refreshModules() override;
+    //! Starts the running modules when they wait for it (System::modulesStartLater); then as refreshModules().
+    void startModules();
     void requestPermissionsForNewModules(const QSet<ModuleID> &ids);
     void completeOnboarding(const QSet<ModuleID> &modules, bool launchAtLogin) override;
     void showStaticSwitcherPanel() override;
@@ -293,6 +303,10 @@ private:
     void start();
     void openObjectStore(bool inMemory);
     void installPresenterActions();
+    //! \a bindings whose handlers are held while the modules have not started yet.
+    [[nodiscard]] ModuleHotKey::Bindings heldUntilModulesStart(ModuleHotKey::Bindings bindings);
+    //! The modules have started: the chords pressed before are handled, in order.
+    void releaseHeldChords();
 
     System m_system;
     //! The X display every X11 backend made here is handed; it connects when the first asks.
@@ -349,6 +363,10 @@ private:
     QUuid m_conflictBanner;
     //! A failed settings write has been told: once is enough for a session.
     bool m_settingsNotSavedTold = false;
+    //! The running modules have started, or start as the environment is made; until then
+    //! refreshes wait and chords are held in m_heldChords.
+    bool m_modulesStarted = false;
+    std::vector<std::function<void()>> m_heldChords;
     std::unique_ptr<SurfacePresenter> m_surfaces;
     std::unique_ptr<MainWindowPresenter> m_mainWindowPresenter;
     std::unique_ptr<SettingsPresenter> m_settingsPresenter;

@@ -72,13 +72,23 @@ void AppEnvironment::setEnabledModules(const QSet<ModuleID> &modules)
     requestPermissionsForNewModules(modules - old);
 }
 
+void AppEnvironment::startModules()
+{
+    m_modulesStarted = true;
+    refreshModules();
+}
+
 void AppEnvironment::refreshModules()
 {
+    // Their start refreshes them: one asked before (the main window's first showing) waits for it.
+    if (!m_modulesStarted)
+        return;
     m_modules->refresh();
     m_state->renewPermissionRefreshToken();
     m_hotKeyCoordinator->apply();
     reportShortcutConflicts();
     m_modules->startRunningModules();
+    releaseHeldChords();
     m_commands->rebuild();
 
     // The main window never stays on the page of a module that no longer runs.

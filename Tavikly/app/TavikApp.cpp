@@ -46,8 +46,8 @@ TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, 
 
 TavikApp::~TavikApp()
 {
-    // The main window hides as it goes: no notch is staged for it.
-    stopWaitingToStageTheNotch();
+    // The main window hides as it goes: nothing is finished for it.
+    stopWaitingForTheFirstFrame();
     // The notch's panel and views live in this engine: they go first.
     if (m_notchStaged)
         m_delegate.environment().packageServices().get<NotchStaging>().unstage();
@@ -69,27 +69,19 @@ bool TavikApp::launch(const QList<QUrl> &links)
     if (!m_mainWindow->open())
         return false;
     m_menuBarExtra->install();
-    stageNotchAfterFirstFrame();
-
-    m_delegate.applicationDidFinishLaunching();
-    if (!links.isEmpty()) {
-        QPointer<TavikAppDelegate> delegate(&m_delegate);
-        environment.scheduler().post([delegate, links] {
-            if (delegate)
-                delegate->openURLs(links);
-        });
-    }
+    finishLaunchingAfterFirstFrame(links);
     return true;
 }
 
-void TavikApp::stageNotchAfterFirstFrame()
+void TavikApp::finishLaunchingAfterFirstFrame(const QList<QUrl> &links)
 {
-    // The notch's panel and views take about as long to make as the main window: they are made
-    // once the window shows, or as it hides before drawing, or after a grace when it never draws.
+    // The launch task (the modules' start, the update check), the links and the notch's panel
+    // and views (about as long to make as the main window) come once the window shows, or as it
+    // hides before drawing, or after a grace when it never draws.
     QPointer<TavikApp> self(this);
-    auto stage = [self] {
+    auto finish = [self, links] {
         if (self)
-            self->stageNotch();
+            self->finishLaunching(links);
     };
     // The notch asked for before then (a link, a chord) is staged at once, so that it opens.
     m_delegate.environment().surfaces().setHandler(AppSurface::vesk, [self] {
@@ -100,20 +92,36 @@ void TavikApp::stageNotchAfterFirstFrame()
     });
     QQuickWindow *window = m_mainWindow->window();
     if (!window || !window->isVisible()) {
-        stageNotch();
+        finishLaunching(links);
         return;
     }
     // frameSwapped may come from the render thread.
-    m_notchWaits.push_back(connect(window, &QQuickWindow::frameSwapped, this, stage, Qt::QueuedConnection));
-    m_notchWaits.push_back(connect(window, &QWindow::visibleChanged, this, stage));
-    m_notchGrace = m_delegate.environment().scheduler().after(notchGrace, stage);
+    m_launchWaits.push_back(connect(window, &QQuickWindow::frameSwapped, this, finish, Qt::QueuedConnection));
+    m_launchWaits.push_back(connect(window, &QWindow::visibleChanged, this, finish));
+    m_launchGrace = m_delegate.environment().scheduler().after(notchGrace, finish);
+}
+
+void TavikApp::finishLaunching(const QList<QUrl> &links)
+{
+    if (m_launchFinished)
+        return;
+    m_launchFinished = true;
+    stopWaitingForTheFirstFrame();
+    m_delegate.applicationDidFinishLaunching();
+    if (!links.isEmpty()) {
+        QPointer<TavikAppDelegate> delegate(&m_delegate);
+        m_delegate.environment().scheduler().post([delegate, links] {
+            if (delegate)
+                delegate->openURLs(links);
+        });
+    }
+    stageNotch();
 }
 
 void TavikApp::stageNotch()
 {
     if (m_notchStaged)
         return;
-    stopWaitingToStageTheNotch();
     AppEnvironment &environment = m_delegate.environment();
     environment.packageServices().get<NotchStaging>().stage(*m_engine, &m_delegate.desktop(), &m_delegate.appearance(),
                                                             m_openWindow->action(QStringLiteral("main")),
@@ -121,12 +129,12 @@ void TavikApp::stageNotch()
     m_notchStaged = true;
 }
 
-void TavikApp::stopWaitingToStageTheNotch()
+void TavikApp::stopWaitingForTheFirstFrame()
 {
-    for (const QMetaObject::Connection &wait : std::as_const(m_notchWaits))
+    for (const QMetaObject::Connection &wait : std::as_const(m_launchWaits))
         disconnect(wait);
-    m_notchWaits.clear();
-    m_notchGrace.cancel();
+    m_launchWaits.clear();
+    m_launchGrace.cancel();
 }
 
 void TavikApp::openFromLaterStart(const QList<QUrl> &links)

@@ -26,11 +26,11 @@ class TavikAppDelegate;
  * extra and the settings window, all reading the delegate's environment.
  *
  * launch() runs the start: the appearance is applied, the scenes are built and the main window
- * opens, then the delegate's launch task is started and the links the process was started with
- * are handed over, after that task. The notch is staged once the main window has drawn its first
- * frame (or hidden before it, or not drawn within notchGrace), so that its panel and views do not
- * delay that frame. Links from later starts arrive through
- * openFromLaterStart(). Closing the last window does not quit. Main thread only.
+ * opens. Once the main window has drawn its first frame (or hidden before it, or not drawn within
+ * notchGrace), the delegate's launch task is started (it starts the modules), the links the
+ * process was started with are handed over after that task, and the notch is staged, so that none
+ * of them delays that frame. Links from later starts arrive through openFromLaterStart(). Closing
+ * the last window does not quit. Main thread only.
  */
 class TavikApp : public QObject
 {
@@ -66,13 +66,15 @@ public:
     //! Whether the notch is on its panel: once the main window has drawn its first frame.
     [[nodiscard]] bool isNotchStaged() const { return m_notchStaged; }
 
-    //! How long the notch waits for the main window's first frame before it is staged anyway.
+    //! How long the rest of the launch waits for the main window's first frame before it goes on anyway.
     static constexpr std::chrono::milliseconds notchGrace{3000};
 
 private:
-    void stageNotchAfterFirstFrame();
+    void finishLaunchingAfterFirstFrame(const QList<QUrl> &links);
+    //! The launch task, then \a links, and the notch staged; once.
+    void finishLaunching(const QList<QUrl> &links);
     void stageNotch();
-    void stopWaitingToStageTheNotch();
+    void stopWaitingForTheFirstFrame();
 
     TavikAppDelegate &m_delegate;
     MainWindowState m_mainWindowState;
@@ -84,7 +86,9 @@ private:
     std::unique_ptr<SettingsScene> m_settings;
     //! The notch is on its panel in this engine.
     bool m_notchStaged = false;
-    //! What the notch waits for before it is staged.
-    std::vector<QMetaObject::Connection> m_notchWaits;
-    Scheduler::Handle m_notchGrace;
+    //! The launch task has been started (after the main window's first frame).
+    bool m_launchFinished = false;
+    //! What the rest of the launch waits for.
+    std::vector<QMetaObject::Connection> m_launchWaits;
+    Scheduler::Handle m_launchGrace;
 };

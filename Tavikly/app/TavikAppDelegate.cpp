@@ -22,7 +22,10 @@ TavikAppDelegate::TavikAppDelegate(QObject *parent)
     , m_desktop(std::make_unique<PortalDesktopAppearance>())
 {
     installAppearance();
-    m_environment = std::make_unique<AppEnvironment>(false, *m_defaults, nullptr, nullptr);
+    // The modules start with the launch task, once the main window has drawn (TavikApp).
+    AppEnvironment::System system;
+    system.modulesStartLater = true;
+    m_environment = std::make_unique<AppEnvironment>(false, *m_defaults, nullptr, nullptr, std::move(system));
     installViewServices();
 }
 
@@ -76,7 +79,7 @@ void TavikAppDelegate::applicationDidFinishLaunching()
     m_environment->scheduler().post([environment] {
         if (!environment)
             return;
-        environment->refreshModules();
+        environment->startModules();
         environment->updates().checkForUpdatesAtLaunch();
     });
 }

@@ -30,7 +30,8 @@ class TavikAppDelegate : public QObject
     Q_OBJECT
 public:
     //! The application's: the environment over the user's defaults file and the real desktop,
-    //! its object store on disk, its own hot keys and gestures.
+    //! its object store on disk, its own hot keys and gestures; its modules start with the launch
+    //! task (applicationDidFinishLaunching()).
     explicit TavikAppDelegate(QObject *parent = nullptr);
     /*!
      * Over an environment already made and the desktop's appearance \a desktop (tests).
@@ -50,7 +51,7 @@ public:
 
     //! Applies the appearance setting; under "system" the application follows the desktop.
     void applicationWillFinishLaunching();
-    //! Starts one main-thread task: the module refresh, then the launch-time update check.
+    //! Starts one main-thread task: the modules' start (or refresh), then the launch-time update check.
     void applicationDidFinishLaunching();
     //! Hands the links, in the order given, to the environment as one delivery (handleURLs).
     void openURLs(const QList<QUrl> &urls);

@@ -19,6 +19,7 @@
 #include "SurfacePresenter.h"
 #include "SymbolCatalog.h"
 #include "TavikAppDelegate.h"
+#include "TavikModule.h"
 
 #include "appwindows/QtWindowRegistry.h"
 
@@ -38,6 +39,37 @@
 
 #include <cmath>
 
+namespace
+{
+//! A module that writes "start <id>" and, for each press of its one hot key, "chord <id>" into a journal.
+class ChordModule final : public TavikModule
+{
+public:
+    ChordModule(const QString &id, QString hotKey, QStringList *journal)
+        : m_hotKey(std::move(hotKey))
+        , m_journal(journal)
+    {
+        m_descriptor.id = ModuleID(id);
+        m_descriptor.title = id;
+        m_descriptor.permissions = [](const ModulePermissionContext &) { return QList<PermissionRequirement>(); };
+    }
+
+    [[nodiscard]] const ModuleDescriptor &descriptor() const override { return m_descriptor; }
+    void start(AppServices &) override { m_journal->append(QStringLiteral("start ") + m_descriptor.id.rawValue); }
+    [[nodiscard]] QList<ModuleHotKey> hotKeys(AppServices &) override
+    {
+        const QString id = m_descriptor.id.rawValue;
+        QStringList *journal = m_journal;
+        return {{m_hotKey, {}, ModuleHotKey::singleBinding(m_hotKey, [journal, id] { journal->append(QStringLiteral("chord ") + id); })}};
+    }
+
+private:
+    ModuleDescriptor m_descriptor;
+    QString m_hotKey;
+    QStringList *m_journal;
+};
+} // namespace
+
 // The application's three scenes over an environment of doubles, with Qt's real windows: what
 // launching opens, the command menu, the main window's place, the settings window and the
 // menu-bar extra's panel.
@@ -52,6 +84,8 @@ private:
         QTemporaryDir stateFolder;
         std::unique_ptr<TavikAppDelegate> delegate;
         std::unique_ptr<TavikApp> app;
+        //! The modules start with the launch task, as in the application.
+        bool modulesStartLater = false;
 
         [[nodiscard]] QString statePath() const { return stateFolder.filePath(QStringLiteral("main-window.json")); }
         [[nodiscard]] AppEnvironment &environment() const { return delegate->environment(); }
@@ -64,6 +98,7 @@ private:
                 fixture.screens.addScreen(1, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080));
             AppEnvironment::System system = fixture.system();
             system.windows = &windows;
+            system.modulesStartLater = modulesStartLater;
             auto environment = std::make_unique<AppEnvironment>(true, fixture.defaults, &fixture.hotKeys, &fixture.gestures, system);
             delegate = std::make_unique<TavikAppDelegate>(std::move(environment), std::make_unique<FakeDesktopAppearance>());
             app = std::make_unique<TavikApp>(*delegate, MainWindowState(statePath()));
@@ -203,6 +238,42 @@ private Q_SLOTS:
         QSignalSpy drawn(scenes.mainWindow(), &QQuickWindow::frameSwapped);
         QVERIFY(drawn.wait());
         QTRY_VERIFY2(scenes.app->isNotchStaged(), "the main window drew, and the notch was not staged after");
+    }
+
+    void theModulesStartAndEarlyChordsComeOnceTheMainWindowHasDrawn()
+    {
+        // As in the application: the modules' start waits for the main window's first frame, while
+        // their chords are registered from the start; one pressed before is handled after the start.
+        Scenes scenes;
+        scenes.modulesStartLater = true;
+        scenes.fixture.completeOnboardingBeforeStart();
+        // One module in the window manager's place, its one hot key on Left Half's chord.
+        const KeyChord chord = AppSettings::defaultShortcuts().value(QStringLiteral("leftHalf"));
+        AppSettings(scenes.fixture.defaults).setEnabledModules({ModuleID(QStringLiteral("windowManagement"))});
+        QStringList journal;
+        scenes.fixture.makeModules = [&journal] {
+            std::vector<std::unique_ptr<TavikModule>> modules;
+            modules.push_back(std::make_unique<ChordModule>(QStringLiteral("windowManagement"), QStringLiteral("leftHalf"), &journal));
+            return modules;
+        };
+        QVERIFY(scenes.launch());
+        QVERIFY2(scenes.fixture.hotKeys.press(chord), qPrintable(scenes.fixture.hotKeys.calls.join(u',')));
+        // Before the first frame, whatever the main loop runs: not started, the chord held.
+        scenes.fixture.scheduler.runPending();
+        QVERIFY2(journal.isEmpty(), qPrintable(journal.join(u',')));
+        // A refresh asked before (the main window's first showing asks one) starts nothing either.
+        scenes.environment().refreshModules();
+        QVERIFY2(journal.isEmpty(), qPrintable(journal.join(u',')));
+
+        QSignalSpy drawn(scenes.mainWindow(), &QQuickWindow::frameSwapped);
+        QVERIFY(drawn.wait());
+        QTRY_VERIFY(scenes.app->isNotchStaged());
+        scenes.fixture.scheduler.runPending();
+        QCOMPARE(journal, (QStringList{QStringLiteral("start windowManagement"), QStringLiteral("chord windowManagement")}));
+        // From then on a chord is handled as it comes.
+        QVERIFY(scenes.fixture.hotKeys.press(chord));
+        QCOMPARE(journal.size(), 3);
+        QCOMPARE(journal.last(), QStringLiteral("chord windowManagement"));
     }
 
     void theNotchComesWhenTheMainWindowWillNotDraw_data()
@@ -748,6 +819,12 @@ private Q_SLOTS:
         });
         const QUuid tokenAtLaunch = scenes.environment().state().permissionRefreshToken();
         QVERIFY(asked.isEmpty());
+        // The launch task waits for the main window's first frame; the links wait for it.
+        scenes.fixture.scheduler.runPending();
+        QVERIFY(asked.isEmpty());
+        QSignalSpy drawn(scenes.mainWindow(), &QQuickWindow::frameSwapped);
+        QVERIFY(drawn.wait());
+        QTRY_VERIFY(scenes.app->isNotchStaged());
         scenes.fixture.scheduler.runPending();
         QCOMPARE(asked, (QStringList{QStringLiteral("move the focused window (Left Half)"), QStringLiteral("move the focused window (Center)")}));
         // After the launch task's module refresh.

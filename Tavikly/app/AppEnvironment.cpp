@@ -72,6 +72,8 @@
 
 namespace
 {
+const ModuleID clipboardModuleID(QStringLiteral("clipboardHistory"));
+
 // The text an error gives the user, whichever layer raised it.
 QString describe(const std::exception &error)
 {
@@ -359,10 +361,15 @@ void AppEnvironment::start()
     m_hotKeyCoordinator->apply();
     reportShortcutConflicts();
     m_modules->attach(this);
-    // The application starts them once its main window has drawn: their start (the clipboard's
-    // key, the window watchers, the switcher's observers) is nothing that window shows.
-    if (m_modulesStarted)
+    // The application starts them once its main window has drawn: their start (the window
+    // watchers, the switcher's observers) is nothing that window shows. The clipboard's capture
+    // starts at once all the same, so that a copy made as the window shows is kept.
+    if (m_modulesStarted) {
         m_modules->startRunningModules();
+    } else if (m_modules->running().contains(clipboardModuleID)) {
+        if (TavikModule *clipboard = m_modules->module(clipboardModuleID))
+            clipboard->start(*this);
+    }
     m_commands->rebuild();
 
     // 43.

@@ -63,21 +63,19 @@ bool TavikApp::launch(const QList<QUrl> &links)
     for (const ImageProviders::Provider &provider : environment.packageServices().imageProviders().providers())
         m_engine->addImageProvider(provider.name, provider.make());
     m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
-    m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, environment, *m_openWindow);
     m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
     environment.mainWindowPresenter().setOpenWindow(m_openWindow->action(QStringLiteral("main")));
     if (!m_mainWindow->open())
         return false;
-    m_menuBarExtra->install();
     finishLaunchingAfterFirstFrame(links);
     return true;
 }
 
 void TavikApp::finishLaunchingAfterFirstFrame(const QList<QUrl> &links)
 {
-    // The launch task (the modules' start, the update check), the links and the notch's panel
-    // and views (about as long to make as the main window) come once the window shows, or as it
-    // hides before drawing, or after a grace when it never draws.
+    // The launch task (the modules' start, the update check), the links, the tray icon and the
+    // notch's panel and views (about as long to make as the main window) come once the window
+    // shows, or as it hides before drawing, or after a grace when it never draws.
     QPointer<TavikApp> self(this);
     auto finish = [self, links] {
         if (self)
@@ -115,7 +113,17 @@ void TavikApp::finishLaunching(const QList<QUrl> &links)
                 delegate->openURLs(links);
         });
     }
+    menuBarExtra();
     stageNotch();
+}
+
+MenuBarExtraScene &TavikApp::menuBarExtra()
+{
+    if (!m_menuBarExtra) {
+        m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, m_delegate.environment(), *m_openWindow);
+        m_menuBarExtra->install();
+    }
+    return *m_menuBarExtra;
 }
 
 void TavikApp::stageNotch()

@@ -28,8 +28,8 @@ class TavikAppDelegate;
  * launch() runs the start: the appearance is applied, the scenes are built and the main window
  * opens. Once the main window has drawn its first frame (or hidden before it, or not drawn within
  * notchGrace), the delegate's launch task is started (it starts the modules), the links the
- * process was started with are handed over after that task, and the notch is staged, so that none
- * of them delays that frame. Links from later starts arrive through openFromLaterStart(). Closing
+ * process was started with are handed over after that task, the menu-bar extra is installed and
+ * the notch is staged, so that none of them delays that frame. Links from later starts arrive through openFromLaterStart(). Closing
  * the last window does not quit. Main thread only.
  */
 class TavikApp : public QObject
@@ -60,7 +60,8 @@ public:
     [[nodiscard]] QQmlEngine &engine() const { return *m_engine; }
     [[nodiscard]] OpenWindowAction &openWindow() const { return *m_openWindow; }
     [[nodiscard]] MainWindowScene &mainWindow() const { return *m_mainWindow; }
-    [[nodiscard]] MenuBarExtraScene &menuBarExtra() const { return *m_menuBarExtra; }
+    //! The menu-bar extra, its tray icon installed: made once the main window has drawn, or when first asked.
+    MenuBarExtraScene &menuBarExtra();
     [[nodiscard]] SettingsScene &settings() const { return *m_settings; }
 
     //! Whether the notch is on its panel: once the main window has drawn its first frame.

@@ -209,6 +209,8 @@ private Q_SLOTS:
         const QtMessageHandler previous = qInstallMessageHandler(recordAppMessages);
         Scenes scenes;
         const bool launched = scenes.launch();
+        // The menu-bar extra comes after the main window's first frame, or as it is asked for.
+        MenuBarExtraScene *extra = launched ? &scenes.app->menuBarExtra() : nullptr;
         qInstallMessageHandler(previous);
         QVERIFY(launched);
 
@@ -222,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
 
         // The menu-bar extra: its icon and title, and, with no tray on this platform, one line.
-        QSystemTrayIcon &tray = scenes.app->menuBarExtra().trayIcon();
+        QSystemTrayIcon &tray = extra->trayIcon();
         QCOMPARE(tray.toolTip(), QStringLiteral("Tavikly"));
         QVERIFY(!tray.icon().isNull());
         QCOMPARE(s_appMessages.size(), 1);

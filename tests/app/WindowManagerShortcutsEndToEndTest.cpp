@@ -175,6 +175,31 @@ private Q_SLOTS:
         QVERIFY(recorder(again, QStringLiteral("Ctrl+Super+Left")).isValid());
     }
 
+    void chordPressedAsTheMainWindowShowsSnapsOnceTheModulesStart()
+    {
+        if (windowManagerHoldsTheArrows())
+            QSKIP("openbox's stock bindings hold Ctrl+Alt+Left");
+        // The modules start after the main window's first frame; a chord pressed as that window
+        // maps is held until then and still snaps the terminal, not lost.
+        RealWindowManagement session;
+        const xcb_window_t xterm = session.x11.startXterm({QStringLiteral("-title"), QStringLiteral("Early chord terminal")});
+        QVERIFY(xterm != XCB_WINDOW_NONE);
+        X11Fixture app;
+        QVERIFY(app.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}) != XCB_WINDOW_NONE);
+        QVERIFY(session.x11.turnTo(xterm));
+        const Rect start = *session.frame(xterm);
+        const std::optional<Rect> monitor = session.monitorFrame(xterm);
+        QVERIFY(monitor);
+        const Rect expected = targetFrame(WindowAction::leftHalf, *monitor, start, AppSettings::defaultWindowGap);
+        const auto [toleranceX, toleranceY] = session.tolerance(xterm);
+        type({XK_Control_L, XK_Alt_L}, XK_Left);
+        QVERIFY2(X11Fixture::waitFor([&] {
+                     const auto frame = session.frame(xterm);
+                     return frame && WindowManagerService::framesMatch(*frame, expected, toleranceX, toleranceY);
+                 }),
+                 qPrintable(QStringLiteral("%1, expected %2").arg(frameText(session.frame(xterm)), frameText(expected))));
+    }
+
     void takenChordIsRefusedEscapeCancelsDeleteClears()
     {
         DrivenApp driven;

@@ -29,8 +29,8 @@ class TavikAppDelegate;
  * opens. Once the main window has drawn its first frame (or hidden before it, or not drawn within
  * notchGrace), the delegate's launch task is started (it starts the modules), the links the
  * process was started with are handed over after that task, the menu-bar extra is installed and
- * the notch is staged, so that none of them delays that frame. Links from later starts arrive through openFromLaterStart(). Closing
- * the last window does not quit. Main thread only.
+ * the notch is staged, so that none of them delays that frame. Links from later starts arrive
+ * through openFromLaterStart(). Closing the last window does not quit. Main thread only.
  */
 class TavikApp : public QObject
 {
@@ -72,7 +72,7 @@ public:
 
 private:
     void finishLaunchingAfterFirstFrame(const QList<QUrl> &links);
-    //! The launch task, then \a links, and the notch staged; once.
+    //! The launch task, then \a links, the menu-bar extra and the notch staged; once.
     void finishLaunching(const QList<QUrl> &links);
     void stageNotch();
     void stopWaitingForTheFirstFrame();

@@ -182,7 +182,9 @@ private Q_SLOTS:
         // The modules start after the main window's first frame; a chord pressed as that window
         // maps is held until then and still snaps the terminal, not lost.
         RealWindowManagement session;
-        const xcb_window_t xterm = session.x11.startXterm({QStringLiteral("-title"), QStringLiteral("Early chord terminal")});
+        // On the second monitor, where the main window does not cover it and a click turns to it.
+        const xcb_window_t xterm = session.x11.startXterm(
+            {QStringLiteral("-title"), QStringLiteral("Early chord terminal"), QStringLiteral("-geometry"), QStringLiteral("+2100+100")});
         QVERIFY(xterm != XCB_WINDOW_NONE);
         X11Fixture app;
         QVERIFY(app.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}) != XCB_WINDOW_NONE);

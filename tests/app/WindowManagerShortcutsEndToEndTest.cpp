@@ -101,6 +101,31 @@ private:
         return recorder(driven, QStringLiteral("Type shortcut…")).isValid();
     }
 
+    /*!
+     * Turns to \a xterm, types \a modifiers with Left and tells whether the terminal then fills
+     * the left half of its monitor; what went wrong in \a failure.
+     */
+    static bool snapsToTheLeftHalf(RealWindowManagement &session, xcb_window_t xterm, const QList<xcb_keysym_t> &modifiers, QString *failure)
+    {
+        const std::optional<Rect> start = session.x11.turnTo(xterm) ? session.frame(xterm) : std::nullopt;
+        // openbox reserves no struts here, so the visible frame is the whole monitor.
+        const std::optional<Rect> monitor = session.monitorFrame(xterm);
+        if (!start || !monitor) {
+            *failure = QStringLiteral("the terminal could not be turned to, or its monitor not found");
+            return false;
+        }
+        const Rect expected = targetFrame(WindowAction::leftHalf, *monitor, *start, AppSettings::defaultWindowGap);
+        const auto [toleranceX, toleranceY] = session.tolerance(xterm);
+        type(modifiers, XK_Left);
+        if (X11Fixture::waitFor([&] {
+                const auto frame = session.frame(xterm);
+                return frame && WindowManagerService::framesMatch(*frame, expected, toleranceX, toleranceY);
+            }))
+            return true;
+        *failure = QStringLiteral("%1, expected %2").arg(frameText(session.frame(xterm)), frameText(expected));
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -155,19 +180,8 @@ private Q_SLOTS:
             RealWindowManagement session;
             const xcb_window_t xterm = session.x11.startXterm({QStringLiteral("-title"), QStringLiteral("Chosen chord terminal")});
             QVERIFY(xterm != XCB_WINDOW_NONE);
-            QVERIFY(session.x11.turnTo(xterm));
-            const Rect start = *session.frame(xterm);
-            // openbox reserves no struts here, so the visible frame is the whole monitor.
-            const std::optional<Rect> monitor = session.monitorFrame(xterm);
-            QVERIFY(monitor);
-            const Rect expected = targetFrame(WindowAction::leftHalf, *monitor, start, AppSettings::defaultWindowGap);
-            const auto [toleranceX, toleranceY] = session.tolerance(xterm);
-            type({XK_Control_L, XK_Super_L}, XK_Left);
-            QVERIFY2(X11Fixture::waitFor([&] {
-                         const auto frame = session.frame(xterm);
-                         return frame && WindowManagerService::framesMatch(*frame, expected, toleranceX, toleranceY);
-                     }),
-                     qPrintable(QStringLiteral("%1, expected %2").arg(frameText(session.frame(xterm)), frameText(expected))));
+            QString failure;
+            QVERIFY2(snapsToTheLeftHalf(session, xterm, {XK_Control_L, XK_Super_L}, &failure), qPrintable(failure));
         }
         // A new start keeps the chord chosen.
         DrivenApp again;
@@ -188,18 +202,8 @@ private Q_SLOTS:
         QVERIFY(xterm != XCB_WINDOW_NONE);
         X11Fixture app;
         QVERIFY(app.startClient(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}) != XCB_WINDOW_NONE);
-        QVERIFY(session.x11.turnTo(xterm));
-        const Rect start = *session.frame(xterm);
-        const std::optional<Rect> monitor = session.monitorFrame(xterm);
-        QVERIFY(monitor);
-        const Rect expected = targetFrame(WindowAction::leftHalf, *monitor, start, AppSettings::defaultWindowGap);
-        const auto [toleranceX, toleranceY] = session.tolerance(xterm);
-        type({XK_Control_L, XK_Alt_L}, XK_Left);
-        QVERIFY2(X11Fixture::waitFor([&] {
-                     const auto frame = session.frame(xterm);
-                     return frame && WindowManagerService::framesMatch(*frame, expected, toleranceX, toleranceY);
-                 }),
-                 qPrintable(QStringLiteral("%1, expected %2").arg(frameText(session.frame(xterm)), frameText(expected))));
+        QString failure;
+        QVERIFY2(snapsToTheLeftHalf(session, xterm, {XK_Control_L, XK_Alt_L}, &failure), qPrintable(failure));
     }
 
     void takenChordIsRefusedEscapeCancelsDeleteClears()

@@ -5,6 +5,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 #include <QPoint>
 
 namespace
@@ -42,7 +44,18 @@ bool FakeTrayHost::activateFirstItem(QPoint position)
     QDBusMessage click = QDBusMessage::createMethodCall(item.left(slash), item.mid(slash), QStringLiteral("org.kde.StatusNotifierItem"),
                                                         QStringLiteral("Activate"));
     click << position.x() << position.y();
-    return QDBusConnection(connectionName).call(click, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    // Waits with the event loop running, as a panel's tray does: the item may still be asking this
+    // watcher something, and a blocking call would hold both until the time-out.
+    QDBusPendingCallWatcher pending(QDBusConnection(connectionName).asyncCall(click, 5000));
+    if (!pending.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        qWarning("Activating the tray item %s failed: %s", qPrintable(item), qPrintable(reply.errorMessage()));
+    return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 void FakeTrayHost::RegisterStatusNotifierItem(const QString &serviceOrPath)

@@ -160,10 +160,13 @@ Item {
         height: root.services ? root.services.expandedSize.height : 0
 
         Loader {
-            objectName: "tavik-notch-shell-loader"
             anchors.fill: parent
             active: root.shown === "hover" || root.shown === "shell" || shellLayer.visible
             asynchronous: root.shown !== "shell"
+            onActiveChanged: {
+                if (!active && root.services)
+                    root.services.shellLetGo(root)
+            }
 
             sourceComponent: DismissFade {
                 fading: root.dismissing

@@ -140,6 +140,10 @@ private Q_SLOTS:
         QVERIFY(v.n.notch->presentationState() != VeskPresentationState::pinnedExpanded);
         QTRY_VERIFY(!stack);
         QVERIFY(!v.content("tavik-notch-expanded"));
+        // What the engine and the heap give back once it is gone runs on later turns, and the
+        // next opening finds all it needs.
+        v.n.f.scheduler.runPending();
+        v.n.f.scheduler.runPending();
 
         v.n.notch->expand(QStringLiteral("home"));
         QVERIFY(v.content("notchRouteStack"));

@@ -17,18 +17,24 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <array>
 #include <chrono>
 
 namespace
 {
+//! The tray icon's sizes, the largest last.
+constexpr std::array iconSides{16, 22, 24, 32, 48, 64};
+
 qint64 nowMs(const AppEnvironment &environment)
 {
     using namespace std::chrono;
@@ -85,16 +91,26 @@ QIcon MenuBarExtraScene::symbolIcon() const
     const QString symbolName = QStringLiteral("circle.grid.cross");
     const QString ligature = SymbolCatalog::ligature(symbolName);
     const QColor color = TToken::textPrimary().color(AppearanceController::schemeOf(DesignContext::appearance(&m_engine)));
+    // The symbol's outline, taken once at the largest size and drawn scaled at each: text drawn at
+    // six sizes would leave six font engines (the symbol font's shaping tables each) in Qt's font
+    // cache for as long as the application runs.
+    QFont font(SymbolCatalog::fontFamily());
+    font.setPixelSize(iconSides.back());
+    const QFontMetricsF metrics(font);
+    QPainterPath outline;
+    outline.addText(QPointF(), font, ligature);
+    // Centred as a line of that text would be: its advance across, ascent and descent down.
+    const QPointF lineCentre(metrics.horizontalAdvance(ligature) / 2, (metrics.descent() - metrics.ascent()) / 2);
     QIcon icon;
-    for (int side : {16, 22, 24, 32, 48, 64}) {
+    for (int side : iconSides) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        QFont font(SymbolCatalog::fontFamily());
-        font.setPixelSize(side);
-        painter.setFont(font);
-        painter.setPen(color);
-        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, ligature);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(side / 2.0, side / 2.0);
+        painter.scale(qreal(side) / iconSides.back(), qreal(side) / iconSides.back());
+        painter.translate(-lineCentre);
+        painter.fillPath(outline, color);
         painter.end();
         icon.addPixmap(pixmap);
     }

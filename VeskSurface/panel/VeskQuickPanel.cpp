@@ -125,6 +125,11 @@ void VeskQuickPanel::setUp(Vesk &surface, const ScreenInfo &screen)
                                m_onClick();
                        });
 
+    // Content made in the background (a Loader's asynchronous incubation) advances only under an
+    // incubation controller; the engine's may be a window's that goes (a main window let go of
+    // while closed), and this one lasts as long as the surface shows.
+    m_engine.setIncubationController(window->incubationController());
+
     m_root = new QQuickItem(window->contentItem());
     m_root->setObjectName(QStringLiteral("veskPanelRoot"));
     m_root->setSize(geometry.size());

@@ -27,6 +27,7 @@
 #include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
 #include "../ProcessTree.h"
+#include "MemoryKinds.h"
 #include "FakeMprisPlayer.h"
 #include "X11Fixture.h"
 #include "XTestKeyboard.h"
@@ -403,6 +404,10 @@ struct Results {
     Series comparedClosed;
     Series taviklyUsed;
     Series comparedUsed;
+    //! Where the memory of the last readings went: Tavikly (and the compared build) closed at rest, CopyQ's server.
+    MemoryKinds taviklyClosedKinds;
+    MemoryKinds comparedClosedKinds;
+    MemoryKinds copyqKinds;
 };
 
 //! One sample of \a subject into \a results; false when it could not be taken.
@@ -423,6 +428,7 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         }
         pause(settle);
         closed = memoryOf(run.pid());
+        (subject == Subject::comparedTavikly ? results.comparedClosedKinds : results.taviklyClosedKinds) = MemoryKinds::of(run.pid());
         if (!closed || !run.openWindow()) {
             std::fprintf(stderr, "tavik-idle-bench: Tavikly's main window did not open again\n");
             return false;
@@ -446,6 +452,8 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         open = memoryOf(run.pid());
         if (!open)
             return false;
+        if (subject == Subject::copyq)
+            results.copyqKinds = MemoryKinds::of(run.pid());
     }
     const QSet<ProcessKey> helpers = descendantsOf(run.pid());
     const std::optional<IdleReading> reading = readIdle(run.pid(), idle, spawnLookInterval);
@@ -587,6 +595,8 @@ int main(int argc, char *argv[])
     results.copyqWithHelpers.print("CopyQ server with its helper processes");
     results.bareWindow.print("bare Qt Quick window (Qt's default renderer)");
     results.bareSoftwareWindow.print("bare Qt Quick window (software renderer)");
+    results.taviklyClosedKinds.print("tavikly, main window closed, last sample");
+    results.copyqKinds.print("CopyQ server, last sample");
 
     const double closedRatio = median(results.taviklyClosed.rss) / median(results.copyq.rss);
     const double keptAfterUse = median(results.taviklyUsed.rss) - median(results.taviklyClosed.rss);
@@ -638,6 +648,7 @@ int main(int argc, char *argv[])
         results.comparedClosed.print("compared tavikly, main window closed");
         results.comparedOpen.print("compared tavikly, main window open");
         results.comparedUsed.print("compared tavikly, after use, main window closed");
+        results.comparedClosedKinds.print("compared tavikly, main window closed, last sample");
         std::printf("  compared closed RSS / CopyQ server RSS: median %.2f  p95 %.2f\n",
                     median(results.comparedClosed.rss) / median(results.copyq.rss),
                     percentile(results.comparedClosed.rss, 0.95) / percentile(results.copyq.rss, 0.95));

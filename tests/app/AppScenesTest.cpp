@@ -24,9 +24,11 @@
 #include "appwindows/QtWindowRegistry.h"
 
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -227,6 +229,46 @@ private Q_SLOTS:
         QSystemTrayIcon &tray = extra->trayIcon();
         QCOMPARE(tray.toolTip(), QStringLiteral("Tavikly"));
         QVERIFY(!tray.icon().isNull());
+        // At each size the symbol covers what the symbol font's text of that size would cover.
+        const auto ink = [](const QImage &image) {
+            QRect bounds;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(image.pixel(x, y)) > 96)
+                        bounds |= QRect(x, y, 1, 1);
+                }
+            }
+            return bounds;
+        };
+        for (int side : {16, 22, 24, 32, 48, 64}) {
+            const QImage drawn = tray.icon().pixmap(side, side).toImage();
+            QCOMPARE(drawn.size(), QSize(side, side));
+            QImage text(side, side, QImage::Format_ARGB32_Premultiplied);
+            text.fill(Qt::transparent);
+            QPainter painter(&text);
+            QFont font(SymbolCatalog::fontFamily());
+            font.setPixelSize(side);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, SymbolCatalog::ligature(QStringLiteral("circle.grid.cross")));
+            painter.end();
+            const QRect expected = ink(text);
+            const QRect found = ink(drawn);
+            QVERIFY2(!expected.isEmpty() && !found.isEmpty(), qPrintable(QString::number(side)));
+            const int slack = std::max(1, side / 16);
+            QVERIFY2(std::abs(found.left() - expected.left()) <= slack && std::abs(found.top() - expected.top()) <= slack
+                         && std::abs(found.right() - expected.right()) <= slack && std::abs(found.bottom() - expected.bottom()) <= slack,
+                     qPrintable(QStringLiteral("%1 px: drawn over %2,%3 %4x%5, text over %6,%7 %8x%9")
+                                    .arg(side)
+                                    .arg(found.x())
+                                    .arg(found.y())
+                                    .arg(found.width())
+                                    .arg(found.height())
+                                    .arg(expected.x())
+                                    .arg(expected.y())
+                                    .arg(expected.width())
+                                    .arg(expected.height())));
+        }
         QCOMPARE(s_appMessages.size(), 1);
         QVERIFY(s_appMessages.first().contains(QLatin1String("No system tray")));
     }

@@ -12,6 +12,12 @@
 #include "TavikNotchController.h"
 
 #include <QJSEngine>
+#include <QPointer>
+#include <QQmlEngine>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent)
     : QObject(parent)
@@ -224,6 +230,30 @@ void NotchViewServices::updateCompactContent()
         return;
     m_hadCompactContent = has;
     Q_EMIT sizesChanged();
+}
+
+void NotchViewServices::shellLetGo(QObject *view)
+{
+    QQmlEngine *engine = qmlEngine(view);
+    if (!engine)
+        return;
+    // The shell's objects go on a later turn (deleteLater); what scripts held of them is collected
+    // after that, and the types they used are dropped once those are gone too.
+    Scheduler &scheduler = m_environment.scheduler();
+    scheduler.post([&scheduler, engine = QPointer<QQmlEngine>(engine)] {
+        if (!engine)
+            return;
+        engine->collectGarbage();
+        scheduler.post([engine] {
+            if (!engine)
+                return;
+            engine->trimComponentCache();
+#ifdef __GLIBC__
+            // Freed in the middle of the heap, it would stay the process's own.
+            malloc_trim(0);
+#endif
+        });
+    });
 }
 
 #include "moc_NotchViewServices.cpp"

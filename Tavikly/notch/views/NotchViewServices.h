@@ -138,6 +138,12 @@ public:
     Q_INVOKABLE void openDashboard();
     //! A press on the resting notch from an assistive technology: as a click on it.
     Q_INVOKABLE void activate();
+    /*!
+     * The open view has let go of its shell (\a view, in its engine): once the objects scripts
+     * held are gone, the engine drops the types nothing uses and the heap gives its free memory
+     * back to the system, on later turns of the scheduler.
+     */
+    Q_INVOKABLE void shellLetGo(QObject *view);
 
 Q_SIGNALS:
     void highlightedDropTargetChanged();

@@ -149,36 +149,51 @@ Item {
         }
     }
 
+    // The shell and its pages are made under the pointer's preview (in the background, finished at
+    // once when the notch is pinned or a drag arrives first) and let go once the shell has faded
+    // out: a notch at rest holds none of them.
     Presented {
+        id: shellLayer
+        objectName: "tavik-notch-shell-layer"
         present: root.shown === "shell"
         width: root.services ? root.services.expandedSize.width : 0
         height: root.services ? root.services.expandedSize.height : 0
 
-        DismissFade {
-            fading: root.dismissing
+        Loader {
+            anchors.fill: parent
+            active: root.shown === "hover" || root.shown === "shell" || shellLayer.visible
+            asynchronous: root.shown !== "shell"
+            onActiveChanged: {
+                if (!active && root.services)
+                    root.services.shellLetGo(root)
+            }
 
-            // The shell: the header over the pages, kept off the notch's top band.
-            Item {
-                id: shell
-                objectName: "tavik-notch-expanded"
-                readonly property real topPadding: Math.min(VeskEnvironment.contentInsets.top, 6)
-                anchors.fill: parent
-                Accessible.role: Accessible.Grouping
-                Accessible.name: objectName
+            sourceComponent: DismissFade {
+                fading: root.dismissing
 
-                Column {
-                    x: 7
-                    y: shell.topPadding
-                    width: parent.width - 14
-                    height: parent.height - shell.topPadding - 4
-                    spacing: 3
+                // The shell: the header over the pages, kept off the notch's top band.
+                Item {
+                    id: shell
+                    objectName: "tavik-notch-expanded"
+                    readonly property real topPadding: Math.min(VeskEnvironment.contentInsets.top, 6)
+                    anchors.fill: parent
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: objectName
 
-                    NotchExpandedColumn {
-                        width: parent.width
-                        height: parent.height
-                        services: root.services
-                        viewState: root.viewState
-                        active: root.shown === "shell"
+                    Column {
+                        x: 7
+                        y: shell.topPadding
+                        width: parent.width - 14
+                        height: parent.height - shell.topPadding - 4
+                        spacing: 3
+
+                        NotchExpandedColumn {
+                            width: parent.width
+                            height: parent.height
+                            services: root.services
+                            viewState: root.viewState
+                            active: root.shown === "shell"
+                        }
                     }
                 }
             }

@@ -4,6 +4,7 @@
 #include "NotchMotion.h"
 #include "VeskEnvironment.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -56,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(v.shown(), QStringLiteral("shell"));
         QQuickItem *shell = v.content("tavik-notch-expanded");
         QCOMPARE(QSizeF(shell->width(), shell->height()), QSizeF(500, 160));
-        QTRY_COMPARE(shell->parentItem()->parentItem()->opacity(), 1.0);
+        QTRY_COMPARE(v.content("tavik-notch-shell-layer")->opacity(), 1.0);
         QTRY_VERIFY(!popUp->isVisible());
         v.harness.grabAndSave(QStringLiteral("NotchExpandedShell"));
     }
@@ -104,6 +105,49 @@ private Q_SLOTS:
         QVERIFY(v.n.notch->presentationState() != VeskPresentationState::pinnedExpanded);
         QCOMPARE(v.shown(), QString());
         QCOMPARE(v.view()->property("motionDuration").toInt(), 0);
+    }
+
+    // The shell and its pages exist only while the notch is open: made in the background under
+    // the pointer's preview, at once when pinned from rest, let go once back at rest and made
+    // anew on the next opening.
+    void theShellLivesOnlyWhileTheNotchIsOpen()
+    {
+        Views v;
+        QVERIFY(v.load());
+        // As the notch's panel gives the engine its window's, for content made in the background.
+        v.harness.engine().setIncubationController(v.harness.window()->incubationController());
+        QVERIFY(!v.content("tavik-notch-expanded"));
+        QVERIFY(!v.content("notchRouteStack"));
+
+        v.n.notch->pointerEntered();
+        QCOMPARE(v.shown(), QStringLiteral("hover"));
+        QTRY_VERIFY(v.content("notchRouteStack"));
+        QVERIFY(!v.content("tavik-notch-shell-layer")->isVisible());
+        v.n.notch->pointerExited();
+        v.n.advance(300ms);
+        QCOMPARE(v.shown(), QString());
+        QTRY_VERIFY(!v.content("tavik-notch-expanded"));
+
+        // Pinned from rest (a chord, a link): there at once, home page and all.
+        v.n.notch->expand(QStringLiteral("home"));
+        const QPointer<QQuickItem> stack = v.content("notchRouteStack");
+        QVERIFY(stack);
+        QVERIFY(findItem(stack, QStringLiteral("tavik-notch-home")));
+        QTRY_COMPARE(v.content("tavik-notch-shell-layer")->opacity(), 1.0);
+
+        v.n.notch->collapse();
+        v.n.advance(300ms);
+        QVERIFY(v.n.notch->presentationState() != VeskPresentationState::pinnedExpanded);
+        QTRY_VERIFY(!stack);
+        QVERIFY(!v.content("tavik-notch-expanded"));
+        // What the engine and the heap give back once it is gone runs on later turns, and the
+        // next opening finds all it needs.
+        v.n.f.scheduler.runPending();
+        v.n.f.scheduler.runPending();
+
+        v.n.notch->expand(QStringLiteral("home"));
+        QVERIFY(v.content("notchRouteStack"));
+        QTRY_COMPARE(v.content("tavik-notch-shell-layer")->opacity(), 1.0);
     }
 
     void aFileDragShowsTheShell()

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(readiness && readiness->isVisible());
         QCOMPARE(accessibleName(readiness), QStringLiteral("dashboard-readiness"));
         QVERIFY(page.find(QStringLiteral("dashboardNothingRunning"))->isVisible());
-        QVERIFY(!page.find(QStringLiteral("dashboardTiles"))->isVisible());
+        QVERIFY(!page.find(QStringLiteral("dashboard-module-shelf")));
         QCOMPARE(availableRows(page), (QStringList{"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf", "vesk"}));
         QVERIFY(page.find(QStringLiteral("dashboardAvailableDivider"), page.find(QStringLiteral("dashboard-available-shelf")))->isVisible());
         QVERIFY(!page.find(QStringLiteral("dashboardAvailableDivider"), page.find(QStringLiteral("dashboard-available-vesk")))->isVisible());

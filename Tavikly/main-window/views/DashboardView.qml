@@ -33,13 +33,18 @@ Item {
     ScrollView {
         id: scroll
         objectName: "dashboardScroll"
-        anchors.fill: parent
+        // Sized by bindings rather than anchors, which apply only once it is complete: until then
+        // its size would follow the list's content, and the list, resized while it makes its
+        // footer, would make it twice.
+        width: parent.width
+        height: parent.height
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
         // A list, so that the first frame makes only the tiles it shows; the others are made
         // after it, off the way of that frame.
         ListView {
             id: tiles
+            objectName: "dashboardList"
             // The column the page's content takes: at most 1000 wide, centred.
             readonly property real columnWidth: Math.min(1000, width - 64)
             readonly property real columnX: Math.max(32, (width - columnWidth) / 2)
@@ -50,10 +55,10 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
 
             header: Item {
-                width: ListView.view.width
-                height: 32 + readiness.implicitHeight + (tiles.count > 0 ? 24 : 0)
+                width: tiles.width
+                implicitHeight: 32 + readiness.height + (dashboard.nothingRunning ? 0 : 24)
 
-                ColumnLayout {
+                Column {
                     id: readiness
                     objectName: "dashboard-readiness"
                     x: tiles.columnX
@@ -95,10 +100,10 @@ Item {
             }
 
             footer: Item {
-                width: ListView.view.width
-                height: content.implicitHeight + 24 + 32
+                width: tiles.width
+                implicitHeight: content.height + 24 + 32
 
-                ColumnLayout {
+                Column {
                     id: content
                     x: tiles.columnX
                     y: 24
@@ -107,7 +112,7 @@ Item {
 
                     ColumnLayout {
                         objectName: "dashboardAvailable"
-                        Layout.fillWidth: true
+                        width: parent.width
                         visible: dashboard.available.length > 0
                         spacing: 12
 
@@ -205,8 +210,8 @@ Item {
                         readonly property int columnCount: dashboard.cardColumnCount(content.width)
                         readonly property real columnWidth: dashboard.cardColumnWidth(content.width)
                         // The columns take at most their maximum width, and the grid is centred.
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: columnCount * columnWidth + (columnCount - 1) * columnSpacing
+                        x: (parent.width - width) / 2
+                        width: columnCount * columnWidth + (columnCount - 1) * columnSpacing
                         columns: columnCount
                         columnSpacing: dashboard.cardSpacing
                         rowSpacing: dashboard.cardSpacing

@@ -319,9 +319,6 @@ private Q_SLOTS:
         QObject *menu = scenes.mainWindow()->findChild<QObject *>(QStringLiteral("commandMenu"));
         QVERIFY(menu);
         QCOMPARE(menu->property("title").toString(), QStringLiteral("Tavikly"));
-        // Its entries are made as it first opens, not with the window.
-        QCOMPARE(menu->property("count").toInt(), 0);
-        QVERIFY(QMetaObject::invokeMethod(menu, "open"));
         QCOMPARE(menu->property("count").toInt(), 4);
 
         const QList<std::pair<const char *, const char *>> expected{
@@ -358,8 +355,6 @@ private Q_SLOTS:
         QVERIFY(scenes.launch());
         QObject *menu = scenes.mainWindow()->findChild<QObject *>(QStringLiteral("applicationMenu"));
         QVERIFY(menu);
-        QCOMPARE(menu->property("count").toInt(), 0);
-        QVERIFY(QMetaObject::invokeMethod(menu, "open"));
         QCOMPARE(menu->property("count").toInt(), 2);
         QQuickItem *settings = nullptr;
         QQuickItem *quit = nullptr;

@@ -56,7 +56,7 @@ Item {
 
             header: Item {
                 width: tiles.width
-                implicitHeight: 32 + readiness.height + (dashboard.nothingRunning ? 0 : 24)
+                implicitHeight: Math.ceil(32 + readiness.height + (dashboard.nothingRunning ? 0 : 24))
 
                 Column {
                     id: readiness
@@ -85,9 +85,12 @@ Item {
                 }
             }
 
+            // Whole pixels: the list places the rows above the first shown one back from it, so
+            // that a page scrolled away and back lands on the pixels it left.
             delegate: DashboardModuleTile {
                 x: tiles.columnX
                 width: tiles.columnWidth
+                height: Math.ceil(implicitHeight)
                 onSwitched: (isOn) => dashboard.setEnabled(moduleId, isOn)
                 onButtonClicked: {
                     if (button === "openPermissions")
@@ -101,7 +104,7 @@ Item {
 
             footer: Item {
                 width: tiles.width
-                implicitHeight: content.height + 24 + 32
+                implicitHeight: Math.ceil(content.height + 24 + 32)
 
                 Column {
                     id: content

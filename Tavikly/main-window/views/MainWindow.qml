@@ -52,52 +52,45 @@ ApplicationWindow {
 
         // What the desktop's own application menu would hold: without a tray (GNOME has none
         // by default) this is the one place to open settings or quit.
-        // Each menu makes its entries the first time it opens, so that the window's first frame
-        // makes only the titles it shows.
         Menu {
-            id: applicationMenu
             objectName: "applicationMenu"
             title: "File"
 
-            property bool opensOnce: false
-            onAboutToShow: opensOnce = true
-
-            Instantiator {
-                active: applicationMenu.opensOnce
-                model: [
-                    { name: "application-settings", text: "Settings\u2026", run: () => root.environment.openSettings() },
-                    { name: "application-quit", text: "Quit Tavikly", run: () => Qt.quit() }
-                ]
-                delegate: TMenuItem {
-                    required property var modelData
-                    objectName: modelData.name
-                    text: modelData.text
-                    onTriggered: modelData.run()
-                }
-                onObjectAdded: (index, entry) => applicationMenu.insertItem(index, entry)
-                onObjectRemoved: (index, entry) => applicationMenu.removeItem(entry)
+            TMenuItem {
+                objectName: "application-settings"
+                text: "Settings\u2026"
+                onTriggered: root.environment.openSettings()
+            }
+            TMenuItem {
+                objectName: "application-quit"
+                text: "Quit Tavikly"
+                onTriggered: Qt.quit()
             }
         }
 
         Menu {
-            id: commandMenu
             objectName: "commandMenu"
             title: "Tavikly"
 
-            property bool opensOnce: false
-            onAboutToShow: opensOnce = true
-
-            Instantiator {
-                active: commandMenu.opensOnce
-                model: ["leftHalf", "maximize", "rightHalf", "center"]
-                delegate: TMenuItem {
-                    required property string modelData
-                    objectName: "command-" + modelData
-                    text: WindowActionInfo.title(modelData)
-                    onTriggered: root.environment.performWindowActionNamed(modelData)
-                }
-                onObjectAdded: (index, entry) => commandMenu.insertItem(index, entry)
-                onObjectRemoved: (index, entry) => commandMenu.removeItem(entry)
+            TMenuItem {
+                objectName: "command-leftHalf"
+                text: WindowActionInfo.title("leftHalf")
+                onTriggered: root.environment.performWindowActionNamed("leftHalf")
+            }
+            TMenuItem {
+                objectName: "command-maximize"
+                text: WindowActionInfo.title("maximize")
+                onTriggered: root.environment.performWindowActionNamed("maximize")
+            }
+            TMenuItem {
+                objectName: "command-rightHalf"
+                text: WindowActionInfo.title("rightHalf")
+                onTriggered: root.environment.performWindowActionNamed("rightHalf")
+            }
+            TMenuItem {
+                objectName: "command-center"
+                text: WindowActionInfo.title("center")
+                onTriggered: root.environment.performWindowActionNamed("center")
             }
         }
     }

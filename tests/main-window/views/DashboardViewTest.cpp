@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(readiness && readiness->isVisible());
         QCOMPARE(accessibleName(readiness), QStringLiteral("dashboard-readiness"));
         QVERIFY(page.find(QStringLiteral("dashboardNothingRunning"))->isVisible());
-        QVERIFY(!page.find(QStringLiteral("dashboardTiles"))->isVisible());
+        QVERIFY(!page.find(QStringLiteral("dashboard-module-shelf")));
         QCOMPARE(availableRows(page), (QStringList{"windowManagement", "windowSwitcher", "clipboardHistory", "workspaces", "shelf", "vesk"}));
         QVERIFY(page.find(QStringLiteral("dashboardAvailableDivider"), page.find(QStringLiteral("dashboard-available-shelf")))->isVisible());
         QVERIFY(!page.find(QStringLiteral("dashboardAvailableDivider"), page.find(QStringLiteral("dashboard-available-vesk")))->isVisible());
@@ -180,6 +181,42 @@ private Q_SLOTS:
                  (QList<ModuleID>{ModuleID("media"), ModuleID("calendar"), ModuleID("cameraMirror")}));
         QVERIFY(QTest::qWaitFor([&] { return !page.find(QStringLiteral("notch-swap-media"), notch)->isVisible(); }));
         QVERIFY(page.find(QStringLiteral("notch-swap-calendar"), notch)->isVisible());
+    }
+
+    // Only the tiles the page shows are made with it; the others come as the list scrolls to
+    // them, and work as any other.
+    void tilesBelowTheViewAreMadeAsTheyScrollIn()
+    {
+        Page page(AppearancePreference::light, QSet<ModuleID>(ModuleCatalog::ids().cbegin(), ModuleCatalog::ids().cend()));
+        QVERIFY(page.load(QSize(1000, 700)));
+        QQuickItem *first = page.find(QStringLiteral("dashboard-module-windowManagement"));
+        QVERIFY(first && first->isVisible());
+        QVERIFY(!page.find(QStringLiteral("dashboard-module-vesk")));
+
+        // A touchpad's swipes down, until the notch's tile and its switch are in view.
+        QQuickWindow *window = page.harness.window();
+        const QRectF view(QPointF(), window->size());
+        const QPointF at = page.centre(first);
+        QQuickItem *list = page.find(QStringLiteral("dashboardList"));
+        QVERIFY(list);
+        const auto swipe = [&] {
+            QWheelEvent event(at, window->mapToGlobal(at), QPoint(0, -600), QPoint(0, -720), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(window, &event);
+            // A wheel moves the list along; the next look waits until it has stopped.
+            QVERIFY(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }));
+        };
+        QQuickItem *toggle = nullptr;
+        for (int swipes = 0; swipes < 20 && !(toggle && view.contains(toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height())))); ++swipes) {
+            swipe();
+            QQuickItem *notch = page.find(QStringLiteral("dashboard-module-vesk"));
+            toggle = notch ? page.find(QStringLiteral("dashboardTileSwitch"), notch) : nullptr;
+        }
+        QVERIFY(toggle && toggle->isVisible());
+        QVERIFY(view.contains(toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()))));
+        QVERIFY(page.environment().settings().enabledModules().contains(ModuleID("vesk")));
+        page.click(toggle);
+        QVERIFY(!page.environment().settings().enabledModules().contains(ModuleID("vesk")));
     }
 };
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
+#include <limits>
 
 #ifndef TAVIK_TEST_TIME_SCALE
 #define TAVIK_TEST_TIME_SCALE 1
@@ -23,4 +26,14 @@ constexpr std::chrono::milliseconds scaledTimeout(std::chrono::milliseconds time
 constexpr int scaledTimeoutMs(int timeoutMs)
 {
     return timeoutMs * testTimeScale;
+}
+
+/*!
+ * \a limitMs, a bound on how long the main thread may go without running its loop, as this build
+ * checks it: none in the sanitized build, whose pace says nothing of the application's (every
+ * allocation there unwinds its whole stack); the plain build and the benchmarks check the pace.
+ */
+constexpr qint64 paceLimitMs(qint64 limitMs)
+{
+    return testTimeScale == 1 ? limitMs : std::numeric_limits<qint64>::max();
 }

@@ -166,7 +166,7 @@ void NowPlayingHostilePlayersTest::hostileValuesAreBounded()
     // Announced after the hostile values, so once it shows they were handled.
     fake.announceRaw(player, {{QStringLiteral("CanGoNext"), false}});
     QTRY_VERIFY(!find(layer, fake.busName())->canGoNext);
-    QCOMPARE_LT(pulse.longestGapMs(), 50);
+    QCOMPARE_LT(pulse.longestGapMs(), paceLimitMs(50));
 
     const NowPlayingPlayer kept = *find(layer, fake.busName());
     QCOMPARE(kept.title, title);
@@ -243,7 +243,7 @@ void NowPlayingHostilePlayersTest::floodsAndSilentPlayersStallNothing()
     flapper.join();
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(layer, flood.busName()), QStringLiteral("Flood %1").arg(2 * floodSize - 1), 20000);
     QTest::qWait(200);
-    QCOMPARE_LT(pulse.longestGapMs(), 50);
+    QCOMPARE_LT(pulse.longestGapMs(), paceLimitMs(50));
 
     QCOMPARE(titleOf(layer, QStringLiteral("org.mpris.MediaPlayer2.tavik_flapping")), QStringLiteral("<absent>"));
     QCOMPARE(titleOf(layer, silent.busName()), QStringLiteral("<unread>"));
@@ -281,7 +281,7 @@ void NowPlayingHostilePlayersTest::coverFilesAreReadOnlyWhenRegular()
     fake.setArtUrl(url);
     fake.setTrack(QStringLiteral("Covered"), {}); // announces the metadata with its address
     QTRY_COMPARE(find(layer, fake.busName())->artworkReadFrom, url);
-    QCOMPARE_LT(pulse.longestGapMs(), 50);
+    QCOMPARE_LT(pulse.longestGapMs(), paceLimitMs(50));
 
     const NowPlayingPlayer read = *find(layer, fake.busName());
     QCOMPARE(read.artwork.has_value(), HostileFiles::isReadable(hostile));

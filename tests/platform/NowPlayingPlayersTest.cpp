@@ -220,7 +220,7 @@ void NowPlayingPlayersTest::thePlayerTouchedLastIsShownAndDriven()
     MainThreadPulse pulse;
     QVERIFY(layer.send(browser.busName(), NowPlayingPlayers::Command::playPause));
     QTest::qWait(100);
-    QCOMPARE_LT(pulse.longestGapMs(), 50);
+    QCOMPARE_LT(pulse.longestGapMs(), paceLimitMs(50));
     browser.setHung(false);
     QTRY_COMPARE(browser.playPauseCount(), 2);
 }

@@ -5,6 +5,8 @@
 
 #include "nowplaying/NowPlayingPlayers.h"
 
+#include "TestTime.h"
+
 #include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

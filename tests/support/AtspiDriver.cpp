@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtspiDriver.h"
 
+#include "TestTime.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusInterface>
@@ -127,7 +129,7 @@ bool AtspiDriver::isConnected() const
 
 bool AtspiDriver::waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
 {
-    QDeadlineTimer deadline(timeout);
+    QDeadlineTimer deadline(scaledTimeout(timeout));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

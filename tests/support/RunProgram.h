@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "TestTime.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,7 @@ inline int runProgram(const QString &program, const QStringList &arguments, int 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(scaledTimeoutMs(timeoutMs)) || process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
 }

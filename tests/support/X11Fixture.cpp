@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Fixture.h"
 
+#include "TestTime.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
@@ -24,7 +26,8 @@ Reply<T> adopt(T *reply)
 }
 
 constexpr std::chrono::milliseconds pollInterval{10};
-constexpr int stopTimeoutMs = 5000;
+// A sanitized client checks for leaks as it ends, which takes a while.
+constexpr int stopTimeoutMs = scaledTimeoutMs(5000);
 
 } // namespace
 
@@ -69,7 +72,7 @@ xcb_window_t X11Fixture::launch(const QString &program, const QStringList &argum
     // test is kept for printedLines().
     process->setProcessChannelMode(keepOutput ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
     process->start(program, arguments);
-    if (!process->waitForStarted(static_cast<int>(timeout.count()))) {
+    if (!process->waitForStarted(static_cast<int>(scaledTimeout(timeout).count()))) {
         qWarning("X11Fixture: %s did not start: %s", qPrintable(program),
                  qPrintable(process->errorString()));
         return XCB_WINDOW_NONE;
@@ -191,7 +194,7 @@ xcb_window_t X11Fixture::launchClipboardOwner(const QStringList &arguments, std:
     auto &process = m_children.emplace_back(std::make_unique<QProcess>());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(QStringLiteral(TAVIK_TEST_CLIENT), arguments);
-    if (!process->waitForStarted(static_cast<int>(timeout.count())))
+    if (!process->waitForStarted(static_cast<int>(scaledTimeout(timeout).count())))
         return XCB_WINDOW_NONE;
     // Nothing is shown to wait for: the client is ready once a window of a new owner holds CLIPBOARD.
     xcb_window_t window = XCB_WINDOW_NONE;
@@ -224,7 +227,7 @@ void X11Fixture::stopClients()
 
 bool X11Fixture::waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
 {
-    const QDeadlineTimer deadline(timeout);
+    const QDeadlineTimer deadline(scaledTimeout(timeout));
     while (!condition()) {
         if (deadline.hasExpired())
             return condition();

@@ -201,7 +201,8 @@ private Q_SLOTS:
         QVERIFY(pressAndWaitFor(driven, QStringLiteral("Continue"), steps[2]));
         QVERIFY2(keeps(x11, window, pages[2], QStringLiteral("permissions"), &failure), qPrintable(failure));
         QVERIFY(pressAndWaitFor(driven, QStringLiteral("Back"), steps[1]));
-        QVERIFY2(keeps(x11, window, pages[1], {*bar, footer}, QStringLiteral("features-again"), &failure), qPrintable(failure));
+        // A page left while scrolled comes back at its top, as it first showed.
+        QVERIFY2(keeps(x11, window, pages[1], QStringLiteral("features-again"), &failure), qPrintable(failure));
         QVERIFY(pressAndWaitFor(driven, QStringLiteral("Back"), steps[0]));
         QVERIFY2(keeps(x11, window, pages[0], QStringLiteral("welcome"), &failure), qPrintable(failure));
         for (int page = 1; page < steps.size(); ++page)

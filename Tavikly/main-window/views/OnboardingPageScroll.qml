@@ -21,6 +21,11 @@ ScrollView {
     contentHeight: holder.implicitHeight
     ScrollBar.vertical.policy: ScrollBar.AsNeeded
 
+    // A page left comes back at its top, as it first showed: a page hidden while scrolled came
+    // back with strips of its content below the view drawn over the footer by the software
+    // renderer's partial update.
+    onVisibleChanged: if (!visible) contentItem.contentY = 0
+
     Item {
         id: holder
         width: root.availableWidth

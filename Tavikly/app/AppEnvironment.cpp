@@ -367,8 +367,10 @@ void AppEnvironment::start()
     if (m_modulesStarted) {
         m_modules->startRunningModules();
     } else if (m_modules->running().contains(clipboardModuleID)) {
-        if (TavikModule *clipboard = m_modules->module(clipboardModuleID))
+        if (TavikModule *clipboard = m_modules->module(clipboardModuleID)) {
             clipboard->start(*this);
+            m_startedEarly.insert(clipboardModuleID);
+        }
     }
     m_commands->rebuild();
 

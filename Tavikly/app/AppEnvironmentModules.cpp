@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace
 {
 const ModuleID clipboardHistoryID(QStringLiteral("clipboardHistory"));
@@ -87,7 +89,11 @@ void AppEnvironment::refreshModules()
     m_state->renewPermissionRefreshToken();
     m_hotKeyCoordinator->apply();
     reportShortcutConflicts();
-    m_modules->startRunningModules();
+    const QSet<ModuleID> startedEarly = std::exchange(m_startedEarly, {});
+    for (TavikModule *module : m_modules->runningModules()) {
+        if (!startedEarly.contains(module->descriptor().id))
+            module->start(*this);
+    }
     releaseHeldChords();
     m_commands->rebuild();
 

@@ -136,13 +136,25 @@ private Q_SLOTS:
         QCOMPARE(x11.clientGeometry(settingsWindow)->size(), QSize(720, 680));
     }
 
-    // "Quit Tavikly" run by its first action, as a screen reader's default, ends the application.
+    void fileMenuQuitsByItsFirstAction_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("dashboard") << QString();
+        QTest::newRow("clipboard") << QStringLiteral("Clipboard");
+        QTest::newRow("settings") << QStringLiteral("Settings");
+    }
+
+    // "Quit Tavikly" run by its first action, as a screen reader's default, ends the application,
+    // whichever section shows.
     void fileMenuQuitsByItsFirstAction()
     {
+        QFETCH(QString, section);
         DrivenApp driven;
         QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
         AtspiDriver &atspi = driven.atspi;
         const qint64 pid = driven.x11.pid(driven.window);
+        if (!section.isEmpty())
+            QVERIFY(atspi.click(atspi.waitFor(driven.app, QStringLiteral("list item"), section)));
         const AtspiDriver::Element file = atspi.waitFor(driven.app, {}, QStringLiteral("File"));
         QVERIFY(file.isValid());
         QCOMPARE(atspi.actionNames(file).value(0), QStringLiteral("Press"));
@@ -152,6 +164,9 @@ private Q_SLOTS:
         QCOMPARE(atspi.actionNames(quit).value(0), QStringLiteral("Press"));
         atspi.doAction(quit, QStringLiteral("Press"));
         QVERIFY(X11Fixture::waitFor([&] { return driven.x11.findWindowByPid(pid) == XCB_WINDOW_NONE; }));
+        // It ends as a program should: its windows and engine torn down, nothing crashing on the way.
+        QString why;
+        QVERIFY2(driven.x11.waitForCleanExit(pid, &why), qPrintable(why));
     }
 
     // The Appearance segment "Dark" pressed by its first action, as a screen reader's default, is

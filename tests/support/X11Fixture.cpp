@@ -211,6 +211,30 @@ xcb_window_t X11Fixture::launchClipboardOwner(const QStringList &arguments, std:
     return window;
 }
 
+bool X11Fixture::waitForCleanExit(qint64 pid, QString *why, std::chrono::milliseconds timeout)
+{
+    const auto found = std::find_if(m_children.cbegin(), m_children.cend(),
+                                    [pid](const auto &process) { return process->processId() == pid; });
+    if (found == m_children.cend()) {
+        *why = QStringLiteral("no client of this fixture has pid %1").arg(pid);
+        return false;
+    }
+    QProcess &process = **found;
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(static_cast<int>(scaledTimeout(timeout).count()))) {
+        *why = QStringLiteral("still running");
+        return false;
+    }
+    if (process.exitStatus() == QProcess::CrashExit) {
+        *why = QStringLiteral("crashed: %1").arg(process.errorString());
+        return false;
+    }
+    if (process.exitCode() != 0) {
+        *why = QStringLiteral("exited with status %1").arg(process.exitCode());
+        return false;
+    }
+    return true;
+}
+
 void X11Fixture::stopClients()
 {
     for (const auto &process : m_children) {

@@ -128,6 +128,12 @@ public:
                                  std::chrono::milliseconds timeout = defaultTimeout);
     //! Terminates every client this fixture started (also done on destruction).
     void stopClients();
+    /*!
+     * Waits for the client started with process id \a pid to end by itself. True when it exited
+     * with status 0; false when it did not end in time, was not started here, or crashed (a
+     * signal) or exited with another status, which \a why then says.
+     */
+    bool waitForCleanExit(qint64 pid, QString *why, std::chrono::milliseconds timeout = defaultTimeout);
 
     //! Polls \a condition until it holds or \a timeout passes, keeping Qt's events flowing.
     static bool waitFor(const std::function<bool()> &condition,

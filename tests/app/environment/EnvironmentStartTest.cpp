@@ -304,6 +304,45 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", previous);
     }
 
+    void aLockedKeyringIsAskedOnceAsTheApplicationStarts_data()
+    {
+        QTest::addColumn<bool>("cancelledFirst");
+        QTest::newRow("prompt still up") << false;
+        QTest::newRow("prompt cancelled before the modules start") << true;
+    }
+
+    void aLockedKeyringIsAskedOnceAsTheApplicationStarts()
+    {
+        // As in the application: the clipboard's capture starts as the environment is made, the
+        // other modules once the main window has drawn.
+        QFETCH(bool, cancelledFirst);
+        MemorySecretStore keyring;
+        keyring.locked = true;
+        EnvironmentFixture f;
+        f.completeOnboardingBeforeStart();
+        f.makeClipboardEncryptor = {};
+        f.clipboardKeyring = &keyring;
+        AppEnvironment::System system = f.system();
+        system.modulesStartLater = true;
+        AppEnvironment environment(true, f.defaults, &f.hotKeys, &f.gestures, system);
+        QCOMPARE(keyring.accessRequests, 1);
+        if (cancelledFirst) {
+            keyring.answerPrompt(false);
+            QCoreApplication::processEvents();
+        }
+
+        environment.startModules();
+        f.scheduler.runPending();
+        QCOMPARE(keyring.accessRequests, 1);
+        ClipboardService &clipboard = environment.packageServices().get<ClipboardService>();
+        QVERIFY(!clipboard.encryptor());
+        // Asked for by the user ("Try Again"), it is put up again once the first is gone.
+        if (cancelledFirst) {
+            clipboard.requestEncryptor(ClipboardService::KeyAttempt::requested);
+            QCOMPARE(keyring.accessRequests, 2);
+        }
+    }
+
     void clipboardKeyFailureLeavesTheClipboardWithoutEncryptor()
     {
         // The keyring holds a key but it stays locked; the real start with a working keyring

@@ -5,6 +5,7 @@
 
 #include "appwindows/QtWindowRegistry.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -67,6 +68,15 @@ void SceneWindow::restWhileHidden(QQuickWindow *window)
     });
 }
 
+void SceneWindow::destroy(std::unique_ptr<QQuickWindow> &window)
+{
+    if (!window)
+        return;
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+    window.reset();
+    QAccessible::installUpdateHandler(previous);
+}
+
 SceneWindow::ClosedRelease::ClosedRelease(std::unique_ptr<QQuickWindow> &holder, Scheduler &scheduler, QQmlEngine &engine)
     : m_holder(holder)
     , m_scheduler(scheduler)
@@ -98,7 +108,7 @@ void SceneWindow::ClosedRelease::release()
     if (!m_holder || m_holder->isVisible())
         return;
     QObject::disconnect(m_connection);
-    m_holder.reset();
+    destroy(m_holder);
     // What the views held goes back to the engine; what the engine frees goes back to the system,
     // which a freed heap otherwise keeps for the process.
     m_engine.collectGarbage();

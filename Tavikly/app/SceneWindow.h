@@ -36,6 +36,17 @@ std::unique_ptr<QQuickWindow> make(QQmlEngine &engine, const QString &path, cons
  */
 void restWhileHidden(QQuickWindow *window);
 
+/*!
+ * \brief Deletes the window \a window holds, if any, sending no accessibility update while its
+ * items go.
+ *
+ * Unparented as their window is torn down, items show again for an instant; told of that, Qt
+ * 6.4's accessibility bridge reads the menu bar's items half destroyed and the process crashes
+ * (once any widget menu has shown). Assistive technologies have been told of the window's own
+ * hiding; each of its items going tells them nothing more.
+ */
+void destroy(std::unique_ptr<QQuickWindow> &window);
+
 //! How long a closed scene window is kept: opened again within it, it comes back as it was.
 inline constexpr std::chrono::seconds keptWhileClosed{10};
 

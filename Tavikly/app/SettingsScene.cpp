@@ -24,6 +24,7 @@ SettingsScene::SettingsScene(QQmlEngine &engine, AppEnvironment &environment, QO
 SettingsScene::~SettingsScene()
 {
     m_environment.settingsPresenter().setShowSettingsWindow({});
+    SceneWindow::destroy(m_window);
 }
 
 bool SettingsScene::show()

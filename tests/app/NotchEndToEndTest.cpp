@@ -563,6 +563,49 @@ private Q_SLOTS:
         QVERIFY(X11Fixture::waitFor([&] { return player.playPauseCount() == 1; }));
     }
 
+    // A tile's menu is a widget menu. Once one has shown, the main window closed is still let go
+    // of a while later, opens anew, and "Quit Tavikly" still ends the application cleanly: its
+    // items going used to crash it in both.
+    void theMainWindowGoesCleanlyOnceATilesMenuHasShown()
+    {
+        QTemporaryDir files;
+        storeOneShelfFile(files);
+        DrivenApp driven;
+        QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
+        AtspiDriver &atspi = driven.atspi;
+        const qint64 pid = driven.x11.pid(driven.window);
+        QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Tray")));
+        const AtspiDriver::Element tile = atspi.waitFor(driven.notch(), QStringLiteral("push button"), QStringLiteral("report.txt"));
+        QVERIFY(tile.isValid());
+        QVERIFY2(atspi.followFocus(), "the registry took no focus listener");
+        const AtspiDriver::Element before = atspi.focused();
+        QVERIFY(atspi.doAction(tile, QStringLiteral("ShowMenu")));
+        const AtspiDriver::Element pin = focusedMenuEntry(driven, before);
+        QVERIFY2(pin.isValid(), "no menu entry took the focus");
+        QVERIFY(atspi.doAction(pin, QStringLiteral("Press")));
+        QVERIFY2(AtspiDriver::waitUntil([&] { return !atspi.isShowing(pin); }), "the menu stayed open");
+
+        QCOMPARE(runProgram(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x%1").arg(driven.window, 0, 16)}), 0);
+        // Let go of 10 s after it closed.
+        QVERIFY2(X11Fixture::waitFor([&] { return !driven.x11.clientGeometry(driven.window); }, 20s),
+                 "the closed main window was never let go of");
+        QVERIFY2(driven.notch().isValid(), "the application ended as its main window went");
+        // From the notch, pinned still or pinned again.
+        const AtspiDriver::Element dashboard = atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("Open Tavikly Dashboard"));
+        QVERIFY(dashboard.isValid() ? atspi.doAction(dashboard, QStringLiteral("Press"))
+                                    : pressInPinnedNotch(driven, QStringLiteral("Open Tavikly Dashboard")));
+        QVERIFY2(X11Fixture::waitFor([&] { return mainWindows(driven) == 1; }), "the button opened no main window");
+
+        const AtspiDriver::Element file = atspi.waitFor(driven.app, {}, QStringLiteral("File"));
+        QVERIFY(file.isValid());
+        QVERIFY(atspi.doAction(file, QStringLiteral("Press")));
+        const AtspiDriver::Element quit = atspi.waitFor(driven.app, QStringLiteral("menu item"), QStringLiteral("Quit Tavikly"));
+        QVERIFY(quit.isValid());
+        atspi.doAction(quit, QStringLiteral("Press"));
+        QString why;
+        QVERIFY2(driven.x11.waitForCleanExit(pid, &why), qPrintable(why));
+    }
+
     // With "Displays without a notch: Hide until hover or media": at rest no notch shows; the
     // pointer at the top centre brings it out, as the pointer over the resting notch does, and
     // away it hides again; clicks beside that place, and on it once the notch is out, are not

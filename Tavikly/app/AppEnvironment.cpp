@@ -361,16 +361,15 @@ void AppEnvironment::start()
     m_hotKeyCoordinator->apply();
     reportShortcutConflicts();
     m_modules->attach(this);
-    // The application starts them once its main window has drawn: their start (the window
-    // watchers, the switcher's observers) is nothing that window shows. The clipboard's capture
-    // starts at once all the same, so that a copy made as the window shows is kept.
+    // The application starts them once its main window has drawn. The clipboard's capture starts
+    // at once, so that a copy made as the window shows is kept, and is left out of that start
+    // (m_startedEarly): started again, it would ask the keyring a second time.
     if (m_modulesStarted) {
         m_modules->startRunningModules();
     } else if (m_modules->running().contains(clipboardModuleID)) {
-        if (TavikModule *clipboard = m_modules->module(clipboardModuleID)) {
+        m_startedEarly.insert(clipboardModuleID);
+        if (TavikModule *clipboard = m_modules->module(clipboardModuleID))
             clipboard->start(*this);
-            m_startedEarly.insert(clipboardModuleID);
-        }
     }
     m_commands->rebuild();
 

@@ -16,7 +16,6 @@
 #include <QJSValue>
 #include <QObject>
 #include <QQueue>
-#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -367,8 +366,6 @@ private:
     //! The running modules have started, or start as the environment is made; until then
     //! refreshes wait and chords are held in m_heldChords.
     bool m_modulesStarted = false;
-    //! Started as the environment was made (the clipboard's capture): the first start leaves it
-    //! be, so a keyring prompt the user has already cancelled is not put up again.
     QSet<ModuleID> m_startedEarly;
     std::vector<std::function<void()>> m_heldChords;
     std::unique_ptr<SurfacePresenter> m_surfaces;

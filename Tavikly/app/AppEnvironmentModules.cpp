@@ -18,8 +18,6 @@
 
 #include <QPointer>
 
-#include <utility>
-
 namespace
 {
 const ModuleID clipboardHistoryID(QStringLiteral("clipboardHistory"));
@@ -89,11 +87,8 @@ void AppEnvironment::refreshModules()
     m_state->renewPermissionRefreshToken();
     m_hotKeyCoordinator->apply();
     reportShortcutConflicts();
-    const QSet<ModuleID> startedEarly = std::exchange(m_startedEarly, {});
-    for (TavikModule *module : m_modules->runningModules()) {
-        if (!startedEarly.contains(module->descriptor().id))
-            module->start(*this);
-    }
+    m_modules->startRunningModules(m_startedEarly);
+    m_startedEarly.clear();
     releaseHeldChords();
     m_commands->rebuild();
 

@@ -71,12 +71,14 @@ void ModuleRegistry::refresh()
     }
 }
 
-void ModuleRegistry::startRunningModules()
+void ModuleRegistry::startRunningModules(const QSet<ModuleID> &startedAlready)
 {
     if (!m_environment)
         return;
-    for (TavikModule *module : runningModules())
-        module->start(*m_environment);
+    for (TavikModule *module : runningModules()) {
+        if (!startedAlready.contains(module->descriptor().id))
+            module->start(*m_environment);
+    }
 }
 
 QList<HotKeyCoordinator::Group> ModuleRegistry::hotKeyGroups(AppServices &environment) const

@@ -48,8 +48,8 @@ public:
 
     //! Recomputes the running modules from the setting and stops those that dropped out.
     void refresh();
-    //! Starts every running module, also those already started.
-    void startRunningModules();
+    //! Starts every running module but \a startedAlready, also those started before.
+    void startRunningModules(const QSet<ModuleID> &startedAlready = {});
 
     //! One group per module, running or not, so stopped modules' keys can be removed.
     [[nodiscard]] QList<HotKeyCoordinator::Group> hotKeyGroups(AppServices &environment) const;

@@ -49,21 +49,20 @@ MenuBarExtraScene::MenuBarExtraScene(QQmlEngine &engine, AppEnvironment &environ
     , m_environment(environment)
     , m_openWindow(openWindow)
     , m_trayIcon(std::make_unique<QSystemTrayIcon>())
-    , m_menu(std::make_unique<QMenu>())
 {
     m_trayIcon->setIcon(symbolIcon());
     m_trayIcon->setToolTip(QString(title));
     if (AppearanceController *appearance = DesignContext::appearance(&m_engine))
         connect(appearance, &AppearanceController::darkChanged, this, [this] { m_trayIcon->setIcon(symbolIcon()); });
 
-    QAction *settings = m_menu->addAction(QStringLiteral("Settings…"));
-    connect(settings, &QAction::triggered, this, [this] { m_environment.openSettings(); });
-    m_menu->addSeparator();
-    QAction *quit = m_menu->addAction(QStringLiteral("Quit Tavikly"));
-    connect(quit, &QAction::triggered, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-    m_trayIcon->setContextMenu(m_menu.get());
-
     connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // An X tray that started after the application: Qt shows the icon's menu on a context
+        // click once it has one; the first click makes it and shows it here.
+        if (reason == QSystemTrayIcon::Context && !m_menu) {
+            makeMenu();
+            m_menu->popup(QCursor::pos());
+            return;
+        }
         if (reason != QSystemTrayIcon::Trigger)
             return;
         const QRect icon = m_trayIcon->geometry();
@@ -80,10 +79,26 @@ bool MenuBarExtraScene::install()
 {
     // Shown even without a tray host: Qt puts the icon there once one starts.
     m_trayIcon->show();
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        makeMenu();
         return true;
+    }
+    // The menu (and with it Qt Widgets' style, fonts and palettes) waits for a tray to show it in.
     qCWarning(tavikAppLog) << "No system tray is running, so Tavikly shows no tray icon; its main window stays available.";
     return false;
+}
+
+void MenuBarExtraScene::makeMenu()
+{
+    if (m_menu)
+        return;
+    m_menu = std::make_unique<QMenu>();
+    QAction *settings = m_menu->addAction(QStringLiteral("Settings…"));
+    connect(settings, &QAction::triggered, this, [this] { m_environment.openSettings(); });
+    m_menu->addSeparator();
+    QAction *quit = m_menu->addAction(QStringLiteral("Quit Tavikly"));
+    connect(quit, &QAction::triggered, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    m_trayIcon->setContextMenu(m_menu.get());
 }
 
 QIcon MenuBarExtraScene::symbolIcon() const

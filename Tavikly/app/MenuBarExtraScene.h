@@ -23,7 +23,9 @@ class QSystemTrayIcon;
  * is), stays inside the screen, and closes on a second click or when it loses the focus. The
  * icon's menu holds what the other desktop's application menu gives: the settings window and
  * quitting. Without a tray host the application says so once in its log and stays reachable
- * through its main window; an icon shown then appears when a tray host starts. Main thread only.
+ * through its main window; an icon shown then appears when a tray host starts. The menu is made
+ * when there is a tray to show it in, else at the icon's first context click (an X tray that
+ * started later): without a tray, nothing of Qt Widgets is made at rest. Main thread only.
  */
 class MenuBarExtraScene : public QObject
 {
@@ -49,6 +51,7 @@ public:
     [[nodiscard]] QIcon symbolIcon() const;
 
 private:
+    void makeMenu();
     bool makePanel();
     //! Sizes the panel to the screen at \a anchor (MenuBarPanelSize::height) and places it there.
     void placePanel(QPoint anchor);

@@ -23,11 +23,13 @@
 
 #include "appwindows/QtWindowRegistry.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
@@ -774,6 +776,34 @@ private Q_SLOTS:
         QVERIFY(again && QTest::qWaitForWindowExposed(again));
         QVERIFY(again->isVisible());
         QCOMPARE(scenes.environment().state().selectedSection(), AppSection::permissions);
+    }
+
+    // Without a tray, the icon's menu is not made, nor anything else of Qt Widgets; an X tray
+    // that starts later shows it at the icon's first context click, with its two commands.
+    void theTrayMenuWaitsForATrayToShowIt()
+    {
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        QSystemTrayIcon &tray = scenes.app->menuBarExtra().trayIcon();
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        QVERIFY(!tray.contextMenu());
+        QVERIFY(QApplication::allWidgets().isEmpty());
+
+        Q_EMIT tray.activated(QSystemTrayIcon::Context);
+        QMenu *menu = tray.contextMenu();
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{QStringLiteral("Settings\u2026"), QStringLiteral("-"), QStringLiteral("Quit Tavikly")}));
+        menu->actions().constFirst()->trigger();
+        QTRY_VERIFY(scenes.app->settings().window() && scenes.app->settings().window()->isVisible());
+        menu->close();
+
+        // Later clicks are Qt's own: the same menu.
+        Q_EMIT tray.activated(QSystemTrayIcon::Context);
+        QCOMPARE(tray.contextMenu(), menu);
     }
 
     // On this desktop, activating the application is showing its main window: a link that

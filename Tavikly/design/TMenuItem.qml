@@ -10,6 +10,10 @@ import QtQuick.Controls.Fusion
 MenuItem {
     id: root
 
+    // No entry is checkable or opens a submenu: the style's check mark and arrow would be made
+    // with every menu, with their images, and never shown.
+    indicator: null
+    arrow: null
     focusPolicy: Qt.NoFocus
     Accessible.focusable: false
     Accessible.onPressAction: if (root.enabled) root.clicked()

@@ -11,6 +11,7 @@
 #include "TavikApp.h"
 #include "TavikAppDelegate.h"
 #include "bundle/Bundle.h"
+#include "text/FontFiles.h"
 #include "urlscheme/SingleInstance.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    FontFiles::leaveOutWebFonts();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavikly"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));

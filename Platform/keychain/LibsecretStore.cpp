@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LibsecretStore.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMetaType>
@@ -10,6 +11,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <libsecret/secret.h>
@@ -224,6 +226,69 @@ public Q_SLOTS:
 private:
     std::function<void()> m_changed;
 };
+
+/*!
+ * The lookup itself, over libsecret's blocking calls: every matching item, locked or not, and
+ * nothing unlocked. Runs on a thread of its own (see bounded()).
+ */
+SecretStore::Lookup lookUp(const QByteArray &serviceText, const QByteArray &accountText)
+{
+    GError *raw = nullptr;
+    std::unique_ptr<SecretService, ObjectDeleter> secrets(
+        secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
+    Error error(raw);
+    if (!secrets)
+        return failure(messageOf(error));
+
+    GHashTable *attributes = secret_attributes_build(schema(), "service", serviceText.constData(), "account",
+                                                     accountText.constData(), nullptr);
+    // Every matching item, locked ones included, and nothing unlocked: a prompt is asked
+    // for only through requestAccess(), which does not wait for the answer.
+    raw = nullptr;
+    std::unique_ptr<GList, ItemListDeleter> items(secret_service_search_sync(
+        secrets.get(), schema(), attributes, SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
+        nullptr, &raw));
+    g_hash_table_unref(attributes);
+    error.reset(raw);
+    if (error)
+        return failure(messageOf(error));
+    if (!items) {
+        // A new item goes to the default keyring: adding to one that is locked or missing
+        // would prompt, so that is left to requestAccess() as well.
+        raw = nullptr;
+        std::unique_ptr<SecretCollection, ObjectDeleter> collection(secret_collection_for_alias_sync(
+            secrets.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw));
+        error.reset(raw);
+        if (error)
+            return failure(messageOf(error));
+        if (!collection)
+            return locked(QStringLiteral("There is no default keyring yet."));
+        if (secret_collection_get_locked(collection.get()))
+            return locked(QStringLiteral("The default keyring is locked."));
+        return {SecretStore::Lookup::Status::notFound, {}, {}};
+    }
+
+    for (GList *entry = items.get(); entry; entry = entry->next) {
+        auto *item = static_cast<SecretItem *>(entry->data);
+        if (secret_item_get_locked(item))
+            continue;
+        Value value(secret_item_get_secret(item));
+        if (!value) {
+            raw = nullptr;
+            if (!secret_item_load_secret_sync(item, nullptr, &raw)) {
+                error.reset(raw);
+                return failure(messageOf(error));
+            }
+            value.reset(secret_item_get_secret(item));
+        }
+        if (value) {
+            gsize length = 0;
+            const gchar *bytes = secret_value_get(value.get(), &length);
+            return {SecretStore::Lookup::Status::found, QByteArray(bytes, qsizetype(length)), {}};
+        }
+    }
+    return locked(QStringLiteral("The keyring that holds the item is locked."));
+}
 } // namespace
 
 LibsecretStore::LibsecretStore(std::chrono::milliseconds timeout)
@@ -233,68 +298,32 @@ LibsecretStore::LibsecretStore(std::chrono::milliseconds timeout)
 
 SecretStore::Lookup LibsecretStore::find(const QString &service, const QString &account)
 {
-    const QByteArray serviceText = service.toUtf8();
-    const QByteArray accountText = account.toUtf8();
     return bounded<Lookup>(
-        m_timeout,
-        [serviceText, accountText]() -> Lookup {
-            GError *raw = nullptr;
-            std::unique_ptr<SecretService, ObjectDeleter> secrets(
-                secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
-            Error error(raw);
-            if (!secrets)
-                return failure(messageOf(error));
-
-            GHashTable *attributes = secret_attributes_build(schema(), "service", serviceText.constData(), "account",
-                                                             accountText.constData(), nullptr);
-            // Every matching item, locked ones included, and nothing unlocked: a prompt is asked
-            // for only through requestAccess(), which does not wait for the answer.
-            raw = nullptr;
-            std::unique_ptr<GList, ItemListDeleter> items(secret_service_search_sync(
-                secrets.get(), schema(), attributes, SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
-                nullptr, &raw));
-            g_hash_table_unref(attributes);
-            error.reset(raw);
-            if (error)
-                return failure(messageOf(error));
-            if (!items) {
-                // A new item goes to the default keyring: adding to one that is locked or missing
-                // would prompt, so that is left to requestAccess() as well.
-                raw = nullptr;
-                std::unique_ptr<SecretCollection, ObjectDeleter> collection(secret_collection_for_alias_sync(
-                    secrets.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw));
-                error.reset(raw);
-                if (error)
-                    return failure(messageOf(error));
-                if (!collection)
-                    return locked(QStringLiteral("There is no default keyring yet."));
-                if (secret_collection_get_locked(collection.get()))
-                    return locked(QStringLiteral("The default keyring is locked."));
-                return {Lookup::Status::notFound, {}, {}};
-            }
-
-            for (GList *entry = items.get(); entry; entry = entry->next) {
-                auto *item = static_cast<SecretItem *>(entry->data);
-                if (secret_item_get_locked(item))
-                    continue;
-                Value value(secret_item_get_secret(item));
-                if (!value) {
-                    raw = nullptr;
-                    if (!secret_item_load_secret_sync(item, nullptr, &raw)) {
-                        error.reset(raw);
-                        return failure(messageOf(error));
-                    }
-                    value.reset(secret_item_get_secret(item));
-                }
-                if (value) {
-                    gsize length = 0;
-                    const gchar *bytes = secret_value_get(value.get(), &length);
-                    return {Lookup::Status::found, QByteArray(bytes, qsizetype(length)), {}};
-                }
-            }
-            return locked(QStringLiteral("The keyring that holds the item is locked."));
-        },
+        m_timeout, [serviceText = service.toUtf8(), accountText = account.toUtf8()] { return lookUp(serviceText, accountText); },
         [this] { return failure(timeoutMessage(m_timeout)); });
+}
+
+void LibsecretStore::findLater(const QString &service, const QString &account, QObject *context, Found found)
+{
+    // Answered once, by the lookup or by the time-out, whichever comes first; the other is dropped.
+    struct Waiting {
+        Found found;
+        QPointer<QObject> context;
+    };
+    const auto waiting = std::make_shared<Waiting>(Waiting{std::move(found), context});
+    auto answer = [waiting](const Lookup &lookup) {
+        if (waiting->context && waiting->found)
+            std::exchange(waiting->found, {})(lookup);
+    };
+    QTimer::singleShot(m_timeout, context, [answer, message = timeoutMessage(m_timeout)] { answer(failure(message)); });
+    // The application's object outlives the thread's posting unless the process is ending, when
+    // nothing is waiting any more.
+    QPointer<QCoreApplication> application(QCoreApplication::instance());
+    std::thread([application, answer, serviceText = service.toUtf8(), accountText = account.toUtf8()] {
+        Lookup lookup = lookUp(serviceText, accountText);
+        if (application)
+            QMetaObject::invokeMethod(application, [answer, lookup = std::move(lookup)] { answer(lookup); }, Qt::QueuedConnection);
+    }).detach();
 }
 
 std::optional<QString> LibsecretStore::add(const QString &service, const QString &account, const QString &label,

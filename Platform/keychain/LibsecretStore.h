@@ -31,6 +31,8 @@ public:
     explicit LibsecretStore(std::chrono::milliseconds timeout = defaultTimeout);
 
     [[nodiscard]] Lookup find(const QString &service, const QString &account) override;
+    //! The same lookup on a thread of its own, answered through the main loop; the time-out answers an error.
+    void findLater(const QString &service, const QString &account, QObject *context, Found found) override;
     [[nodiscard]] std::optional<QString> add(const QString &service, const QString &account, const QString &label,
                                              const QByteArray &secret) override;
     [[nodiscard]] std::unique_ptr<AccessRequest> requestAccess(const QString &service, const QString &account,

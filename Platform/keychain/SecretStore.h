@@ -2,21 +2,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QObject;
-
 /*!
  * \brief One secret per service and account in the user's keyring, found or added.
  *
  * The other desktop's keychain answers with a status; here the answer says what happened:
  * the secret, no item at all, a locked keyring, or an error with a text for the user. find()
- * and add() are synchronous, bounded in time and never prompt; only requestAccess() asks the
- * user, and its answer comes later. Main thread only.
+ * and add() are synchronous, bounded in time and never prompt; findLater() is find() answered
+ * later, so that nobody waits for the store; only requestAccess() asks the user, and its answer
+ * comes later. Main thread only.
  */
 class SecretStore
 {
@@ -44,6 +45,19 @@ public:
     virtual ~SecretStore() = default;
 
     [[nodiscard]] virtual Lookup find(const QString &service, const QString &account) = 0;
+    using Found = std::function<void(const Lookup &)>;
+    /*!
+     * \brief find() without waiting for it: \a found runs later on the main thread with the
+     * answer, never from within this call, and not at all once \a context is gone.
+     *
+     * This default answers on the next turn of the loop; a store whose find() waits for another
+     * process looks up meanwhile.
+     */
+    virtual void findLater(const QString &service, const QString &account, QObject *context, Found found)
+    {
+        QMetaObject::invokeMethod(
+            context, [this, service, account, found = std::move(found)] { found(find(service, account)); }, Qt::QueuedConnection);
+    }
     /*!
      * \brief Stores \a secret for \a service and \a account, labelled \a label where the
      * keyring shows items by label; kept on this device only.

@@ -94,9 +94,21 @@ void ClipboardCapture::setPasteboard(Pasteboard *pasteboard, Scheduler *schedule
 void ClipboardCapture::startMonitoring()
 {
     m_monitoringWanted = true;
-    if (!m_history.encryptor() || !m_pasteboard || !m_scheduler || m_isMonitoring)
+    if (!m_pasteboard || !m_scheduler || m_isMonitoring)
         return;
-    setMonitoring(true);
+    if (m_history.encryptor())
+        setMonitoring(true);
+    else if (!m_history.isReadingKey())
+        return;
+    // While the key is read, a copy made is not lost: it is read as it comes and stored once the
+    // key is there.
+    watchChanges();
+}
+
+void ClipboardCapture::watchChanges()
+{
+    if (std::exchange(m_watchingChanges, true))
+        return;
     // Whatever is on the clipboard now was copied before monitoring: it is not captured.
     m_lastChangeCount = m_pasteboard->changeCount();
     m_followedUpTo = m_lastChangeCount;
@@ -113,6 +125,30 @@ void ClipboardCapture::startMonitoring()
         m_changedConnection = connect(m_pasteboard, &Pasteboard::changed, this, &ClipboardCapture::scheduleCapturePass);
 }
 
+void ClipboardCapture::keyArrived()
+{
+    if (!m_monitoringWanted || m_isMonitoring)
+        return;
+    if (!m_watchingChanges) {
+        startMonitoring();
+        return;
+    }
+    setMonitoring(true);
+    // The copies made while the key was read, in the order they were made.
+    takeFollowed();
+    if (!m_following)
+        captureIfChanged();
+}
+
+void ClipboardCapture::keyWithheld()
+{
+    if (!m_watchingChanges || m_isMonitoring)
+        return;
+    // As if capture had waited for the key: nothing held is kept, and it starts when the key comes.
+    stopMonitoring();
+    m_monitoringWanted = true;
+}
+
 void ClipboardCapture::stopMonitoring()
 {
     m_monitoringWanted = false;
@@ -120,6 +156,7 @@ void ClipboardCapture::stopMonitoring()
     if (std::exchange(m_following, false))
         m_pasteboard->follow(this, {});
     m_followed.clear();
+    m_watchingChanges = false;
     // A pass already posted, a retry waiting or a capture under way would store after the user
     // paused: cancel them all.
     m_capturePass.cancel();
@@ -144,7 +181,8 @@ void ClipboardCapture::scheduleCapturePass()
 
 void ClipboardCapture::captureIfChanged()
 {
-    if (!m_pasteboard)
+    // While the key is read, the change waits for it (keyArrived()).
+    if (!m_pasteboard || (m_history.isReadingKey() && !m_history.encryptor()))
         return;
     if (m_isCapturing) {
         // Copies are stored in the order they were made: this one waits for the one under way.
@@ -198,7 +236,8 @@ void ClipboardCapture::takeFollowed()
     // A loop, not a call from each capture's end: hundreds may wait after a burst of copies.
     if (std::exchange(m_takingFollowed, true))
         return;
-    while (!m_isCapturing && !m_followed.empty()) {
+    // Without the key they wait for it (keyArrived()).
+    while (!m_isCapturing && !m_followed.empty() && m_history.encryptor()) {
         const Followed next = std::move(m_followed.front());
         m_followed.pop_front();
         m_isCapturing = true;

@@ -56,8 +56,18 @@ public:
     [[nodiscard]] std::optional<PendingChange> pendingChange() const { return m_pendingChange; }
     //! Capture was asked for and not stopped since: it starts when the encryptor comes.
     [[nodiscard]] bool isMonitoringWanted() const { return m_monitoringWanted; }
+    /*!
+     * Captures every later copy. Without the encryptor nothing starts, unless the key is being
+     * read: the clipboard is then followed and its copies held for the key (keyArrived()).
+     */
     void startMonitoring();
     void stopMonitoring();
+    //! The history has its encryptor: capture asked for starts, and stores the copies it held.
+    void keyArrived();
+    //! The key read did not bring the key: the copies held are dropped, and capture waits for it.
+    void keyWithheld();
+    //! The copies read while the key is read, waiting for it.
+    [[nodiscard]] int heldForKey() const { return m_history.encryptor() ? 0 : int(m_followed.size()); }
     void captureIfChanged();
     //! Drops the capture under way: its read or seal ends unheeded.
     void dropCapture();
@@ -125,6 +135,8 @@ private:
     void storeCaptured(const std::function<void()> &store, ClipboardKind kind);
     void finishCapture();
     void setMonitoring(bool monitoring);
+    //! Follows the clipboard's changes from the current one on.
+    void watchChanges();
     void scheduleCapturePass();
 
     ClipboardService &m_history;
@@ -137,6 +149,8 @@ private:
     qint64 m_lastChangeCount = 0;
     std::optional<PendingChange> m_pendingChange;
     bool m_isMonitoring = false;
+    //! The clipboard's changes are followed: while monitoring, or while holding copies for the key.
+    bool m_watchingChanges = false;
     bool m_monitoringWanted = false;
     //! One thread: what it seals comes back in the order it was given.
     std::unique_ptr<QThreadPool> m_sealing;

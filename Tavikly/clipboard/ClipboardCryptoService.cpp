@@ -100,7 +100,11 @@ ClipboardCryptoService::~ClipboardCryptoService() = default;
 
 ClipboardCryptoService::KeyLookup ClipboardCryptoService::obtainKey(SecretStore &store)
 {
-    const SecretStore::Lookup lookup = store.find(keyService, keyAccount);
+    return obtainKey(store, store.find(keyService, keyAccount));
+}
+
+ClipboardCryptoService::KeyLookup ClipboardCryptoService::obtainKey(SecretStore &store, const SecretStore::Lookup &lookup)
+{
     switch (lookup.status) {
     case SecretStore::Lookup::Status::found:
         return {KeyLookup::Status::ready, lookup.secret, {}};

@@ -3,6 +3,8 @@
 
 #include "PayloadEncrypting.h"
 
+#include "keychain/SecretStore.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +12,6 @@
 #include <optional>
 
 class HmacSha256;
-class SecretStore;
 
 /*!
  * \brief Seals and opens clipboard payloads under the clipboard key kept in the user's keyring.
@@ -70,6 +71,8 @@ public:
      * not. Never prompts.
      */
     [[nodiscard]] static KeyLookup obtainKey(SecretStore &store);
+    //! obtainKey() from the answer of \a store to a lookup of the key, already made: \a found.
+    [[nodiscard]] static KeyLookup obtainKey(SecretStore &store, const SecretStore::Lookup &found);
     /*!
      * \brief The key held by \a store for the clipboard, or a new 32-byte random key stored
      * there when the store has no item at all.

@@ -17,7 +17,7 @@ ClipboardKeyring::~ClipboardKeyring()
     m_request.reset();
 }
 
-ClipboardKeyring::Attempt ClipboardKeyring::encryptor(bool mayAsk)
+void ClipboardKeyring::watch()
 {
     // Watched from the first attempt on, not before: nothing touches the keyring until the key
     // is wanted.
@@ -25,7 +25,18 @@ ClipboardKeyring::Attempt ClipboardKeyring::encryptor(bool mayAsk)
         m_watching = true;
         m_store.watchKeyrings(this, [this] { Q_EMIT keyMayBeReadable(); });
     }
-    ClipboardCryptoService::KeyLookup lookup = ClipboardCryptoService::obtainKey(m_store);
+}
+
+void ClipboardKeyring::readEncryptor(bool mayAsk, std::function<void(Attempt)> read)
+{
+    watch();
+    m_store.findLater(ClipboardCryptoService::keyService, ClipboardCryptoService::keyAccount, this,
+                      [this, mayAsk, read = std::move(read)](const SecretStore::Lookup &lookup) { read(attemptFrom(lookup, mayAsk)); });
+}
+
+ClipboardKeyring::Attempt ClipboardKeyring::attemptFrom(const SecretStore::Lookup &found, bool mayAsk)
+{
+    ClipboardCryptoService::KeyLookup lookup = ClipboardCryptoService::obtainKey(m_store, found);
     // A prompt still up when the key came some other way stays: the keyring cannot take it down
     // safely (see LibsecretStore), and it is still listened to, so no second one is asked for.
     if (lookup.status == ClipboardCryptoService::KeyLookup::Status::ready)

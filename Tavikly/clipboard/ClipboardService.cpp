@@ -12,6 +12,7 @@
 #include "objectstore/StoreError.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -369,7 +370,24 @@ void ClipboardService::clearHistory()
 
 void ClipboardService::requestEncryptor(KeyAttempt attempt)
 {
-    if (m_encryptor || !m_encryptorFactory)
+    if (m_encryptor)
+        return;
+    if (m_encryptorReader) {
+        if (std::exchange(m_readingKey, true))
+            return;
+        QPointer<ClipboardService> self(this);
+        m_encryptorReader(attempt, [self](std::shared_ptr<PayloadEncrypting> encryptor) {
+            if (!self)
+                return;
+            self->m_readingKey = false;
+            if (encryptor)
+                self->adoptEncryptor(std::move(encryptor));
+            else
+                self->m_capture->keyWithheld();
+        });
+        return;
+    }
+    if (!m_encryptorFactory)
         return;
     std::shared_ptr<PayloadEncrypting> encryptor;
     try {
@@ -377,14 +395,24 @@ void ClipboardService::requestEncryptor(KeyAttempt attempt)
     } catch (const std::exception &) {
         // The factory reports its own failure; the history stays without an encryptor.
     }
-    if (!encryptor)
+    if (encryptor)
+        adoptEncryptor(std::move(encryptor));
+}
+
+int ClipboardService::copiesHeldForKey() const
+{
+    return m_capture->heldForKey();
+}
+
+void ClipboardService::adoptEncryptor(std::shared_ptr<PayloadEncrypting> encryptor)
+{
+    if (m_encryptor)
         return;
     m_encryptor = std::move(encryptor);
     setStorageError(std::nullopt);
     relist();
     Q_EMIT lockedRecordCountChanged();
-    if (m_capture->isMonitoringWanted())
-        m_capture->startMonitoring();
+    m_capture->keyArrived();
 }
 
 void ClipboardService::setPasteboard(Pasteboard *pasteboard, Scheduler *scheduler)

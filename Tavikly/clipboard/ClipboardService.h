@@ -111,6 +111,20 @@ public:
      * itself, as the attempt allows.
      */
     void setEncryptorFactory(EncryptorFactory factory) { m_encryptorFactory = std::move(factory); }
+    //! Takes the encryptor, or null while the key is unavailable.
+    using EncryptorRead = std::function<void(std::shared_ptr<PayloadEncrypting>)>;
+    //! Reads the key without waiting: calls its EncryptorRead once, later, on the main thread.
+    using EncryptorReader = std::function<void(KeyAttempt, EncryptorRead)>;
+    /*!
+     * \brief How requestEncryptor() gets the encryptor instead of a factory: one read at a time.
+     * While it reads, capture asked for follows the clipboard and holds what is copied; the copies
+     * are stored once the key arrives, and dropped when it does not (as if capture had waited).
+     */
+    void setEncryptorReader(EncryptorReader reader) { m_encryptorReader = std::move(reader); }
+    //! Whether the key is being read (setEncryptorReader).
+    [[nodiscard]] bool isReadingKey() const { return m_readingKey; }
+    //! The copies read while the key is read, stored once it arrives.
+    [[nodiscard]] int copiesHeldForKey() const;
     /*!
      * \brief Tries to get the encryptor, when there is none yet. When it comes, the storage error
      * is cleared, the stored records are listed, and capture starts if it was asked for since
@@ -240,6 +254,9 @@ Q_SIGNALS:
 private:
     friend class ClipboardCapture;
 
+    //! Lists the records \a encryptor opens and lets capture that was asked for store again.
+    void adoptEncryptor(std::shared_ptr<PayloadEncrypting> encryptor);
+
     //! The sealed box and the preview of a payload, made when the box is needed.
     using Seal = std::function<std::pair<QByteArray, QString>()>;
     /*!
@@ -279,6 +296,8 @@ private:
     ClipboardRetentionPolicy m_policy;
     WallClock m_wallClock;
     EncryptorFactory m_encryptorFactory;
+    EncryptorReader m_encryptorReader;
+    bool m_readingKey = false;
     //! A stored record and what opening it gave: its item is the list model's row of the same id,
     //! kept while the record's box stays the one it was opened from, so a reload opens only
     //! records it has not opened before.

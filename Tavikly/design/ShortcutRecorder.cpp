@@ -34,7 +34,7 @@ ShortcutRecorder::Beep &replacedBeep()
 // keys reach the recorder.
 constexpr char faceSource[] = R"(
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Fusion
 import Tavikly.Core
 import Tavikly.Design
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Fusion
 
 // An entry of a menu, chosen over accessibility too: a screen reader or a switch device presses
 // it as a click does, so it is triggered and its menu closes. Its first (default) action is that
@@ -10,6 +10,10 @@ import QtQuick.Controls
 MenuItem {
     id: root
 
+    // No entry is checkable or opens a submenu: the style's check mark and arrow would be made
+    // with every menu, with their images, and never shown.
+    indicator: null
+    arrow: null
     focusPolicy: Qt.NoFocus
     Accessible.focusable: false
     Accessible.onPressAction: if (root.enabled) root.clicked()

@@ -13,8 +13,9 @@
 // and 95th percentile of each, the differences and ratios beside the targets, and records each goal
 // for the closing table of `make bench`. With --compare, a second Tavikly launcher (another build)
 // takes its turn in the same rounds, so two builds are compared against the same peer under the
-// same load.
-// Usage: tavik-startup-bench [--compare LAUNCHER] [RUNS]  (inside scripts/test-session; RUNS at least 20, default 20)
+// same load; --compare may be given more than once, so that each step of a change is timed in
+// the same rounds.
+// Usage: tavik-startup-bench [--compare LAUNCHER]... [RUNS]  (inside scripts/test-session; RUNS at least 20, default 20)
 #include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../ProcessMemory.h"
@@ -385,14 +386,14 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption compareOption(QStringLiteral("compare"),
-                                           QStringLiteral("Another build's Tavikly launcher, timed in the same rounds."),
+                                           QStringLiteral("Another build's Tavikly launcher, timed in the same rounds; may be repeated."),
                                            QStringLiteral("LAUNCHER"));
     parser.addOption(compareOption);
     parser.addPositionalArgument(QStringLiteral("runs"), QStringLiteral("Runs per start, at least 20 (default 20)."), QStringLiteral("[RUNS]"));
     parser.process(application);
     const QStringList positional = parser.positionalArguments();
     const int runs = std::max(minimumRuns, positional.isEmpty() ? minimumRuns : positional.first().toInt());
-    const QString compared = parser.value(compareOption);
+    const QStringList compared = parser.values(compareOption);
     Display display;
     if (!display.isConnected() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         std::fprintf(stderr, "tavik-startup-bench: no X display or session bus; run it inside scripts/test-session\n");
@@ -413,8 +414,8 @@ int main(int argc, char *argv[])
     for (const Scenario scenario : {Scenario{"warm start", false}, Scenario{"first start after the caches are removed", true}}) {
         std::vector<Subject> subjects;
         subjects.push_back({launcher, {QStringLiteral("--skip-onboarding")}, QStringLiteral("Tavikly"), "Tavikly", {}, {}});
-        if (!compared.isEmpty())
-            subjects.push_back({compared, {QStringLiteral("--skip-onboarding")}, QStringLiteral("Tavikly"), "the compared Tavikly", {}, {}});
+        for (const QString &other : compared)
+            subjects.push_back({other, {QStringLiteral("--skip-onboarding")}, QStringLiteral("Tavikly"), "a compared Tavikly", {}, {}});
         subjects.push_back({bare, {}, QStringLiteral("Bare Qt Quick"), "the bare Qt Quick window on Tavikly's renderer", {}, {}});
         subjects.push_back({bare, {}, QStringLiteral("Bare Qt Quick"), "the bare Qt Quick window on Qt's default renderer", qtDefault, {}});
         Subject &ours = subjects.front();
@@ -445,9 +446,9 @@ int main(int argc, char *argv[])
                     median(ours.series.drawn) / median(defaultRenderer.series.drawn));
         printLine("tavikly, spawn to main window mapped:", ours.series.mapped);
         printLine("bare Qt Quick (same renderer), spawn to mapped:", sameRenderer.series.mapped);
-        if (!compared.isEmpty()) {
-            const Series &other = subjects[1].series;
-            std::printf("  compared: %s\n", qPrintable(compared));
+        for (qsizetype i = 0; i < compared.size(); ++i) {
+            const Series &other = subjects[size_t(i) + 1].series;
+            std::printf("  compared: %s\n", qPrintable(compared.at(i)));
             printLine("compared tavikly, spawn to first frame:", other.drawn);
             printLine("compared tavikly, spawn to mapped:", other.mapped);
             std::printf("  compared against bare (same renderer): difference of medians %+8.1f ms, ratio %.2f\n",

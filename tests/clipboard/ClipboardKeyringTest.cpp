@@ -16,8 +16,16 @@
 #include "keychain/LibsecretStore.h"
 
 #include "SessionKeyring.h"
+#include "X11Fixture.h"
 
 #include "objectstore/ModelContext.h"
+#include "pasteboard/Pasteboard.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
 
 using namespace SessionKeyring;
 
@@ -46,6 +54,59 @@ void storeRecords(AppEnvironment &environment, const QByteArray &key, int count)
     }
     context.save();
     environment.packageServices().get<ClipboardService>().reload();
+}
+
+/*!
+ * The session's keyring, whose answers to the clipboard's key read wait until the test lets them
+ * go: the read is under way for as long as the test needs.
+ */
+class HeldKeyring final : public SecretStore
+{
+public:
+    [[nodiscard]] Lookup find(const QString &service, const QString &account) override { return m_store.find(service, account); }
+    [[nodiscard]] std::optional<QString> add(const QString &service, const QString &account, const QString &label,
+                                             const QByteArray &secret) override
+    {
+        return m_store.add(service, account, label, secret);
+    }
+    [[nodiscard]] std::unique_ptr<AccessRequest> requestAccess(const QString &service, const QString &account,
+                                                               AccessAnswered answered) override
+    {
+        return m_store.requestAccess(service, account, std::move(answered));
+    }
+    void watchKeyrings(QObject *context, std::function<void()> changed) override { m_store.watchKeyrings(context, std::move(changed)); }
+    void findLater(const QString &service, const QString &account, QObject *context, Found found) override
+    {
+        m_store.findLater(service, account, context, [this, found = std::move(found)](const Lookup &lookup) {
+            m_held.push_back([found, lookup] { found(lookup); });
+        });
+    }
+
+    [[nodiscard]] bool hasAnswer() const { return !m_held.empty(); }
+    void release()
+    {
+        for (const std::function<void()> &answer : std::exchange(m_held, {}))
+            answer();
+    }
+
+private:
+    LibsecretStore m_store;
+    std::vector<std::function<void()>> m_held;
+};
+
+//! Another program copies \a text: a test client takes CLIPBOARD with it, offered from a file in \a folder.
+bool copyInAnotherProgram(X11Fixture &x11, const QTemporaryDir &folder, const QByteArray &text)
+{
+    const QString path = folder.filePath(QString::number(qHash(text)));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    X11Fixture::TestClientOptions options;
+    options.title = QString::fromUtf8(text);
+    options.className = QStringLiteral("TavikCopySource");
+    options.clipboardOffers = {{QStringLiteral("UTF8_STRING"), path}};
+    return x11.startTestClient(options) != XCB_WINDOW_NONE;
 }
 } // namespace
 
@@ -86,6 +147,8 @@ private Q_SLOTS:
         f.makeClipboardEncryptor = {}; // the application's own: the session's keyring
         AppEnvironment &environment = f.make();
 
+        // Read without holding the start: the key comes through the main loop.
+        QTRY_VERIFY(environment.packageServices().get<ClipboardService>().encryptor());
         const std::shared_ptr<PayloadEncrypting> encryptor = environment.packageServices().get<ClipboardService>().encryptor();
         QVERIFY(encryptor);
         QVERIFY(!environment.packageServices().get<ClipboardService>().storageError());
@@ -272,6 +335,72 @@ private Q_SLOTS:
         QCOMPARE(storedKey(), key);
     }
 
+    void copiesMadeWhileTheKeyIsReadWaitForIt_data()
+    {
+        QTest::addColumn<bool>("locked");
+        // The start does not wait for the keyring: what is copied meanwhile is stored once the key comes.
+        QTest::newRow("key read") << false;
+        // A locked keyring gives no key: as when capture waited for it, nothing copied is kept.
+        QTest::newRow("keyring locked") << true;
+    }
+
+    void copiesMadeWhileTheKeyIsReadWaitForIt()
+    {
+        QFETCH(bool, locked);
+        (void)sessionEncryptor();
+        const QByteArray key = storedKey();
+        QCOMPARE(key.size(), 32);
+        const QDBusObjectPath collection = defaultCollection();
+        if (locked)
+            QVERIFY(lock(collection));
+
+        X11Fixture x11;
+        const QTemporaryDir offers;
+        HeldKeyring keyring;
+        EnvironmentFixture f;
+        f.completeOnboardingBeforeStart();
+        f.makeClipboardEncryptor = {};
+        f.clipboardKeyring = &keyring;
+        AppEnvironment &environment = f.make();
+        ClipboardService &clipboard = environment.packageServices().get<ClipboardService>();
+        QVERIFY(clipboard.isReadingKey());
+        QVERIFY(!clipboard.isMonitoring());
+
+        QVERIFY(copyInAnotherProgram(x11, offers, "copied while the key is read"));
+        QTRY_COMPARE(clipboard.copiesHeldForKey(), 1);
+        QVERIFY(copyInAnotherProgram(x11, offers, "copied next"));
+        QTRY_COMPARE(clipboard.copiesHeldForKey(), 2);
+        QTRY_VERIFY(keyring.hasAnswer());
+        QVERIFY(clipboard.items().isEmpty());
+
+        keyring.release();
+        QVERIFY(!clipboard.isReadingKey());
+        if (!locked) {
+            QTRY_COMPARE(clipboard.items().size(), 2);
+            QCOMPARE(clipboard.items().at(0).preview, QStringLiteral("copied next"));
+            QCOMPARE(clipboard.items().at(1).preview, QStringLiteral("copied while the key is read"));
+            QVERIFY(clipboard.isMonitoring());
+            QVERIFY(!clipboard.storageError());
+            QCOMPARE(storedKey(), key);
+            return;
+        }
+        QCOMPARE(clipboard.copiesHeldForKey(), 0);
+        QVERIFY(!clipboard.isMonitoring());
+        QCOMPARE(clipboard.storageError(), std::optional(ClipboardService::noEncryptorStorageError));
+        QVERIFY(!environment.state().banner());
+        // Unlocked, the key comes and capture starts from the next copy on.
+        QVERIFY(waitForPrompt(true));
+        QVERIFY(unlock(collection));
+        QTRY_VERIFY(keyring.hasAnswer());
+        keyring.release();
+        QTRY_VERIFY(clipboard.isMonitoring());
+        QVERIFY(clipboard.items().isEmpty());
+        if (promptIsUp()) {
+            PromptDismisser dismisser;
+            QVERIFY(waitForPrompt(false));
+        }
+    }
+
     void firstStartBeforeSetupLeavesTheKeyringAlone()
     {
         // No key yet, the keyring unlocked: asking would create the item at once. Before setup
@@ -286,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(!promptIsUp());
 
         environment.completeOnboarding({ModuleID(QStringLiteral("clipboardHistory"))}, false);
-        QVERIFY(environment.packageServices().get<ClipboardService>().encryptor());
+        QTRY_VERIFY(environment.packageServices().get<ClipboardService>().encryptor());
         QCOMPARE(keyItemCount(), 1);
         QCOMPARE(storedKey().size(), 32);
     }

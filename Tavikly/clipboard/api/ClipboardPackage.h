@@ -22,7 +22,8 @@ public:
     using MakeEncryptor = std::function<std::shared_ptr<PayloadEncrypting>()>;
 
     //! \a makeEncryptor replaces the keyring's encryptor (tests); the application's keyring's when
-    //! empty. The key is first asked for when the clipboard module starts after setup.
+    //! empty, read without waiting for the keyring. The key is first asked for when the clipboard
+    //! module starts after setup.
     explicit ClipboardPackage(MakeEncryptor makeEncryptor = {});
     ~ClipboardPackage() override;
 
@@ -34,6 +35,7 @@ public:
 
 private:
     std::shared_ptr<PayloadEncrypting> openEncryptor(AppServices &app, ClipboardKeyAttempt attempt);
+    void readEncryptor(AppServices &app, ClipboardKeyAttempt attempt, std::function<void(std::shared_ptr<PayloadEncrypting>)> read);
 
     MakeEncryptor m_makeEncryptor;
     std::unique_ptr<ClipboardService> m_service;

@@ -42,9 +42,16 @@ void ClipboardPackage::initialize(AppServices &app)
     // prompt (which holds the keyboard) before setup is done.
     m_service = std::make_unique<ClipboardService>(std::make_unique<ModelContext>(app.sharedModelContainer()), nullptr,
                                                    ClipboardRetentionPolicy::standard());
-    m_service->setEncryptorFactory([this, &app](ClipboardService::KeyAttempt attempt) -> std::shared_ptr<PayloadEncrypting> {
-        return openEncryptor(app, attempt);
-    });
+    if (m_makeEncryptor) {
+        m_service->setEncryptorFactory([this, &app](ClipboardService::KeyAttempt attempt) -> std::shared_ptr<PayloadEncrypting> {
+            return openEncryptor(app, attempt);
+        });
+    } else {
+        // The keyring answers over the session bus: nothing waits for it, the start least of all.
+        m_service->setEncryptorReader([this, &app](ClipboardService::KeyAttempt attempt, ClipboardService::EncryptorRead read) {
+            readEncryptor(app, attempt, std::move(read));
+        });
+    }
     m_service->setPasteboard(&app.pasteboard(), &app.scheduler());
     m_service->setPasteBack(&app.systemWorkspace(), &app.keystrokes());
     m_service->observeApplicationActivation(app.accessibility());
@@ -89,36 +96,45 @@ void ClipboardPackage::extensionsInitialized(AppServices &app)
     pages->add(std::move(page));
 }
 
+namespace
+{
+//! Reports a key that could not be had, when \a attempt is one the user is told of.
+void reportKeyFailure(AppServices &app, ClipboardKeyAttempt attempt, const QString &description)
+{
+    if (attempt != ClipboardService::KeyAttempt::requested)
+        return;
+    Logger::write(LogMessages::clipboardEncryptionFailed, {description});
+    app.state().showBanner(description, AppBanner::Style::error);
+}
+} // namespace
+
 std::shared_ptr<PayloadEncrypting> ClipboardPackage::openEncryptor(AppServices &app, ClipboardKeyAttempt attempt)
 {
-    const bool report = attempt == ClipboardService::KeyAttempt::requested;
-    auto fail = [&](const QString &description) -> std::shared_ptr<PayloadEncrypting> {
-        if (report) {
-            Logger::write(LogMessages::clipboardEncryptionFailed, {description});
-            app.state().showBanner(description, AppBanner::Style::error);
-        }
-        return nullptr;
-    };
-    if (m_makeEncryptor) {
-        try {
-            return m_makeEncryptor();
-        } catch (const TavikError &error) {
-            return fail(error.message());
-        } catch (const std::exception &error) {
-            return fail(QString::fromUtf8(error.what()));
-        }
+    try {
+        return m_makeEncryptor();
+    } catch (const TavikError &error) {
+        reportKeyFailure(app, attempt, error.message());
+    } catch (const std::exception &error) {
+        reportKeyFailure(app, attempt, QString::fromUtf8(error.what()));
     }
+    return nullptr;
+}
+
+void ClipboardPackage::readEncryptor(AppServices &app, ClipboardKeyAttempt attempt, std::function<void(std::shared_ptr<PayloadEncrypting>)> read)
+{
     if (!m_keyring) {
         m_keyring = std::make_unique<ClipboardKeyring>(app.keyring());
         ClipboardService *service = m_service.get();
         QObject::connect(m_keyring.get(), &ClipboardKeyring::keyMayBeReadable, service,
                          [service] { service->requestEncryptor(ClipboardService::KeyAttempt::keyringChanged); });
     }
-    ClipboardKeyring::Attempt made = m_keyring->encryptor(attempt != ClipboardService::KeyAttempt::keyringChanged);
-    if (made.encryptor || made.locked)
-        // A locked keyring is no failure: its prompt is up, and the page says what waits for it.
-        return made.encryptor;
-    return fail(TavikError::encryptionUnavailable(made.message).message());
+    m_keyring->readEncryptor(attempt != ClipboardService::KeyAttempt::keyringChanged,
+                             [&app, attempt, read = std::move(read)](const ClipboardKeyring::Attempt &made) {
+                                 // A locked keyring is no failure: its prompt is up, and the page says what waits for it.
+                                 if (!made.encryptor && !made.locked)
+                                     reportKeyFailure(app, attempt, TavikError::encryptionUnavailable(made.message).message());
+                                 read(made.encryptor);
+                             });
 }
 
 std::vector<std::unique_ptr<TavikModule>> ClipboardPackage::makeModules(AppServices &)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Fusion
 import Tavikly.Clipboard
 
 // The notch's clipboard page as the notch hosts it: the list of every item, which the scroll view

@@ -325,7 +325,9 @@ private Q_SLOTS:
         AppEnvironment::System system = f.system();
         system.modulesStartLater = true;
         AppEnvironment environment(true, f.defaults, &f.hotKeys, &f.gestures, system);
-        QCOMPARE(keyring.accessRequests, 1);
+        ClipboardService &clipboard = environment.packageServices().get<ClipboardService>();
+        // The keyring answers through the main loop: the start does not wait for it.
+        QTRY_COMPARE(keyring.accessRequests, 1);
         if (cancelledFirst) {
             keyring.answerPrompt(false);
             QCoreApplication::processEvents();
@@ -333,13 +335,14 @@ private Q_SLOTS:
 
         environment.startModules();
         f.scheduler.runPending();
+        QCoreApplication::processEvents();
+        QVERIFY(!clipboard.isReadingKey());
         QCOMPARE(keyring.accessRequests, 1);
-        ClipboardService &clipboard = environment.packageServices().get<ClipboardService>();
         QVERIFY(!clipboard.encryptor());
         // Asked for by the user ("Try Again"), it is put up again once the first is gone.
         if (cancelledFirst) {
             clipboard.requestEncryptor(ClipboardService::KeyAttempt::requested);
-            QCOMPARE(keyring.accessRequests, 2);
+            QTRY_COMPARE(keyring.accessRequests, 2);
         }
     }
 

@@ -154,6 +154,14 @@ private:
             && driven.atspi.doAction(button, QStringLiteral("Press"));
     }
 
+    //! The tile of storeOneShelfFile()'s file, on the tray page of the notch pinned for it; invalid when it never showed.
+    static AtspiDriver::Element trayTile(const DrivenApp &driven)
+    {
+        if (!pressInPinnedNotch(driven, QStringLiteral("Tray")))
+            return {};
+        return driven.atspi.waitFor(driven.notch(), QStringLiteral("push button"), QStringLiteral("report.txt"));
+    }
+
     //! Brings \a window to the front as a pager asks; the pinned notch, if any, closes as another application comes.
     static bool turnAwayTo(const DrivenApp &driven, xcb_window_t window)
     {
@@ -345,8 +353,7 @@ private Q_SLOTS:
             DrivenApp driven;
             QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
             AtspiDriver &atspi = driven.atspi;
-            QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Tray")));
-            const AtspiDriver::Element tile = atspi.waitFor(driven.notch(), QStringLiteral("push button"), QStringLiteral("report.txt"));
+            const AtspiDriver::Element tile = trayTile(driven);
             QVERIFY(tile.isValid());
             QCOMPARE(atspi.actionNames(tile), (QStringList{QStringLiteral("Press"), QStringLiteral("ShowMenu")}));
 
@@ -574,8 +581,7 @@ private Q_SLOTS:
         QVERIFY2(driven.start(QStringLiteral(TAVIKLY_LAUNCHER), {QStringLiteral("--skip-onboarding")}), qPrintable(driven.atspi.error()));
         AtspiDriver &atspi = driven.atspi;
         const qint64 pid = driven.x11.pid(driven.window);
-        QVERIFY(pressInPinnedNotch(driven, QStringLiteral("Tray")));
-        const AtspiDriver::Element tile = atspi.waitFor(driven.notch(), QStringLiteral("push button"), QStringLiteral("report.txt"));
+        const AtspiDriver::Element tile = trayTile(driven);
         QVERIFY(tile.isValid());
         QVERIFY2(atspi.followFocus(), "the registry took no focus listener");
         const AtspiDriver::Element before = atspi.focused();

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Clipboard
@@ -410,7 +411,7 @@ Item {
     Dialog {
         id: confirmation
         objectName: "clipboardClearConfirmation"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         width: 420
         leftPadding: 20

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Clipboard
@@ -111,7 +112,7 @@ ColumnLayout {
     Popup {
         id: confirmation
 
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         width: 380
         padding: 24

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.Workspaces
@@ -16,7 +17,7 @@ Popup {
     // The overlay is outside the page: the owner hands its hue on.
     property HueColors hue: THue.blue
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 430
     padding: 24

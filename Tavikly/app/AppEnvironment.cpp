@@ -72,8 +72,6 @@
 
 namespace
 {
-const ModuleID clipboardModuleID(QStringLiteral("clipboardHistory"));
-
 // The text an error gives the user, whichever layer raised it.
 QString describe(const std::exception &error)
 {
@@ -366,9 +364,9 @@ void AppEnvironment::start()
     // (m_startedEarly): started again, it would ask the keyring a second time.
     if (m_modulesStarted) {
         m_modules->startRunningModules();
-    } else if (m_modules->running().contains(clipboardModuleID)) {
-        m_startedEarly.insert(clipboardModuleID);
-        if (TavikModule *clipboard = m_modules->module(clipboardModuleID))
+    } else if (m_modules->running().contains(clipboardHistoryModule)) {
+        m_startedEarly.insert(clipboardHistoryModule);
+        if (TavikModule *clipboard = m_modules->module(clipboardHistoryModule))
             clipboard->start(*this);
     }
     m_commands->rebuild();

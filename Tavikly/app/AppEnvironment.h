@@ -79,6 +79,10 @@ class PermissionAccess;
  * bus, the real store and keyring) and owned by it, every X11 backend on the one display it
  * holds; tests hand their doubles, which they own.
  */
+//! The clipboard's module, which the environment treats apart: its capture starts at once, and the
+//! monitoring setting follows whether it runs.
+inline const ModuleID clipboardHistoryModule{QStringLiteral("clipboardHistory")};
+
 struct EnvironmentSystem {
     Scheduler *scheduler = nullptr;
     Accessibility *accessibility = nullptr;

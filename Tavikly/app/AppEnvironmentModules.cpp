@@ -20,7 +20,6 @@
 
 namespace
 {
-const ModuleID clipboardHistoryID(QStringLiteral("clipboardHistory"));
 const ModuleID calendarID(QStringLiteral("calendar"));
 const ModuleID veskID(QStringLiteral("vesk"));
 
@@ -55,7 +54,7 @@ void AppEnvironment::setModuleEnabled(const ModuleID &id, bool enabled)
     m_settings->setEnabledModules(enabled ? ModuleCatalog::enabling(id, old) : ModuleCatalog::disabling(id, old));
     // Only the switch of the clipboard module itself turns monitoring on or off, not a
     // dependency that came along with another module.
-    if (id == clipboardHistoryID)
+    if (id == clipboardHistoryModule)
         m_settings->setClipboardMonitoringEnabled(enabled);
     refreshModules();
     requestPermissionsForNewModules(m_settings->enabledModules() - old);
@@ -64,9 +63,9 @@ void AppEnvironment::setModuleEnabled(const ModuleID &id, bool enabled)
 void AppEnvironment::setEnabledModules(const QSet<ModuleID> &modules)
 {
     const QSet<ModuleID> old = m_settings->enabledModules();
-    const bool hadClipboard = old.contains(clipboardHistoryID);
+    const bool hadClipboard = old.contains(clipboardHistoryModule);
     m_settings->setEnabledModules(modules);
-    if (modules.contains(clipboardHistoryID) != hadClipboard)
+    if (modules.contains(clipboardHistoryModule) != hadClipboard)
         m_settings->setClipboardMonitoringEnabled(!hadClipboard);
     refreshModules();
     requestPermissionsForNewModules(modules - old);
@@ -130,7 +129,7 @@ void AppEnvironment::requestPermissionsForNewModules(const QSet<ModuleID> &ids)
 void AppEnvironment::completeOnboarding(const QSet<ModuleID> &modules, bool launchAtLogin)
 {
     m_settings->setEnabledModules(modules);
-    m_settings->setClipboardMonitoringEnabled(modules.contains(clipboardHistoryID));
+    m_settings->setClipboardMonitoringEnabled(modules.contains(clipboardHistoryModule));
     refreshModules();
     try {
         m_launchAtLogin->setEnabled(launchAtLogin);

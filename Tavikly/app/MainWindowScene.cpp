@@ -35,7 +35,6 @@ MainWindowScene::~MainWindowScene()
     // A window being destroyed hides: by then the members its handlers use are gone.
     if (m_window)
         m_window->disconnect(this);
-    SceneWindow::destroy(m_window);
 }
 
 bool MainWindowScene::open()

@@ -60,7 +60,7 @@ private:
     AppEnvironment &m_environment;
     OpenWindowAction &m_openWindow;
     MainWindowState m_state;
-    std::unique_ptr<QQuickWindow> m_window;
+    SceneWindow::Window m_window;
     //! After the window, so it goes first.
     SceneWindow::ClosedRelease m_release;
     std::optional<MainWindowFrame> m_place;

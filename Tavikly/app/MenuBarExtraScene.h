@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SceneWindow.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
@@ -61,7 +63,7 @@ private:
     OpenWindowAction &m_openWindow;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     std::unique_ptr<QMenu> m_menu;
-    std::unique_ptr<QQuickWindow> m_panel;
+    SceneWindow::Window m_panel;
     qint64 m_panelClosedAt = -1;
     bool m_panelHadFocus = false;
 };

@@ -18,7 +18,7 @@
 #include <malloc.h>
 #endif
 
-std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QString &path, const QVariantMap &properties,
+SceneWindow::Window SceneWindow::make(QQmlEngine &engine, const QString &path, const QVariantMap &properties,
                                                 const char *role)
 {
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/") + path));
@@ -43,7 +43,7 @@ std::unique_ptr<QQuickWindow> SceneWindow::make(QQmlEngine &engine, const QStrin
     window->setProperty(QtWindowRegistry::roleProperty, QString::fromLatin1(role));
     object.release();
     restWhileHidden(window);
-    return std::unique_ptr<QQuickWindow>(window);
+    return Window(window);
 }
 
 void SceneWindow::restWhileHidden(QQuickWindow *window)
@@ -68,16 +68,14 @@ void SceneWindow::restWhileHidden(QQuickWindow *window)
     });
 }
 
-void SceneWindow::destroy(std::unique_ptr<QQuickWindow> &window)
+void SceneWindow::WindowDeleter::operator()(QQuickWindow *window) const
 {
-    if (!window)
-        return;
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
-    window.reset();
+    delete window;
     QAccessible::installUpdateHandler(previous);
 }
 
-SceneWindow::ClosedRelease::ClosedRelease(std::unique_ptr<QQuickWindow> &holder, Scheduler &scheduler, QQmlEngine &engine)
+SceneWindow::ClosedRelease::ClosedRelease(Window &holder, Scheduler &scheduler, QQmlEngine &engine)
     : m_holder(holder)
     , m_scheduler(scheduler)
     , m_engine(engine)
@@ -108,7 +106,7 @@ void SceneWindow::ClosedRelease::release()
     if (!m_holder || m_holder->isVisible())
         return;
     QObject::disconnect(m_connection);
-    destroy(m_holder);
+    m_holder.reset();
     // What the views held goes back to the engine; what the engine frees goes back to the system,
     // which a freed heap otherwise keeps for the process.
     m_engine.collectGarbage();

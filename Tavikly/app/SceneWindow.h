@@ -16,6 +16,20 @@ class QQuickWindow;
 namespace SceneWindow
 {
 /*!
+ * \brief Deletes a scene window sending no accessibility update while its items go.
+ *
+ * Unparented as their window is torn down, items show again for an instant; told of that, Qt
+ * 6.4's accessibility bridge reads the menu bar's items half destroyed and the process crashes
+ * (once any widget menu has shown). Assistive technologies have been told of the window's own
+ * hiding; each of its items going tells them nothing more.
+ */
+struct WindowDeleter {
+    void operator()(QQuickWindow *window) const;
+};
+//! A scene window, held by its scene.
+using Window = std::unique_ptr<QQuickWindow, WindowDeleter>;
+
+/*!
  * \brief Makes the window that the QML file \a path (under the module's resource folder)
  * describes, with \a properties set as it is created, and gives it the role \a role
  * ("main", "settings" or "panel") by which the application's windows are told apart.
@@ -24,7 +38,7 @@ namespace SceneWindow
  * the application's log, when the file is missing, does not load or does not make a window; the
  * caller then goes on without that window.
  */
-std::unique_ptr<QQuickWindow> make(QQmlEngine &engine, const QString &path, const QVariantMap &properties, const char *role);
+Window make(QQmlEngine &engine, const QString &path, const QVariantMap &properties, const char *role);
 
 /*!
  * \brief Makes \a window cost as little as it can while it is hidden, and come back as it was.
@@ -35,17 +49,6 @@ std::unique_ptr<QQuickWindow> make(QQmlEngine &engine, const QString &path, cons
  * focus gets it back; nothing else of the views' state changes.
  */
 void restWhileHidden(QQuickWindow *window);
-
-/*!
- * \brief Deletes the window \a window holds, if any, sending no accessibility update while its
- * items go.
- *
- * Unparented as their window is torn down, items show again for an instant; told of that, Qt
- * 6.4's accessibility bridge reads the menu bar's items half destroyed and the process crashes
- * (once any widget menu has shown). Assistive technologies have been told of the window's own
- * hiding; each of its items going tells them nothing more.
- */
-void destroy(std::unique_ptr<QQuickWindow> &window);
 
 //! How long a closed scene window is kept: opened again within it, it comes back as it was.
 inline constexpr std::chrono::seconds keptWhileClosed{10};
@@ -61,7 +64,7 @@ inline constexpr std::chrono::seconds keptWhileClosed{10};
 class ClosedRelease
 {
 public:
-    ClosedRelease(std::unique_ptr<QQuickWindow> &holder, Scheduler &scheduler, QQmlEngine &engine);
+    ClosedRelease(Window &holder, Scheduler &scheduler, QQmlEngine &engine);
     ~ClosedRelease();
     ClosedRelease(const ClosedRelease &) = delete;
     ClosedRelease &operator=(const ClosedRelease &) = delete;
@@ -72,7 +75,7 @@ public:
 private:
     void release();
 
-    std::unique_ptr<QQuickWindow> &m_holder;
+    Window &m_holder;
     Scheduler &m_scheduler;
     QQmlEngine &m_engine;
     QMetaObject::Connection m_connection;

@@ -24,7 +24,6 @@ SettingsScene::SettingsScene(QQmlEngine &engine, AppEnvironment &environment, QO
 SettingsScene::~SettingsScene()
 {
     m_environment.settingsPresenter().setShowSettingsWindow({});
-    SceneWindow::destroy(m_window);
 }
 
 bool SettingsScene::show()

@@ -37,7 +37,7 @@ public:
 private:
     QQmlEngine &m_engine;
     AppEnvironment &m_environment;
-    std::unique_ptr<QQuickWindow> m_window;
+    SceneWindow::Window m_window;
     //! After the window, so it goes first.
     SceneWindow::ClosedRelease m_release;
 };

@@ -871,7 +871,7 @@ private Q_SLOTS:
         QObject environment;
         s_appMessages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(recordAppMessages);
-        const std::unique_ptr<QQuickWindow> window =
+        const SceneWindow::Window window =
             SceneWindow::make(engine, path, {{QStringLiteral("environment"), QVariant::fromValue(&environment)}}, "main");
         qInstallMessageHandler(previous);
         QVERIFY(!window);

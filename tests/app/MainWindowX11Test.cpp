@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(app.mapped(window));
         app.fixture.scheduler.runPending();
 
-        std::unique_ptr<QQuickWindow> second = SceneWindow::make(
+        SceneWindow::Window second = SceneWindow::make(
             app.app->engine(), QStringLiteral("MainWindow/views/MainWindow.qml"),
             {{QStringLiteral("environment"), QVariant::fromValue(&app.environment())},
              {QStringLiteral("openWindow"), QVariant::fromValue(&app.app->openWindow())}},

@@ -227,6 +227,10 @@ std::optional<DefaultsValue> JsonFileDefaults::value(const QString &key) const
 
 void JsonFileDefaults::setValue(const QString &key, const DefaultsValue &value)
 {
+    // The settings write their keys again at every start: the file (and its fsync) only for a change.
+    const auto stored = m_values.constFind(key);
+    if (m_lastWriteSucceeded && stored != m_values.cend() && storesAlike(*stored, value))
+        return;
     m_undecodable.remove(key);
     m_values.insert(key, value);
     store();
@@ -234,6 +238,8 @@ void JsonFileDefaults::setValue(const QString &key, const DefaultsValue &value)
 
 void JsonFileDefaults::remove(const QString &key)
 {
+    if (m_lastWriteSucceeded && !m_values.contains(key) && !m_undecodable.contains(key))
+        return;
     m_undecodable.remove(key);
     m_values.remove(key);
     store();

@@ -22,6 +22,9 @@ enum class DefaultsKind { boolean, integer, real, string, stringArray, data, dic
 
 [[nodiscard]] DefaultsKind kindOf(const DefaultsValue &value);
 
+//! Whether \a a and \a b store alike: of one kind and equal, a real's sign and NaN included.
+[[nodiscard]] bool storesAlike(const DefaultsValue &a, const DefaultsValue &b);
+
 /*!
  * \brief The user's typed key-value store.
  *

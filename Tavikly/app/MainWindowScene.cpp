@@ -57,6 +57,7 @@ bool MainWindowScene::make()
         return false;
     if (keepsPlace()) {
         m_place = m_state.load();
+        m_kept = m_place;
         if (m_place)
             applyPlace(*m_place);
     }
@@ -117,10 +118,12 @@ void MainWindowScene::noteChange()
 void MainWindowScene::saveNow()
 {
     m_pendingSave.cancel();
-    if (!m_place || !keepsPlace())
+    if (!m_place || !keepsPlace() || m_place == m_kept)
         return;
     QString error;
-    if (!m_state.save(*m_place, &error))
+    if (m_state.save(*m_place, &error))
+        m_kept = m_place;
+    else
         qCWarning(tavikAppLog).noquote() << "The main window's place could not be kept:" << error;
 }
 

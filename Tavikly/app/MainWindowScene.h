@@ -64,5 +64,7 @@ private:
     //! After the window, so it goes first.
     SceneWindow::ClosedRelease m_release;
     std::optional<MainWindowFrame> m_place;
+    //! What the state file holds, as read or last written: a place alike is not written again.
+    std::optional<MainWindowFrame> m_kept;
     Scheduler::Handle m_pendingSave;
 };

@@ -449,6 +449,13 @@ private Q_SLOTS:
             QCOMPARE(window->framePosition(), position);
         else
             QVERIFY(window->framePosition() != QPoint(30, 40) && window->framePosition() != QPoint(9000, 40));
+        if (position == QPoint(-1, -1))
+            return;
+        // Restored as it was stored, the place is not written again: neither once it settles nor on closing.
+        QVERIFY(QFile::remove(scenes.statePath()));
+        scenes.fixture.scheduler.advance(MainWindowScene::saveDelay * 2);
+        window->close();
+        QVERIFY(!QFile::exists(scenes.statePath()));
     }
 
     void placeIsKeptOnlyOnceOnboardingIsComplete()

@@ -39,16 +39,6 @@ int mode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-bool sameValue(const DefaultsValue &a, const DefaultsValue &b)
-{
-    if (a.index() != b.index())
-        return false;
-    if (const double *x = std::get_if<double>(&a)) {
-        const double y = std::get<double>(b);
-        return (std::isnan(*x) && std::isnan(y)) || (*x == y && std::signbit(*x) == std::signbit(y));
-    }
-    return a == b;
-}
 } // namespace
 
 class JsonFileDefaultsTest : public QObject
@@ -101,7 +91,7 @@ private Q_SLOTS:
         }
         const JsonFileDefaults reopened(path());
         QCOMPARE(reopened.kind(QStringLiteral("key")), kind);
-        QVERIFY(sameValue(*reopened.value(QStringLiteral("key")), value));
+        QVERIFY(storesAlike(*reopened.value(QStringLiteral("key")), value));
         QVERIFY(reopened.movedAsidePath().isEmpty());
     }
 
@@ -295,6 +285,45 @@ private Q_SLOTS:
         // Setting the key replaces what could not be read.
         defaults.setStringArray(QStringLiteral("enabledModules.v2"), {"windows"});
         QCOMPARE(JsonFileDefaults(path()).stringArray(QStringLiteral("enabledModules.v2")), QStringList{"windows"});
+    }
+
+    void aValueStoredAlikeIsNotWrittenAgain_data()
+    {
+        QTest::addColumn<DefaultsValue>("first");
+        QTest::addColumn<DefaultsValue>("second");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("same text") << DefaultsValue(QStringLiteral("stillThumbnail")) << DefaultsValue(QStringLiteral("stillThumbnail")) << false;
+        QTest::newRow("same list") << DefaultsValue(QStringList{QStringLiteral("a")}) << DefaultsValue(QStringList{QStringLiteral("a")}) << false;
+        QTest::newRow("other text") << DefaultsValue(QStringLiteral("icon")) << DefaultsValue(QStringLiteral("livePreview")) << true;
+        QTest::newRow("negative zero") << DefaultsValue(0.0) << DefaultsValue(-0.0) << true;
+        QTest::newRow("integer, then the same real") << DefaultsValue(qint64(1)) << DefaultsValue(1.0) << true;
+    }
+
+    void aValueStoredAlikeIsNotWrittenAgain()
+    {
+        QFETCH(DefaultsValue, first);
+        QFETCH(DefaultsValue, second);
+        QFETCH(bool, written);
+        JsonFileDefaults defaults(path());
+        defaults.setValue(QStringLiteral("key"), first);
+        QVERIFY(QFile::remove(path()));
+        defaults.setValue(QStringLiteral("key"), second);
+        QCOMPARE(defaults.backingFileExists(), written);
+        QVERIFY(storesAlike(*defaults.value(QStringLiteral("key")), second));
+        if (written)
+            QVERIFY(storesAlike(*JsonFileDefaults(path()).value(QStringLiteral("key")), second));
+    }
+
+    void removingAnAbsentKeyWritesNothing()
+    {
+        JsonFileDefaults defaults(path());
+        defaults.setBoolean(QStringLiteral("kept"), true);
+        QVERIFY(QFile::remove(path()));
+        defaults.remove(QStringLiteral("absent"));
+        QVERIFY(!defaults.backingFileExists());
+        defaults.remove(QStringLiteral("kept"));
+        QVERIFY(defaults.backingFileExists());
+        QVERIFY(!JsonFileDefaults(path()).contains(QStringLiteral("kept")));
     }
 
     void failedWriteIsReported()

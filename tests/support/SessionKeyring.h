@@ -122,8 +122,17 @@ inline bool waitForPrompt(bool up)
 {
     QDeadlineTimer deadline(10000);
     while (promptIsUp() != up) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            // What the session held, for a prompt that never came (or never went).
+            QProcess state;
+            state.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ps -eo pid,etimes,stat,args | grep -E '[k]eyring-daemon|[g]cr-prompter'; "
+                                                                                    "for w in $(xdotool search --class gcr-prompter); do "
+                                                                                    "xwininfo -id $w | grep -E 'Window id|Map State'; done")});
+            state.waitForFinished(10000);
+            qWarning().noquote() << "The unlock prompt is" << (up ? "not up" : "still up") << "after 10 s. Keyring processes and prompter windows:\n"
+                                 << state.readAllStandardOutput();
             return false;
+        }
         QTest::qWait(100);
     }
     return true;

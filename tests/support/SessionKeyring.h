@@ -125,7 +125,7 @@ inline bool waitForPrompt(bool up)
         if (deadline.hasExpired()) {
             // What the session held, for a prompt that never came (or never went).
             QProcess state;
-            state.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ps -eo pid,etimes,stat,args | grep -E '[k]eyring-daemon|[g]cr-prompter'; "
+            state.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ps -eo pid,etimes,stat,args | grep -E '^ *[0-9]+ +[0-9]+ +[A-Za-z]+ +[^ ]*(keyring-daemon|gcr-prompter)'; "
                                                                                     "for w in $(xdotool search --class gcr-prompter); do "
                                                                                     "xwininfo -id $w | grep -E 'Window id|Map State'; done")});
             state.waitForFinished(10000);

@@ -40,6 +40,13 @@ ClipboardCryptoService sessionEncryptor()
     return ClipboardCryptoService(keyring);
 }
 
+//! The clipboard's key as the application stores it in the session's keyring, made if missing.
+QByteArray keyTheApplicationStores()
+{
+    (void)sessionEncryptor();
+    return storedKey();
+}
+
 //! Stores \a count records sealed under \a key in the environment's store, as earlier runs would have.
 void storeRecords(AppEnvironment &environment, const QByteArray &key, int count)
 {
@@ -193,8 +200,7 @@ private Q_SLOTS:
 
     void lockedKeyringIsAnErrorAndKeepsTheKey()
     {
-        (void)sessionEncryptor();
-        const QByteArray key = storedKey();
+        const QByteArray key = keyTheApplicationStores();
         QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();
         QVERIFY(lock(collection));
@@ -217,8 +223,7 @@ private Q_SLOTS:
         // A request dropped unanswered (the keyring unlocked some other way, or the application
         // going) leaves its prompt to the user: dismissing it from here would make the keyring
         // daemon quit and come back with every keyring locked. Cancelled later, it changes nothing.
-        (void)sessionEncryptor();
-        const QByteArray key = storedKey();
+        const QByteArray key = keyTheApplicationStores();
         QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();
         QVERIFY(lock(collection));
@@ -260,8 +265,7 @@ private Q_SLOTS:
     void lockedHistoryComesBackWhenTheKeyringOpens()
     {
         QFETCH(QString, how);
-        (void)sessionEncryptor();
-        const QByteArray key = storedKey();
+        const QByteArray key = keyTheApplicationStores();
         QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();
         QVERIFY(lock(collection));
@@ -347,8 +351,7 @@ private Q_SLOTS:
     void copiesMadeWhileTheKeyIsReadWaitForIt()
     {
         QFETCH(bool, locked);
-        (void)sessionEncryptor();
-        const QByteArray key = storedKey();
+        const QByteArray key = keyTheApplicationStores();
         QCOMPARE(key.size(), 32);
         const QDBusObjectPath collection = defaultCollection();
         if (locked)

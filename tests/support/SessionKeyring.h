@@ -112,6 +112,18 @@ inline bool promptIsUp()
     return !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
+//! What the session holds of the keyring, for a prompt that never came (or never went).
+inline QByteArray keyringProcessesAndPrompterWindows()
+{
+    const QString script = QStringLiteral(
+        "ps -eo pid,etimes,stat,args | grep -E '^ *[0-9]+ +[0-9]+ +[A-Za-z]+ +[^ ]*(keyring-daemon|gcr-prompter)'; "
+        "for w in $(xdotool search --class gcr-prompter); do xwininfo -id $w | grep -E 'Window id|Map State'; done");
+    QProcess state;
+    state.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+    state.waitForFinished(10000);
+    return state.readAllStandardOutput();
+}
+
 /*!
  * Polls until the prompt is \a up or not, for at most 10 s. The first reading that matches
  * settles it: the prompter maps more than one window as it starts, so two readings in a row can
@@ -123,14 +135,8 @@ inline bool waitForPrompt(bool up)
     QDeadlineTimer deadline(10000);
     while (promptIsUp() != up) {
         if (deadline.hasExpired()) {
-            // What the session held, for a prompt that never came (or never went).
-            QProcess state;
-            state.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ps -eo pid,etimes,stat,args | grep -E '^ *[0-9]+ +[0-9]+ +[A-Za-z]+ +[^ ]*(keyring-daemon|gcr-prompter)'; "
-                                                                                    "for w in $(xdotool search --class gcr-prompter); do "
-                                                                                    "xwininfo -id $w | grep -E 'Window id|Map State'; done")});
-            state.waitForFinished(10000);
-            qWarning().noquote() << "The unlock prompt is" << (up ? "not up" : "still up") << "after 10 s. Keyring processes and prompter windows:\n"
-                                 << state.readAllStandardOutput();
+            qWarning().noquote() << "The unlock prompt is" << (up ? "not up" : "still up")
+                                 << "after 10 s. Keyring processes and prompter windows:\n" << keyringProcessesAndPrompterWindows();
             return false;
         }
         QTest::qWait(100);

@@ -660,8 +660,8 @@ private Q_SLOTS:
         QmlHarness::save(image, QStringLiteral("MainWindowMenu-") + QLatin1String(preference == AppearancePreference::dark ? "dark" : "light"));
 
         // The colours the highlighted title is drawn with, and those it shows.
-        const QColor highlight = title->property("palette").value<QObject *>()->property("highlight").value<QColor>();
-        const QColor highlightedText = title->property("palette").value<QObject *>()->property("highlightedText").value<QColor>();
+        const QColor highlight = title->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        const QColor highlightedText = title->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
         QVERIFY2(contrast(highlight, highlightedText) >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(highlightedText.name(),
                                                                                                        highlight.name())
                                                                                              .arg(contrast(highlight, highlightedText))));

@@ -165,6 +165,8 @@ void NowPlayingHostilePlayersTest::hostileValuesAreBounded()
     fake.announceRaw(player, changed);
     // Announced after the hostile values, so once it shows they were handled.
     fake.announceRaw(player, {{QStringLiteral("CanGoNext"), false}});
+    // The player shares this thread: only the receiving side's handling is the layer's pace.
+    pulse.restart();
     QTRY_VERIFY(!find(layer, fake.busName())->canGoNext);
     QCOMPARE_LT(pulse.longestGapMs(), paceLimitMs(50));
 

@@ -306,7 +306,7 @@ Item {
                             acceptedButtons: Qt.RightButton
                             onTapped: (eventPoint, button) => contextMenu.popup(eventPoint.position.x, eventPoint.position.y)
                         }
-                        Menu {
+                        TMenu {
                             id: contextMenu
                             objectName: "clipboardRowMenu"
                             TMenuItem {
@@ -331,7 +331,7 @@ Item {
                                 text: row.isPinned ? "Unpin" : "Pin"
                                 onTriggered: pageModel.togglePin(row.itemId)
                             }
-                            MenuSeparator {
+                            TMenuSeparator {
                             }
                             TMenuItem {
                                 id: deleteEntry

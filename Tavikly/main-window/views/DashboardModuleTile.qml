@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -166,9 +165,11 @@ TPanel {
                 text: root.buttonTitle
                 onClicked: root.buttonClicked()
 
-                ToolTip.visible: hovered && root.buttonHelp.length > 0
-                ToolTip.text: root.buttonHelp
-                ToolTip.delay: 0
+                TToolTip {
+                    objectName: "dashboardTileHelp"
+                    visible: tileButton.hovered && root.buttonHelp.length > 0
+                    text: root.buttonHelp
+                }
             }
         }
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -30,7 +30,7 @@ Item {
     TaviklyPageBackground {
     }
 
-    ScrollView {
+    TScrollView {
         id: scroll
         objectName: "dashboardScroll"
         // Sized by bindings rather than anchors, which apply only once it is complete: until then
@@ -38,7 +38,7 @@ Item {
         // footer, would make it twice.
         width: parent.width
         height: parent.height
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        T.ScrollBar.vertical.policy: T.ScrollBar.AlwaysOn
 
         // A list, so that the first frame makes only the tiles it shows; the others are made
         // after it, off the way of that frame.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.MainWindow
@@ -19,7 +19,7 @@ Item {
         environment: root.environment
     }
 
-    SplitView {
+    T.SplitView {
         anchors.fill: parent
         orientation: Qt.Horizontal
 
@@ -30,8 +30,8 @@ Item {
 
         Rectangle {
             id: sidebar
-            SplitView.minimumWidth: 210
-            SplitView.preferredWidth: 210
+            T.SplitView.minimumWidth: 210
+            T.SplitView.preferredWidth: 210
             color: TToken.surface
 
             Text {
@@ -116,8 +116,8 @@ Item {
 
         Item {
             id: detail
-            SplitView.minimumWidth: 770
-            SplitView.fillWidth: true
+            T.SplitView.minimumWidth: 770
+            T.SplitView.fillWidth: true
             HueEnvironment.hue: THue.named(navigationModel.detailHue) ?? THue.blue
 
             Loader {

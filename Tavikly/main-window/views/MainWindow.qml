@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.MainWindow
 
 // The main window: "Tavikly", with the command menu "Tavikly" and ContentView as its content.
 // The scene shows it once its place is decided.
-ApplicationWindow {
+T.ApplicationWindow {
     id: root
 
     required property QtObject environment
@@ -26,33 +26,13 @@ ApplicationWindow {
         root.visible = false
     }
 
-    palette.window: TToken.surface
-    palette.windowText: TToken.textPrimary
-    palette.base: TToken.surfaceRaised
-    palette.text: TToken.textPrimary
-    palette.button: TToken.surfaceRaised
-    palette.buttonText: TToken.textPrimary
-    palette.mid: TToken.border
-    // A highlighted menu title or item is drawn as the accent's fill, with the text made for it.
-    palette.highlight: HueEnvironment.hue.fill
-    palette.highlightedText: HueEnvironment.hue.onFill
-
     // The window actions most often wanted, without key equivalents of their own.
-    menuBar: MenuBar {
+    menuBar: TMenuBar {
         objectName: "mainMenuBar"
-
-        // A menu's title opens it when pressed over accessibility too, as a click does, and that
-        // press is its first (default) action: read as focusable, it would list "SetFocus" first.
-        delegate: MenuBarItem {
-            id: menuTitle
-            focusPolicy: Qt.NoFocus
-            Accessible.focusable: false
-            Accessible.onPressAction: if (menuTitle.enabled) menuTitle.clicked()
-        }
 
         // What the desktop's own application menu would hold: without a tray (GNOME has none
         // by default) this is the one place to open settings or quit.
-        Menu {
+        TMenu {
             objectName: "applicationMenu"
             title: "File"
 
@@ -68,7 +48,7 @@ ApplicationWindow {
             }
         }
 
-        Menu {
+        TMenu {
             objectName: "commandMenu"
             title: "Tavikly"
 

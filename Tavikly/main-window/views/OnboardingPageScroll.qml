@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.MainWindow
@@ -8,7 +8,7 @@ import Tavikly.MainWindow
 // One page of setup in a vertical scroll view over the whole page area, with visible
 // indicators. The page (the one child) is centred horizontally at its own width and, unless
 // topAligned, vertically while it is shorter than the view.
-ScrollView {
+TScrollView {
     id: root
 
     property bool topAligned: false
@@ -19,7 +19,7 @@ ScrollView {
     // into the layout that sizes it.
     contentWidth: availableWidth
     contentHeight: holder.implicitHeight
-    ScrollBar.vertical.policy: ScrollBar.AsNeeded
+    T.ScrollBar.vertical.policy: T.ScrollBar.AsNeeded
 
     // A page left comes back at its top, as it first showed: a page hidden while scrolled came
     // back with strips of its content below the view drawn over the footer by the software

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -211,7 +210,7 @@ Item {
                     enabled: root.model.primaryButtonEnabled
                     onClicked: root.model.performPrimaryPermissionAction()
 
-                    BusyIndicator {
+                    TBusyIndicator {
                         anchors.centerIn: parent
                         width: 16
                         height: 16

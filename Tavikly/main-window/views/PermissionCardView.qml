@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -240,7 +239,7 @@ TPanel {
                 enabled: root.row.primaryEnabled
                 onClicked: root.row.performPrimaryAction()
 
-                BusyIndicator {
+                TBusyIndicator {
                     anchors.centerIn: parent
                     width: 16
                     height: 16

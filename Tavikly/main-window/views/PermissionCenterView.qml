@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -24,13 +24,13 @@ Item {
 
     TaviklyPageBackground {}
 
-    ScrollView {
+    TScrollView {
         id: scroll
         objectName: "permissionCenterScroll"
         anchors.fill: parent
         contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        T.ScrollBar.vertical.policy: T.ScrollBar.AlwaysOn
+        T.ScrollBar.horizontal.policy: T.ScrollBar.AlwaysOff
 
         ColumnLayout {
             x: 28

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -110,7 +109,7 @@ Item {
         color: TColor.surface
     }
 
-    ScrollView {
+    TScrollView {
         id: scroll
         objectName: "settingsScroll"
         anchors.fill: parent

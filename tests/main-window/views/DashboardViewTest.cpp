@@ -159,11 +159,10 @@ private Q_SLOTS:
         QQuickItem *open = page.find(QStringLiteral("dashboardTileButton"), switcher);
         QCOMPARE(text(open), QStringLiteral("Open Permissions"));
         QTest::mouseMove(page.harness.window(), page.centre(open));
-        const auto toolTip = [&](const char *property) {
-            return QQmlProperty(open, QStringLiteral("ToolTip.") + QLatin1String(property), qmlContext(open)).read();
-        };
-        QVERIFY(QTest::qWaitFor([&] { return toolTip("visible").toBool(); }));
-        QCOMPARE(toolTip("text").toString(), QStringLiteral("Open permissions for Screen Capture"));
+        QObject *help = open->findChild<QObject *>(QStringLiteral("dashboardTileHelp"));
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitFor([&] { return help->property("visible").toBool(); }));
+        QCOMPARE(help->property("text").toString(), QStringLiteral("Open permissions for Screen Capture"));
         page.harness.grabAndSave(QStringLiteral("DashboardEveryModuleRunning"));
 
         // "Open Permissions" and "Review Permissions" show the permission centre, written once.

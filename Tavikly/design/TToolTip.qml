@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import QtQuick
+import QtQuick.Templates as T
+import Tavikly.Core
+import Tavikly.Design
+
+// A tool tip drawn on the templates: the text on the raised surface with a hairline border,
+// placed above the item it belongs to. Made where it is used (not the style's shared one), and
+// shown by its owner through visible.
+T.ToolTip {
+    id: root
+
+    x: parent ? (parent.width - implicitWidth) / 2 : 0
+    y: -implicitHeight - 4
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
+    margins: 6
+    padding: 6
+    leftPadding: 8
+    rightPadding: 8
+    font: TFont.caption
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+
+    contentItem: Text {
+        text: root.text
+        font: root.font
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: TToken.textPrimary
+    }
+
+    background: Rectangle {
+        radius: 4
+        color: TToken.surfaceRaised
+        border.color: TToken.border
+    }
+}

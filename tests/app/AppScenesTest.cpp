@@ -207,6 +207,35 @@ private Q_SLOTS:
         loadDesignFonts();
     }
 
+    // First of the cases, while the process has loaded no other window: what the main window
+    // reaches at start, setup or the dashboard, is drawn on the templates and loads no controls
+    // style (their plugins are most of the start's QML reading and stay mapped for good).
+    void theMainWindowLoadsNoControlsStyle()
+    {
+        const auto stylesLoaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (!maps.open(QIODevice::ReadOnly))
+                return QStringLiteral("unreadable");
+            QStringList found;
+            for (const QByteArray &line : maps.readAll().split('\n')) {
+                if (line.contains("qtquickcontrols2") && line.contains("styleplugin"))
+                    found.append(QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1)));
+            }
+            found.removeDuplicates();
+            return found.join(u',');
+        };
+        for (const bool setUp : {false, true}) {
+            Scenes scenes;
+            if (setUp)
+                scenes.fixture.completeOnboardingBeforeStart();
+            QVERIFY(scenes.launch());
+            QSignalSpy drawn(scenes.mainWindow(), &QQuickWindow::frameSwapped);
+            QVERIFY(drawn.wait());
+            QVERIFY(scenes.mainWindow()->findChild<QObject *>(setUp ? QStringLiteral("dashboardList") : QStringLiteral("onboarding")));
+            QCOMPARE(stylesLoaded(), QString());
+        }
+    }
+
     void launchOpensTheMainWindowAndTheMenuBarExtra()
     {
         s_appMessages.clear();

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -25,8 +24,11 @@ RowLayout {
             onClicked: if (root.services) root.services.performWindowAction(modelData)
 
             HoverHandler { id: hover }
-            ToolTip.visible: hover.hovered
-            ToolTip.text: text
+            TToolTip {
+                objectName: "windowDashboardButtonHelp"
+                visible: hover.hovered
+                text: button.text
+            }
 
             contentItem: Item {
                 implicitWidth: 16

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
@@ -24,9 +23,11 @@ T.AbstractButton {
     hoverEnabled: true
     Accessible.name: services ? services.launcherAccessibilityLabel : ""
     Accessible.onPressAction: launcher.clicked()
-    ToolTip.text: "Open calendar"
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
+    TToolTip {
+        text: "Open calendar"
+        visible: launcher.hovered
+        delay: 600
+    }
     onClicked: launcher.pageRequested()
 
     background: Rectangle {

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import Tavikly.Core
 import Tavikly.Design
 
@@ -13,7 +12,7 @@ Column {
 
     spacing: 8
 
-    BusyIndicator {
+    TBusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter
         width: 16
         height: 16

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -119,8 +118,10 @@ Item {
                                 }
                             }
                             HoverHandler { id: subtitleHover }
-                            ToolTip.visible: subtitleHover.hovered && !!root.snapshot && root.snapshot.isFromEnhancedProvider
-                            ToolTip.text: "Detected through enhanced media access"
+                            TToolTip {
+                                visible: subtitleHover.hovered && !!root.snapshot && root.snapshot.isFromEnhancedProvider
+                                text: "Detected through enhanced media access"
+                            }
                         }
                     }
                 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import Tavikly.Design
 import Tavikly.Shelf
 
@@ -30,7 +30,7 @@ Item {
     }
 
     // A header button: its title on a faint capsule.
-    component HeaderButton: AbstractButton {
+    component HeaderButton: T.AbstractButton {
         id: button
         leftPadding: 8
         rightPadding: 8
@@ -204,9 +204,11 @@ Item {
                         objectName: "trayClear"
                         visible: !trayModel.isSelecting
                         text: "Clear"
-                        ToolTip.text: "Remove every unpinned file from the tray. The files themselves are not deleted."
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 800
+                        TToolTip {
+                            text: "Remove every unpinned file from the tray. The files themselves are not deleted."
+                            visible: parent.hovered
+                            delay: 800
+                        }
                         onClicked: trayModel.clear()
                     }
                     TText {

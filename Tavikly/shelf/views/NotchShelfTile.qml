@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import Tavikly.Design
 import Tavikly.Shelf
 
@@ -40,9 +40,11 @@ Item {
     implicitHeight: content.implicitHeight + 4
 
     objectName: "notchShelfTile"
-    ToolTip.text: title
-    ToolTip.visible: hovering && title !== ""
-    ToolTip.delay: 800
+    TToolTip {
+        text: root.title
+        visible: root.hovering && root.title !== ""
+        delay: 800
+    }
 
     // What assistive technologies press: the pick, and the same menu a right-click opens.
     ContextMenuAccessible {
@@ -109,7 +111,7 @@ Item {
                 Behavior on border.color { ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
             }
 
-            AbstractButton {
+            T.AbstractButton {
                 id: removeButton
                 objectName: "shelfTileRemove"
                 x: parent.width - width + 4

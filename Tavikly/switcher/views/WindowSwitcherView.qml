@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -248,9 +248,9 @@ Item {
                     keyNavigationEnabled: false
                     // A capped panel (or the error line) can leave less room than the rows need.
                     interactive: contentHeight > height
-                    ScrollBar.vertical: ScrollBar {
+                    T.ScrollBar.vertical: TScrollBar {
                         objectName: "switcher-scrollbar"
-                        policy: root.layout.requiresScrolling ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                        policy: root.layout.requiresScrolling ? T.ScrollBar.AlwaysOn : T.ScrollBar.AlwaysOff
                     }
 
                     delegate: Item {

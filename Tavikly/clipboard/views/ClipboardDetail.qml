@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tavikly.Core
 import Tavikly.Design
@@ -102,11 +102,11 @@ Item {
                 radius: 14
                 color: TToken.surfaceRaised
 
-                ScrollView {
+                TScrollView {
                     anchors.fill: parent
                     anchors.margins: 16
                     contentWidth: availableWidth
-                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                    T.ScrollBar.vertical.policy: T.ScrollBar.AlwaysOn
 
                     TextEdit {
                         objectName: "detailPreview"

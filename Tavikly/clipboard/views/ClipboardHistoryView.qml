@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tavikly.Core
@@ -64,10 +63,15 @@ Item {
                 objectName: "clipboardMonitoringToggle"
                 text: pageModel.isMonitoring ? "Pause" : "Resume"
                 systemImage: pageModel.isMonitoring ? "pause.fill" : "play.fill"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: pageModel.isMonitoring ? "Pause clipboard monitoring" : "Resume clipboard monitoring"
-                Accessible.description: ToolTip.text
+                Accessible.description: monitoringHelp.text
+
+                TToolTip {
+                    id: monitoringHelp
+                    objectName: "clipboardMonitoringHelp"
+                    visible: parent.hovered
+                    delay: 600
+                    text: pageModel.isMonitoring ? "Pause clipboard monitoring" : "Resume clipboard monitoring"
+                }
                 onClicked: pageModel.toggleMonitoring()
             }
             ClipboardActionButton {
@@ -156,7 +160,7 @@ Item {
             }
         }
 
-        SplitView {
+        T.SplitView {
             objectName: "clipboardSplit"
             anchors.fill: parent
             visible: pageModel.hasContent
@@ -169,9 +173,9 @@ Item {
 
             Item {
                 id: listColumn
-                SplitView.minimumWidth: 320
-                SplitView.preferredWidth: 390
-                SplitView.maximumWidth: 470
+                T.SplitView.minimumWidth: 320
+                T.SplitView.preferredWidth: 390
+                T.SplitView.maximumWidth: 470
 
                 // Search box.
                 Rectangle {
@@ -195,7 +199,7 @@ Item {
                             size: 15
                             color: TToken.textSecondary
                         }
-                        TextField {
+                        T.TextField {
                             id: searchField
                             objectName: "clipboardSearch"
                             Layout.fillWidth: true
@@ -210,7 +214,27 @@ Item {
                             background: null
                             leftPadding: 0
                             rightPadding: 0
+                            topPadding: 6
+                            bottomPadding: 6
+                            implicitWidth: Math.max(120, contentWidth + leftPadding + rightPadding)
+                            implicitHeight: contentHeight + topPadding + bottomPadding
+                            verticalAlignment: TextInput.AlignVCenter
                             Accessible.name: "Search clipboard"
+
+                            // The templates draw no placeholder: shown while the field is empty.
+                            Text {
+                                x: searchField.leftPadding
+                                y: searchField.topPadding
+                                width: searchField.width - searchField.leftPadding - searchField.rightPadding
+                                height: searchField.height - searchField.topPadding - searchField.bottomPadding
+                                visible: !searchField.length && !searchField.preeditText
+                                text: searchField.placeholderText
+                                textFormat: Text.PlainText
+                                font: searchField.font
+                                color: searchField.placeholderTextColor
+                                verticalAlignment: Text.AlignVCenter
+                                elide: Text.ElideRight
+                            }
                         }
                         TButton {
                             objectName: "clipboardClearSearch"
@@ -268,7 +292,7 @@ Item {
                     highlightFollowsCurrentItem: false
                     Accessible.role: Accessible.List
                     Accessible.name: "Clipboard history"
-                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+                    T.ScrollBar.vertical: TScrollBar { policy: T.ScrollBar.AlwaysOn }
 
                     delegate: Item {
                         id: row
@@ -382,8 +406,8 @@ Item {
             }
 
             Item {
-                SplitView.minimumWidth: 360
-                SplitView.fillWidth: true
+                T.SplitView.minimumWidth: 360
+                T.SplitView.fillWidth: true
 
                 // Made only for a selected item, so it never draws an empty one.
                 Loader {
@@ -408,7 +432,7 @@ Item {
         }
     }
 
-    Dialog {
+    T.Dialog {
         id: confirmation
         objectName: "clipboardClearConfirmation"
         parent: T.Overlay.overlay
@@ -420,7 +444,15 @@ Item {
         modal: true
         visible: pageModel.confirmReset
         title: "Clear all clipboard history?"
-        closePolicy: Popup.CloseOnEscape
+        closePolicy: T.Popup.CloseOnEscape
+        implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding, implicitHeaderWidth, implicitFooterWidth)
+        implicitHeight: Math.max(implicitBackgroundHeight, contentHeight + topPadding + bottomPadding
+                                 + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
+                                 + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
+        // The page behind is dimmed while the question is open.
+        T.Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.4)
+        }
         onClosed: pageModel.confirmReset = false
         HueEnvironment.hue: root.HueEnvironment.hue
 

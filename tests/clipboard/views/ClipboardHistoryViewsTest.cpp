@@ -363,7 +363,7 @@ private Q_SLOTS:
         page.f.clipboard().startMonitoring();
         QCOMPARE(toggle->property("text").toString(), QStringLiteral("Pause"));
         QCOMPARE(state->property("title").toString(), QStringLiteral("Monitoring"));
-        QCOMPARE(QQmlProperty(toggle, QStringLiteral("ToolTip.text"), qmlContext(toggle)).read().toString(),
+        QCOMPARE(toggle->findChild<QObject *>(QStringLiteral("clipboardMonitoringHelp"))->property("text").toString(),
                  QStringLiteral("Pause clipboard monitoring"));
         // The toggle writes the setting; the module's start decides about capture.
         const bool before = page.f.settings.clipboardMonitoringEnabled();

@@ -2,6 +2,7 @@
 #include "MprisNowPlayingPlayers.h"
 
 #include "nowplaying/MprisProperties_p.h"
+#include "nowplaying/MprisReader_p.h"
 #include "nowplaying/NowPlayingArtwork.h"
 
 #include <QDBusMessage>
@@ -14,18 +15,12 @@ Q_LOGGING_CATEGORY(lcNowPlaying, "tavikly.platform.nowplaying", QtInfoMsg)
 
 namespace
 {
-const QString playerPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString playerNamePrefix = QStringLiteral("org.mpris.MediaPlayer2.");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+using MprisProperties::playerPath;
+using MprisProperties::propertiesInterface;
 const QString busService = QStringLiteral("org.freedesktop.DBus");
 const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 // Bounds what one hostile name costs in the set of players logged about.
 constexpr qsizetype maxLoggedPlayers = 256;
-
-bool isPlayerName(const QString &name)
-{
-    return name.size() > playerNamePrefix.size() && name.size() <= 255 && name.startsWith(playerNamePrefix);
-}
 
 QString commandName(NowPlayingPlayers::Command command)
 {
@@ -53,13 +48,24 @@ MprisNowPlayingPlayers::MprisNowPlayingPlayers(const Scheduler &clock, QDBusConn
         m_settled = true;
         return;
     }
+    // What players send is read on a thread of our own: a hostile value costs this thread only its bounded result.
+    m_reader = new MprisReader(m_bus, callTimeoutMs);
+    m_reader->moveToThread(&m_readerThread);
+    connect(&m_readerThread, &QThread::finished, m_reader, &QObject::deleteLater);
+    connect(m_reader, &MprisReader::nameOwnerChanged, this, &MprisNowPlayingPlayers::handleNameOwnerChanged, Qt::QueuedConnection);
+    connect(m_reader, &MprisReader::propertiesChanged, this, &MprisNowPlayingPlayers::handlePropertiesChanged,
+            Qt::QueuedConnection);
+    connect(m_reader, &MprisReader::seeked, this, &MprisNowPlayingPlayers::handleSeeked, Qt::QueuedConnection);
+    connect(
+        m_reader, &MprisReader::answered, this,
+        [this](quint64 id, const MprisProperties::Values &values) { handleAnswer(id, &values, {}); }, Qt::QueuedConnection);
+    connect(
+        m_reader, &MprisReader::failed, this, [this](quint64 id, const QString &error) { handleAnswer(id, nullptr, error); },
+        Qt::QueuedConnection);
     // Followed before the names are listed, so a player appearing in between is not missed.
-    m_bus.connect(busService, busPath, busService, QStringLiteral("NameOwnerChanged"), this,
-                  SLOT(handleNameOwnerChanged(QDBusMessage)));
-    m_bus.connect(QString(), playerPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                  SLOT(handlePropertiesChanged(QDBusMessage)));
-    m_bus.connect(QString(), playerPath, MprisProperties::playerInterface, QStringLiteral("Seeked"), this,
-                  SLOT(handleSeeked(QDBusMessage)));
+    m_reader->follow();
+    m_readerThread.setObjectName(QStringLiteral("MPRIS reader"));
+    m_readerThread.start();
     // A player that never answers must not hold the first reading for long.
     QTimer::singleShot(settleLimitMs, this, &MprisNowPlayingPlayers::settle);
     listPresentPlayers();
@@ -67,6 +73,9 @@ MprisNowPlayingPlayers::MprisNowPlayingPlayers(const Scheduler &clock, QDBusConn
 
 MprisNowPlayingPlayers::~MprisNowPlayingPlayers()
 {
+    // The reader, its calls and what it queued for us go as its thread ends.
+    m_readerThread.quit();
+    m_readerThread.wait();
     m_artworkPool.clear();
     m_artworkPool.waitForDone();
 }
@@ -87,7 +96,7 @@ bool MprisNowPlayingPlayers::send(const QString &busName, Command command)
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(busName, playerPath, MprisProperties::playerInterface, commandName(command));
     call.setAutoStartService(false);
-    watch(m_bus.asyncCall(call, callTimeoutMs), busName, found->generation, {}, {});
+    watch(call, busName, found->generation, {}, {});
     return true;
 }
 
@@ -106,7 +115,7 @@ void MprisNowPlayingPlayers::listPresentPlayers()
         }
         const QStringList names = reply.arguments().constFirst().toStringList();
         for (const QString &name : names) {
-            if (!isPlayerName(name) || m_entries.contains(name))
+            if (!MprisProperties::isPlayerName(name) || m_entries.contains(name))
                 continue;
             QDBusMessage owner = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
             owner << name;
@@ -145,18 +154,12 @@ void MprisNowPlayingPlayers::settle()
     markChanged();
 }
 
-void MprisNowPlayingPlayers::handleNameOwnerChanged(const QDBusMessage &message)
+void MprisNowPlayingPlayers::handleNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner)
 {
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 3)
-        return;
-    const QString name = arguments.at(0).toString();
-    if (!isPlayerName(name))
-        return;
-    if (!arguments.at(1).toString().isEmpty())
+    if (!oldOwner.isEmpty())
         vanish(name);
-    if (const QString owner = arguments.at(2).toString(); !owner.isEmpty())
-        appear(name, owner);
+    if (!newOwner.isEmpty())
+        appear(name, newOwner);
 }
 
 void MprisNowPlayingPlayers::appear(const QString &busName, const QString &owner)
@@ -192,27 +195,33 @@ void MprisNowPlayingPlayers::vanish(const QString &busName)
         markChanged();
 }
 
-void MprisNowPlayingPlayers::watch(const QDBusPendingCall &call, const QString &busName, quint64 generation,
-                                   std::function<void(Entry &, const QDBusMessage &)> answered, std::function<void(Entry &)> ended)
+void MprisNowPlayingPlayers::watch(const QDBusMessage &call, const QString &busName, quint64 generation, Answered answered,
+                                   std::function<void(Entry &)> ended)
 {
-    auto *watcher = new QDBusPendingCallWatcher(call, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, busName, generation, answered = std::move(answered), ended = std::move(ended)](QDBusPendingCallWatcher *done) {
-                done->deleteLater();
-                // An answer of an earlier appearance, or of a player gone since, changes nothing.
-                Entry *current = entry(busName, generation);
-                if (!current)
-                    return;
-                const QDBusMessage reply = done->reply();
-                if (reply.type() == QDBusMessage::ReplyMessage) {
-                    if (answered)
-                        answered(*current, reply);
-                } else {
-                    logOnce(busName, QStringLiteral("a call to it failed: %1").arg(NowPlaying::cleanText(reply.errorMessage())));
-                }
-                if (ended && (current = entry(busName, generation)))
-                    ended(*current);
-            });
+    const quint64 id = m_nextCall++;
+    m_calls.insert(id, Call{busName, generation, std::move(answered), std::move(ended)});
+    // Sent from the reader's thread, where its answer is read.
+    QMetaObject::invokeMethod(
+        m_reader, [reader = m_reader, id, call] { reader->ask(id, call); }, Qt::QueuedConnection);
+}
+
+void MprisNowPlayingPlayers::handleAnswer(quint64 id, const MprisProperties::Values *values, const QString &error)
+{
+    const auto found = m_calls.constFind(id);
+    if (found == m_calls.cend())
+        return;
+    const Call call = *found;
+    m_calls.erase(found);
+    // An answer of an earlier appearance, or of a player gone since, changes nothing.
+    Entry *current = entry(call.busName, call.generation);
+    if (!current)
+        return;
+    if (!values)
+        logOnce(call.busName, QStringLiteral("a call to it failed: %1").arg(error));
+    else if (call.answered)
+        call.answered(*current, *values);
+    if (call.ended && (current = entry(call.busName, call.generation)))
+        call.ended(*current);
 }
 
 void MprisNowPlayingPlayers::readAll(const QString &busName, const QString &interfaceName)
@@ -232,14 +241,13 @@ void MprisNowPlayingPlayers::readAll(const QString &busName, const QString &inte
     call << interfaceName;
     call.setAutoStartService(false);
     watch(
-        m_bus.asyncCall(call, callTimeoutMs), busName, found->generation,
-        [this, interfaceName, root](Entry &entry, const QDBusMessage &reply) {
-            const QVariant properties = MprisProperties::unwrapped(reply.arguments().value(0));
-            if (properties.typeId() != QMetaType::QVariantMap) {
+        call, busName, found->generation,
+        [this, root](Entry &entry, const MprisProperties::Values &values) {
+            if (!values.isDictionary) {
                 logOnce(entry.player.busName, QStringLiteral("its properties are not a dictionary"));
                 return;
             }
-            apply(entry, interfaceName, properties.toMap());
+            apply(entry, values);
             if (!root && !entry.player.isRead) {
                 entry.player.isRead = true;
                 markChanged();
@@ -271,10 +279,7 @@ void MprisNowPlayingPlayers::readPosition(const QString &busName)
     call << MprisProperties::playerInterface << QStringLiteral("Position");
     call.setAutoStartService(false);
     watch(
-        m_bus.asyncCall(call, callTimeoutMs), busName, found->generation,
-        [this](Entry &entry, const QDBusMessage &reply) {
-            apply(entry, MprisProperties::playerInterface, {{QStringLiteral("Position"), reply.arguments().value(0)}});
-        },
+        call, busName, found->generation, [this](Entry &entry, const MprisProperties::Values &values) { apply(entry, values); },
         [this, busName](Entry &entry) {
             entry.position.inFlight = false;
             if (entry.position.again) {
@@ -284,45 +289,35 @@ void MprisNowPlayingPlayers::readPosition(const QString &busName)
         });
 }
 
-void MprisNowPlayingPlayers::handlePropertiesChanged(const QDBusMessage &message)
+void MprisNowPlayingPlayers::handlePropertiesChanged(const QString &sender, const MprisProperties::Values &values, bool invalidates)
 {
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2)
-        return;
-    const QString interfaceName = arguments.at(0).toString();
-    if (interfaceName != MprisProperties::rootInterface && interfaceName != MprisProperties::playerInterface)
-        return;
-    const QVariant changed = MprisProperties::unwrapped(arguments.at(1));
-    const QVariant invalidated = arguments.size() > 2 ? MprisProperties::unwrapped(arguments.at(2)) : QVariant();
-    const QStringList names = m_namesByOwner.values(message.service());
+    const QStringList names = m_namesByOwner.values(sender);
     for (const QString &busName : names) {
         const auto found = m_entries.find(busName);
         if (found == m_entries.end())
             continue;
-        if (changed.typeId() != QMetaType::QVariantMap) {
+        if (!values.isDictionary) {
             logOnce(busName, QStringLiteral("it announces changes that are not a dictionary"));
             continue;
         }
-        apply(*found, interfaceName, changed.toMap());
+        apply(*found, values);
         // A property announced without its value, or a player not read yet, is read once more.
-        const bool stale = invalidated.typeId() == QMetaType::QStringList && !invalidated.toStringList().isEmpty();
-        if (stale || (interfaceName == MprisProperties::playerInterface && !found->player.isRead))
-            readAll(busName, interfaceName);
+        if (invalidates || (values.interfaceName == MprisProperties::playerInterface && !found->player.isRead))
+            readAll(busName, values.interfaceName);
     }
 }
 
-void MprisNowPlayingPlayers::handleSeeked(const QDBusMessage &message)
+void MprisNowPlayingPlayers::handleSeeked(const QString &sender, const MprisProperties::Values &values)
 {
-    const QVariant position = message.arguments().value(0);
-    const QStringList names = m_namesByOwner.values(message.service());
+    const QStringList names = m_namesByOwner.values(sender);
     for (const QString &busName : names) {
         const auto found = m_entries.find(busName);
         if (found != m_entries.end())
-            apply(*found, MprisProperties::playerInterface, {{QStringLiteral("Position"), position}});
+            apply(*found, values);
     }
 }
 
-void MprisNowPlayingPlayers::apply(Entry &entry, const QString &interfaceName, const QVariantMap &properties)
+void MprisNowPlayingPlayers::apply(Entry &entry, const MprisProperties::Values &values)
 {
     NowPlayingPlayer &player = entry.player;
     const Scheduler::TimePoint now = m_clock.now();
@@ -333,7 +328,7 @@ void MprisNowPlayingPlayers::apply(Entry &entry, const QString &interfaceName, c
     }
     const bool wasPlaying = player.isPlaying();
     MprisProperties::Outcome outcome;
-    MprisProperties::apply(player, interfaceName, properties, now, outcome);
+    MprisProperties::apply(player, values, now, outcome);
     if (!outcome.problems.isEmpty())
         logOnce(player.busName, outcome.problems.join(QStringLiteral("; ")));
     if (outcome.statusChanged && player.isPlaying() != wasPlaying) {
@@ -341,7 +336,7 @@ void MprisNowPlayingPlayers::apply(Entry &entry, const QString &interfaceName, c
         if (player.isPlaying())
             player.startedOrder = player.touchedOrder;
     }
-    if (outcome.trackChanged && !properties.contains(QStringLiteral("Position"))) {
+    if (outcome.trackChanged && !values.hasPosition) {
         // A new track starts over; the player says where exactly.
         player.positionMicroseconds = 0;
         player.positionReadAt = now;
@@ -355,7 +350,7 @@ void MprisNowPlayingPlayers::apply(Entry &entry, const QString &interfaceName, c
     }
     if (player.artUrl != player.artworkReadFrom || entry.artworkStale)
         readArtwork(entry);
-    if (outcome.changed && (player.isRead || interfaceName == MprisProperties::rootInterface))
+    if (outcome.changed && (player.isRead || values.interfaceName == MprisProperties::rootInterface))
         markChanged();
 }
 

@@ -7,12 +7,17 @@
 #include <QHash>
 #include <QMultiHash>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 
 #include <functional>
 
+class MprisReader;
 class QDBusMessage;
-class QDBusPendingCall;
+namespace MprisProperties
+{
+struct Values;
+}
 
 /*!
  * \brief The MPRIS players of a session bus, followed in process from their own signals.
@@ -25,8 +30,10 @@ class QDBusPendingCall;
  * nothing but bounded work: texts are cut, at most maxPlayers players are kept, and each player's
  * first problem is logged once (category "tavikly.platform.nowplaying").
  *
- * Covers are read on a worker thread of the layer's own (NowPlayingArtwork) and handed back
- * queued. Positions are timed on \a clock, which must outlive the layer. Main thread only.
+ * What the players send is heard and read on a thread of the layer's own (MprisReader), where
+ * its texts are cut, and reaches the main thread queued, in the order the bus delivered it, as
+ * values already small; covers are read on another (NowPlayingArtwork). Both threads end with
+ * the layer. Positions are timed on \a clock, which must outlive the layer. Main thread only.
  */
 class MprisNowPlayingPlayers final : public NowPlayingPlayers
 {
@@ -42,18 +49,13 @@ public:
 
     explicit MprisNowPlayingPlayers(const Scheduler &clock, QDBusConnection bus = QDBusConnection::sessionBus(),
                                     QObject *parent = nullptr);
-    //! Waits for a cover being read, which is bounded in size and allocation.
+    //! Ends the reading thread and waits for a cover being read, which is bounded in size and allocation.
     ~MprisNowPlayingPlayers() override;
 
     [[nodiscard]] QList<NowPlayingPlayer> players() const override;
     [[nodiscard]] bool hasSettled() const override { return m_settled; }
     [[nodiscard]] Scheduler::TimePoint now() const override { return m_clock.now(); }
     bool send(const QString &busName, Command command) override;
-
-private Q_SLOTS:
-    void handleNameOwnerChanged(const QDBusMessage &message);
-    void handlePropertiesChanged(const QDBusMessage &message);
-    void handleSeeked(const QDBusMessage &message);
 
 private:
     struct Reading {
@@ -73,14 +75,27 @@ private:
         bool artworkStale = false;
     };
 
+    using Answered = std::function<void(Entry &, const MprisProperties::Values &)>;
+    //! A call sent through the reader, until it is answered or fails.
+    struct Call {
+        QString busName;
+        quint64 generation = 0;
+        Answered answered;
+        std::function<void(Entry &)> ended;
+    };
+
+    void handleNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
+    void handlePropertiesChanged(const QString &sender, const MprisProperties::Values &values, bool invalidates);
+    void handleSeeked(const QString &sender, const MprisProperties::Values &values);
+    void handleAnswer(quint64 id, const MprisProperties::Values *values, const QString &error);
     void listPresentPlayers();
     void appear(const QString &busName, const QString &owner);
     void vanish(const QString &busName);
     void readAll(const QString &busName, const QString &interfaceName);
     void readPosition(const QString &busName);
-    void watch(const QDBusPendingCall &call, const QString &busName, quint64 generation,
-               std::function<void(Entry &, const QDBusMessage &)> answered, std::function<void(Entry &)> ended);
-    void apply(Entry &entry, const QString &interfaceName, const QVariantMap &properties);
+    void watch(const QDBusMessage &call, const QString &busName, quint64 generation, Answered answered,
+               std::function<void(Entry &)> ended);
+    void apply(Entry &entry, const MprisProperties::Values &values);
     void readArtwork(Entry &entry);
     void artworkRead(const QString &busName, quint64 generation, const QString &url, const std::optional<QByteArray> &png,
                      const QString &reason);
@@ -105,4 +120,9 @@ private:
     //! Players present at start whose first reading is still out.
     QSet<QString> m_startPlayers;
     QThreadPool m_artworkPool;
+    QThread m_readerThread;
+    //! Lives on m_readerThread, and is deleted as it ends; none without a bus.
+    MprisReader *m_reader = nullptr;
+    QHash<quint64, Call> m_calls;
+    quint64 m_nextCall = 1;
 };

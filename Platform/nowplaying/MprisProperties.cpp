@@ -13,15 +13,24 @@
 
 namespace
 {
+using MprisProperties::Metadata;
 using MprisProperties::Outcome;
 
 template<typename T>
-void assign(T &field, T value, Outcome &outcome)
+void assign(T &field, const T &value, Outcome &outcome)
 {
     if (field == value)
         return;
-    field = std::move(value);
+    field = value;
     outcome.changed = true;
+}
+
+// A value the player gave; one it did not give, or gave wrong, leaves the field as it is.
+template<typename T>
+void assignGiven(T &field, const std::optional<T> &value, Outcome &outcome)
+{
+    if (value)
+        assign(field, *value, outcome);
 }
 
 bool isText(const QVariant &value)
@@ -30,18 +39,18 @@ bool isText(const QVariant &value)
 }
 
 // A text value cleaned and cut; a value of another type is reported and read as empty.
-QString text(const QVariant &value, const char *name, Outcome &outcome)
+QString text(const QVariant &value, const char *name, QStringList &problems)
 {
     if (!value.isValid())
         return {};
     if (!isText(value)) {
-        outcome.problems.append(QStringLiteral("%1 is not text").arg(QLatin1String(name)));
+        problems.append(QStringLiteral("%1 is not text").arg(QLatin1String(name)));
         return {};
     }
     return NowPlaying::cleanText(value.toString());
 }
 
-QStringList artists(const QVariant &value, Outcome &outcome)
+QStringList artists(const QVariant &value, QStringList &problems)
 {
     if (!value.isValid())
         return {};
@@ -51,12 +60,12 @@ QStringList artists(const QVariant &value, Outcome &outcome)
         return artist.isEmpty() ? QStringList() : QStringList{artist};
     }
     if (value.typeId() != QMetaType::QStringList) {
-        outcome.problems.append(QStringLiteral("xesam:artist is not a list of texts"));
+        problems.append(QStringLiteral("xesam:artist is not a list of texts"));
         return {};
     }
     const QStringList all = value.toStringList();
     if (all.size() > NowPlayingPlayer::maxArtists)
-        outcome.problems.append(QStringLiteral("%1 artists").arg(all.size()));
+        problems.append(QStringLiteral("%1 artists").arg(all.size()));
     QStringList kept;
     for (qsizetype i = 0; i < all.size() && kept.size() < NowPlayingPlayer::maxArtists; ++i) {
         const QString artist = NowPlaying::cleanText(all.at(i));
@@ -66,55 +75,42 @@ QStringList artists(const QVariant &value, Outcome &outcome)
     return kept;
 }
 
-void applyMetadata(NowPlayingPlayer &player, const QVariant &raw, Outcome &outcome)
+std::optional<Metadata> metadata(const QVariant &raw, QStringList &problems)
 {
     const QVariant value = MprisProperties::unwrapped(raw);
     if (value.typeId() != QMetaType::QVariantMap) {
-        outcome.problems.append(QStringLiteral("Metadata is not a dictionary"));
-        return;
+        problems.append(QStringLiteral("Metadata is not a dictionary"));
+        return std::nullopt;
     }
-    const QVariantMap metadata = value.toMap();
-    const auto field = [&metadata](const char *key) {
-        return MprisProperties::unwrapped(metadata.value(QLatin1String(key)));
-    };
+    const QVariantMap map = value.toMap();
+    const auto field = [&map](const char *key) { return MprisProperties::unwrapped(map.value(QLatin1String(key))); };
 
-    QString trackId;
+    Metadata read;
     const QVariant id = field("mpris:trackid");
     if (id.userType() == qMetaTypeId<QDBusObjectPath>())
-        trackId = NowPlaying::cleanText(id.value<QDBusObjectPath>().path());
+        read.trackId = NowPlaying::cleanText(id.value<QDBusObjectPath>().path());
     else
-        trackId = text(id, "mpris:trackid", outcome);
-    const QString title = text(field("xesam:title"), "xesam:title", outcome);
-
-    std::optional<qint64> length;
-    if (const QVariant lengthValue = field("mpris:length"); lengthValue.isValid()) {
-        length = MprisProperties::integer(lengthValue);
-        if (!length || *length < 0) {
-            outcome.problems.append(QStringLiteral("mpris:length is not a length"));
-            length.reset();
+        read.trackId = text(id, "mpris:trackid", problems);
+    read.title = text(field("xesam:title"), "xesam:title", problems);
+    if (const QVariant length = field("mpris:length"); length.isValid()) {
+        read.lengthMicroseconds = MprisProperties::integer(length);
+        if (!read.lengthMicroseconds || *read.lengthMicroseconds < 0) {
+            problems.append(QStringLiteral("mpris:length is not a length"));
+            read.lengthMicroseconds.reset();
         }
     }
-
-    // Streams keep one id and change the title: that is a new track too.
-    const bool newTrack = trackId != player.trackId || title != player.title;
-    assign(player.trackId, trackId, outcome);
-    assign(player.title, title, outcome);
-    assign(player.artists, artists(field("xesam:artist"), outcome), outcome);
-    assign(player.album, text(field("xesam:album"), "xesam:album", outcome), outcome);
-    assign(player.lengthMicroseconds, length, outcome);
+    read.artists = artists(field("xesam:artist"), problems);
+    read.album = text(field("xesam:album"), "xesam:album", problems);
     // An address is not shown, only read; the same bound keeps it small all the same.
     const QVariant art = field("mpris:artUrl");
-    QString artUrl;
     if (art.isValid() && !isText(art))
-        outcome.problems.append(QStringLiteral("mpris:artUrl is not text"));
+        problems.append(QStringLiteral("mpris:artUrl is not text"));
     else if (art.isValid() && art.toString().size() <= 8192)
-        artUrl = art.toString();
-    assign(player.artUrl, artUrl, outcome);
-    if (newTrack)
-        outcome.trackChanged = true;
+        read.artUrl = art.toString();
+    return read;
 }
 
-void applyStatus(NowPlayingPlayer &player, const QVariant &value, Outcome &outcome)
+std::optional<NowPlayingPlayer::Status> status(const QVariant &value, QStringList &problems)
 {
     static const QHash<QString, NowPlayingPlayer::Status> statuses{
         {QStringLiteral("Playing"), NowPlayingPlayer::Status::playing},
@@ -123,27 +119,65 @@ void applyStatus(NowPlayingPlayer &player, const QVariant &value, Outcome &outco
     };
     const auto found = isText(value) ? statuses.constFind(value.toString()) : statuses.cend();
     if (found == statuses.cend()) {
-        outcome.problems.append(QStringLiteral("PlaybackStatus is not Playing, Paused or Stopped"));
-        return;
+        problems.append(QStringLiteral("PlaybackStatus is not Playing, Paused or Stopped"));
+        return std::nullopt;
     }
-    if (player.status == *found)
-        return;
-    player.status = *found;
-    outcome.changed = true;
-    outcome.statusChanged = true;
+    return *found;
 }
 
-void applyFlag(bool &flag, const QVariant &value, const char *name, Outcome &outcome)
+std::optional<double> rate(const QVariant &value, QStringList &problems)
+{
+    const std::optional<qint64> whole = MprisProperties::integer(value);
+    const double read = value.typeId() == QMetaType::Double ? value.toDouble() : whole ? double(*whole) : std::nan("");
+    // MPRIS allows no negative rate; an absurd one would throw the estimate anywhere.
+    if (std::isfinite(read) && read >= 0 && read <= 1000)
+        return read;
+    problems.append(QStringLiteral("Rate is not a rate"));
+    return std::nullopt;
+}
+
+std::optional<bool> flag(const QVariant &value, const char *name, QStringList &problems)
 {
     if (!value.isValid())
-        return;
+        return std::nullopt;
     if (value.typeId() != QMetaType::Bool) {
-        outcome.problems.append(QStringLiteral("%1 is not a boolean").arg(QLatin1String(name)));
-        return;
+        problems.append(QStringLiteral("%1 is not a boolean").arg(QLatin1String(name)));
+        return std::nullopt;
     }
-    assign(flag, value.toBool(), outcome);
+    return value.toBool();
+}
+
+void readPlayer(MprisProperties::Values &values, const QVariantMap &properties)
+{
+    const auto property = [&properties](const char *name) {
+        return MprisProperties::unwrapped(properties.value(QLatin1String(name)));
+    };
+    QStringList &problems = values.problems;
+    if (const QVariant raw = properties.value(QStringLiteral("Metadata")); raw.isValid())
+        values.metadata = metadata(raw, problems);
+    if (const QVariant value = property("PlaybackStatus"); value.isValid())
+        values.status = status(value, problems);
+    if (const QVariant value = property("Rate"); value.isValid())
+        values.rate = rate(value, problems);
+    if (const QVariant value = property("Position"); value.isValid()) {
+        values.hasPosition = true;
+        values.positionMicroseconds = MprisProperties::integer(value);
+        if (!values.positionMicroseconds)
+            problems.append(QStringLiteral("Position is not a position"));
+    }
+    values.canControl = flag(property("CanControl"), "CanControl", problems);
+    values.canPlay = flag(property("CanPlay"), "CanPlay", problems);
+    values.canPause = flag(property("CanPause"), "CanPause", problems);
+    values.canGoNext = flag(property("CanGoNext"), "CanGoNext", problems);
+    values.canGoPrevious = flag(property("CanGoPrevious"), "CanGoPrevious", problems);
 }
 } // namespace
+
+bool MprisProperties::isPlayerName(const QString &name)
+{
+    static const QString prefix = QStringLiteral("org.mpris.MediaPlayer2.");
+    return name.size() > prefix.size() && name.size() <= 255 && name.startsWith(prefix);
+}
 
 QVariant MprisProperties::unwrapped(const QVariant &value)
 {
@@ -187,46 +221,57 @@ std::optional<qint64> MprisProperties::integer(const QVariant &value)
     }
 }
 
-void MprisProperties::apply(NowPlayingPlayer &player, const QString &interfaceName, const QVariantMap &properties,
-                            Scheduler::TimePoint now, Outcome &outcome)
+MprisProperties::Values MprisProperties::read(const QString &interfaceName, const QVariant &properties)
 {
-    const auto property = [&properties](const char *name) { return unwrapped(properties.value(QLatin1String(name))); };
+    Values values;
+    values.interfaceName = interfaceName;
+    const QVariant map = unwrapped(properties);
+    if (map.typeId() != QMetaType::QVariantMap) {
+        values.isDictionary = false;
+        return values;
+    }
+    const QVariantMap read = map.toMap();
     if (interfaceName == rootInterface) {
-        if (const QVariant identity = property("Identity"); identity.isValid())
-            assign(player.identity, text(identity, "Identity", outcome), outcome);
-        if (const QVariant entry = property("DesktopEntry"); entry.isValid())
-            assign(player.desktopEntry, text(entry, "DesktopEntry", outcome), outcome);
-        return;
+        if (const QVariant identity = unwrapped(read.value(QStringLiteral("Identity"))); identity.isValid())
+            values.identity = text(identity, "Identity", values.problems);
+        if (const QVariant entry = unwrapped(read.value(QStringLiteral("DesktopEntry"))); entry.isValid())
+            values.desktopEntry = text(entry, "DesktopEntry", values.problems);
+    } else if (interfaceName == playerInterface) {
+        readPlayer(values, read);
     }
-    if (interfaceName != playerInterface)
-        return;
+    return values;
+}
 
-    if (const QVariant metadata = properties.value(QStringLiteral("Metadata")); metadata.isValid())
-        applyMetadata(player, metadata, outcome);
-    if (const QVariant status = property("PlaybackStatus"); status.isValid())
-        applyStatus(player, status, outcome);
-    if (const QVariant rateValue = property("Rate"); rateValue.isValid()) {
-        const double rate = rateValue.typeId() == QMetaType::Double ? rateValue.toDouble()
-            : integer(rateValue)                                    ? double(*integer(rateValue))
-                                                                    : std::nan("");
-        // MPRIS allows no negative rate; an absurd one would throw the estimate anywhere.
-        if (std::isfinite(rate) && rate >= 0 && rate <= 1000)
-            assign(player.rate, rate, outcome);
-        else
-            outcome.problems.append(QStringLiteral("Rate is not a rate"));
+void MprisProperties::apply(NowPlayingPlayer &player, const Values &values, Scheduler::TimePoint now, Outcome &outcome)
+{
+    outcome.problems += values.problems;
+    assignGiven(player.identity, values.identity, outcome);
+    assignGiven(player.desktopEntry, values.desktopEntry, outcome);
+    if (const std::optional<Metadata> &metadata = values.metadata) {
+        // Streams keep one id and change the title: that is a new track too.
+        if (metadata->trackId != player.trackId || metadata->title != player.title)
+            outcome.trackChanged = true;
+        assign(player.trackId, metadata->trackId, outcome);
+        assign(player.title, metadata->title, outcome);
+        assign(player.artists, metadata->artists, outcome);
+        assign(player.album, metadata->album, outcome);
+        assign(player.lengthMicroseconds, metadata->lengthMicroseconds, outcome);
+        assign(player.artUrl, metadata->artUrl, outcome);
     }
-    if (const QVariant positionValue = property("Position"); positionValue.isValid()) {
-        if (const std::optional<qint64> position = integer(positionValue)) {
-            player.positionMicroseconds = *position;
-            player.positionReadAt = now;
-            outcome.changed = true;
-        } else {
-            outcome.problems.append(QStringLiteral("Position is not a position"));
-        }
+    if (values.status && *values.status != player.status) {
+        player.status = *values.status;
+        outcome.changed = true;
+        outcome.statusChanged = true;
     }
-    applyFlag(player.canControl, property("CanControl"), "CanControl", outcome);
-    applyFlag(player.canPlay, property("CanPlay"), "CanPlay", outcome);
-    applyFlag(player.canPause, property("CanPause"), "CanPause", outcome);
-    applyFlag(player.canGoNext, property("CanGoNext"), "CanGoNext", outcome);
-    applyFlag(player.canGoPrevious, property("CanGoPrevious"), "CanGoPrevious", outcome);
+    assignGiven(player.rate, values.rate, outcome);
+    if (values.positionMicroseconds) {
+        player.positionMicroseconds = values.positionMicroseconds;
+        player.positionReadAt = now;
+        outcome.changed = true;
+    }
+    assignGiven(player.canControl, values.canControl, outcome);
+    assignGiven(player.canPlay, values.canPlay, outcome);
+    assignGiven(player.canPause, values.canPause, outcome);
+    assignGiven(player.canGoNext, values.canGoNext, outcome);
+    assignGiven(player.canGoPrevious, values.canGoPrevious, outcome);
 }

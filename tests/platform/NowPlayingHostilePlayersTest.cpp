@@ -102,6 +102,8 @@ void NowPlayingHostilePlayersTest::hostileValuesAreBounded_data()
     QTest::addColumn<QVariantMap>("changed");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("artists");
+    // The player answers the metadata when asked (announced as invalidated), rather than announcing it.
+    QTest::addColumn<bool>("read");
 
     const auto metadata = [](const QVariant &title, const QVariant &artists) {
         return QVariantMap{{QStringLiteral("Metadata"),
@@ -112,38 +114,40 @@ void NowPlayingHostilePlayersTest::hostileValuesAreBounded_data()
     for (int i = 0; i < 10000; ++i)
         many.append(QStringLiteral("Artist %1").arg(i));
 
-    QTest::newRow("title as a number") << metadata(42, one) << QString() << one;
+    QTest::newRow("title as a number") << metadata(42, one) << QString() << one << false;
     QTest::newRow("artist as one text") << metadata(QStringLiteral("Song"), QStringLiteral("Solo")) << QStringLiteral("Song")
-                                        << QStringList{QStringLiteral("Solo")};
+                                        << QStringList{QStringLiteral("Solo")} << false;
     QTest::newRow("a 10 MB title") << metadata(QString(10 * 1024 * 1024, u'x'), one) << QString(NowPlayingPlayer::maxTextLength, u'x')
-                                   << one;
+                                   << one << false;
+    QTest::newRow("a 10 MB title, read") << metadata(QString(10 * 1024 * 1024, u'x'), one)
+                                         << QString(NowPlayingPlayer::maxTextLength, u'x') << one << true;
     QTest::newRow("10 000 artists") << metadata(QStringLiteral("Song"), many) << QStringLiteral("Song")
-                                    << many.mid(0, NowPlayingPlayer::maxArtists);
+                                    << many.mid(0, NowPlayingPlayer::maxArtists) << false;
     QTest::newRow("control characters") << metadata(QStringLiteral("A\aB\x1b[1mC\u0085D\nE\u009b"), QStringList{QStringLiteral("\tX\x7f")})
-                                        << QStringLiteral("AB[1mCD E") << QStringList{QStringLiteral(" X")};
-    QTest::newRow("invalid UTF-8 as bytes") << metadata(QByteArray("\xff\xfe\xc0\x80 bad"), one) << QString() << one;
+                                        << QStringLiteral("AB[1mCD E") << QStringList{QStringLiteral(" X")} << false;
+    QTest::newRow("invalid UTF-8 as bytes") << metadata(QByteArray("\xff\xfe\xc0\x80 bad"), one) << QString() << one << false;
     QTest::newRow("a surrogate pair cut in two")
         << metadata(QString(NowPlayingPlayer::maxTextLength - 1, u'y') + QStringLiteral("\U0001F3B5"), one)
-        << QString(NowPlayingPlayer::maxTextLength - 1, u'y') << one;
+        << QString(NowPlayingPlayer::maxTextLength - 1, u'y') << one << false;
     QTest::newRow("variants in variants") << metadata(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QStringLiteral("Deep"))))), one)
-                                          << QStringLiteral("Deep") << one;
+                                          << QStringLiteral("Deep") << one << false;
     QTest::newRow("metadata as text") << QVariantMap{{QStringLiteral("Metadata"), QStringLiteral("junk")}} << QStringLiteral("Start")
-                                      << QStringList{QStringLiteral("First")};
+                                      << QStringList{QStringLiteral("First")} << false;
     QTest::newRow("status as a number") << QVariantMap{{QStringLiteral("PlaybackStatus"), 1}} << QStringLiteral("Start")
-                                        << QStringList{QStringLiteral("First")};
+                                        << QStringList{QStringLiteral("First")} << false;
     QTest::newRow("unknown status") << QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Rewinding")}} << QStringLiteral("Start")
-                                    << QStringList{QStringLiteral("First")};
+                                    << QStringList{QStringLiteral("First")} << false;
     QTest::newRow("rate not a number") << QVariantMap{{QStringLiteral("Rate"), std::nan("")}} << QStringLiteral("Start")
-                                       << QStringList{QStringLiteral("First")};
+                                       << QStringList{QStringLiteral("First")} << false;
     QTest::newRow("rate absurd") << QVariantMap{{QStringLiteral("Rate"), -1e300}} << QStringLiteral("Start")
-                                 << QStringList{QStringLiteral("First")};
+                                 << QStringList{QStringLiteral("First")} << false;
     QTest::newRow("position as text") << QVariantMap{{QStringLiteral("Position"), QStringLiteral("soon")}} << QStringLiteral("Start")
-                                      << QStringList{QStringLiteral("First")};
+                                      << QStringList{QStringLiteral("First")} << false;
     QTest::newRow("length as text and negative position")
         << QVariantMap{{QStringLiteral("Metadata"), QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Song")},
                                                                 {QStringLiteral("mpris:length"), QStringLiteral("long")}}},
                        {QStringLiteral("Position"), qlonglong(-5 * second)}}
-        << QStringLiteral("Song") << QStringList();
+        << QStringLiteral("Song") << QStringList() << false;
 }
 
 void NowPlayingHostilePlayersTest::hostileValuesAreBounded()
@@ -151,6 +155,7 @@ void NowPlayingHostilePlayersTest::hostileValuesAreBounded()
     QFETCH(QVariantMap, changed);
     QFETCH(QString, title);
     QFETCH(QStringList, artists);
+    QFETCH(bool, read);
 
     FakeMprisPlayer fake(QStringLiteral("tavik_hostile"));
     fake.setTrack(QStringLiteral("Start"), {QStringLiteral("First")}, {}, 60 * second);
@@ -162,12 +167,20 @@ void NowPlayingHostilePlayersTest::hostileValuesAreBounded()
     const qsizetype logged = logLinesAbout(fake.busName());
 
     MainThreadPulse pulse;
-    fake.announceRaw(player, changed);
-    // Announced after the hostile values, so once it shows they were handled.
-    fake.announceRaw(player, {{QStringLiteral("CanGoNext"), false}});
+    if (read) {
+        fake.setRawMetadata(changed.value(QStringLiteral("Metadata")).toMap());
+        fake.announceRaw(player, {}, {QStringLiteral("Metadata")});
+    } else {
+        fake.announceRaw(player, changed);
+        // Announced after the hostile values, so once it shows they were handled.
+        fake.announceRaw(player, {{QStringLiteral("CanGoNext"), false}});
+    }
     // The player shares this thread: only the receiving side's handling is the layer's pace.
     pulse.restart();
-    QTRY_VERIFY(!find(layer, fake.busName())->canGoNext);
+    if (read)
+        QTRY_COMPARE(find(layer, fake.busName())->title, title);
+    else
+        QTRY_VERIFY(!find(layer, fake.busName())->canGoNext);
     QCOMPARE_LT(pulse.longestGapMs(), paceLimitMs(50));
 
     const NowPlayingPlayer kept = *find(layer, fake.busName());

@@ -29,25 +29,17 @@ Item {
         minSize: model.minimumSize
     }
 
+    // Each made from its file's address rather than named as a type: the type loader reads every
+    // file a file names, so naming both would read all of setup's pages on every start past it.
     Loader {
         id: presentation
+
+        readonly property url page: model.onboardingComplete ? "MainNavigationView.qml" : "OnboardingView.qml"
+
         objectName: "presentation"
         anchors.fill: parent
-        sourceComponent: model.onboardingComplete ? navigationView : onboardingView
-    }
-
-    Component {
-        id: navigationView
-        MainNavigationView {
-            environment: root.environment
-        }
-    }
-
-    Component {
-        id: onboardingView
-        OnboardingView {
-            environment: root.environment
-        }
+        onPageChanged: setSource(page, { environment: root.environment })
+        Component.onCompleted: setSource(page, { environment: root.environment })
     }
 
     BannerLayer {

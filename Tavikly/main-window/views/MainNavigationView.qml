@@ -120,15 +120,27 @@ Item {
             T.SplitView.fillWidth: true
             HueEnvironment.hue: THue.named(navigationModel.detailHue) ?? THue.blue
 
+            // The permission centre and the settings page are made from their files' addresses,
+            // so that a start, which shows the dashboard, does not read them.
             Loader {
                 id: page
+
+                readonly property string shown: navigationModel.detailPage
+                readonly property var files: ({
+                    permissions: "PermissionCenterView.qml",
+                    settings: "TavikSettingsView.qml"
+                })
+
+                function show() {
+                    if (files[shown])
+                        setSource(Qt.resolvedUrl(files[shown]), { environment: root.environment })
+                    else
+                        sourceComponent = shown === "module" ? modulePage : dashboardPage
+                }
+
                 anchors.fill: parent
-                sourceComponent: ({
-                    dashboard: dashboardPage,
-                    permissions: permissionsPage,
-                    settings: settingsPage,
-                    module: modulePage
-                })[navigationModel.detailPage] ?? dashboardPage
+                onShownChanged: show()
+                Component.onCompleted: show()
             }
         }
     }
@@ -136,14 +148,6 @@ Item {
     Component {
         id: dashboardPage
         DashboardView { environment: root.environment }
-    }
-    Component {
-        id: permissionsPage
-        PermissionCenterView { environment: root.environment }
-    }
-    Component {
-        id: settingsPage
-        TavikSettingsView { environment: root.environment }
     }
     Component {
         id: modulePage

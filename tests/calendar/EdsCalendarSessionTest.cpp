@@ -16,7 +16,6 @@
 #include <libecal/libecal.h>
 
 #include <QLocale>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -101,11 +100,11 @@ private:
     //! Refreshes \a calendar and waits for its read to end, on the read's own thread.
     static void read(CalendarService &calendar)
     {
-        QSignalSpy reading(&calendar, &CalendarService::readingChanged);
         calendar.refresh();
         QVERIFY(calendar.isReading());
-        QVERIFY(reading.wait(60000));
-        QVERIFY(!calendar.isReading());
+        // Not the first end of reading: a change the watch reports as the read ends starts the
+        // next within the same pass of the event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(!calendar.isReading(), 60000);
     }
 
 private Q_SLOTS:
@@ -241,15 +240,17 @@ private Q_SLOTS:
         remove(QStringLiteral("tavik-every-second"));
     }
 
-    // A summary of ten megabytes comes as its first line cut to a label's length.
+    // A summary of a megabyte comes as its first line cut to a label's length.
     void aHugeSummaryComesCut()
     {
         if (!m_client)
             QSKIP("the calendar factory did not start");
         const QDateTime start = m_now.addSecs(300);
-        // Folded as a server writes it: one line of 10 MB costs libical's parser minutes.
+        // Folded as a server writes it: one unfolded line of megabytes costs libical's parser
+        // minutes. A megabyte is far past the cut, yet within what a loaded server parses in
+        // the read's time limit; ten made the server skip the calendar on two slow cores.
         QString huge = QStringLiteral("Huge ");
-        while (huge.size() < 10 * 1024 * 1024)
+        while (huge.size() < 1024 * 1024)
             huge += QStringLiteral("\r\n ") + QString(70, QLatin1Char('x'));
         write(vevent("tavik-huge", huge, "DTSTART:" + icalTime(start), "DTEND:" + icalTime(start.addSecs(600))));
         Calendar reader([this] { return m_now; });

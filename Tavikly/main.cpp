@@ -4,9 +4,11 @@
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
+#include "MainWindowScene.h"
 #include "PermissionDoctor.h"
 #include "PermissionReport.h"
 #include "RendererChoice.h"
+#include "SceneEngine.h"
 #include "SymbolCatalog.h"
 #include "TavikApp.h"
 #include "TavikAppDelegate.h"
@@ -74,6 +76,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavikly: no session bus, so links from other programs cannot reach this Tavikly\n");
     }
 
+    // The loader thread reads the main window's files while the rest of the start runs.
+    auto scenes = std::make_unique<SceneEngine>();
+    scenes->readAhead(MainWindowScene::file);
+
     // Qt Quick's renderer is chosen before the first window, from what is known without waiting.
     const QByteArray userBackend = RendererChoice::userBackend();
     std::optional<RendererChoice::LaterProbe> laterProbe;
@@ -93,7 +99,7 @@ int main(int argc, char *argv[])
 
     TavikAppDelegate delegate;
     RendererChoice::apply(renderer);
-    TavikApp tavikApp(delegate);
+    TavikApp tavikApp(delegate, std::move(scenes));
     QObject::connect(&instance, &SingleInstance::urlsReceived, &tavikApp, &TavikApp::openFromLaterStart);
     if (!tavikApp.launch(links))
         return 1;

@@ -47,9 +47,16 @@ bool MainWindowScene::open()
     return true;
 }
 
+QString MainWindowScene::firstPageFile() const
+{
+    // As the window's content chooses its page.
+    return m_environment.settings().didCompleteOnboarding() ? QStringLiteral("MainWindow/views/MainNavigationView.qml")
+                                                            : QStringLiteral("MainWindow/views/OnboardingView.qml");
+}
+
 bool MainWindowScene::make()
 {
-    m_window = SceneWindow::make(m_engine, QStringLiteral("MainWindow/views/MainWindow.qml"),
+    m_window = SceneWindow::make(m_engine, file,
                                  {{QStringLiteral("environment"), QVariant::fromValue(&m_environment)},
                                   {QStringLiteral("openWindow"), QVariant::fromValue(&m_openWindow)}},
                                  "main");

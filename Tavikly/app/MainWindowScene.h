@@ -44,8 +44,13 @@ public:
                     MainWindowState state = MainWindowState(), QObject *parent = nullptr);
     ~MainWindowScene() override;
 
+    //! The window's QML file, under the module's resource folder.
+    static inline const QString file = QStringLiteral("MainWindow/views/MainWindow.qml");
+
     //! Shows the main window, making it first when there is none; false when it cannot be made.
     bool open();
+    //! The file of the page the window shows first, for the start to read ahead.
+    [[nodiscard]] QString firstPageFile() const;
     //! The window once made, else null.
     [[nodiscard]] QQuickWindow *window() const { return m_window.get(); }
 

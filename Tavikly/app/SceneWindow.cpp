@@ -21,7 +21,7 @@
 SceneWindow::Window SceneWindow::make(QQmlEngine &engine, const QString &path, const QVariantMap &properties,
                                                 const char *role)
 {
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/") + path));
+    QQmlComponent component(&engine, fileUrl(path));
     const auto fail = [&](const char *what) {
         qCCritical(tavikAppLog).noquote() << path << what;
         for (const QQmlError &error : component.errors())
@@ -44,6 +44,11 @@ SceneWindow::Window SceneWindow::make(QQmlEngine &engine, const QString &path, c
     object.release();
     restWhileHidden(window);
     return Window(window);
+}
+
+QUrl SceneWindow::fileUrl(const QString &path)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/") + path);
 }
 
 void SceneWindow::restWhileHidden(QQuickWindow *window)

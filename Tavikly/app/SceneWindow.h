@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <chrono>
@@ -39,6 +40,9 @@ using Window = std::unique_ptr<QQuickWindow, WindowDeleter>;
  * caller then goes on without that window.
  */
 Window make(QQmlEngine &engine, const QString &path, const QVariantMap &properties, const char *role);
+
+//! The address of the QML file \a path under the module's resource folder.
+[[nodiscard]] QUrl fileUrl(const QString &path);
 
 /*!
  * \brief Makes \a window cost as little as it can while it is hidden, and come back as it was.

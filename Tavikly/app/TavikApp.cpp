@@ -9,6 +9,7 @@
 #include "MenuBarExtraScene.h"
 #include "NotchStaging.h"
 #include "OpenWindowAction.h"
+#include "SceneEngine.h"
 #include "SettingsScene.h"
 #include "SurfacePresenter.h"
 #include "TavikAppDelegate.h"
@@ -24,15 +25,20 @@
 #include <QQuickWindow>
 
 TavikApp::TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState, QObject *parent)
+    : TavikApp(delegate, std::make_unique<SceneEngine>(), std::move(mainWindowState), parent)
+{
+}
+
+TavikApp::TavikApp(TavikAppDelegate &delegate, std::unique_ptr<SceneEngine> engine, MainWindowState mainWindowState, QObject *parent)
     : QObject(parent)
     , m_delegate(delegate)
     , m_mainWindowState(std::move(mainWindowState))
-    , m_engine(std::make_unique<QQmlEngine>())
+    , m_scenes(std::move(engine))
+    , m_engine(m_scenes->engine())
 {
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_delegate.prepareEngine(*m_engine);
+    m_delegate.prepareEngine(m_engine);
     // Qt.quit() from a window's menu ends the application, after the current event.
-    connect(m_engine.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(&m_engine, &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     QPointer<TavikApp> self(this);
     m_openWindow = std::make_unique<OpenWindowAction>([self](const QString &id) {
         if (!self)
@@ -61,11 +67,15 @@ bool TavikApp::launch(const QList<QUrl> &links)
 
     AppEnvironment &environment = m_delegate.environment();
     for (const ImageProviders::Provider &provider : environment.packageServices().imageProviders().providers())
-        m_engine->addImageProvider(provider.name, provider.make());
-    m_mainWindow = std::make_unique<MainWindowScene>(*m_engine, environment, *m_openWindow, m_mainWindowState);
-    m_settings = std::make_unique<SettingsScene>(*m_engine, environment);
+        m_engine.addImageProvider(provider.name, provider.make());
+    m_mainWindow = std::make_unique<MainWindowScene>(m_engine, environment, *m_openWindow, m_mainWindowState);
+    m_settings = std::make_unique<SettingsScene>(m_engine, environment);
     environment.mainWindowPresenter().setOpenWindow(m_openWindow->action(QStringLiteral("main")));
-    if (!m_mainWindow->open())
+    // Read while the window's own file is, and made as the window is.
+    m_scenes->readAhead(m_mainWindow->firstPageFile());
+    const bool opened = m_mainWindow->open();
+    m_scenes->release();
+    if (!opened)
         return false;
     finishLaunchingAfterFirstFrame(links);
     return true;
@@ -120,7 +130,7 @@ void TavikApp::finishLaunching(const QList<QUrl> &links)
 MenuBarExtraScene &TavikApp::menuBarExtra()
 {
     if (!m_menuBarExtra) {
-        m_menuBarExtra = std::make_unique<MenuBarExtraScene>(*m_engine, m_delegate.environment(), *m_openWindow);
+        m_menuBarExtra = std::make_unique<MenuBarExtraScene>(m_engine, m_delegate.environment(), *m_openWindow);
         m_menuBarExtra->install();
     }
     return *m_menuBarExtra;
@@ -131,7 +141,7 @@ void TavikApp::stageNotch()
     if (m_notchStaged)
         return;
     AppEnvironment &environment = m_delegate.environment();
-    environment.packageServices().get<NotchStaging>().stage(*m_engine, &m_delegate.desktop(), &m_delegate.appearance(),
+    environment.packageServices().get<NotchStaging>().stage(m_engine, &m_delegate.desktop(), &m_delegate.appearance(),
                                                             m_openWindow->action(QStringLiteral("main")),
                                                             std::make_unique<X11PanelWindowing>(environment.display()));
     m_notchStaged = true;

@@ -18,6 +18,7 @@ class MainWindowScene;
 class MenuBarExtraScene;
 class OpenWindowAction;
 class QQmlEngine;
+class SceneEngine;
 class SettingsScene;
 class TavikAppDelegate;
 
@@ -38,6 +39,9 @@ class TavikApp : public QObject
 public:
     //! Over \a delegate's environment; the main window's place is kept in \a mainWindowState.
     explicit TavikApp(TavikAppDelegate &delegate, MainWindowState mainWindowState = MainWindowState(), QObject *parent = nullptr);
+    //! In \a engine, made earlier in the start, which may be reading the main window's file ahead.
+    TavikApp(TavikAppDelegate &delegate, std::unique_ptr<SceneEngine> engine, MainWindowState mainWindowState = MainWindowState(),
+             QObject *parent = nullptr);
     ~TavikApp() override;
 
     //! The start; false when the main window cannot be made (the QML errors are logged).
@@ -57,7 +61,7 @@ public:
      */
     [[nodiscard]] static QList<QUrl> linksFromArguments(const QStringList &arguments, QStringList *ignored = nullptr);
 
-    [[nodiscard]] QQmlEngine &engine() const { return *m_engine; }
+    [[nodiscard]] QQmlEngine &engine() const { return m_engine; }
     [[nodiscard]] OpenWindowAction &openWindow() const { return *m_openWindow; }
     [[nodiscard]] MainWindowScene &mainWindow() const { return *m_mainWindow; }
     //! The menu-bar extra, its tray icon installed: made once the main window has drawn, or when first asked.
@@ -80,7 +84,8 @@ private:
     TavikAppDelegate &m_delegate;
     MainWindowState m_mainWindowState;
     // The engine goes last: the windows it made go before it.
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<SceneEngine> m_scenes;
+    QQmlEngine &m_engine;
     std::unique_ptr<OpenWindowAction> m_openWindow;
     std::unique_ptr<MainWindowScene> m_mainWindow;
     std::unique_ptr<MenuBarExtraScene> m_menuBarExtra;

@@ -3,73 +3,54 @@
 
 #include "CryptoError.h"
 #include "Digests.h"
+#include "Gcrypt_p.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
 namespace
 {
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
+struct CipherDeleter {
+    void operator()(gcry_cipher_hd_t cipher) const { gcry_cipher_close(cipher); }
 };
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
-
-// Fetched once: an implicit fetch on every seal would look the algorithm up again each time.
-const EVP_CIPHER *fetched(const char *name)
-{
-    return EVP_CIPHER_fetch(nullptr, name, nullptr);
-}
+using Cipher = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherDeleter>;
 
 //! The cipher a key of \a length bytes selects, or none when AES does not take that length.
-const EVP_CIPHER *cipherFor(qsizetype length)
+int algorithmFor(qsizetype length)
 {
-    static const EVP_CIPHER *const aes128 = fetched("AES-128-GCM");
-    static const EVP_CIPHER *const aes192 = fetched("AES-192-GCM");
-    static const EVP_CIPHER *const aes256 = fetched("AES-256-GCM");
     switch (length) {
     case 16:
-        return aes128;
+        return GCRY_CIPHER_AES128;
     case 24:
-        return aes192;
+        return GCRY_CIPHER_AES192;
     case 32:
-        return aes256;
+        return GCRY_CIPHER_AES256;
     default:
-        return nullptr;
+        return 0;
     }
-}
-
-const auto *bytes(const QByteArray &array)
-{
-    return reinterpret_cast<const unsigned char *>(array.constData());
-}
-
-// EVP's update takes an int length: longer inputs go through in pieces.
-constexpr qsizetype pieceLength = 1 << 30;
-
-template<typename Update>
-bool updateInPieces(Update update, const unsigned char *in, unsigned char *out, qsizetype length)
-{
-    for (qsizetype done = 0; done < length; done += pieceLength) {
-        const int piece = int(std::min(pieceLength, length - done));
-        int written = 0;
-        if (update(out + done, &written, in + done, piece) != 1 || written != piece)
-            return false;
-    }
-    return true;
 }
 
 [[noreturn]] void failed(const char *step)
 {
     throw CryptoError(QStringLiteral("AES-GCM: %1 failed").arg(QLatin1String(step)));
 }
+
+//! A cipher keyed with \a key and started at \a nonce, or null when libgcrypt refuses either.
+Cipher keyed(int algorithm, const QByteArray &key, const char *nonce)
+{
+    gcry_cipher_hd_t handle = nullptr;
+    if (gcry_cipher_open(&handle, algorithm, GCRY_CIPHER_MODE_GCM, 0) != 0)
+        return nullptr;
+    Cipher cipher(handle);
+    if (gcry_cipher_setkey(handle, key.constData(), size_t(key.size())) != 0
+        || gcry_cipher_setiv(handle, nonce, size_t(AesGcm::nonceLength)) != 0)
+        return nullptr;
+    return cipher;
+}
 } // namespace
 
 struct AesGcm::Sealer::State {
-    CipherContext context{EVP_CIPHER_CTX_new()};
+    Cipher cipher;
     QByteArray box;
     qsizetype length = 0;
     qsizetype written = 0;
@@ -78,22 +59,23 @@ struct AesGcm::Sealer::State {
 namespace
 {
 //! Sizes the box and starts the cipher; without \a nonce a fresh random one is drawn straight into the box.
-void start(EVP_CIPHER_CTX *context, QByteArray &box, const QByteArray &key, qsizetype plaintextLength,
-           const QByteArray *nonce)
+Cipher start(QByteArray &box, const QByteArray &key, qsizetype plaintextLength, const QByteArray *nonce)
 {
-    const EVP_CIPHER *cipher = cipherFor(key.size());
-    if (!cipher)
+    Gcrypt::ready();
+    const int algorithm = algorithmFor(key.size());
+    if (!algorithm)
         throw CryptoError(QStringLiteral("AES-GCM: invalid key length (%1 bytes)").arg(key.size()));
     if (nonce && nonce->size() != AesGcm::nonceLength)
         throw CryptoError(QStringLiteral("AES-GCM: invalid nonce length (%1 bytes)").arg(nonce->size()));
     box = QByteArray(AesGcm::nonceLength + plaintextLength + AesGcm::tagLength, Qt::Uninitialized);
-    auto *boxNonce = reinterpret_cast<unsigned char *>(box.data());
     if (nonce)
-        std::memcpy(boxNonce, nonce->constData(), AesGcm::nonceLength);
-    else if (RAND_bytes(boxNonce, int(AesGcm::nonceLength)) != 1)
-        throw CryptoError(QStringLiteral("The system's secure random source failed."));
-    if (!context || EVP_EncryptInit_ex2(context, cipher, bytes(key), boxNonce, nullptr) != 1)
+        std::memcpy(box.data(), nonce->constData(), AesGcm::nonceLength);
+    else
+        std::memcpy(box.data(), Digests::randomBytes(AesGcm::nonceLength).constData(), AesGcm::nonceLength);
+    Cipher cipher = keyed(algorithm, key, box.constData());
+    if (!cipher)
         failed("initialisation");
+    return cipher;
 }
 } // namespace
 
@@ -101,14 +83,14 @@ AesGcm::Sealer::Sealer(const QByteArray &key, qsizetype plaintextLength)
     : d(std::make_unique<State>())
 {
     d->length = plaintextLength;
-    start(d->context.get(), d->box, key, plaintextLength, nullptr);
+    d->cipher = start(d->box, key, plaintextLength, nullptr);
 }
 
 AesGcm::Sealer::Sealer(const QByteArray &key, qsizetype plaintextLength, const QByteArray &nonce)
     : d(std::make_unique<State>())
 {
     d->length = plaintextLength;
-    start(d->context.get(), d->box, key, plaintextLength, &nonce);
+    d->cipher = start(d->box, key, plaintextLength, &nonce);
 }
 
 AesGcm::Sealer::~Sealer() = default;
@@ -117,11 +99,10 @@ void AesGcm::Sealer::update(const char *data, qsizetype size)
 {
     if (size > d->length - d->written)
         failed("sealing more than announced");
-    auto *out = reinterpret_cast<unsigned char *>(d->box.data()) + nonceLength + d->written;
-    const auto encrypt = [&](unsigned char *o, int *written, const unsigned char *i, int n) {
-        return EVP_EncryptUpdate(d->context.get(), o, written, i, n);
-    };
-    if (!updateInPieces(encrypt, reinterpret_cast<const unsigned char *>(data), out, size))
+    if (size == 0)
+        return;
+    char *out = d->box.data() + nonceLength + d->written;
+    if (gcry_cipher_encrypt(d->cipher.get(), out, size_t(size), data, size_t(size)) != 0)
         failed("encryption");
     d->written += size;
 }
@@ -130,11 +111,8 @@ QByteArray AesGcm::Sealer::finish()
 {
     if (d->written != d->length)
         failed("sealing less than announced");
-    auto *end = reinterpret_cast<unsigned char *>(d->box.data()) + nonceLength + d->length;
-    int finalLength = 0;
-    if (EVP_EncryptFinal_ex(d->context.get(), end, &finalLength) != 1 || finalLength != 0)
-        failed("encryption");
-    if (EVP_CIPHER_CTX_ctrl(d->context.get(), EVP_CTRL_GCM_GET_TAG, int(tagLength), end) != 1)
+    char *tag = d->box.data() + nonceLength + d->length;
+    if (gcry_cipher_gettag(d->cipher.get(), tag, size_t(tagLength)) != 0)
         failed("reading the tag");
     return std::move(d->box);
 }
@@ -157,30 +135,19 @@ std::optional<QByteArray> AesGcm::open(const QByteArray &key, const QByteArray &
 {
     if (box.size() < overhead)
         return std::nullopt;
-    const EVP_CIPHER *cipher = cipherFor(key.size());
+    const int algorithm = algorithmFor(key.size());
+    if (!algorithm)
+        return std::nullopt;
+    Gcrypt::ready();
+    Cipher cipher = keyed(algorithm, key, box.constData());
     if (!cipher)
         return std::nullopt;
-
     const qsizetype length = box.size() - overhead;
-    const unsigned char *in = bytes(box);
-    unsigned char tag[tagLength];
-    std::memcpy(tag, in + nonceLength + length, tagLength);
-
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_DecryptInit_ex2(context.get(), cipher, bytes(key), in, nullptr) != 1)
-        return std::nullopt;
     QByteArray plaintext(length, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(plaintext.data());
-    const auto update = [&](unsigned char *o, int *written, const unsigned char *i, int n) {
-        return EVP_DecryptUpdate(context.get(), o, written, i, n);
-    };
-    if (!updateInPieces(update, in + nonceLength, out, length))
+    if (length > 0 && gcry_cipher_decrypt(cipher.get(), plaintext.data(), size_t(length), box.constData() + nonceLength, size_t(length)) != 0)
         return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(tagLength), tag) != 1)
-        return std::nullopt;
-    // The tag is checked here: anything but 1 is a box that was changed or sealed under another key.
-    int finalLength = 0;
-    if (EVP_DecryptFinal_ex(context.get(), out + length, &finalLength) != 1)
+    // Anything but a match is a box that was changed or sealed under another key.
+    if (gcry_cipher_checktag(cipher.get(), box.constData() + nonceLength + length, size_t(tagLength)) != 0)
         return std::nullopt;
     return plaintext;
 }

@@ -2,48 +2,35 @@
 #include "Digests.h"
 
 #include "CryptoError.h"
+#include "Gcrypt_p.h"
 
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace
 {
-struct MacContextDeleter {
-    void operator()(EVP_MAC_CTX *context) const { EVP_MAC_CTX_free(context); }
+struct DigestDeleter {
+    void operator()(gcry_md_hd_t digest) const { gcry_md_close(digest); }
 };
-using MacContext = std::unique_ptr<EVP_MAC_CTX, MacContextDeleter>;
-struct KdfContextDeleter {
-    void operator()(EVP_KDF_CTX *context) const { EVP_KDF_CTX_free(context); }
-};
-using KdfContext = std::unique_ptr<EVP_KDF_CTX, KdfContextDeleter>;
+using Digest = std::unique_ptr<std::remove_pointer_t<gcry_md_hd_t>, DigestDeleter>;
 
-const auto *bytes(const QByteArray &array)
+//! The code so far of \a digest, an HMAC-SHA-256 state.
+QByteArray codeOf(gcry_md_hd_t digest)
 {
-    // constData() of an empty array is still a valid pointer: libcrypto reads a null key as
-    // "keep the previous key", an empty one as the empty key.
-    return reinterpret_cast<const unsigned char *>(array.constData());
+    const unsigned char *code = gcry_md_read(digest, GCRY_MD_SHA256);
+    if (!code)
+        Gcrypt::failed("HMAC-SHA-256", GPG_ERR_GENERAL);
+    return QByteArray(reinterpret_cast<const char *>(code), Digests::sha256Length);
 }
-
-[[noreturn]] void failed(const char *what)
-{
-    throw CryptoError(QStringLiteral("%1 failed in libcrypto").arg(QLatin1String(what)));
-}
-
-char sha256Name[] = "SHA256";
 } // namespace
 
 QByteArray Digests::sha256(const QByteArray &data)
 {
-    static EVP_MD *const digest = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    Gcrypt::ready();
     QByteArray result(sha256Length, Qt::Uninitialized);
-    unsigned int length = 0;
-    if (!digest
-        || EVP_Digest(data.constData(), size_t(data.size()), reinterpret_cast<unsigned char *>(result.data()), &length,
-                      digest, nullptr)
-            != 1)
-        failed("SHA-256");
+    gcry_md_hash_buffer(GCRY_MD_SHA256, result.data(), data.constData(), size_t(data.size()));
     return result;
 }
 
@@ -54,49 +41,55 @@ QByteArray Digests::hmacSha256(const QByteArray &key, const QByteArray &data)
 
 QByteArray Digests::hkdfSha256(const QByteArray &ikm, const QByteArray &salt, const QByteArray &info, qsizetype length)
 {
-    static EVP_KDF *const hkdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
-    KdfContext context(hkdf ? EVP_KDF_CTX_new(hkdf) : nullptr);
-    if (!context)
-        failed("HKDF");
-    OSSL_PARAM parameters[5];
-    OSSL_PARAM *p = parameters;
-    *p++ = OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, sha256Name, 0);
-    *p++ = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<char *>(ikm.constData()), size_t(ikm.size()));
-    if (!salt.isEmpty())
-        *p++ = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char *>(salt.constData()),
-                                                 size_t(salt.size()));
-    *p++ = OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char *>(info.constData()),
-                                             size_t(info.size()));
-    *p = OSSL_PARAM_construct_end();
-    QByteArray result(length, Qt::Uninitialized);
-    if (EVP_KDF_derive(context.get(), reinterpret_cast<unsigned char *>(result.data()), size_t(length), parameters) != 1)
-        failed("HKDF");
+    // RFC 5869 over HMAC-SHA-256. An empty salt keys the extraction as a string of zeros would:
+    // HMAC pads a short key with zeros.
+    if (length < 0 || length > 255 * sha256Length)
+        throw CryptoError(QStringLiteral("HKDF: invalid output length (%1 bytes)").arg(length));
+    const QByteArray pseudorandomKey = hmacSha256(salt, ikm);
+    const HmacSha256 expand(pseudorandomKey);
+    QByteArray result;
+    result.reserve(length);
+    QByteArray block;
+    for (unsigned char counter = 1; result.size() < length; ++counter) {
+        HmacSha256::Message message(expand);
+        message.update(block.constData(), block.size());
+        message.update(info.constData(), info.size());
+        message.update(reinterpret_cast<const char *>(&counter), 1);
+        block = message.finish();
+        result.append(block.constData(), std::min(sha256Length, length - result.size()));
+    }
     return result;
 }
 
 QByteArray Digests::randomBytes(qsizetype count)
 {
+    // The kernel's generator, which blocks only until it has been seeded once after boot.
     QByteArray result(count, Qt::Uninitialized);
-    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char *>(result.data()), int(count)) != 1)
-        throw CryptoError(QStringLiteral("The system's secure random source failed."));
+    for (qsizetype done = 0; done < count;) {
+        const ssize_t read = getrandom(result.data() + done, size_t(count - done), 0);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            throw CryptoError(QStringLiteral("The system's secure random source failed."));
+        done += read;
+    }
     return result;
 }
 
 struct HmacSha256::State {
-    MacContext keyed;
+    Digest keyed;
 };
 
 HmacSha256::HmacSha256(const QByteArray &key)
     : d(std::make_unique<State>())
 {
-    static EVP_MAC *const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    d->keyed.reset(hmac ? EVP_MAC_CTX_new(hmac) : nullptr);
-    OSSL_PARAM parameters[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, sha256Name, 0),
-        OSSL_PARAM_construct_end(),
-    };
-    if (!d->keyed || EVP_MAC_init(d->keyed.get(), bytes(key), size_t(key.size()), parameters) != 1)
-        failed("HMAC-SHA-256");
+    Gcrypt::ready();
+    gcry_md_hd_t digest = nullptr;
+    if (const gcry_error_t error = gcry_md_open(&digest, GCRY_MD_SHA256, GCRY_MD_FLAG_HMAC))
+        Gcrypt::failed("HMAC-SHA-256", error);
+    d->keyed.reset(digest);
+    if (const gcry_error_t error = gcry_md_setkey(digest, key.constData(), size_t(key.size())))
+        Gcrypt::failed("HMAC-SHA-256", error);
 }
 
 HmacSha256::~HmacSha256() = default;
@@ -109,33 +102,28 @@ QByteArray HmacSha256::code(const QByteArray &data) const
 }
 
 struct HmacSha256::Message::State {
-    MacContext context;
+    Digest digest;
 };
 
 HmacSha256::Message::Message(const HmacSha256 &key)
     : d(std::make_unique<State>())
 {
     // A copy of the keyed state: the key's pads are not hashed again for every message.
-    d->context.reset(EVP_MAC_CTX_dup(key.d->keyed.get()));
-    if (!d->context)
-        failed("HMAC-SHA-256");
+    gcry_md_hd_t copy = nullptr;
+    if (const gcry_error_t error = gcry_md_copy(&copy, key.d->keyed.get()))
+        Gcrypt::failed("HMAC-SHA-256", error);
+    d->digest.reset(copy);
 }
 
 HmacSha256::Message::~Message() = default;
 
 void HmacSha256::Message::update(const char *data, qsizetype size)
 {
-    if (size > 0 && EVP_MAC_update(d->context.get(), reinterpret_cast<const unsigned char *>(data), size_t(size)) != 1)
-        failed("HMAC-SHA-256");
+    if (size > 0)
+        gcry_md_write(d->digest.get(), data, size_t(size));
 }
 
 QByteArray HmacSha256::Message::finish()
 {
-    QByteArray result(Digests::sha256Length, Qt::Uninitialized);
-    size_t length = 0;
-    if (EVP_MAC_final(d->context.get(), reinterpret_cast<unsigned char *>(result.data()), &length, size_t(result.size()))
-            != 1
-        || length != size_t(Digests::sha256Length))
-        failed("HMAC-SHA-256");
-    return result;
+    return codeOf(d->digest.get());
 }

@@ -6,10 +6,11 @@
 #include <memory>
 
 /*!
- * \brief SHA-256, HMAC-SHA-256, HKDF-SHA-256 and random bytes over OpenSSL's libcrypto.
+ * \brief SHA-256, HMAC-SHA-256 and HKDF-SHA-256 over libgcrypt, and random bytes from the kernel.
  *
- * Every function throws CryptoError when libcrypto fails, which it does only when it is
- * broken or out of memory. Safe to call from any thread.
+ * libgcrypt, not OpenSSL's libgcrypt: libsecret and libsystemd map it into the process anyway.
+ * Every function throws CryptoError when libgcrypt fails, which it does only when it is broken
+ * or out of memory. Safe to call from any thread.
  */
 namespace Digests
 {
@@ -36,20 +37,20 @@ inline constexpr qsizetype sha256Length = 32;
 class HmacSha256
 {
 public:
-    //! \throws CryptoError when libcrypto cannot key the state.
+    //! \throws CryptoError when libgcrypt cannot key the state.
     explicit HmacSha256(const QByteArray &key);
     ~HmacSha256();
     HmacSha256(const HmacSha256 &) = delete;
     HmacSha256 &operator=(const HmacSha256 &) = delete;
 
-    //! The 32-byte code of \a data. \throws CryptoError when libcrypto fails.
+    //! The 32-byte code of \a data. \throws CryptoError when libgcrypt fails.
     [[nodiscard]] QByteArray code(const QByteArray &data) const;
 
     //! The code of a message that arrives in pieces.
     class Message
     {
     public:
-        //! \throws CryptoError when libcrypto fails.
+        //! \throws CryptoError when libgcrypt fails.
         explicit Message(const HmacSha256 &key);
         ~Message();
         Message(const Message &) = delete;

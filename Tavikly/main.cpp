@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application's process (started by the "tavikly" launcher, or directly): the permission
 // report, or one running Tavikly per user session.
-#include "ApplicationIcon.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "MainWindowScene.h"
@@ -94,7 +93,6 @@ int main(int argc, char *argv[])
             laterProbe.emplace(QApplication::applicationFilePath(), rawArguments, places.cacheFile, RendererChoice::cacheKey(facts));
     }
 
-    QApplication::setWindowIcon(ApplicationIcon::bundledIcon());
     loadDesignFonts();
 
     TavikAppDelegate delegate;

@@ -3,6 +3,7 @@
 
 #include "AppEnvironment.h"
 #include "AppLog.h"
+#include "ApplicationIcon.h"
 #include "LinkArguments.h"
 #include "MainWindowPresenter.h"
 #include "MainWindowScene.h"
@@ -115,6 +116,10 @@ void TavikApp::finishLaunching(const QList<QUrl> &links)
         return;
     m_launchFinished = true;
     stopWaitingForTheFirstFrame();
+    // The window manager's pictures of the icon are drawn from its SVG at four sizes: not
+    // before the main window's first frame. Every window then takes it.
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(ApplicationIcon::bundledIcon());
     m_delegate.applicationDidFinishLaunching();
     if (!links.isEmpty()) {
         QPointer<TavikAppDelegate> delegate(&m_delegate);

@@ -313,6 +313,8 @@ private Q_SLOTS:
         QSignalSpy drawn(scenes.mainWindow(), &QQuickWindow::frameSwapped);
         QVERIFY(drawn.wait());
         QTRY_VERIFY2(scenes.app->isNotchStaged(), "the main window drew, and the notch was not staged after");
+        // The application's icon comes with the rest, for the window manager to show.
+        QVERIFY(!scenes.mainWindow()->icon().pixmap(32).isNull());
     }
 
     void theModulesStartAndEarlyChordsComeOnceTheMainWindowHasDrawn()

@@ -3,6 +3,11 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace
 {
@@ -26,6 +31,22 @@ private:
 };
 
 constexpr int forwardTimeoutMs = 5000;
+
+//! The running mark at \a path, locked for this process; -1 when it cannot be.
+int holdMark(const QString &path)
+{
+    if (path.isEmpty())
+        return -1;
+    // Not inherited: a program this instance starts must not hold the mark after it has gone.
+    const int mark = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (mark < 0)
+        return -1;
+    if (::flock(mark, LOCK_EX | LOCK_NB) != 0) {
+        ::close(mark);
+        return -1;
+    }
+    return mark;
+}
 } // namespace
 
 SingleInstance::SingleInstance(QDBusConnection bus, const QString &name, QObject *parent)
@@ -37,6 +58,8 @@ SingleInstance::SingleInstance(QDBusConnection bus, const QString &name, QObject
 
 SingleInstance::~SingleInstance()
 {
+    if (m_mark >= 0)
+        ::close(m_mark);
     if (m_registered) {
         m_bus.unregisterObject(QLatin1String(objectPath));
         m_bus.unregisterService(m_name);
@@ -58,6 +81,8 @@ SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls, QString *err
     if (m_bus.registerObject(QLatin1String(objectPath), adaptor, QDBusConnection::ExportScriptableSlots)
         && m_bus.registerService(m_name)) {
         m_registered = true;
+        // Without the mark the launcher asks the bus, as it did before there was one.
+        m_mark = holdMark(runningMarkPath(m_name));
         return Role::primary;
     }
     m_bus.unregisterObject(QLatin1String(objectPath));
@@ -73,6 +98,14 @@ SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls, QString *err
     if (reply.type() == QDBusMessage::ReplyMessage)
         return Role::forwarded;
     return fail(QStringLiteral("the running Tavikly did not take the links: %1").arg(reply.errorMessage()));
+}
+
+QString SingleInstance::runningMarkPath(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + name + QStringLiteral(".running");
 }
 
 void SingleInstance::receive(const QStringList &urls)

@@ -13,7 +13,11 @@
  * the object "/com/zelmor/Tavik"; a later process hands its links to it and exits. Links
  * arrive as `urlsReceived`, in the order given (an empty list: the application was started
  * again without links); what they may do is decided by whoever handles them (they come from
- * any program of the user's). Main thread only.
+ * any program of the user's).
+ *
+ * The primary instance also holds a lock on its running mark, a file in the user's runtime
+ * folder (runningMarkPath()), for as long as it lives. The "tavikly" launcher starts the
+ * application straight away when nobody holds it, without the bus. Main thread only.
  */
 class SingleInstance : public QObject
 {
@@ -48,6 +52,9 @@ public:
      */
     void receive(const QStringList &urls);
 
+    //! The running mark of the instance named \a name; empty without a runtime folder.
+    [[nodiscard]] static QString runningMarkPath(const QString &name = QLatin1String(serviceName));
+
     //! A link as this application reads it from text, from the bus or from its own arguments.
     [[nodiscard]] static QUrl linkFromText(const QString &text);
 
@@ -58,4 +65,6 @@ private:
     QDBusConnection m_bus;
     QString m_name;
     bool m_registered = false;
+    //! The running mark's descriptor while this instance is primary and holds it.
+    int m_mark = -1;
 };

@@ -2,9 +2,14 @@
 #include "urlscheme/SingleInstance.h"
 
 #include <QDBusConnection>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // The "tavikly" launcher against a running Tavikly played by this test: it owns the bus name
 // on a connection of its own and answers from its event loop, as the application does.
@@ -116,11 +121,14 @@ private Q_SLOTS:
 
     void ownerThatDoesNotTakeTheLinksIsReported()
     {
-        // The name is owned, but nothing answers OpenURLs there.
+        // The name is owned and the running mark held, but nothing answers OpenURLs there.
         QDBusConnection silent = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("silent"));
         QVERIFY(silent.registerService(QLatin1String(SingleInstance::serviceName)));
+        const int mark = ::open(QFile::encodeName(SingleInstance::runningMarkPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(mark >= 0 && ::flock(mark, LOCK_EX | LOCK_NB) == 0);
 
         const Run run = launch({QStringLiteral("tavikly://action/leftHalf")});
+        ::close(mark);
         silent.unregisterService(QLatin1String(SingleInstance::serviceName));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.standardError.startsWith(QLatin1String("tavikly: the running Tavikly did not take the links: ")),

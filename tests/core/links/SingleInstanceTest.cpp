@@ -2,10 +2,15 @@
 #include "urlscheme/SingleInstance.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // Two processes' worth of bus connections in one test: each SingleInstance gets its own.
 class SingleInstanceTest : public QObject
@@ -16,6 +21,17 @@ private:
     static QDBusConnection connection(const QString &name)
     {
         return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    }
+
+    //! Whether someone holds the running mark at \a path, as the launcher asks it.
+    static bool markHeld(const QString &path)
+    {
+        const int mark = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (mark < 0)
+            return false;
+        const bool held = ::flock(mark, LOCK_SH | LOCK_NB) != 0;
+        ::close(mark);
+        return held;
     }
 
 private Q_SLOTS:
@@ -99,15 +115,23 @@ private Q_SLOTS:
         QVERIFY(received.first().first().value<QList<QUrl>>().isEmpty());
     }
 
-    void nameIsFreedWithItsOwner()
+    // The launcher starts the application without the bus when nobody holds the running mark:
+    // the primary instance holds it for as long as it lives.
+    void nameAndRunningMarkAreFreedWithTheirOwner()
     {
         const QString name = QStringLiteral("com.zelmor.Tavik.Test2");
+        const QString mark = SingleInstance::runningMarkPath(name);
+        QCOMPARE(mark, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/com.zelmor.Tavik.Test2.running"));
+        QVERIFY(!markHeld(mark));
         {
             SingleInstance first(connection(QStringLiteral("owner")), name);
             QCOMPARE(first.claim({}), SingleInstance::Role::primary);
+            QVERIFY(markHeld(mark));
         }
+        QVERIFY(!markHeld(mark));
         SingleInstance next(connection(QStringLiteral("next")), name);
         QCOMPARE(next.claim({}), SingleInstance::Role::primary);
+        QVERIFY(markHeld(mark));
     }
 
     void noBusIsReported()

@@ -4,7 +4,6 @@
 #include "AppEnvironment.h"
 #include "AppLog.h"
 #include "AppSettings.h"
-#include "MainWindowContent.h"
 #include "OpenWindowAction.h"
 #include "SceneWindow.h"
 #include "ScreenPlacement.h"
@@ -50,7 +49,9 @@ bool MainWindowScene::open()
 
 QString MainWindowScene::firstPageFile() const
 {
-    return QStringLiteral("MainWindow/views/") + MainWindowContent::pageFile(m_environment.settings().didCompleteOnboarding());
+    // As the window's content chooses its page.
+    return m_environment.settings().didCompleteOnboarding() ? QStringLiteral("MainWindow/views/MainNavigationView.qml")
+                                                            : QStringLiteral("MainWindow/views/OnboardingView.qml");
 }
 
 bool MainWindowScene::make()

@@ -34,7 +34,7 @@ Item {
     Loader {
         id: presentation
 
-        readonly property url page: model.page
+        readonly property url page: model.onboardingComplete ? "MainNavigationView.qml" : "OnboardingView.qml"
 
         objectName: "presentation"
         anchors.fill: parent

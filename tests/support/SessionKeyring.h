@@ -105,11 +105,22 @@ inline int keyItemCount()
 
 inline bool promptIsUp()
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("gcr-prompter")});
-    search.waitForFinished(10000);
-    return !search.readAllStandardOutput().trimmed().isEmpty();
+    // xdotool walks the whole window tree and gives up, printing nothing, on the X error it gets
+    // when a window goes during the walk; under a busy session that happens often enough to read
+    // a prompt that is up as gone. Such a search is run again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), QStringLiteral("gcr-prompter")});
+        search.waitForFinished(10000);
+        const QByteArray found = search.readAllStandardOutput().trimmed();
+        if (!found.isEmpty())
+            return true;
+        if (!search.readAllStandardError().contains("X Error"))
+            return false;
+    }
+    qWarning() << "xdotool could not search the window tree 20 times in a row";
+    return false;
 }
 
 //! What the session holds of the keyring, for a prompt that never came (or never went).

@@ -4,6 +4,7 @@
 #include "AppEnvironment.h"
 #include "AppLog.h"
 #include "AppSettings.h"
+#include "MainWindowContent.h"
 #include "OpenWindowAction.h"
 #include "SceneWindow.h"
 #include "ScreenPlacement.h"
@@ -49,9 +50,7 @@ bool MainWindowScene::open()
 
 QString MainWindowScene::firstPageFile() const
 {
-    // As the window's content chooses its page.
-    return m_environment.settings().didCompleteOnboarding() ? QStringLiteral("MainWindow/views/MainNavigationView.qml")
-                                                            : QStringLiteral("MainWindow/views/OnboardingView.qml");
+    return QStringLiteral("MainWindow/views/") + MainWindowContent::pageFile(m_environment.settings().didCompleteOnboarding());
 }
 
 bool MainWindowScene::make()

@@ -30,8 +30,9 @@ class TavikAppDelegate;
  * opens. Once the main window has drawn its first frame (or hidden before it, or not drawn within
  * notchGrace), the delegate's launch task is started (it starts the modules), the links the
  * process was started with are handed over after that task, the application's icon is set, the
- * menu-bar extra is installed and the notch is staged, so that none of them delays that frame. Links from later starts arrive
- * through openFromLaterStart(). Closing the last window does not quit. Main thread only.
+ * menu-bar extra is installed and the notch is staged, so that none of them delays that frame.
+ * Links from later starts arrive through openFromLaterStart(). Closing the last window does not
+ * quit. Main thread only.
  */
 class TavikApp : public QObject
 {

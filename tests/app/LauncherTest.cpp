@@ -127,7 +127,15 @@ private Q_SLOTS:
         const int mark = ::open(QFile::encodeName(SingleInstance::runningMarkPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(mark >= 0 && ::flock(mark, LOCK_EX | LOCK_NB) == 0);
 
+        // On X11 without a display, an application started in its place would say so instead:
+        // the launcher must find the mark where the application keeps it.
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qunsetenv("DISPLAY");
+        qputenv("QT_QPA_PLATFORM", "xcb");
         const Run run = launch({QStringLiteral("tavikly://action/leftHalf")});
+        qputenv("DISPLAY", display);
+        qputenv("QT_QPA_PLATFORM", platform);
         ::close(mark);
         silent.unregisterService(QLatin1String(SingleInstance::serviceName));
         QCOMPARE(run.exitCode, 1);

@@ -34,7 +34,7 @@ Item {
     Loader {
         id: presentation
 
-        readonly property url page: model.onboardingComplete ? "MainNavigationView.qml" : "OnboardingView.qml"
+        readonly property url page: model.page
 
         objectName: "presentation"
         anchors.fill: parent

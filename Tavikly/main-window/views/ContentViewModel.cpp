@@ -7,6 +7,7 @@
 #include "AppearanceController.h"
 #include "DesignContext.h"
 #include "LaunchOptionRunner.h"
+#include "MainWindowContent.h"
 #include "MainWindowPresenter.h"
 #include "OpenWindowAction.h"
 #include "PermissionService.h"
@@ -96,6 +97,11 @@ QSizeF ContentViewModel::minimumSize() const
 bool ContentViewModel::isOnboardingComplete() const
 {
     return m_environment && m_environment->settings().didCompleteOnboarding();
+}
+
+QString ContentViewModel::page() const
+{
+    return MainWindowContent::pageFile(isOnboardingComplete());
 }
 
 void ContentViewModel::classBegin()

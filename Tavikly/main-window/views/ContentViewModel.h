@@ -42,7 +42,8 @@ class ContentViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QSizeF minimumSize READ minimumSize NOTIFY minimumSizeChanged)
-    Q_PROPERTY(bool onboardingComplete READ isOnboardingComplete NOTIFY minimumSizeChanged)
+    //! The file of the page shown: setup's until onboarding is complete, then the navigation.
+    Q_PROPERTY(QString page READ page NOTIFY minimumSizeChanged)
 
 public:
     static constexpr QSizeF minimumSizeAfterOnboarding{1020, 680};
@@ -65,6 +66,7 @@ public:
     void setShown(bool shown);
     [[nodiscard]] QSizeF minimumSize() const;
     [[nodiscard]] bool isOnboardingComplete() const;
+    [[nodiscard]] QString page() const;
 
     //! The activation work: a fresh permission-refresh token, then now-playing media if set up and running.
     void applicationBecameActive();

@@ -150,7 +150,7 @@ private:
             return false;
         // The notice of the window turned to before may come after the press: the notch stays pinned.
         AtspiDriver::Element button;
-        return AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(driven.notch(), QStringLiteral("push button"), name)).isValid(); }, 3s)
+        return AtspiDriver::waitUntil([&] { return (button = driven.atspi.find(driven.notch(), QStringLiteral("push button"), name)).isValid(); })
             && driven.atspi.doAction(button, QStringLiteral("Press"));
     }
 

@@ -373,15 +373,23 @@ void ClipboardService::requestEncryptor(KeyAttempt attempt)
     if (m_encryptor)
         return;
     if (m_encryptorReader) {
-        if (std::exchange(m_readingKey, true))
+        if (m_readingKey) {
+            // The read under way answers a request, but not a keyring that changed since it
+            // began: its answer may be from before the keyring opened.
+            m_readAgain = m_readAgain || attempt == KeyAttempt::keyringChanged;
             return;
+        }
+        m_readingKey = true;
         QPointer<ClipboardService> self(this);
         m_encryptorReader(attempt, [self](std::shared_ptr<PayloadEncrypting> encryptor) {
             if (!self)
                 return;
             self->m_readingKey = false;
+            const bool readAgain = std::exchange(self->m_readAgain, false);
             if (encryptor)
                 self->adoptEncryptor(std::move(encryptor));
+            else if (readAgain)
+                self->requestEncryptor(KeyAttempt::keyringChanged);
             else
                 self->m_capture->keyWithheld();
         });

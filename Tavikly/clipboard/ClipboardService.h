@@ -116,9 +116,10 @@ public:
     //! Reads the key without waiting: calls its EncryptorRead once, later, on the main thread.
     using EncryptorReader = std::function<void(KeyAttempt, EncryptorRead)>;
     /*!
-     * \brief How requestEncryptor() gets the encryptor instead of a factory: one read at a time.
-     * While it reads, capture asked for follows the clipboard and holds what is copied; the copies
-     * are stored once the key arrives, and dropped when it does not (as if capture had waited).
+     * \brief How requestEncryptor() gets the encryptor instead of a factory: one read at a time;
+     * when a keyring changed during a read that found no key, it is read once more. While it
+     * reads, capture asked for follows the clipboard and holds what is copied; the copies are
+     * stored once the key arrives, and dropped when it does not (as if capture had waited).
      */
     void setEncryptorReader(EncryptorReader reader) { m_encryptorReader = std::move(reader); }
     //! Whether the key is being read (setEncryptorReader).
@@ -298,6 +299,8 @@ private:
     EncryptorFactory m_encryptorFactory;
     EncryptorReader m_encryptorReader;
     bool m_readingKey = false;
+    //! A keyring changed while the key was read: read again if that read finds no key.
+    bool m_readAgain = false;
     //! A stored record and what opening it gave: its item is the list model's row of the same id,
     //! kept while the record's box stays the one it was opened from, so a reload opens only
     //! records it has not opened before.

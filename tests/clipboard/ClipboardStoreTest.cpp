@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <vector>
+
 Q_DECLARE_METATYPE(ClipboardPayload)
 
 namespace
@@ -428,6 +430,45 @@ private Q_SLOTS:
             clipboard.insert(text(QStringLiteral("B")), std::nullopt);
             QCOMPARE(previewsOf(clipboard.items()), QStringList{"B"});
         }
+    }
+
+    void aKeyringThatChangesDuringAReadIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("keyringChanged");
+        QTest::addColumn<bool>("firstReadFindsTheKey");
+        QTest::addColumn<int>("reads");
+        // The read under way may have found the keyring still locked: its answer is stale.
+        QTest::newRow("keyring opened, first read finds none") << true << false << 2;
+        QTest::newRow("keyring opened, first read finds the key") << true << true << 1;
+        // Asked again while reading: the read under way is the answer.
+        QTest::newRow("asked again, first read finds none") << false << false << 1;
+    }
+
+    void aKeyringThatChangesDuringAReadIsReadAgain()
+    {
+        QFETCH(bool, keyringChanged);
+        QFETCH(bool, firstReadFindsTheKey);
+        QFETCH(int, reads);
+        make()->insert(text(QStringLiteral("A")), std::nullopt);
+        ClipboardService clipboard(std::make_unique<ModelContext>(m_container), nullptr, ClipboardRetentionPolicy::standard(), clock());
+        clipboard.reload();
+        std::vector<ClipboardService::EncryptorRead> pending;
+        clipboard.setEncryptorReader([&](ClipboardService::KeyAttempt, ClipboardService::EncryptorRead read) { pending.push_back(std::move(read)); });
+
+        clipboard.requestEncryptor(ClipboardService::KeyAttempt::requested);
+        QCOMPARE(pending.size(), size_t(1));
+        clipboard.requestEncryptor(keyringChanged ? ClipboardService::KeyAttempt::keyringChanged : ClipboardService::KeyAttempt::requested);
+        QCOMPARE(pending.size(), size_t(1));
+
+        pending[0](firstReadFindsTheKey ? std::make_shared<ClipboardCryptoService>(key) : nullptr);
+        QCOMPARE(int(pending.size()), reads);
+        QCOMPARE(clipboard.isReadingKey(), reads == 2);
+        if (reads == 2)
+            pending[1](std::make_shared<ClipboardCryptoService>(key));
+        QCOMPARE(clipboard.encryptor() != nullptr, firstReadFindsTheKey || reads == 2);
+        QCOMPARE(previewsOf(clipboard.items()), clipboard.encryptor() ? QStringList{"A"} : QStringList{});
+        // Once answered, nothing more is read.
+        QCOMPARE(int(pending.size()), reads);
     }
 
     void itemModelHasOneRolePerField()

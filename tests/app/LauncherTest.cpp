@@ -24,9 +24,11 @@ private:
     };
 
     //! Runs the launcher with \a arguments while this process keeps answering the bus.
-    static Run launch(const QStringList &arguments, const QString &program = QStringLiteral(TAVIKLY_LAUNCHER))
+    static Run launch(const QStringList &arguments, const QString &program = QStringLiteral(TAVIKLY_LAUNCHER),
+                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         QSignalSpy finished(&process, &QProcess::finished);
         process.start(program, arguments);
         Run run;
@@ -129,13 +131,10 @@ private Q_SLOTS:
 
         // On X11 without a display, an application started in its place would say so instead:
         // the launcher must find the mark where the application keeps it.
-        const QByteArray display = qgetenv("DISPLAY");
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        qunsetenv("DISPLAY");
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        const Run run = launch({QStringLiteral("tavikly://action/leftHalf")});
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", platform);
+        QProcessEnvironment withoutDisplay = QProcessEnvironment::systemEnvironment();
+        withoutDisplay.remove(QStringLiteral("DISPLAY"));
+        withoutDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const Run run = launch({QStringLiteral("tavikly://action/leftHalf")}, QStringLiteral(TAVIKLY_LAUNCHER), withoutDisplay);
         ::close(mark);
         silent.unregisterService(QLatin1String(SingleInstance::serviceName));
         QCOMPARE(run.exitCode, 1);

@@ -65,7 +65,6 @@ public:
     [[nodiscard]] bool isShown() const { return m_shown; }
     void setShown(bool shown);
     [[nodiscard]] QSizeF minimumSize() const;
-    [[nodiscard]] bool isOnboardingComplete() const;
     [[nodiscard]] QString page() const;
 
     //! The activation work: a fresh permission-refresh token, then now-playing media if set up and running.
@@ -88,6 +87,7 @@ Q_SIGNALS:
     void minimumSizeRequested();
 
 private:
+    [[nodiscard]] bool isOnboardingComplete() const;
     void watch();
     void appearIfReady();
     void applyAppearance();

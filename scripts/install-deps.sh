@@ -9,6 +9,10 @@ packages=(
     build-essential cmake ninja-build pkg-config
     # the linker that keeps linking the test executables cheap; scripts/build-cost
     mold python3
+    # the application's link, which lays its code out in the order a start runs it (cmake/CodeOrder.cmake)
+    lld
+    # scripts/order-code, which records that order
+    valgrind
     # the size check reads the sources' functions and classes with it (scripts/check-sizes)
     universal-ctags
     # Qt 6.4

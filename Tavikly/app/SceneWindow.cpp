@@ -2,6 +2,7 @@
 #include "SceneWindow.h"
 
 #include "AppLog.h"
+#include "ViewMemory.h"
 
 #include "appwindows/QtWindowRegistry.h"
 
@@ -13,10 +14,6 @@
 #include <QQuickWindow>
 
 #include <memory>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 SceneWindow::Window SceneWindow::make(QQmlEngine &engine, const QString &path, const QVariantMap &properties,
                                                 const char *role)
@@ -112,11 +109,8 @@ void SceneWindow::ClosedRelease::release()
         return;
     QObject::disconnect(m_connection);
     m_holder.reset();
-    // What the views held goes back to the engine; what the engine frees goes back to the system,
-    // which a freed heap otherwise keeps for the process.
+    // What the views held goes back to the engine, and what the engine frees to the system.
     m_engine.collectGarbage();
     m_engine.trimComponentCache();
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    ViewMemory::giveBack();
 }

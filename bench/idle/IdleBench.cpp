@@ -407,6 +407,8 @@ struct Results {
     //! Where the memory of the last readings went: Tavikly (and the compared build) closed at rest, CopyQ's server.
     MemoryKinds taviklyClosedKinds;
     MemoryKinds comparedClosedKinds;
+    MemoryKinds taviklyUsedKinds;
+    MemoryKinds comparedUsedKinds;
     MemoryKinds copyqKinds;
 };
 
@@ -447,6 +449,7 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         used = memoryOf(run.pid());
         if (!used)
             return false;
+        (subject == Subject::comparedTavikly ? results.comparedUsedKinds : results.taviklyUsedKinds) = MemoryKinds::of(run.pid());
     } else {
         pause(settle);
         open = memoryOf(run.pid());
@@ -596,6 +599,7 @@ int main(int argc, char *argv[])
     results.bareWindow.print("bare Qt Quick window (Qt's default renderer)");
     results.bareSoftwareWindow.print("bare Qt Quick window (software renderer)");
     results.taviklyClosedKinds.print("tavikly, main window closed, last sample");
+    results.taviklyUsedKinds.print("tavikly, after use, last sample");
     results.copyqKinds.print("CopyQ server, last sample");
 
     const double closedRatio = median(results.taviklyClosed.rss) / median(results.copyq.rss);
@@ -649,6 +653,7 @@ int main(int argc, char *argv[])
         results.comparedOpen.print("compared tavikly, main window open");
         results.comparedUsed.print("compared tavikly, after use, main window closed");
         results.comparedClosedKinds.print("compared tavikly, main window closed, last sample");
+        results.comparedUsedKinds.print("compared tavikly, after use, last sample");
         std::printf("  compared closed RSS / CopyQ server RSS: median %.2f  p95 %.2f\n",
                     median(results.comparedClosed.rss) / median(results.copyq.rss),
                     percentile(results.comparedClosed.rss, 0.95) / percentile(results.copyq.rss, 0.95));

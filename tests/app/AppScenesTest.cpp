@@ -816,6 +816,28 @@ private Q_SLOTS:
         QCOMPARE(scenes.environment().state().selectedSection(), AppSection::permissions);
     }
 
+    // Let go of, the main window takes its fonts along: the wordmark's face, which nothing else
+    // shows, is no longer mapped, though Qt's font cache would keep it for good.
+    void theMainWindowLetGoOfTakesItsFontsAlong()
+    {
+        const auto mapped = [](const QByteArray &file) {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(file);
+        };
+        const QByteArray wordmarkFace = "Inter-MediumItalic";
+        Scenes scenes;
+        scenes.fixture.completeOnboardingBeforeStart();
+        QVERIFY(scenes.launch());
+        const QPointer<QQuickWindow> window = scenes.mainWindow();
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(mapped(wordmarkFace));
+
+        window->close();
+        scenes.fixture.scheduler.advance(SceneWindow::keptWhileClosed + std::chrono::seconds(1));
+        QVERIFY(!window);
+        QTRY_VERIFY(!mapped(wordmarkFace));
+    }
+
     // Without a tray, the icon's menu is not made, nor anything else of Qt Widgets; an X tray
     // that starts later shows it at the icon's first context click, with its two commands.
     void theTrayMenuWaitsForATrayToShowIt()

@@ -10,14 +10,11 @@
 #include "NotchPages.h"
 #include "PackageServices.h"
 #include "TavikNotchController.h"
+#include "ViewMemory.h"
 
 #include <QJSEngine>
 #include <QPointer>
 #include <QQmlEngine>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 NotchViewServices::NotchViewServices(TavikNotchController &controller, AppServices &environment, QObject *parent)
     : QObject(parent)
@@ -232,12 +229,12 @@ void NotchViewServices::updateCompactContent()
     Q_EMIT sizesChanged();
 }
 
-void NotchViewServices::shellLetGo(QObject *view)
+void NotchViewServices::viewsLetGo(QObject *view)
 {
     QQmlEngine *engine = qmlEngine(view);
     if (!engine)
         return;
-    // The shell's objects go on a later turn (deleteLater); what scripts held of them is collected
+    // The views' objects go on a later turn (deleteLater); what scripts held of them is collected
     // after that, and the types they used are dropped once those are gone too.
     Scheduler &scheduler = m_environment.scheduler();
     scheduler.post([&scheduler, engine = QPointer<QQmlEngine>(engine)] {
@@ -248,10 +245,7 @@ void NotchViewServices::shellLetGo(QObject *view)
             if (!engine)
                 return;
             engine->trimComponentCache();
-#ifdef __GLIBC__
-            // Freed in the middle of the heap, it would stay the process's own.
-            malloc_trim(0);
-#endif
+            ViewMemory::giveBack();
         });
     });
 }

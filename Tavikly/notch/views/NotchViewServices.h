@@ -139,11 +139,12 @@ public:
     //! A press on the resting notch from an assistive technology: as a click on it.
     Q_INVOKABLE void activate();
     /*!
-     * The open view has let go of its shell (\a view, in its engine): once the objects scripts
-     * held are gone, the engine drops the types nothing uses and the heap gives its free memory
-     * back to the system, on later turns of the scheduler.
+     * The notch's view (\a view, in its engine) has let go of what it showed, its shell or a
+     * track's announcement: once the objects scripts held are gone, the engine drops the types
+     * nothing uses, and the fonts and the heap's free memory go back to the system, on later
+     * turns of the scheduler.
      */
-    Q_INVOKABLE void shellLetGo(QObject *view);
+    Q_INVOKABLE void viewsLetGo(QObject *view);
 
 Q_SIGNALS:
     void highlightedDropTargetChanged();

@@ -135,6 +135,11 @@ Item {
         }
         Accessible.role: Accessible.Grouping
         Accessible.name: objectName
+        // Faded out, the announcement's drawing and the wider window it needed are let go of.
+        onVisibleChanged: {
+            if (!visible && root.services)
+                root.services.viewsLetGo(root)
+        }
 
         Item {
             anchors.fill: parent
@@ -165,7 +170,7 @@ Item {
             asynchronous: root.shown !== "shell"
             onActiveChanged: {
                 if (!active && root.services)
-                    root.services.shellLetGo(root)
+                    root.services.viewsLetGo(root)
             }
 
             sourceComponent: DismissFade {

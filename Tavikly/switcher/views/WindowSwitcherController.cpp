@@ -7,6 +7,7 @@
 #include "WindowPreviewService.h"
 #include "WindowSwitcherItemModel.h"
 #include "WindowSwitcherPanel.h"
+#include "ViewMemory.h"
 
 #include "screens/Screens.h"
 #include "windowserver/ModifierState.h"
@@ -16,10 +17,6 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QtMath>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace
 {
@@ -333,11 +330,8 @@ void WindowSwitcherController::shrinkKeptPictures(qsizetype from)
         return;
     }
     m_shrink = {};
-#ifdef __GLIBC__
-    // The pictures and what the drawing held were large blocks freed in the middle of the heap:
-    // given back to the system here, or the process keeps them as its own.
-    malloc_trim(0);
-#endif
+    // The pictures and what the drawing held were large blocks freed in the middle of the heap.
+    ViewMemory::giveBack();
 }
 
 void WindowSwitcherController::showStaticPanel()

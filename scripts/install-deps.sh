@@ -27,8 +27,8 @@ packages=(
     libxcb-xfixes0-dev libxcb-res0-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     # the shapes the tests read back (SHAPE GetRectangles)
     libxcb-shape0-dev
-    # crypto, keyring, journal; libssl-dev for the tests' certificates and a bench's peer
-    libgcrypt20-dev libssl-dev libsecret-1-dev libsystemd-dev
+    # crypto (also of the keyring's sessions), journal; libssl-dev for the tests' certificates and a bench's peer
+    libgcrypt20-dev libssl-dev libsystemd-dev
     # the object store's statements (Qt's SQLite driver uses the same system library)
     libsqlite3-dev
     # launching desktop entries (GIO); gio opens links through the desktop entry in tests
@@ -41,6 +41,7 @@ packages=(
     x11-apps
     # a script's copy, as the clipboard tests make one (tests/clipboard)
     xclip
+    # the keyring the tests use, and secret-tool, the program that meets the application there
     gnome-keyring libsecret-tools
     # the idle benchmark's peer (bench/idle)
     copyq

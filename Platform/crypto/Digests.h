@@ -8,7 +8,7 @@
 /*!
  * \brief SHA-256, HMAC-SHA-256 and HKDF-SHA-256 over libgcrypt, and random bytes from the kernel.
  *
- * libgcrypt, not OpenSSL's libgcrypt: libsecret and libsystemd map it into the process anyway.
+ * libgcrypt, not OpenSSL's libcrypto: libsystemd maps it into the process anyway.
  * Every function throws CryptoError when libgcrypt fails, which it does only when it is broken
  * or out of memory. Safe to call from any thread.
  */

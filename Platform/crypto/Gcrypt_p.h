@@ -12,8 +12,9 @@ namespace Gcrypt
 /*!
  * \brief Makes libgcrypt usable; cheap after the first call.
  *
- * Only the version check: the library is shared with libsecret, which installs its own secure
- * memory and ends the initialisation itself when it opens a session, and must still find it open.
+ * Only the version check: the library is shared with libsystemd, which ends the initialisation
+ * itself should it ever need the library, and must find it open then. Nothing here asks for
+ * libgcrypt's secure memory.
  */
 inline void ready()
 {

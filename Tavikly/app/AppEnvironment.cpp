@@ -45,7 +45,7 @@
 #include "events/X11GestureEventSource.h"
 #include "hotkeys/X11GlobalHotKeys.h"
 #include "hotkeys/X11KeySymbols.h"
-#include "keychain/LibsecretStore.h"
+#include "keychain/SecretServiceStore.h"
 #include "loginitem/XdgAutostartLoginItem.h"
 #include "log/Log.h"
 #include "ModelContainerFactory.h"
@@ -137,7 +137,7 @@ void AppEnvironment::makeSystem()
     m_keystrokes = givenOr(m_system.keystrokes, m_ownedKeystrokes, [&] { return std::make_unique<XTestKeystrokePoster>(display); });
     m_modifierState = givenOr(m_system.modifierState, m_ownedModifierState, [&] { return std::make_unique<X11ModifierState>(display); });
     m_keySymbols = givenOr(m_system.keySymbols, m_ownedKeySymbols, [&] { return std::make_unique<X11KeySymbols>(display); });
-    m_keyring = givenOr(m_system.clipboardKeyring, m_ownedKeyring, [] { return std::make_unique<LibsecretStore>(); });
+    m_keyring = givenOr(m_system.clipboardKeyring, m_ownedKeyring, [] { return std::make_unique<SecretServiceStore>(); });
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
 }
 

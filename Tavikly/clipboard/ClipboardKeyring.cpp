@@ -38,7 +38,7 @@ ClipboardKeyring::Attempt ClipboardKeyring::attemptFrom(const SecretStore::Looku
 {
     ClipboardCryptoService::KeyLookup lookup = ClipboardCryptoService::obtainKey(m_store, found);
     // A prompt still up when the key came some other way stays: the keyring cannot take it down
-    // safely (see LibsecretStore), and it is still listened to, so no second one is asked for.
+    // safely (see SecretServiceStore), and it is still listened to, so no second one is asked for.
     if (lookup.status == ClipboardCryptoService::KeyLookup::Status::ready)
         return {std::make_shared<ClipboardCryptoService>(lookup.key), false, {}};
     const bool locked = lookup.status == ClipboardCryptoService::KeyLookup::Status::locked;

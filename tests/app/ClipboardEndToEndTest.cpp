@@ -8,7 +8,7 @@
 #include "X11Fixture.h"
 
 #include "defaults/JsonFileDefaults.h"
-#include "keychain/LibsecretStore.h"
+#include "keychain/SecretServiceStore.h"
 #include "ModelContainerFactory.h"
 #include "objectstore/ModelContext.h"
 #include "pasteboard/X11Pasteboard.h"
@@ -122,7 +122,7 @@ private Q_SLOTS:
         X11Fixture &x11 = driven.x11;
         // The application has made its key by now (before its window); the test reads it too.
         std::unique_ptr<ClipboardCryptoService> crypto;
-        LibsecretStore keyring;
+        SecretServiceStore keyring;
         QVERIFY(X11Fixture::waitFor([&] {
             try {
                 crypto = std::make_unique<ClipboardCryptoService>(keyring);

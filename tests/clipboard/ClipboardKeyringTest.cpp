@@ -13,7 +13,7 @@
 #include "MemoryLogSink.h"
 #include "TavikErrorTesting.h"
 
-#include "keychain/LibsecretStore.h"
+#include "keychain/SecretServiceStore.h"
 
 #include "SessionKeyring.h"
 #include "X11Fixture.h"
@@ -36,7 +36,7 @@ const ClipboardPayload payload{ClipboardKind::text, QStringLiteral("one-time cod
 //! The clipboard's encryptor as the application makes it, over the session's keyring.
 ClipboardCryptoService sessionEncryptor()
 {
-    LibsecretStore keyring;
+    SecretServiceStore keyring;
     return ClipboardCryptoService(keyring);
 }
 
@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    LibsecretStore m_store;
+    SecretServiceStore m_store;
     std::vector<std::function<void()>> m_held;
 };
 
@@ -228,7 +228,7 @@ private Q_SLOTS:
         const QDBusObjectPath collection = defaultCollection();
         QVERIFY(lock(collection));
 
-        LibsecretStore store;
+        SecretServiceStore store;
         QCOMPARE(store.find(service, account).status, SecretStore::Lookup::Status::locked);
         int answers = 0;
         auto request = store.requestAccess(service, account, [&](bool) { ++answers; });

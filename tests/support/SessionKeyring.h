@@ -54,15 +54,27 @@ inline const QDBusArgument &operator>>(const QDBusArgument &argument, WireSecret
     return argument;
 }
 
-inline QString secretTool(const QStringList &arguments, QByteArray *output = nullptr)
+/*!
+ * Runs secret-tool with \a arguments, \a input on its standard input (what `store` stores), and
+ * gives what it printed in \a output. Empty when it succeeded, else what went wrong: `lookup`
+ * fails without a word when there is no item.
+ */
+inline QString secretTool(const QStringList &arguments, QByteArray *output = nullptr, const QByteArray &input = {})
 {
     QProcess process;
     process.start(QStringLiteral("secret-tool"), arguments);
+    if (!process.waitForStarted(10000))
+        return QStringLiteral("secret-tool did not start");
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(10000))
         return QStringLiteral("secret-tool did not finish");
     if (output)
         *output = process.readAllStandardOutput();
-    return process.exitCode() == 0 ? QString() : QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return {};
+    const QString error = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return error.isEmpty() ? QStringLiteral("secret-tool failed (exit status %1)").arg(process.exitCode()) : error;
 }
 
 //! The stored key as `secret-tool lookup` prints it: the raw bytes; empty when there is none.
@@ -90,10 +102,10 @@ inline QDBusObjectPath defaultCollection()
     return reply.value();
 }
 
-//! Items with the key's attributes, locked or not; the search unlocks nothing.
-inline int keyItemCount()
+//! Items with \a itemService and \a itemAccount among their attributes, locked or not; the search unlocks nothing.
+inline int itemCount(const QString &itemService, const QString &itemAccount)
 {
-    const QMap<QString, QString> attributes{{QStringLiteral("service"), service}, {QStringLiteral("account"), account}};
+    const QMap<QString, QString> attributes{{QStringLiteral("service"), itemService}, {QStringLiteral("account"), itemAccount}};
     const QDBusMessage reply = secretService().call(QStringLiteral("SearchItems"), QVariant::fromValue(attributes));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
         qWarning() << "Searching the keyring failed:" << reply.errorName() << reply.errorMessage();
@@ -101,6 +113,12 @@ inline int keyItemCount()
     }
     return int(qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)).size()
                + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).size());
+}
+
+//! Items with the key's attributes.
+inline int keyItemCount()
+{
+    return itemCount(service, account);
 }
 
 inline bool promptIsUp()

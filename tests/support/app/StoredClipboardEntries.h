@@ -7,7 +7,7 @@
 #include "AppSettings.h"
 
 #include "defaults/JsonFileDefaults.h"
-#include "keychain/LibsecretStore.h"
+#include "keychain/SecretServiceStore.h"
 #include "objectstore/ModelContext.h"
 
 #include <QStringList>
@@ -27,7 +27,7 @@ inline bool storeClipboardEntries(const QStringList &texts, const std::optional<
     if (!defaults.synchronize())
         return false;
     const auto container = ModelContainerFactory::make(false);
-    LibsecretStore keyring;
+    SecretServiceStore keyring;
     ClipboardService clipboard(std::make_unique<ModelContext>(container), std::make_shared<ClipboardCryptoService>(keyring),
                                ClipboardRetentionPolicy::standard());
     for (const QString &text : texts)

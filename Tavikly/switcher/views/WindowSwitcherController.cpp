@@ -3,11 +3,11 @@
 
 #include "AppSettings.h"
 #include "KeyChord.h"
+#include "ViewMemory.h"
 #include "WindowCatalogService.h"
 #include "WindowPreviewService.h"
 #include "WindowSwitcherItemModel.h"
 #include "WindowSwitcherPanel.h"
-#include "ViewMemory.h"
 
 #include "screens/Screens.h"
 #include "windowserver/ModifierState.h"
@@ -330,7 +330,8 @@ void WindowSwitcherController::shrinkKeptPictures(qsizetype from)
         return;
     }
     m_shrink = {};
-    // The pictures and what the drawing held were large blocks freed in the middle of the heap.
+    // The pictures and what the drawing held were large blocks freed in the middle of the heap;
+    // the panel's fonts go with them.
     ViewMemory::giveBack();
 }
 

@@ -16,6 +16,25 @@ if(TAVIK_CODE_ORDER)
     endif()
 endif()
 
+# lld 15 and later also pack the program's relative relocations (DT_RELR, which glibc 2.36 reads
+# and lld 15 marks as glibc asks): a table of some 500 KiB that the loader reads at every start
+# and the process then keeps mapped becomes one of 5 KiB (record 122). Debian 12's lld is 14; the
+# compiler finds a newer one through its -B folder.
+if(TAVIK_CODE_ORDER AND TAVIK_HAVE_LINKER_lld)
+    find_program(TAVIK_LLD_PACKING ld.lld PATHS /usr/lib/llvm-19/bin /usr/lib/llvm-18/bin /usr/lib/llvm-17/bin
+        /usr/lib/llvm-16/bin /usr/lib/llvm-15/bin NO_DEFAULT_PATH DOC "An lld of version 15 or later")
+    if(TAVIK_LLD_PACKING)
+        cmake_path(GET TAVIK_LLD_PACKING PARENT_PATH tavik_lld_folder)
+        # An lld that does not know the option only warns.
+        set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=lld "-B${tavik_lld_folder}/" "LINKER:--fatal-warnings")
+        check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" TAVIK_HAVE_PACKED_RELOCATIONS)
+        unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    endif()
+    if(NOT TAVIK_HAVE_PACKED_RELOCATIONS)
+        message(STATUS "tavikly-app keeps its relocations unpacked: lld 15 is not installed (scripts/install-deps.sh)")
+    endif()
+endif()
+
 #! Links \a target with lld in the order of cmake/code-order.txt; functions it does not name
 #! (new since it was written) follow in the compiler's order.
 function(tavik_order_code target)
@@ -25,5 +44,8 @@ function(tavik_order_code target)
     set(order "${PROJECT_SOURCE_DIR}/cmake/code-order.txt")
     target_link_options(${target} PRIVATE -fuse-ld=lld "LINKER:--symbol-ordering-file=${order}"
         "LINKER:--no-warn-symbol-ordering")
+    if(TAVIK_HAVE_PACKED_RELOCATIONS)
+        target_link_options(${target} PRIVATE "-B${tavik_lld_folder}/" "LINKER:-z,pack-relative-relocs")
+    endif()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order}")
 endfunction()

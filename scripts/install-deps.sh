@@ -9,8 +9,9 @@ packages=(
     build-essential cmake ninja-build pkg-config
     # the linker that keeps linking the test executables cheap; scripts/build-cost
     mold python3
-    # the application's link, which lays its code out in the order a start runs it (cmake/CodeOrder.cmake)
-    lld
+    # the application's link, which lays its code out in the order a start runs it and (lld 15) packs
+    # its relocations (cmake/CodeOrder.cmake)
+    lld lld-15
     # scripts/order-code, which records that order
     valgrind
     # the size check reads the sources' functions and classes with it (scripts/check-sizes)

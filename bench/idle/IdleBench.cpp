@@ -204,14 +204,19 @@ public:
         again.setProcessEnvironment(m_process.processEnvironment());
         again.setProcessChannelMode(QProcess::ForwardedChannels);
         again.start(m_process.program(), links);
-        if (!again.waitForFinished(20000) || again.exitCode() != 0)
-            return false;
-        return X11Fixture::waitFor(
-            [&] {
-                m_window = subjectWindow();
-                return m_window != XCB_WINDOW_NONE && m_x11.isViewable(m_window);
-            },
-            windowDeadline);
+        // Each way of failing is told apart: a launcher that hangs or fails, a process gone, a window never shown.
+        if (!again.waitForFinished(20000))
+            return failed(isStarted() ? "the second start did not end within 20 s" : "the second start did not end, and the first process is gone");
+        if (again.exitStatus() != QProcess::NormalExit || again.exitCode() != 0)
+            return failed(qPrintable(QStringLiteral("the second start ended with %1").arg(again.exitCode())));
+        if (X11Fixture::waitFor(
+                [&] {
+                    m_window = subjectWindow();
+                    return m_window != XCB_WINDOW_NONE && m_x11.isViewable(m_window);
+                },
+                windowDeadline))
+            return true;
+        return failed(isStarted() ? "the second start ended, but no main window showed" : "the second start ended, and the process is gone");
     }
 
     /*!
@@ -431,8 +436,13 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         pause(settle);
         closed = memoryOf(run.pid());
         (subject == Subject::comparedTavikly ? results.comparedClosedKinds : results.taviklyClosedKinds) = MemoryKinds::of(run.pid());
-        if (!closed || !run.openWindow()) {
-            std::fprintf(stderr, "tavik-idle-bench: Tavikly's main window did not open again\n");
+        if (!closed) {
+            std::fprintf(stderr, "tavik-idle-bench: %s: its memory could not be read at rest (%s)\n", nameOf(subject),
+                         run.isStarted() ? "still running" : "the process is gone");
+            return false;
+        }
+        if (!run.openWindow()) {
+            std::fprintf(stderr, "tavik-idle-bench: %s: its main window did not open again\n", nameOf(subject));
             return false;
         }
         pause(settle);
@@ -441,7 +451,7 @@ bool measure(Subject subject, X11Fixture &x11, std::chrono::seconds settle, std:
         x11.startXterm();
         x11.startXterm();
         if (!open || !run.use()) {
-            std::fprintf(stderr, "tavik-idle-bench: Tavikly could not be used as a user would\n");
+            std::fprintf(stderr, "tavik-idle-bench: %s could not be used as a user would\n", nameOf(subject));
             return false;
         }
         // What it keeps after use, once what it lets go of a while after closing has gone.

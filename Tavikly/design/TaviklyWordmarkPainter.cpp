@@ -44,10 +44,13 @@ void boxBlurPass(QImage &image, int radius, bool horizontal)
     const int height = image.height();
     const int lines = horizontal ? height : width;
     const int length = horizontal ? width : height;
+    // Addressed from the first pixel: scanLine() checks for sharing on every call.
+    QRgb *const pixels = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     std::vector<QRgb> line(static_cast<size_t>(length));
     for (int l = 0; l < lines; ++l) {
         auto at = [&](int i) -> QRgb & {
-            return horizontal ? reinterpret_cast<QRgb *>(image.scanLine(l))[i] : reinterpret_cast<QRgb *>(image.scanLine(i))[l];
+            return horizontal ? pixels[l * stride + i] : pixels[i * stride + l];
         };
         for (int i = 0; i < length; ++i)
             line[size_t(i)] = at(i);

@@ -26,6 +26,7 @@
 #include "../NewUserSettings.h"
 #include "../ProcessCpu.h"
 #include "../ProcessMemory.h"
+#include "../ProcessProgram.h"
 #include "../ProcessTree.h"
 #include "MemoryKinds.h"
 #include "FakeMprisPlayer.h"
@@ -553,10 +554,19 @@ int main(int argc, char *argv[])
     if (!comparedLauncher.isEmpty())
         subjects.insert(subjects.begin() + 1, Subject::comparedTavikly);
     // Warm-up: each subject once, until it is up, so that no sample pays for a cold start.
+    QString taviklyProgram;
     for (Subject subject : subjects) {
         Run run(subject, x11);
         if (!run.isStarted())
             return 1;
+        // Two builds that start one program would be compared with themselves.
+        if (subject == Subject::tavikly)
+            taviklyProgram = programOf(run.pid());
+        if (subject == Subject::comparedTavikly && programOf(run.pid()) == taviklyProgram) {
+            std::fprintf(stderr, "tavik-idle-bench: %s starts %s, as this build's launcher does: build the compared launcher in its own build tree\n",
+                         qPrintable(comparedLauncher), qPrintable(taviklyProgram));
+            return 1;
+        }
         pause(std::chrono::seconds(2));
     }
 

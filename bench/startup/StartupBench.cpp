@@ -19,6 +19,7 @@
 #include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../ProcessMemory.h"
+#include "../ProcessProgram.h"
 #include "../XDamage.h"
 #include "PrivateXdgFolders.h"
 #include "RendererChoice.h"
@@ -65,6 +66,7 @@ struct Start {
     double mapped = -1; //!< milliseconds from spawning to the main window's MapNotify
     double drawn = -1; //!< milliseconds from spawning to the main window's first damage
     double residentMiB = -1;
+    QString program; //!< the program that drew the window
 };
 
 class Display
@@ -232,6 +234,7 @@ Start measure(Display &display, const QTemporaryDir &home, const QString &progra
     timer.start();
     process.start(program, arguments);
     if (process.waitForStarted(deadlineMs) && display.waitForFirstFrame(process.processId(), title, timer, start)) {
+        start.program = programOf(process.processId());
         QThread::msleep(idleSettleMs);
         start.residentMiB = memoryOf(process.processId()).value_or(Memory{-1, -1}).rssMiB;
     } else {
@@ -326,11 +329,22 @@ bool runRounds(Display &display, std::vector<Subject> &subjects, int runs, bool 
             QDir(cacheFolder(*subject.home)).removeRecursively();
         return measure(display, *subject.home, subject.program, subject.arguments, subject.title, subject.variables);
     };
+    std::map<QString, const Subject *> taviklyPrograms;
     for (Subject &subject : subjects) {
-        if (run(subject).drawn < 0) {
+        const Start start = run(subject);
+        if (start.drawn < 0) {
             std::fprintf(stderr, "tavik-startup-bench: %s did not draw its window in the warm-up\n", subject.what);
             return false;
         }
+        // Two builds that start one program would be compared with themselves.
+        if (subject.title != QLatin1String("Tavikly"))
+            continue;
+        if (const auto same = taviklyPrograms.find(start.program); same != taviklyPrograms.end()) {
+            std::fprintf(stderr, "tavik-startup-bench: %s and %s both start %s: build the compared launcher in its own build tree\n",
+                         qPrintable(same->second->program), qPrintable(subject.program), qPrintable(start.program));
+            return false;
+        }
+        taviklyPrograms.emplace(start.program, &subject);
     }
     for (int round = 0; round < runs; ++round) {
         for (size_t turn = 0; turn < subjects.size(); ++turn) {

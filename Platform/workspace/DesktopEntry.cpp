@@ -7,18 +7,15 @@
 #include <QLoggingCategory>
 #include <QSet>
 
-#include <gio/gdesktopappinfo.h>
+#include <glib.h>
 
+#include <cstring>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcWorkspace, "tavikly.platform.workspace", QtInfoMsg)
 
 namespace
 {
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 std::optional<QString> takeString(gchar *value)
 {
     if (!value)
@@ -33,6 +30,42 @@ std::optional<QString> takeString(gchar *value)
 bool boolean(GKeyFile *file, const char *key)
 {
     return g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+}
+
+bool installed(const char *program)
+{
+    gchar *found = g_find_program_in_path(program);
+    g_free(found);
+    return found != nullptr;
+}
+
+enum class Launchability { launchable, notInstalledHere, broken };
+
+// As GIO judges an entry before it would launch it (its desktop entries' loading), with GLib alone:
+// the entry's group comes first, TryExec when given names an installed program, and Exec when
+// given parses as a command line whose program is installed.
+Launchability launchability(GKeyFile *file)
+{
+    gchar *start = g_key_file_get_start_group(file);
+    const bool entryFirst = start && std::strcmp(start, G_KEY_FILE_DESKTOP_GROUP) == 0;
+    g_free(start);
+    if (!entryFirst)
+        return Launchability::broken;
+    if (const auto tryExec = takeString(g_key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC, nullptr));
+        tryExec && !installed(QFile::encodeName(*tryExec).constData())) {
+        // The entry's own way of saying "not installed here".
+        return Launchability::notInstalledHere;
+    }
+    gchar *exec = g_key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr);
+    bool runs = true;
+    if (exec && exec[0] != '\0') {
+        gint argc = 0;
+        gchar **argv = nullptr;
+        runs = g_shell_parse_argv(exec, &argc, &argv, nullptr) && argc > 0 && installed(argv[0]);
+        g_strfreev(argv);
+    }
+    g_free(exec);
+    return runs ? Launchability::launchable : Launchability::broken;
 }
 
 // An entry is read again whenever its file changes; one line per broken file is enough.
@@ -64,7 +97,7 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
     if (!DesktopId::isValid(id))
         return std::nullopt;
 
-    // What this entry and GIO's check below read of it; a group after the entry's own, or keys
+    // What this entry and the check below read of it; a group after the entry's own, or keys
     // nobody reads, are never parsed, however large.
     static const QList<QByteArray> keys{G_KEY_FILE_DESKTOP_KEY_TYPE,      G_KEY_FILE_DESKTOP_KEY_NAME,
                                         G_KEY_FILE_DESKTOP_KEY_HIDDEN,    G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY,
@@ -92,22 +125,18 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
     if (entry.deleted)
         return entry;
 
-    // Links and directories are not applications; GIO also refuses an entry whose program is
-    // not installed (TryExec, Exec) or whose Exec line does not parse.
+    // Links and directories are not applications; neither is an entry whose program is not
+    // installed (TryExec, Exec) or whose Exec line does not parse, which GIO would not launch.
     const std::optional<QString> type = takeString(
         g_key_file_get_string(file.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
     if (type != QLatin1String(G_KEY_FILE_DESKTOP_TYPE_APPLICATION))
         return std::nullopt;
-    const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(g_desktop_app_info_new_from_keyfile(file.get()));
-    if (!info) {
-        // TryExec naming a missing program is the entry's own way of saying "not installed here".
-        if (const auto tryExec = takeString(g_key_file_get_string(file.get(), G_KEY_FILE_DESKTOP_GROUP,
-                                                                  G_KEY_FILE_DESKTOP_KEY_TRY_EXEC, nullptr))) {
-            gchar *program = g_find_program_in_path(QFile::encodeName(*tryExec).constData());
-            g_free(program);
-            if (!program)
-                return std::nullopt;
-        }
+    switch (launchability(file.get())) {
+    case Launchability::launchable:
+        break;
+    case Launchability::notInstalledHere:
+        return std::nullopt;
+    case Launchability::broken:
         warnOnce(path, QStringLiteral("its program is not installed or its Exec line is malformed"));
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include "bundle/Bundle.h"
 #include "workspace/DesktopEntry.h"
 #include "workspace/DesktopEntryCache.h"
+#include "workspace/GioLaunching.h"
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"
 
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 
-#include <gio/gdesktopappinfo.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xcb_icccm.h>
@@ -93,10 +93,6 @@ QString localHostName()
     gethostname(host, sizeof host - 1);
     return QString::fromLocal8Bit(host);
 }
-
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 } // namespace
 
 struct X11SystemWorkspace::Private {
@@ -106,16 +102,7 @@ struct X11SystemWorkspace::Private {
     xcb_ewmh_connection_t ewmh{};
     bool ready = false;
     DesktopEntryCache entries;
-    // GIO announces every launch on the session bus through its shared connection and drops its
-    // reference afterwards; without one held here, each launch would connect and authenticate
-    // anew (several milliseconds, which a workspace launch pays per entry).
-    GDBusConnection *sessionBus = nullptr;
-
-    void holdSessionBus()
-    {
-        if (!sessionBus)
-            sessionBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    }
+    GioLaunching gio;
 
     // Reply functions take an error out-parameter so that errors (a window that went away
     // between two requests) are dropped here instead of piling up in the event queue.
@@ -244,8 +231,6 @@ X11SystemWorkspace::X11SystemWorkspace(const XcbDisplay &display)
 
 X11SystemWorkspace::~X11SystemWorkspace()
 {
-    if (d->sessionBus)
-        g_object_unref(d->sessionBus);
     if (d->ready)
         xcb_ewmh_connection_wipe(&d->ewmh);
 }
@@ -357,20 +342,9 @@ bool X11SystemWorkspace::openApplication(const QUrl &url)
     }
     // GIO reads the file itself; the check first keeps a FIFO or device put there since the
     // list was made from stopping us inside GIO.
-    const std::optional<DesktopEntry> entry = d->entries.entry(path);
-    const std::unique_ptr<GDesktopAppInfo, ObjectUnref> info(
-        entry ? g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()) : nullptr);
-    if (!info) {
-        qCWarning(lcWorkspace, "Cannot launch %s: it is no longer a launchable application", qPrintable(path));
-        return false;
-    }
-    d->holdSessionBus();
-    const std::unique_ptr<GAppLaunchContext, ObjectUnref> context(g_app_launch_context_new());
-    GError *error = nullptr;
-    if (!g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error)) {
-        qCWarning(lcWorkspace, "Cannot launch %s: %s", qPrintable(path), error ? error->message : "unknown error");
-        if (error)
-            g_error_free(error);
+    QString error = QStringLiteral("it is no longer a launchable application");
+    if (!d->entries.entry(path) || !d->gio.launchEntry(QFile::encodeName(path), &error)) {
+        qCWarning(lcWorkspace, "Cannot launch %s: %s", qPrintable(path), qPrintable(error));
         return false;
     }
     return true;
@@ -406,14 +380,9 @@ bool X11SystemWorkspace::openURL(const QUrl &url)
         qCWarning(lcWorkspace, "Not a URL that can be opened: %s", qPrintable(url.toDisplayString()));
         return false;
     }
-    const QByteArray uri = url.toEncoded();
-    d->holdSessionBus();
-    const std::unique_ptr<GAppLaunchContext, ObjectUnref> context(g_app_launch_context_new());
-    GError *error = nullptr;
-    if (!g_app_info_launch_default_for_uri(uri.constData(), context.get(), &error)) {
-        qCWarning(lcWorkspace, "Cannot open %s: %s", qPrintable(url.toDisplayString()), error ? error->message : "unknown error");
-        if (error)
-            g_error_free(error);
+    QString error;
+    if (!d->gio.openUri(url.toEncoded(), &error)) {
+        qCWarning(lcWorkspace, "Cannot open %s: %s", qPrintable(url.toDisplayString()), qPrintable(error));
         return false;
     }
     return true;

@@ -209,7 +209,8 @@ private Q_SLOTS:
 
     // First of the cases, while the process has loaded no other window: what the main window
     // reaches at start, setup or the dashboard, is drawn on the templates and loads no controls
-    // style (their plugins are most of the start's QML reading and stay mapped for good).
+    // style (their plugins are most of the start's QML reading and stay mapped for good), and the
+    // start maps no GIO, which only launching needs (loaded then, and kept for good).
     void theMainWindowLoadsNoControlsStyle()
     {
         const auto stylesLoaded = [] {
@@ -218,7 +219,7 @@ private Q_SLOTS:
                 return QStringLiteral("unreadable");
             QStringList found;
             for (const QByteArray &line : maps.readAll().split('\n')) {
-                if (line.contains("qtquickcontrols2") && line.contains("styleplugin"))
+                if ((line.contains("qtquickcontrols2") && line.contains("styleplugin")) || line.contains("/libgio-2.0.so"))
                     found.append(QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1)));
             }
             found.removeDuplicates();

@@ -16,7 +16,7 @@
 
 namespace
 {
-// "true" is on every PATH, so GIO takes these as launchable.
+// "true" is on every PATH, so these are launchable.
 QByteArray entryNamed(const QByteArray &name)
 {
     return "[Desktop Entry]\nType=Application\nExec=true\nName=" + name + "\n";
@@ -210,6 +210,35 @@ private Q_SLOTS:
         DesktopEntryCache cache;
         QVERIFY(!cache.entry(broken));
         QCOMPARE(cache.entry(good)->name, QStringLiteral("Good"));
+    }
+
+    // An entry is listed only when it could be launched: its programs installed, its Exec line a
+    // command line. A TryExec naming a missing program is silent (not installed here); the rest
+    // of the refusals are reported.
+    void onlyLaunchableEntriesAreListed_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("installed program") << QByteArray("Exec=true") << true << false;
+        QTest::newRow("quoted program, arguments and field codes") << QByteArray("Exec=\"sh\" -c 'true' %U") << true << false;
+        QTest::newRow("installed TryExec") << QByteArray("TryExec=sh\nExec=true") << true << false;
+        QTest::newRow("no Exec") << QByteArray() << true << false;
+        QTest::newRow("missing program") << QByteArray("Exec=tavik-no-such-program --flag") << false << true;
+        QTest::newRow("unbalanced quote") << QByteArray("Exec=sh \"-c") << false << true;
+        QTest::newRow("missing TryExec") << QByteArray("TryExec=tavik-no-such-program\nExec=true") << false << false;
+    }
+
+    void onlyLaunchableEntriesAreListed()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(bool, listed);
+        QFETCH(bool, reported);
+        const QString path = freshEntry();
+        writeAll(path, "[Desktop Entry]\nType=Application\nName=Entry\n" + keys + '\n');
+        if (reported)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Skipping desktop entry .*: its program is not installed or its Exec line is malformed$")));
+        QCOMPARE(DesktopEntryCache().entry(path).has_value(), listed);
     }
 
     void entryOverTheBoundIsNotRead()

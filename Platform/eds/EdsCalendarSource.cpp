@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eds/EdsCalendarSource.h"
 #include "eds/SystemCalendarSource.h"
+#include "errors/GErrorMessage.h"
 #include "text/DisplayText.h"
 
 #include <libecal/libecal.h>
@@ -58,11 +59,7 @@ private:
 //! The message of \a error, which it frees.
 QString takeMessage(GError *error)
 {
-    if (!error)
-        return QStringLiteral("no reason given");
-    const QString message = QString::fromUtf8(error->message);
-    g_error_free(error);
-    return message;
+    return takeGErrorMessage(error, QStringLiteral("no reason given"));
 }
 
 //! The zone floating times and all-day dates are read in: the system's.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/GioLaunching.h"
 
+#include "errors/GErrorMessage.h"
+
 #include <dlfcn.h>
 #include <glib.h>
 
@@ -21,11 +23,7 @@ constexpr int sessionBusType = 2; // G_BUS_TYPE_SESSION
 
 QString takeMessage(GError *error)
 {
-    if (!error)
-        return QStringLiteral("unknown error");
-    const QString message = QString::fromUtf8(error->message);
-    g_error_free(error);
-    return message;
+    return takeGErrorMessage(error, QStringLiteral("unknown error"));
 }
 } // namespace
 

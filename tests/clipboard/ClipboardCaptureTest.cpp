@@ -400,8 +400,11 @@ private Q_SLOTS:
         QCOMPARE(m_clipboard->items().size(), 2);
         QCOMPARE(m_clipboard->items().at(1).preview, QStringLiteral("keep me"));
         QVERIFY(m_clipboard->items().at(1).isPinned);
-        QCOMPARE(stored().size(), size_t(2));
-        QVERIFY(stored().at(1)->isPinned());
+        // Found by id: two copies in one millisecond tie, and the store may order ties otherwise.
+        const auto records = stored();
+        QCOMPARE(records.size(), size_t(2));
+        const QUuid kept = m_clipboard->items().at(1).id;
+        QVERIFY(std::any_of(records.cbegin(), records.cend(), [&](const auto &record) { return record->id() == kept && record->isPinned(); }));
     }
 
     void aLargeCopyDroppedWhileStoredIsNotKept_data()

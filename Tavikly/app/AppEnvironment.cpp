@@ -45,6 +45,7 @@
 #include "events/X11GestureEventSource.h"
 #include "hotkeys/X11GlobalHotKeys.h"
 #include "hotkeys/X11KeySymbols.h"
+#include "keychain/HeldSecretStore.h"
 #include "keychain/SecretServiceStore.h"
 #include "loginitem/XdgAutostartLoginItem.h"
 #include "log/Log.h"
@@ -138,6 +139,10 @@ void AppEnvironment::makeSystem()
     m_modifierState = givenOr(m_system.modifierState, m_ownedModifierState, [&] { return std::make_unique<X11ModifierState>(display); });
     m_keySymbols = givenOr(m_system.keySymbols, m_ownedKeySymbols, [&] { return std::make_unique<X11KeySymbols>(display); });
     m_keyring = givenOr(m_system.clipboardKeyring, m_ownedKeyring, [] { return std::make_unique<SecretServiceStore>(); });
+    if (!m_modulesStarted) {
+        m_heldKeyring = std::make_unique<HeldSecretStore>(*m_keyring);
+        m_keyring = m_heldKeyring.get();
+    }
     m_identity = m_system.identity ? m_system.identity : &InstallIdentity::running();
 }
 

@@ -32,6 +32,7 @@ class AppState;
 class CalendarSource;
 class CameraBackend;
 class SecretStore;
+class HeldSecretStore;
 class CommandRegistry;
 class EventMonitors;
 class FeaturePackage;
@@ -338,6 +339,8 @@ private:
     std::unique_ptr<ModifierState> m_ownedModifierState;
     std::unique_ptr<KeySymbols> m_ownedKeySymbols;
     std::unique_ptr<SecretStore> m_ownedKeyring;
+    //! Over the keyring until the modules start: its lookups wait for the main window's first frame.
+    std::unique_ptr<HeldSecretStore> m_heldKeyring;
     std::unique_ptr<LoginItem> m_ownedLoginItem;
     std::unique_ptr<HotKeyRegistering> m_ownedHotKeys;
 

@@ -14,6 +14,7 @@
 #include "SurfacePresenter.h"
 #include "TavikError.h"
 
+#include "keychain/HeldSecretStore.h"
 #include "scheduler/Scheduler.h"
 
 #include <QPointer>
@@ -74,6 +75,9 @@ void AppEnvironment::setEnabledModules(const QSet<ModuleID> &modules)
 void AppEnvironment::startModules()
 {
     m_modulesStarted = true;
+    // The clipboard's key, asked for as capture started, is looked up now.
+    if (m_heldKeyring)
+        m_heldKeyring->release();
     refreshModules();
 }
 

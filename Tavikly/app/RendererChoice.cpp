@@ -26,6 +26,7 @@
 #include <xcb/xcb.h>
 
 #include <dlfcn.h>
+#include <glob.h>
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,33 @@ QString fileLine(const QFileInfo &file)
         .arg(file.absoluteFilePath())
         .arg(file.size())
         .arg(file.lastModified().toMSecsSinceEpoch());
+}
+
+/*!
+ * The files in \a folder whose names match \a pattern, sorted by name. glob() reads the folder
+ * with the C library's matching: Qt's name filters matched each of a library folder's two
+ * thousand entries with a regular expression, several milliseconds of every start.
+ */
+QFileInfoList filesMatching(const QString &folder, const char *pattern)
+{
+    QByteArray path;
+    for (const char c : QFile::encodeName(folder)) {
+        if (std::strchr("*?[\\", c))
+            path.append('\\');
+        path.append(c);
+    }
+    path.append('/').append(pattern);
+    QFileInfoList files;
+    glob_t found{};
+    if (glob(path.constData(), 0, nullptr, &found) == 0) {
+        for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+            const QFileInfo file(QFile::decodeName(found.gl_pathv[i]));
+            if (file.isFile())
+                files.append(file);
+        }
+    }
+    globfree(&found);
+    return files;
 }
 
 QString firstLine(const QString &path)
@@ -165,11 +193,9 @@ Facts gatherFacts(const ServerFacts &server, const Places &places)
                 identity.append(fileLine(file));
         }
         // Mesa's drivers: the per-GPU ones and, from Mesa 24 on, the shared library they load.
-        const QFileInfoList gallium = folder.entryInfoList({QStringLiteral("libgallium*.so")}, QDir::Files, QDir::Name);
-        for (const QFileInfo &file : gallium)
+        for (const QFileInfo &file : filesMatching(places.libraryFolder, "libgallium*.so"))
             identity.append(fileLine(file));
-        const QFileInfoList drivers = QDir(folder.filePath(QStringLiteral("dri"))).entryInfoList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
-        for (const QFileInfo &file : drivers)
+        for (const QFileInfo &file : filesMatching(folder.filePath(QStringLiteral("dri")), "*.so"))
             identity.append(fileLine(file));
     }
 

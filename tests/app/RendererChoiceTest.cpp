@@ -45,11 +45,14 @@ struct FakeMachine {
     FakeMachine()
     {
         const QDir folder(root.path());
-        for (const char *sub : {"dev/dri", "sys/class/drm/renderD128/device", "sys/bus/pci/drivers/i915", "sys/bus/pci/drivers/amdgpu", "lib/dri"})
+        // The library folder's name holds a pattern's special characters: its files are listed
+        // by pattern, and the name must be taken as it stands.
+        for (const char *sub : {"dev/dri", "sys/class/drm/renderD128/device", "sys/bus/pci/drivers/i915", "sys/bus/pci/drivers/amdgpu",
+                                "lib?[x86_64]*\\/dri"})
             folder.mkpath(QLatin1String(sub));
         places.deviceFolder = folder.filePath(QStringLiteral("dev/dri"));
         places.deviceClassFolder = folder.filePath(QStringLiteral("sys/class/drm"));
-        places.libraryFolder = folder.filePath(QStringLiteral("lib"));
+        places.libraryFolder = folder.filePath(QStringLiteral("lib?[x86_64]*\\"));
         places.nvidiaVersionFile = folder.filePath(QStringLiteral("nvidia-version"));
         places.cacheFile = folder.filePath(QStringLiteral("cache/renderer.json"));
         write(places.deviceFolder + QStringLiteral("/renderD128"), {});

@@ -306,16 +306,16 @@ private Q_SLOTS:
 
     void aLockedKeyringIsAskedOnceAsTheApplicationStarts_data()
     {
-        QTest::addColumn<bool>("cancelledFirst");
+        QTest::addColumn<bool>("cancelled");
         QTest::newRow("prompt still up") << false;
-        QTest::newRow("prompt cancelled before the modules start") << true;
+        QTest::newRow("prompt cancelled, then asked for again") << true;
     }
 
     void aLockedKeyringIsAskedOnceAsTheApplicationStarts()
     {
         // As in the application: the clipboard's capture starts as the environment is made, the
         // other modules once the main window has drawn.
-        QFETCH(bool, cancelledFirst);
+        QFETCH(bool, cancelled);
         MemorySecretStore keyring;
         keyring.locked = true;
         EnvironmentFixture f;
@@ -326,24 +326,29 @@ private Q_SLOTS:
         system.modulesStartLater = true;
         AppEnvironment environment(true, f.defaults, &f.hotKeys, &f.gestures, system);
         ClipboardService &clipboard = environment.packageServices().get<ClipboardService>();
-        // The keyring answers through the main loop: the start does not wait for it.
-        QTRY_COMPARE(keyring.accessRequests, 1);
-        if (cancelledFirst) {
-            keyring.answerPrompt(false);
-            QCoreApplication::processEvents();
-        }
+        // The key is asked for, so capture holds what is copied meanwhile; the keyring is looked
+        // up only once the main window has drawn.
+        QCoreApplication::processEvents();
+        QVERIFY(clipboard.isReadingKey());
+        QCOMPARE(keyring.findCalls, 0);
 
         environment.startModules();
         f.scheduler.runPending();
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(keyring.accessRequests, 1);
+        QCOMPARE(keyring.findCalls, 1);
         QVERIFY(!clipboard.isReadingKey());
-        QCOMPARE(keyring.accessRequests, 1);
         QVERIFY(!clipboard.encryptor());
-        // Asked for by the user ("Try Again"), it is put up again once the first is gone.
-        if (cancelledFirst) {
-            clipboard.requestEncryptor(ClipboardService::KeyAttempt::requested);
-            QTRY_COMPARE(keyring.accessRequests, 2);
+        if (!cancelled) {
+            QCoreApplication::processEvents();
+            QCOMPARE(keyring.accessRequests, 1);
+            return;
         }
+        keyring.answerPrompt(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(keyring.accessRequests, 1);
+        // Asked for by the user ("Try Again"), it is put up again once the first is gone.
+        clipboard.requestEncryptor(ClipboardService::KeyAttempt::requested);
+        QTRY_COMPARE(keyring.accessRequests, 2);
     }
 
     void clipboardKeyFailureLeavesTheClipboardWithoutEncryptor()

@@ -91,6 +91,27 @@ T *givenOr(T *given, std::unique_ptr<T> &owned, Make make)
     owned = make();
     return owned.get();
 }
+
+//! Tells \a environment's screenParametersChanged() of every change of a screen's geometry, of the screens and of the primary one.
+void followScreens(AppEnvironment &environment)
+{
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!application)
+        return;
+    AppEnvironment *receiver = &environment;
+    auto watch = [receiver](QScreen *screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, receiver, &AppEnvironment::screenParametersChanged);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, receiver, &AppEnvironment::screenParametersChanged);
+    };
+    for (QScreen *screen : application->screens())
+        watch(screen);
+    QObject::connect(application, &QGuiApplication::screenAdded, receiver, [receiver, watch](QScreen *screen) {
+        watch(screen);
+        Q_EMIT receiver->screenParametersChanged();
+    });
+    QObject::connect(application, &QGuiApplication::screenRemoved, receiver, &AppEnvironment::screenParametersChanged);
+    QObject::connect(application, &QGuiApplication::primaryScreenChanged, receiver, &AppEnvironment::screenParametersChanged);
+}
 } // namespace
 
 AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegistering *hotKeys,
@@ -112,7 +133,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     makeStores(inMemory, hotKeys);
     makePackagesAndModules();
     makeUpdates(defaults);
-    followScreens();
+    followScreens(*this);
     installPresenterActions();
     makeCoordinators();
     start();
@@ -287,24 +308,6 @@ void AppEnvironment::makeUpdates(UserDefaults &defaults)
     m_updates = std::make_unique<UpdateService>(m_system.makeUpdater ? m_system.makeUpdater() : Updater::makeConfigured(defaults),
                                                 defaults, updateBanner);
     m_updates->setFailureHandler([state](const QString &message) { state->showBanner(message, AppBanner::Style::error); });
-}
-
-void AppEnvironment::followScreens()
-{
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        auto watch = [this](QScreen *screen) {
-            connect(screen, &QScreen::geometryChanged, this, &AppEnvironment::screenParametersChanged);
-            connect(screen, &QScreen::availableGeometryChanged, this, &AppEnvironment::screenParametersChanged);
-        };
-        for (QScreen *screen : application->screens())
-            watch(screen);
-        connect(application, &QGuiApplication::screenAdded, this, [this, watch](QScreen *screen) {
-            watch(screen);
-            Q_EMIT screenParametersChanged();
-        });
-        connect(application, &QGuiApplication::screenRemoved, this, &AppEnvironment::screenParametersChanged);
-        connect(application, &QGuiApplication::primaryScreenChanged, this, &AppEnvironment::screenParametersChanged);
-    }
 }
 
 void AppEnvironment::makeCoordinators()

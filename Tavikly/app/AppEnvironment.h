@@ -301,7 +301,6 @@ private:
     //! Each package's services, in catalogue order, then the modules.
     void makePackagesAndModules();
     void makeUpdates(UserDefaults &defaults);
-    void followScreens();
     //! The hot-key coordinator, the commands and the window-action queue.
     void makeCoordinators();
     //! Hot keys, the modules and setup start.

@@ -8,11 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <sqlite3.h>
+
+#include <optional>
 
 #include <cerrno>
 #include <cstring>
@@ -24,8 +23,6 @@ Q_LOGGING_CATEGORY(lcObjectStore, "tavikly.platform.objectstore", QtInfoMsg)
 
 namespace
 {
-int s_connectionCounter = 0;
-
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -37,19 +34,16 @@ enum class StoreContents { empty, matchingSchema };
  * Reads what the file holds without writing to it. Throws StoreError naming the reason when
  * the file is not a store of this configuration and schema version.
  */
-StoreContents inspect(QSqlDatabase &db, const SchemaDescription &schema, const QString &configurationName, const QString &path)
+StoreContents inspect(sqlite3 *db, const SchemaDescription &schema, const QString &configurationName, const QString &path)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT type, name FROM sqlite_master")))
-        throw StoreError(QStringLiteral("The store file %1 is not a readable database: %2").arg(path, query.lastError().text()));
     QStringList tables;
     bool anything = false;
-    while (query.next()) {
-        anything = true;
-        if (query.value(0).toString() == QLatin1String("table"))
-            tables.append(query.value(1).toString());
-    }
+    if (const std::optional<QString> error = SqlSchema::run(db, QStringLiteral("SELECT type, name FROM sqlite_master"), {}, [&](sqlite3_stmt *row) {
+            anything = true;
+            if (SqlSchema::readText(row, 0) == QLatin1String("table"))
+                tables.append(SqlSchema::readText(row, 1));
+        }))
+        throw StoreError(QStringLiteral("The store file %1 is not a readable database: %2").arg(path, *error));
     if (!anything)
         return StoreContents::empty;
     if (!tables.contains(SqlSchema::metaTable))
@@ -78,11 +72,35 @@ StoreContents inspect(QSqlDatabase &db, const SchemaDescription &schema, const Q
     }
 
     // A damaged page deep in the file would otherwise only show at the first fetch or save.
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
-        throw StoreError(QStringLiteral("The store file %1 cannot be checked: %2").arg(path, query.lastError().text()));
-    if (query.value(0).toString() != QLatin1String("ok"))
-        throw StoreError(QStringLiteral("The store file %1 is damaged: %2").arg(path, query.value(0).toString()));
+    std::optional<QString> verdict;
+    if (const std::optional<QString> error =
+            SqlSchema::run(db, QStringLiteral("PRAGMA quick_check"), {}, [&](sqlite3_stmt *row) {
+                if (!verdict)
+                    verdict = SqlSchema::readText(row, 0);
+            });
+        error || !verdict)
+        throw StoreError(QStringLiteral("The store file %1 cannot be checked: %2").arg(path, error.value_or(QString())));
+    if (*verdict != QLatin1String("ok"))
+        throw StoreError(QStringLiteral("The store file %1 is damaged: %2").arg(path, *verdict));
     return StoreContents::matchingSchema;
+}
+
+/*!
+ * Opens \a path (":memory:" for a store in memory) with \a flags, as Qt's SQLite driver did: the
+ * connection waits up to 5 s for another one's lock. Throws StoreError, \a failure followed by
+ * SQLite's reason.
+ */
+sqlite3 *openConnection(const QString &path, int flags, const QString &failure)
+{
+    sqlite3 *db = nullptr;
+    const int status = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (status != SQLITE_OK) {
+        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(status));
+        sqlite3_close(db);
+        throw StoreError(failure + reason);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
 }
 
 //! Tightens an existing file to 0600; a missing one is fine (WAL companions come and go).
@@ -111,7 +129,6 @@ std::shared_ptr<ModelContainer> ModelContainer::open(const SchemaDescription &sc
 ModelContainer::ModelContainer(const SchemaDescription &schema, const StoreConfiguration &configuration)
     : m_schema(schema)
     , m_configuration(configuration)
-    , m_connectionName(QStringLiteral("tavikly.objectstore.%1").arg(++s_connectionCounter))
 {
 }
 
@@ -119,12 +136,7 @@ ModelContainer::~ModelContainer()
 {
     // SQLite closes a connection only once its statements are finalised.
     m_statements.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
+    sqlite3_close(m_handle);
 }
 
 const EntityDescription *ModelContainer::entity(const QString &name) const
@@ -139,15 +151,6 @@ const EntityDescription *ModelContainer::entity(const QString &name) const
 void ModelContainer::StatementFinalizer::operator()(sqlite3_stmt *statement) const
 {
     sqlite3_finalize(statement);
-}
-
-void ModelContainer::takeHandle(QSqlDatabase &db)
-{
-    // Qt's SQLite driver links the system's SQLite, the same library this layer calls.
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3 *const *>(handle.constData()))
-        throw StoreError(QStringLiteral("The store's connection is not an SQLite connection."));
-    m_handle = *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 sqlite3_stmt *ModelContainer::statement(Statement kind, const EntityDescription *entity, int sortIndex, SortOrder order)
@@ -192,12 +195,9 @@ sqlite3_stmt *ModelContainer::statement(Statement kind, const EntityDescription 
 
 void ModelContainer::openInMemory()
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    if (!db.open())
-        throw StoreError(QStringLiteral("The temporary store cannot be opened: %1").arg(db.lastError().text()));
-    takeHandle(db);
-    SqlSchema::create(db, m_schema, m_configuration.name);
+    m_handle = openConnection(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              QStringLiteral("The temporary store cannot be opened: "));
+    SqlSchema::create(m_handle, m_schema, m_configuration.name);
 }
 
 void ModelContainer::openFile()
@@ -227,34 +227,20 @@ void ModelContainer::openFile()
         if (!S_ISREG(info.st_mode))
             throw StoreError(QStringLiteral("The store file %1 is not a regular file.").arg(path));
         // Look first through a read-only connection, so a file that is not ours is never written.
-        const QString checkName = m_connectionName + QStringLiteral(".check");
-        {
-            QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checkName);
-            check.setDatabaseName(path);
-            check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            try {
-                if (!check.open())
-                    throw StoreError(QStringLiteral("The store file %1 cannot be opened: %2").arg(path, check.lastError().text()));
-                contents = inspect(check, m_schema, m_configuration.name, path);
-            } catch (...) {
-                check.close();
-                check = QSqlDatabase();
-                QSqlDatabase::removeDatabase(checkName);
-                throw;
-            }
-            check.close();
+        sqlite3 *check = openConnection(path, SQLITE_OPEN_READONLY, QStringLiteral("The store file %1 cannot be opened: ").arg(path));
+        try {
+            contents = inspect(check, m_schema, m_configuration.name, path);
+        } catch (...) {
+            sqlite3_close(check);
+            throw;
         }
-        QSqlDatabase::removeDatabase(checkName);
+        sqlite3_close(check);
     }
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(path);
-    if (!db.open())
-        throw StoreError(QStringLiteral("The store file %1 cannot be opened: %2").arg(path, db.lastError().text()));
-    takeHandle(db);
-    SqlSchema::configureFileConnection(db, path);
+    m_handle = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QStringLiteral("The store file %1 cannot be opened: ").arg(path));
+    SqlSchema::configureFileConnection(m_handle, path);
     if (contents == StoreContents::empty)
-        SqlSchema::create(db, m_schema, m_configuration.name);
+        SqlSchema::create(m_handle, m_schema, m_configuration.name);
     makePrivate(path);
     makePrivate(path + QStringLiteral("-wal"));
     makePrivate(path + QStringLiteral("-shm"));

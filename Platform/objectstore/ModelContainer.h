@@ -3,7 +3,6 @@
 
 #include "objectstore/EntityDescription.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
@@ -29,8 +28,8 @@ struct StoreConfiguration {
  * created with the schema. An in-memory store lives in the container's one connection and
  * is gone when the container is.
  *
- * Contexts (ModelContext) keep their container alive; the container closes and removes its
- * Qt SQL connection when the last of them is gone. Contexts read and write through statements
+ * Contexts (ModelContext) keep their container alive; the container closes its SQLite
+ * connection when the last of them is gone. Contexts read and write through statements
  * the container prepares once on that connection's SQLite handle and keeps. Main thread only.
  */
 class ModelContainer
@@ -65,7 +64,6 @@ private:
     ModelContainer(const SchemaDescription &schema, const StoreConfiguration &configuration);
     void openFile();
     void openInMemory();
-    void takeHandle(QSqlDatabase &db);
 
     [[nodiscard]] sqlite3 *handle() const { return m_handle; }
     [[nodiscard]] qsizetype lastRowCount(const EntityDescription *entity) const
@@ -96,8 +94,7 @@ private:
 
     SchemaDescription m_schema;
     StoreConfiguration m_configuration;
-    QString m_connectionName;
-    sqlite3 *m_handle = nullptr; //!< owned by the Qt connection
+    sqlite3 *m_handle = nullptr;
     std::vector<PreparedStatement> m_statements;
     //! How many rows the last fetch of each entity read, so the next one sizes its lists once.
     std::vector<std::pair<const EntityDescription *, qsizetype>> m_rowCounts;

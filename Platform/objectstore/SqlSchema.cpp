@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -15,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -36,10 +36,10 @@ QString sqlType(AttributeType type)
     return QStringLiteral("BLOB");
 }
 
-void exec(QSqlQuery &query, const QString &sql)
+void exec(sqlite3 *db, const QString &sql, const QStringList &parameters = {})
 {
-    if (!query.exec(sql))
-        throw StoreError(QStringLiteral("The store cannot be prepared: %1").arg(query.lastError().text()));
+    if (const std::optional<QString> error = SqlSchema::run(db, sql, parameters))
+        throw StoreError(QStringLiteral("The store cannot be prepared: %1").arg(*error));
 }
 
 } // namespace
@@ -59,23 +59,47 @@ void SqlSchema::checkIdentifiers(const SchemaDescription &schema)
     }
 }
 
-void SqlSchema::configureFileConnection(QSqlDatabase &db, const QString &path)
+std::optional<QString> SqlSchema::run(sqlite3 *db, const QString &sql, const QStringList &parameters,
+                                      const std::function<void(sqlite3_stmt *)> &row)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next()
-        || query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        throw StoreError(QStringLiteral("The store file %1 cannot use write-ahead logging: %2").arg(path, query.lastError().text()));
-    query.finish();
-    exec(query, QStringLiteral("PRAGMA synchronous=FULL"));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    std::vector<QByteArray> values;
+    values.reserve(parameters.size());
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        values.push_back(parameters.at(i).toUtf8());
+        sqlite3_bind_text(statement, int(i + 1), values.back().constData(), int(values.back().size()), SQLITE_STATIC);
+    }
+    int status = SQLITE_ROW;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (row)
+            row(statement);
+    }
+    std::optional<QString> error;
+    if (status != SQLITE_DONE)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    return error;
 }
 
-void SqlSchema::create(QSqlDatabase &db, const SchemaDescription &schema, const QString &configurationName)
+void SqlSchema::configureFileConnection(sqlite3 *db, const QString &path)
 {
-    if (!db.transaction())
-        throw StoreError(QStringLiteral("The store cannot be prepared: %1").arg(db.lastError().text()));
+    QString mode;
+    const std::optional<QString> error = run(db, QStringLiteral("PRAGMA journal_mode=WAL"), {}, [&](sqlite3_stmt *row) { mode = readText(row, 0); });
+    if (error || mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw StoreError(QStringLiteral("The store file %1 cannot use write-ahead logging: %2").arg(path, error.value_or(mode)));
+    exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+void SqlSchema::create(sqlite3 *db, const SchemaDescription &schema, const QString &configurationName)
+{
+    exec(db, QStringLiteral("BEGIN"));
     try {
-        QSqlQuery query(db);
-        exec(query, QStringLiteral("CREATE TABLE %1 (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)").arg(metaTable));
+        exec(db, QStringLiteral("CREATE TABLE %1 (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)").arg(metaTable));
         QStringList entityNames;
         for (const EntityDescription *entity : schema.entities) {
             entityNames.append(entity->name);
@@ -89,13 +113,13 @@ void SqlSchema::create(QSqlDatabase &db, const SchemaDescription &schema, const 
                     definition += QStringLiteral(" NOT NULL");
                 definitions.append(definition);
             }
-            exec(query, QStringLiteral("CREATE TABLE %1 (%2)").arg(entity->table, definitions.join(QStringLiteral(", "))));
+            exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(entity->table, definitions.join(QStringLiteral(", "))));
             for (const QString &sortable : entity->sortableAttributes) {
                 const int index = entity->indexOf(sortable);
                 if (index <= 0)
                     continue;
                 const QString column = entity->attributes.at(index).column;
-                exec(query, QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(entity->table, column));
+                exec(db, QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(entity->table, column));
             }
         }
         const QList<std::pair<QString, QString>> meta{
@@ -103,47 +127,32 @@ void SqlSchema::create(QSqlDatabase &db, const SchemaDescription &schema, const 
             {versionKey, schema.version.toString()},
             {entitiesKey, entityNames.join(QLatin1Char(','))},
         };
-        for (const auto &[key, value] : meta) {
-            query.prepare(QStringLiteral("INSERT INTO %1 (key, value) VALUES (?, ?)").arg(metaTable));
-            query.addBindValue(key);
-            query.addBindValue(value);
-            if (!query.exec())
-                throw StoreError(QStringLiteral("The store cannot be prepared: %1").arg(query.lastError().text()));
-        }
+        for (const auto &[key, value] : meta)
+            exec(db, QStringLiteral("INSERT INTO %1 (key, value) VALUES (?, ?)").arg(metaTable), {key, value});
+        exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
-        db.rollback();
+        // Nothing of a store half made stays: a failed COMMIT leaves the transaction open too.
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
-    }
-    if (!db.commit()) {
-        const QString text = db.lastError().text();
-        db.rollback();
-        throw StoreError(QStringLiteral("The store cannot be prepared: %1").arg(text));
     }
 }
 
-QHash<QString, QString> SqlSchema::readMeta(QSqlDatabase &db)
+QHash<QString, QString> SqlSchema::readMeta(sqlite3 *db)
 {
     QHash<QString, QString> meta;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(metaTable)))
-        throw StoreError(QStringLiteral("The store's configuration cannot be read: %1").arg(query.lastError().text()));
-    while (query.next())
-        meta.insert(query.value(0).toString(), query.value(1).toString());
+    if (const std::optional<QString> error = run(db, QStringLiteral("SELECT key, value FROM %1").arg(metaTable), {},
+                                                 [&](sqlite3_stmt *row) { meta.insert(readText(row, 0), readText(row, 1)); }))
+        throw StoreError(QStringLiteral("The store's configuration cannot be read: %1").arg(*error));
     return meta;
 }
 
-QStringList SqlSchema::columns(QSqlDatabase &db, const QString &table)
+QStringList SqlSchema::columns(sqlite3 *db, const QString &table)
 {
     QStringList names;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
-    query.addBindValue(table);
-    if (!query.exec())
-        throw StoreError(QStringLiteral("The store's table %1 cannot be read: %2").arg(table, query.lastError().text()));
-    while (query.next())
-        names.append(query.value(0).toString());
+    if (const std::optional<QString> error = run(db, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table},
+                                                 [&](sqlite3_stmt *row) { names.append(readText(row, 0)); }))
+        throw StoreError(QStringLiteral("The store's table %1 cannot be read: %2").arg(table, *error));
     return names;
 }
 

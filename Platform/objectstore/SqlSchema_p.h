@@ -6,12 +6,13 @@
 #include "objectstore/EntityDescription.h"
 
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
+#include <optional>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace SqlSchema
@@ -24,14 +25,21 @@ inline const QString entitiesKey = QStringLiteral("entities");
 //! Throws StoreError unless every table and column name is a plain lower-case identifier.
 void checkIdentifiers(const SchemaDescription &schema);
 
+/*!
+ * Runs one statement of \a sql on \a db with \a parameters bound as texts, handing each row to
+ * \a row; the error's text when it fails, else nothing.
+ */
+[[nodiscard]] std::optional<QString> run(sqlite3 *db, const QString &sql, const QStringList &parameters = {},
+                                         const std::function<void(sqlite3_stmt *)> &row = {});
+
 //! WAL, full synchronisation: a commit survives a crash or power loss.
-void configureFileConnection(QSqlDatabase &db, const QString &path);
+void configureFileConnection(sqlite3 *db, const QString &path);
 
 //! Creates the tables, indexes and the recorded configuration and version in one transaction.
-void create(QSqlDatabase &db, const SchemaDescription &schema, const QString &configurationName);
+void create(sqlite3 *db, const SchemaDescription &schema, const QString &configurationName);
 
-[[nodiscard]] QHash<QString, QString> readMeta(QSqlDatabase &db);
-[[nodiscard]] QStringList columns(QSqlDatabase &db, const QString &table);
+[[nodiscard]] QHash<QString, QString> readMeta(sqlite3 *db);
+[[nodiscard]] QStringList columns(sqlite3 *db, const QString &table);
 [[nodiscard]] QStringList expectedColumns(const EntityDescription &entity);
 
 //! The comma-separated column list of \a entity, in attribute order.

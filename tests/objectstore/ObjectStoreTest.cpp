@@ -391,7 +391,6 @@ private Q_SLOTS:
 
     void containerReleasesItsConnection()
     {
-        const QStringList before = QSqlDatabase::connectionNames();
         std::shared_ptr<ClipboardRecord> record = clip(at(1));
         {
             auto container = openFile(storePath());
@@ -399,11 +398,11 @@ private Q_SLOTS:
             ModelContext context(container);
             context.insert(record);
             container.reset();
-            // The context keeps its container open.
+            // The context keeps its container open: the save lands in the write-ahead log, which
+            // SQLite removes as the file's last connection closes.
             context.save();
-            QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 2);
+            QVERIFY(QFileInfo::exists(storePath() + QStringLiteral("-wal")));
         }
-        QCOMPARE(QSqlDatabase::connectionNames(), before);
         QVERIFY(record->modelContext() == nullptr);
         record->setIsPinned(true); // detached: stored nowhere, and no crash
         QCOMPARE(QFileInfo::exists(storePath() + QStringLiteral("-wal")), false);

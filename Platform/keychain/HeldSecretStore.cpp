@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeldSecretStore.h"
 
+#include <utility>
+
 HeldSecretStore::HeldSecretStore(SecretStore &store)
     : m_store(store)
 {
@@ -42,9 +44,7 @@ void HeldSecretStore::release()
         return;
     m_holding = false;
     // A lookup's answer may ask for another: that one starts at once, after these.
-    std::vector<HeldLookup> held = std::move(m_held);
-    m_held.clear();
-    for (HeldLookup &lookup : held) {
+    for (HeldLookup &lookup : std::exchange(m_held, {})) {
         if (lookup.context)
             m_store.findLater(lookup.service, lookup.account, lookup.context, std::move(lookup.found));
     }

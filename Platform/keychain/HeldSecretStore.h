@@ -30,7 +30,6 @@ public:
 
     //! Starts the lookups held so far; later ones start as they are asked for.
     void release();
-    [[nodiscard]] bool isHolding() const { return m_holding; }
 
 private:
     struct HeldLookup {

@@ -86,9 +86,9 @@ StoreContents inspect(sqlite3 *db, const SchemaDescription &schema, const QStrin
 }
 
 /*!
- * Opens \a path (":memory:" for a store in memory) with \a flags, as Qt's SQLite driver did: the
- * connection waits up to 5 s for another one's lock. Throws StoreError, \a failure followed by
- * SQLite's reason.
+ * Opens \a path (":memory:" for a store in memory) with \a flags; the connection waits for
+ * another one's lock as the writer's does. Throws StoreError, \a failure followed by SQLite's
+ * reason.
  */
 sqlite3 *openConnection(const QString &path, int flags, const QString &failure)
 {
@@ -99,7 +99,7 @@ sqlite3 *openConnection(const QString &path, int flags, const QString &failure)
         sqlite3_close(db);
         throw StoreError(failure + reason);
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, SqlSchema::busyTimeoutMs);
     return db;
 }
 

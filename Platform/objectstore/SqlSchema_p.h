@@ -21,6 +21,8 @@ inline const QString metaTable = QStringLiteral("meta");
 inline const QString configurationKey = QStringLiteral("configuration");
 inline const QString versionKey = QStringLiteral("schemaVersion");
 inline const QString entitiesKey = QStringLiteral("entities");
+//! How long every connection waits for another one's lock: a commit of one large row.
+constexpr int busyTimeoutMs = 5000;
 
 //! Throws StoreError unless every table and column name is a plain lower-case identifier.
 void checkIdentifiers(const SchemaDescription &schema);

@@ -12,9 +12,6 @@
 
 namespace
 {
-//! What the main connection waits for a writer too (Qt's default): a commit of one large row.
-constexpr int busyTimeoutMs = 5000;
-
 //! A statement prepared for one write, finalised when the write ends (also by an exception).
 class Prepared
 {
@@ -68,7 +65,7 @@ void StoreWriter::open()
     };
     if (status != SQLITE_OK)
         fail(QStringLiteral("opened for writing"));
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_busy_timeout(db, SqlSchema::busyTimeoutMs);
     // Synchronisation is the connection's own setting: a commit here is as durable as the main one's.
     if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QStringLiteral("set to full synchronisation"));

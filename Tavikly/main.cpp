@@ -8,6 +8,7 @@
 #include "PermissionReport.h"
 #include "RendererChoice.h"
 #include "SceneEngine.h"
+#include "StartHeap.h"
 #include "SymbolCatalog.h"
 #include "TavikApp.h"
 #include "TavikAppDelegate.h"
@@ -35,6 +36,9 @@ int main(int argc, char *argv[])
     // The permission report runs instead of the application, before anything else starts.
     if (PermissionDoctor::isRequested(argc, argv))
         return PermissionReport::run(argc, argv);
+
+    // Before anything else grows the heap.
+    StartHeap heap(StartHeap::startBytes);
 
     // As given, before Qt takes its own options out, so that a probe sees them too.
     QStringList rawArguments;
@@ -99,6 +103,7 @@ int main(int argc, char *argv[])
     RendererChoice::apply(renderer);
     TavikApp tavikApp(delegate, std::move(scenes));
     QObject::connect(&instance, &SingleInstance::urlsReceived, &tavikApp, &TavikApp::openFromLaterStart);
+    QObject::connect(&tavikApp, &TavikApp::launchFinished, &tavikApp, [&heap] { heap.release(); });
     if (!tavikApp.launch(links))
         return 1;
     // An answer the facts could not give is learnt once the window has drawn, for the next start.

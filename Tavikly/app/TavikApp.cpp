@@ -130,6 +130,7 @@ void TavikApp::finishLaunching(const QList<QUrl> &links)
     }
     menuBarExtra();
     stageNotch();
+    Q_EMIT launchFinished();
 }
 
 MenuBarExtraScene &TavikApp::menuBarExtra()

@@ -75,6 +75,10 @@ public:
     //! How long the rest of the launch waits for the main window's first frame before it goes on anyway.
     static constexpr std::chrono::milliseconds notchGrace{3000};
 
+Q_SIGNALS:
+    //! The rest of the launch has run: once, after the main window's first frame.
+    void launchFinished();
+
 private:
     void finishLaunchingAfterFirstFrame(const QList<QUrl> &links);
     //! The launch task, then \a links, the menu-bar extra and the notch staged; once.

@@ -369,15 +369,17 @@ void AppEnvironment::start()
     m_modules->attach(this);
     // The application starts them once its main window has drawn. The clipboard's capture starts
     // at once, so that a copy made as the window shows is kept, and is left out of that start
-    // (m_startedEarly): started again, it would ask the keyring a second time.
+    // (m_startedEarly): started again, it would ask the keyring a second time. The command list
+    // is built again once the modules run, here or as the application starts them: before that
+    // it would list again what it listed when made.
     if (m_modulesStarted) {
         m_modules->startRunningModules();
+        m_commands->rebuild();
     } else if (m_modules->running().contains(clipboardHistoryModule)) {
         m_startedEarly.insert(clipboardHistoryModule);
         if (TavikModule *clipboard = m_modules->module(clipboardHistoryModule))
             clipboard->start(*this);
     }
-    m_commands->rebuild();
 
     // 43.
     if (!m_settings->didCompleteOnboarding())

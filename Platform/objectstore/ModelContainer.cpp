@@ -85,24 +85,6 @@ StoreContents inspect(sqlite3 *db, const SchemaDescription &schema, const QStrin
     return StoreContents::matchingSchema;
 }
 
-/*!
- * Opens \a path (":memory:" for a store in memory) with \a flags; the connection waits for
- * another one's lock as the writer's does. Throws StoreError, \a failure followed by SQLite's
- * reason.
- */
-sqlite3 *openConnection(const QString &path, int flags, const QString &failure)
-{
-    sqlite3 *db = nullptr;
-    const int status = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (status != SQLITE_OK) {
-        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(status));
-        sqlite3_close(db);
-        throw StoreError(failure + reason);
-    }
-    sqlite3_busy_timeout(db, SqlSchema::busyTimeoutMs);
-    return db;
-}
-
 //! Tightens an existing file to 0600; a missing one is fine (WAL companions come and go).
 void makePrivate(const QString &path)
 {
@@ -195,7 +177,7 @@ sqlite3_stmt *ModelContainer::statement(Statement kind, const EntityDescription 
 
 void ModelContainer::openInMemory()
 {
-    m_handle = openConnection(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    m_handle = SqlSchema::open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                               QStringLiteral("The temporary store cannot be opened: "));
     SqlSchema::create(m_handle, m_schema, m_configuration.name);
 }
@@ -227,7 +209,7 @@ void ModelContainer::openFile()
         if (!S_ISREG(info.st_mode))
             throw StoreError(QStringLiteral("The store file %1 is not a regular file.").arg(path));
         // Look first through a read-only connection, so a file that is not ours is never written.
-        sqlite3 *check = openConnection(path, SQLITE_OPEN_READONLY, QStringLiteral("The store file %1 cannot be opened: ").arg(path));
+        sqlite3 *check = SqlSchema::open(path, SQLITE_OPEN_READONLY, QStringLiteral("The store file %1 cannot be opened: ").arg(path));
         try {
             contents = inspect(check, m_schema, m_configuration.name, path);
         } catch (...) {
@@ -237,7 +219,7 @@ void ModelContainer::openFile()
         sqlite3_close(check);
     }
 
-    m_handle = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QStringLiteral("The store file %1 cannot be opened: ").arg(path));
+    m_handle = SqlSchema::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, QStringLiteral("The store file %1 cannot be opened: ").arg(path));
     SqlSchema::configureFileConnection(m_handle, path);
     if (contents == StoreContents::empty)
         SqlSchema::create(m_handle, m_schema, m_configuration.name);

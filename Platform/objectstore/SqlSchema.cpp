@@ -6,6 +6,7 @@
 #include "StoreError.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -84,6 +85,19 @@ std::optional<QString> SqlSchema::run(sqlite3 *db, const QString &sql, const QSt
         error = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(statement);
     return error;
+}
+
+sqlite3 *SqlSchema::open(const QString &path, int flags, const QString &failure)
+{
+    sqlite3 *db = nullptr;
+    const int status = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (status != SQLITE_OK) {
+        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(status));
+        sqlite3_close(db);
+        throw StoreError(failure + reason);
+    }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return db;
 }
 
 void SqlSchema::configureFileConnection(sqlite3 *db, const QString &path)

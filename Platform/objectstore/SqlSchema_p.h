@@ -28,6 +28,12 @@ constexpr int busyTimeoutMs = 5000;
 void checkIdentifiers(const SchemaDescription &schema);
 
 /*!
+ * Opens \a path (":memory:" for a store in memory) with SQLite's \a flags; the connection waits
+ * busyTimeoutMs for another one's lock. Throws StoreError, \a failure followed by SQLite's reason.
+ */
+[[nodiscard]] sqlite3 *open(const QString &path, int flags, const QString &failure);
+
+/*!
  * Runs one statement of \a sql on \a db with \a parameters bound as texts, handing each row to
  * \a row; the error's text when it fails, else nothing.
  */

@@ -5,7 +5,6 @@
 #include "SqlSchema_p.h"
 #include "StoreError.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -55,20 +54,13 @@ void StoreWriter::open()
         return;
     // The container made the file, checked it and set it to write-ahead logging; the writer never
     // creates one.
-    const QByteArray name = QFile::encodeName(m_path);
-    sqlite3 *db = nullptr;
-    const int status = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    const auto fail = [&](const QString &what) {
-        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(status));
-        sqlite3_close_v2(db);
-        throw StoreError(QStringLiteral("The store file %1 cannot be %2: %3").arg(m_path, what, reason));
-    };
-    if (status != SQLITE_OK)
-        fail(QStringLiteral("opened for writing"));
-    sqlite3_busy_timeout(db, SqlSchema::busyTimeoutMs);
+    sqlite3 *db = SqlSchema::open(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                                  QStringLiteral("The store file %1 cannot be opened for writing: ").arg(m_path));
     // Synchronisation is the connection's own setting: a commit here is as durable as the main one's.
-    if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("set to full synchronisation"));
+    if (const std::optional<QString> error = SqlSchema::run(db, QStringLiteral("PRAGMA synchronous=FULL"))) {
+        sqlite3_close(db);
+        throw StoreError(QStringLiteral("The store file %1 cannot be set to full synchronisation: %2").arg(m_path, *error));
+    }
     m_handle = db;
 }
 

@@ -7,7 +7,6 @@
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbProperties.h"
 
-#include <QAbstractEventDispatcher>
 
 #include <cmath>
 #include <iterator>
@@ -57,15 +56,8 @@ X11Accessibility::X11Accessibility(const XcbDisplay &display, QObject *parent)
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     }
     xcb_flush(d->connection);
-    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
-    connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->drainEvents(); });
-    // An event that arrives while a reply is awaited lands in xcb's queue, where the notifier
-    // never sees it: an activation announced then would wait for the next unrelated event. It is
-    // taken before the loop sleeps, and on each pass of a loop that does not sleep.
-    if (auto *dispatcher = QAbstractEventDispatcher::instance(thread())) {
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { d->drainQueuedEvents(); });
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { d->drainQueuedEvents(); });
-    }
+    // Reads on its own too, so an activation is announced as it comes, not at the next question.
+    d->events = std::make_unique<XcbEventReader>(d->connection, [this](const xcb_generic_event_t &event) { d->handleEvent(&event); });
     const xcb_window_t active = d->activeWindow(Private::defaultDeadline());
     if (active != XCB_WINDOW_NONE)
         d->lastActiveProcess = d->pidsOf({active}, Private::defaultDeadline()).front();
@@ -76,7 +68,7 @@ X11Accessibility::X11Accessibility(const XcbDisplay &display, QObject *parent)
 X11Accessibility::~X11Accessibility()
 {
     d->flushWrites();
-    d->notifier.reset();
+    d->events.reset();
 }
 
 bool X11Accessibility::isConnected() const

@@ -102,12 +102,12 @@ void X11Accessibility::Private::dropOrigin(unsigned int eventSequence)
         kept.primaryOrigin.reset();
 }
 
-void X11Accessibility::Private::handleEvent(xcb_generic_event_t *event)
+void X11Accessibility::Private::handleEvent(const xcb_generic_event_t *event)
 {
     const uint8_t type = event->response_type & 0x7f;
     const unsigned int sequence = event->full_sequence;
     if (type == XCB_CONFIGURE_NOTIFY) {
-        const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+        const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
         for (auto &[client, expectation] : expectations) {
             if (configure->window == client || configure->window == expectation.frame) {
                 expectation.sawConfigure = true;
@@ -121,8 +121,8 @@ void X11Accessibility::Private::handleEvent(xcb_generic_event_t *event)
                  it != kept.windows.end() && it->second.outerSize && sentSince(sequence, it->second.sizeSequence))
             it->second.outerSize.reset();
     } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
-        const xcb_window_t window = type == XCB_DESTROY_NOTIFY ? reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window
-                                                               : reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window;
+        const xcb_window_t window = type == XCB_DESTROY_NOTIFY ? reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window
+                                                               : reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window;
         dropWindow(window, sequence);
         dropTurnFrame(window, sequence);
         if (window == kept.wmCheck)
@@ -135,7 +135,7 @@ void X11Accessibility::Private::handleEvent(xcb_generic_event_t *event)
     } else if (hasRandr && (type == randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrFirstEvent + XCB_RANDR_NOTIFY)) {
         dropOrigin(sequence);
     } else if (type == XCB_PROPERTY_NOTIFY) {
-        const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+        const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
         if (property->window == root) {
             if (property->atom == atom(netActiveWindow) || property->atom == atom(netClientList) || property->atom == atom(netClientListStacking)
                 || property->atom == atom(netCurrentDesktop)) {
@@ -174,15 +174,6 @@ int X11Accessibility::Private::drainEvents()
         ++count;
     }
     return count;
-}
-
-void X11Accessibility::Private::drainQueuedEvents()
-{
-    // Takes only what xcb has already read: no system call while the loop is about to sleep.
-    while (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection)) {
-        handleEvent(event);
-        std::free(event);
-    }
 }
 
 void X11Accessibility::Private::queueApplicationsCheck()

@@ -9,6 +9,7 @@
 
 #include "accessibility/X11Accessibility.h"
 #include "xcb/XcbConnection.h"
+#include "xcb/XcbEventReader.h"
 #include "xcb/XcbReply.h"
 
 #include <QHash>
@@ -18,7 +19,6 @@
 #include <QRect>
 #include <QSet>
 #include <QSize>
-#include <QSocketNotifier>
 
 #include <xcb/randr.h>
 #include <xcb/res.h>
@@ -158,7 +158,7 @@ struct X11Accessibility::Private {
     std::vector<xcb_atom_t> atoms;
     bool hasRes = false;
     bool hasRandr = false;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<XcbEventReader> events;
     QHash<qint32, double> applicationTimeouts;
     QHash<quint64, double> windowTimeouts;
     uint8_t randrFirstEvent = 0;
@@ -285,12 +285,10 @@ struct X11Accessibility::Private {
     QHash<xcb_window_t, bool> listedHidden;
     bool applicationsCheckQueued = false;
 
-    void handleEvent(xcb_generic_event_t *event);
+    void handleEvent(const xcb_generic_event_t *event);
 
     //! Handles every event that has arrived; returns how many there were.
     int drainEvents();
-    //! Handles the events xcb queued while replies were awaited, reading nothing more.
-    void drainQueuedEvents();
 
     void queueApplicationsCheck();
 

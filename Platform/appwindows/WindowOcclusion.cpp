@@ -3,10 +3,9 @@
 
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"
-#include "xcb/XcbReply.h"
+#include "xcb/XcbEventReader.h"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 
@@ -19,10 +18,27 @@ struct WindowOcclusion::Private {
     // Its own: the visibility changes it selects come to it alone, and Qt's own selection on the
     // window stays as Qt made it.
     std::shared_ptr<XcbConnection> own;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<XcbEventReader> events;
     QHash<WId, Followed> windows;
 
-    [[nodiscard]] xcb_connection_t *connection() const { return notifier ? own->get() : nullptr; }
+    [[nodiscard]] xcb_connection_t *connection() const { return events ? own->get() : nullptr; }
+
+    //! The followed window whose state \a event changed, if any.
+    WId handle(const xcb_generic_event_t &event)
+    {
+        // Events other clients send say nothing of what the server shows.
+        if (event.response_type != XCB_VISIBILITY_NOTIFY)
+            return 0;
+        const auto &visibility = reinterpret_cast<const xcb_visibility_notify_event_t &>(event);
+        const auto found = windows.find(WId(visibility.window));
+        if (found == windows.end())
+            return 0;
+        const bool covered = visibility.state == XCB_VISIBILITY_FULLY_OBSCURED;
+        if (found->covered == covered)
+            return 0;
+        found->covered = covered;
+        return WId(visibility.window);
+    }
 
     void select(WId window, uint32_t mask) const
     {
@@ -41,8 +57,10 @@ WindowOcclusion::WindowOcclusion(const XcbDisplay &display, QObject *parent)
     d->own = display.openConnection();
     if (!d->own->isConnected())
         return;
-    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->own->get()), QSocketNotifier::Read);
-    connect(d->notifier.get(), &QSocketNotifier::activated, this, &WindowOcclusion::readEvents);
+    d->events = std::make_unique<XcbEventReader>(d->own->get(), [this](const xcb_generic_event_t &event) {
+        if (const WId changed = d->handle(event))
+            Q_EMIT coveredChanged(changed);
+    });
 }
 
 WindowOcclusion::~WindowOcclusion() = default;
@@ -63,7 +81,7 @@ void WindowOcclusion::release(WId window)
         return;
     const bool wasCovered = found->covered;
     d->windows.erase(found);
-    // A window already destroyed answers with an error, which readEvents() drops.
+    // A window already destroyed answers with an error, which the reader drops.
     d->select(window, XCB_EVENT_MASK_NO_EVENT);
     if (wasCovered)
         Q_EMIT coveredChanged(window);
@@ -73,27 +91,6 @@ bool WindowOcclusion::isCovered(WId window) const
 {
     const auto found = d->windows.constFind(window);
     return found != d->windows.cend() && found->covered;
-}
-
-void WindowOcclusion::readEvents()
-{
-    xcb_connection_t *connection = d->connection();
-    while (const auto event = Xcb::adopt(xcb_poll_for_event(connection))) {
-        // Events other clients send say nothing of what the server shows.
-        if (event->response_type != XCB_VISIBILITY_NOTIFY)
-            continue;
-        const auto *visibility = reinterpret_cast<const xcb_visibility_notify_event_t *>(event.get());
-        const auto found = d->windows.find(WId(visibility->window));
-        if (found == d->windows.end())
-            continue;
-        const bool covered = visibility->state == XCB_VISIBILITY_FULLY_OBSCURED;
-        if (found->covered == covered)
-            continue;
-        found->covered = covered;
-        Q_EMIT coveredChanged(WId(visibility->window));
-    }
-    if (xcb_connection_has_error(connection))
-        d->notifier->setEnabled(false);
 }
 
 #include "moc_WindowOcclusion.cpp"

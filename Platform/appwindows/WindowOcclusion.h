@@ -39,8 +39,6 @@ Q_SIGNALS:
     void coveredChanged(WId window);
 
 private:
-    void readEvents();
-
     struct Private;
     std::unique_ptr<Private> d;
 };

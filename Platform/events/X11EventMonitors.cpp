@@ -3,19 +3,20 @@
 
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"
+#include "xcb/XcbEventReader.h"
 #include "xcb/XcbReply.h"
 #include "xcb/XcbWindows.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QWindow>
 
 #include <xcb/xinput.h>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcEvents, "tavikly.platform.events")
 
@@ -33,7 +34,7 @@ struct X11EventMonitors::Private {
     uint8_t xinputOpcode = 0;
     bool available = false;
     bool selected = false;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<XcbEventReader> events;
     std::map<Token, Handler> handlers;
     Token nextToken = 1;
 
@@ -50,40 +51,33 @@ struct X11EventMonitors::Private {
         selected = on;
     }
 
-    //! Left presses among the events that have arrived.
-    int takePresses()
+    // A pass's presses are counted, and the pointer asked once for all of them.
+    int presses = 0;
+
+    void handle(const xcb_generic_event_t &event)
     {
-        int presses = 0;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
-                const auto *generic = reinterpret_cast<xcb_ge_generic_event_t *>(event);
-                if (generic->extension == xinputOpcode && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-                    const auto *press = reinterpret_cast<xcb_input_raw_button_press_event_t *>(event);
-                    if (press->detail == leftButton)
-                        ++presses;
-                }
-            }
-            std::free(event);
-        }
-        return presses;
+        if ((event.response_type & 0x7f) != XCB_GE_GENERIC)
+            return;
+        const auto &generic = reinterpret_cast<const xcb_ge_generic_event_t &>(event);
+        if (generic.extension == xinputOpcode && generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS
+            && reinterpret_cast<const xcb_input_raw_button_press_event_t &>(event).detail == leftButton)
+            ++presses;
     }
 
-    void readEvents()
+    void tell()
     {
-        // Events that come in while the pointer is looked at wait in the queue, where the
-        // socket notifier cannot see them: read until none is left.
-        while (const int presses = takePresses()) {
-            // Raw presses name no window: the pointer tells where they landed, as the reader
-            // of any press learns it a moment later.
-            const MouseDown press{pointerOnOwnWindow()};
-            for (int i = 0; i < presses; ++i) {
-                // Copy first: a handler may remove monitors.
-                std::vector<Handler> current;
-                for (const auto &[token, handler] : handlers)
-                    current.push_back(handler);
-                for (const Handler &handler : current)
-                    handler(press);
-            }
+        if (presses == 0)
+            return;
+        // Raw presses name no window: the pointer tells where they landed, as the reader of any
+        // press learns it a moment later.
+        const MouseDown press{pointerOnOwnWindow()};
+        for (int count = std::exchange(presses, 0); count > 0; --count) {
+            // Copy first: a handler may remove monitors.
+            std::vector<Handler> current;
+            for (const auto &[token, handler] : handlers)
+                current.push_back(handler);
+            for (const Handler &handler : current)
+                handler(press);
         }
     }
 
@@ -140,13 +134,13 @@ X11EventMonitors::X11EventMonitors(const XcbDisplay &display)
         return;
     }
     d->available = true;
-    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
-    QObject::connect(d->notifier.get(), &QSocketNotifier::activated, d->notifier.get(), [this] { d->readEvents(); });
+    d->events = std::make_unique<XcbEventReader>(
+        d->connection, [this](const xcb_generic_event_t &event) { d->handle(event); }, [this] { d->tell(); });
 }
 
 X11EventMonitors::~X11EventMonitors()
 {
-    d->notifier.reset();
+    d->events.reset();
 }
 
 EventMonitors::Token X11EventMonitors::addGlobalLeftMouseDownMonitor(Handler handler)

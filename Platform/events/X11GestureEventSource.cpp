@@ -3,14 +3,13 @@
 
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"
+#include "xcb/XcbEventReader.h"
 #include "xcb/XcbReply.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QNativeGestureEvent>
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -125,7 +124,7 @@ struct X11GestureEventSource::Private {
     MonitorToken nextToken = 1;
     Handlers globals;
     Handlers locals;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<XcbEventReader> events;
     std::unique_ptr<NativeGestureFilter> filter;
 
     void connect(const XcbDisplay &display)
@@ -185,59 +184,43 @@ struct X11GestureEventSource::Private {
 
     void watchConnection()
     {
-        // The notifier lives as long as the connection, so no queued call outlives it.
-        if (!notifier) {
-            notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection), QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { drain(); });
+        // The reader lives as long as the connection.
+        if (!events) {
+            events = std::make_unique<XcbEventReader>(connection, [this](const xcb_generic_event_t &event) { handle(event); });
+            QObject::connect(events.get(), &XcbEventReader::connectionBroken, events.get(),
+                             [] { qCWarning(lcEvents, "Lost the X connection: trackpad swipes are no longer watched"); });
         }
-        notifier->setEnabled(true);
+        events->setEnabled(true);
     }
 
-    // Events can land in xcb's queue while a reply is awaited, where the notifier never sees them.
-    void drainLater()
+    void handle(const xcb_generic_event_t &event)
     {
-        if (notifier && notifier->isEnabled())
-            QTimer::singleShot(0, notifier.get(), [this] { drain(); });
-    }
-
-    void drain()
-    {
-        if (!notifier || !notifier->isEnabled())
+        if ((event.response_type & 0x7f) != XCB_GE_GENERIC)
             return;
-        while (xcb_generic_event_t *raw = xcb_poll_for_event(connection)) {
-            const auto event = Xcb::adopt(raw);
-            if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
-                continue;
-            const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event.get());
-            if (generic->extension != xinputOpcode)
-                continue;
-            const auto *swipe = reinterpret_cast<const xcb_input_gesture_swipe_begin_event_t *>(event.get());
-            GestureEvent mapped;
-            mapped.type = GestureEvent::Type::scrollWheel;
-            mapped.modifierFlags = modifierFlagsFromX11(swipe->mods.effective);
-            mapped.deltaX = fromFixed1616(swipe->delta_x);
-            mapped.deltaY = -fromFixed1616(swipe->delta_y);
-            switch (generic->event_type) {
-            case XCB_INPUT_GESTURE_SWIPE_BEGIN:
-                mapped.phase = GestureEvent::Phase::began;
-                break;
-            case XCB_INPUT_GESTURE_SWIPE_UPDATE:
-                mapped.phase = GestureEvent::Phase::changed;
-                break;
-            case XCB_INPUT_GESTURE_SWIPE_END:
-                mapped.phase = swipe->flags & XCB_INPUT_GESTURE_SWIPE_EVENT_FLAGS_GESTURE_SWIPE_CANCELLED
-                    ? GestureEvent::Phase::cancelled
-                    : GestureEvent::Phase::ended;
-                break;
-            default:
-                continue;
-            }
-            dispatch(globals, mapped);
+        const auto &generic = reinterpret_cast<const xcb_ge_generic_event_t &>(event);
+        if (generic.extension != xinputOpcode)
+            return;
+        const auto &swipe = reinterpret_cast<const xcb_input_gesture_swipe_begin_event_t &>(event);
+        GestureEvent mapped;
+        mapped.type = GestureEvent::Type::scrollWheel;
+        mapped.modifierFlags = modifierFlagsFromX11(swipe.mods.effective);
+        mapped.deltaX = fromFixed1616(swipe.delta_x);
+        mapped.deltaY = -fromFixed1616(swipe.delta_y);
+        switch (generic.event_type) {
+        case XCB_INPUT_GESTURE_SWIPE_BEGIN:
+            mapped.phase = GestureEvent::Phase::began;
+            break;
+        case XCB_INPUT_GESTURE_SWIPE_UPDATE:
+            mapped.phase = GestureEvent::Phase::changed;
+            break;
+        case XCB_INPUT_GESTURE_SWIPE_END:
+            mapped.phase = swipe.flags & XCB_INPUT_GESTURE_SWIPE_EVENT_FLAGS_GESTURE_SWIPE_CANCELLED ? GestureEvent::Phase::cancelled
+                                                                                                     : GestureEvent::Phase::ended;
+            break;
+        default:
+            return;
         }
-        if (xcb_connection_has_error(connection)) {
-            qCWarning(lcEvents, "Lost the X connection: trackpad swipes are no longer watched");
-            notifier->setEnabled(false);
-        }
+        dispatch(globals, mapped);
     }
 
     //! Tells the server to stop when no global monitor is left; nothing to do while one remains.
@@ -246,8 +229,8 @@ struct X11GestureEventSource::Private {
         if (!globals.empty() || !selected)
             return;
         select(false);
-        if (notifier)
-            notifier->setEnabled(false);
+        if (events)
+            events->setEnabled(false);
         // Events still queued belong to the removed monitors.
         while (xcb_generic_event_t *raw = xcb_poll_for_event(connection))
             std::free(raw);
@@ -267,7 +250,7 @@ X11GestureEventSource::~X11GestureEventSource()
     d->globals.clear();
     if (d->connection && !xcb_connection_has_error(d->connection))
         d->releaseRootIfUnused();
-    d->notifier.reset();
+    d->events.reset();
     if (d->filter && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(d->filter.get());
     d->filter.reset();
@@ -317,7 +300,6 @@ quint64 X11GestureEventSource::modifierFlags() const
     if (d->root == XCB_WINDOW_NONE || xcb_connection_has_error(d->connection))
         return 0;
     const auto pointer = Xcb::adopt(xcb_query_pointer_reply(d->connection, xcb_query_pointer(d->connection, d->root), nullptr));
-    d->drainLater();
     return pointer ? modifierFlagsFromX11(pointer->mask) : 0;
 }
 
@@ -332,7 +314,6 @@ bool X11GestureEventSource::holdsRootSelection() const
         return false;
     const auto selected = Xcb::adopt(xcb_input_xi_get_selected_events_reply(
         d->connection, xcb_input_xi_get_selected_events(d->connection, d->root), nullptr));
-    d->drainLater();
     if (!selected)
         return false;
     for (auto masks = xcb_input_xi_get_selected_events_masks_iterator(selected.get()); masks.rem;

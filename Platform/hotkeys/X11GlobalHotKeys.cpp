@@ -4,11 +4,10 @@
 #include "hotkeys/KeyCodeTable.h"
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"
+#include "xcb/XcbEventReader.h"
 #include "xcb/XcbReply.h"
 
 #include <QLoggingCategory>
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -42,7 +41,7 @@ struct X11GlobalHotKeys::Private {
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_key_symbols_t *symbols = nullptr;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<XcbEventReader> events;
     uint16_t numLockMask = 0;
     std::map<Reference, Grab> grabs;
     Reference nextReference = 1;
@@ -117,7 +116,6 @@ struct X11GlobalHotKeys::Private {
         }
         if (status != 0)
             ungrab(keycode, taken);
-        scheduleRead();
         return status;
     }
 
@@ -129,25 +127,6 @@ struct X11GlobalHotKeys::Private {
             cookies.push_back(xcb_ungrab_key_checked(connection, keycode, root, variant));
         for (const xcb_void_cookie_t cookie : cookies)
             std::free(xcb_request_check(connection, cookie));
-        scheduleRead();
-    }
-
-    // Replies can pull events into xcb's queue while we wait; the socket notifier does not see
-    // those, so they are read on the next turn of the loop.
-    void scheduleRead()
-    {
-        if (notifier)
-            QTimer::singleShot(0, notifier.get(), [this] { readEvents(); });
-    }
-
-    void readEvents()
-    {
-        while (const auto event = Xcb::adopt(xcb_poll_for_event(connection)))
-            handle(event.get());
-        if (xcb_connection_has_error(connection)) {
-            qCWarning(lcHotKeys, "The X connection broke: hot keys no longer fire");
-            notifier->setEnabled(false);
-        }
     }
 
     void handle(const xcb_generic_event_t *event)
@@ -240,15 +219,15 @@ X11GlobalHotKeys::X11GlobalHotKeys(const XcbDisplay &display)
     if (!d->symbols)
         return;
     d->numLockMask = d->findNumLockMask();
-    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
-    QObject::connect(d->notifier.get(), &QSocketNotifier::activated, d->notifier.get(), [this] { d->readEvents(); });
-    d->scheduleRead();
+    d->events = std::make_unique<XcbEventReader>(d->connection, [this](const xcb_generic_event_t &event) { d->handle(&event); });
+    QObject::connect(d->events.get(), &XcbEventReader::connectionBroken, d->events.get(),
+                     [] { qCWarning(lcHotKeys, "The X connection broke: hot keys no longer fire"); });
 }
 
 X11GlobalHotKeys::~X11GlobalHotKeys()
 {
     // Closing the connection (with d) releases every grab it holds.
-    d->notifier.reset();
+    d->events.reset();
     if (d->symbols)
         xcb_key_symbols_free(d->symbols);
 }

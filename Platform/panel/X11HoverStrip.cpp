@@ -3,12 +3,11 @@
 
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"
+#include "xcb/XcbEventReader.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 
-#include <cstdlib>
 #include <optional>
 
 namespace
@@ -30,7 +29,7 @@ struct X11HoverStrip::Private {
     std::shared_ptr<XcbConnection> display;
     xcb_connection_t *connection = nullptr;
     xcb_window_t window = XCB_WINDOW_NONE;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<XcbEventReader> events;
     QRect rect;
     bool shown = false;
     //! The requests that last put the strip up and took it down: crossings count between them.
@@ -42,22 +41,19 @@ struct X11HoverStrip::Private {
         return atOrAfter(sequence, shownAt) && !(hiddenAt && atOrAfter(sequence, *hiddenAt));
     }
 
-    void readEvents()
+    void handle(const xcb_generic_event_t &event) const
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            const uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_ENTER_NOTIFY) {
-                const auto *enter = reinterpret_cast<const xcb_enter_notify_event_t *>(event);
-                // A grab taking the pointer to its window is no arriving.
-                if (enter->event == window && enter->mode != XCB_NOTIFY_MODE_GRAB && counts(enter->sequence))
-                    Q_EMIT q->pointerEntered();
-            } else if (type == XCB_LEAVE_NOTIFY) {
-                const auto *leave = reinterpret_cast<const xcb_leave_notify_event_t *>(event);
-                // Where the pointer stands tells a leaving from a window coming over the strip.
-                if (leave->event == window && counts(leave->sequence) && !rect.contains(leave->root_x, leave->root_y))
-                    Q_EMIT q->pointerLeft();
-            }
-            std::free(event);
+        const uint8_t type = event.response_type & 0x7f;
+        if (type == XCB_ENTER_NOTIFY) {
+            const auto &enter = reinterpret_cast<const xcb_enter_notify_event_t &>(event);
+            // A grab taking the pointer to its window is no arriving.
+            if (enter.event == window && enter.mode != XCB_NOTIFY_MODE_GRAB && counts(enter.sequence))
+                Q_EMIT q->pointerEntered();
+        } else if (type == XCB_LEAVE_NOTIFY) {
+            const auto &leave = reinterpret_cast<const xcb_leave_notify_event_t &>(event);
+            // Where the pointer stands tells a leaving from a window coming over the strip.
+            if (leave.event == window && counts(leave.sequence) && !rect.contains(leave.root_x, leave.root_y))
+                Q_EMIT q->pointerLeft();
         }
     }
 };
@@ -81,13 +77,12 @@ X11HoverStrip::X11HoverStrip(const XcbDisplay &display, QObject *parent)
     xcb_change_property(d->connection, XCB_PROP_MODE_REPLACE, d->window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         uint32_t(stripName.size()), stripName.constData());
     xcb_flush(d->connection);
-    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
-    connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->readEvents(); });
+    d->events = std::make_unique<XcbEventReader>(d->connection, [this](const xcb_generic_event_t &event) { d->handle(event); });
 }
 
 X11HoverStrip::~X11HoverStrip()
 {
-    d->notifier.reset();
+    d->events.reset();
     if (d->window != XCB_WINDOW_NONE) {
         xcb_destroy_window(d->connection, d->window);
         xcb_flush(d->connection);

@@ -7,12 +7,12 @@
 #include "xcb/XcbAtoms.h"
 #include "xcb/XcbConnection.h"
 #include "xcb/XcbDisplay.h"
+#include "xcb/XcbEventReader.h"
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbReply.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 
 #include <xcb/randr.h>
 #include <xcb/shape.h>
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -62,7 +63,7 @@ struct X11PanelWindowing::Private {
     uint8_t randrEventBase = 0;
     bool available = false;
     bool compositor = false;
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<XcbEventReader> events;
 
     void sendToRoot(xcb_window_t about, xcb_atom_t type, const std::array<uint32_t, 5> &data) const
     {
@@ -91,38 +92,41 @@ struct X11PanelWindowing::Private {
         xcb_flush(connection);
     }
 
-    void readEvents()
+    // A pass's notices are gathered, so a burst of them asks and tells once.
+    bool compositorNotice = false;
+    bool dragNotice = false;
+    bool screenNotice = false;
+
+    void handle(const xcb_generic_event_t &event)
     {
-        bool compositorNotice = false;
-        bool dragNotice = false;
-        bool screenNotice = false;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            const uint8_t type = event->response_type & 0x7f;
-            if (type == xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY) {
-                const auto *notice = reinterpret_cast<xcb_xfixes_selection_notify_event_t *>(event);
-                if (notice->selection == compositorSelection)
-                    compositorNotice = true;
-                else if (notice->selection == atoms[xdndSelection] && notice->owner != XCB_WINDOW_NONE)
-                    dragNotice = true;
-            } else if (type == XCB_CONFIGURE_NOTIFY) {
-                // The root window is reconfigured whenever the screen size or a monitor changes.
-                screenNotice = screenNotice || reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window == root;
-            } else if (randrEventBase != 0
-                       && (type == randrEventBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrEventBase + XCB_RANDR_NOTIFY)) {
-                screenNotice = true;
-            }
-            std::free(event);
+        const uint8_t type = event.response_type & 0x7f;
+        if (type == xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY) {
+            const auto &notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t &>(event);
+            if (notice.selection == compositorSelection)
+                compositorNotice = true;
+            else if (notice.selection == atoms[xdndSelection] && notice.owner != XCB_WINDOW_NONE)
+                dragNotice = true;
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            // The root window is reconfigured whenever the screen size or a monitor changes.
+            screenNotice = screenNotice || reinterpret_cast<const xcb_configure_notify_event_t &>(event).window == root;
+        } else if (randrEventBase != 0
+                   && (type == randrEventBase + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrEventBase + XCB_RANDR_NOTIFY)) {
+            screenNotice = true;
         }
-        if (compositorNotice) {
+    }
+
+    void tell()
+    {
+        if (std::exchange(compositorNotice, false)) {
             const bool running = Compositor::isRunning(connection, display->screenNumber());
             if (running != compositor) {
                 compositor = running;
                 Q_EMIT q->compositorChanged(running);
             }
         }
-        if (dragNotice)
+        if (std::exchange(dragNotice, false))
             Q_EMIT q->dragStarted();
-        if (screenNotice)
+        if (std::exchange(screenNotice, false))
             Q_EMIT q->screensChanged();
     }
 };
@@ -180,13 +184,13 @@ X11PanelWindowing::X11PanelWindowing(const XcbDisplay &display, QObject *parent)
     d->compositor = Compositor::isRunning(d->connection, d->display->screenNumber());
     d->xcbDisplay = &display;
     d->available = true;
-    d->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read);
-    connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] { d->readEvents(); });
+    d->events = std::make_unique<XcbEventReader>(
+        d->connection, [this](const xcb_generic_event_t &event) { d->handle(event); }, [this] { d->tell(); });
 }
 
 X11PanelWindowing::~X11PanelWindowing()
 {
-    d->notifier.reset();
+    d->events.reset();
     if (d->available) {
         xcb_destroy_window(d->connection, d->window);
         xcb_flush(d->connection);

@@ -11,6 +11,7 @@
 #include "panel/X11PanelWindowing.h"
 #include "scheduler/QtScheduler.h"
 #include "screens/X11Screens.h"
+#include "windowserver/Compositor.h"
 #include "xcb/XcbDisplay.h"
 
 #include <QProcess>
@@ -358,7 +359,13 @@ private Q_SLOTS:
             compositor.terminate();
             compositor.waitForFinished(5000);
         });
-        QVERIFY(f.settle([&] { return f.windowing.isCompositorRunning() && f.panelWindow() != window && f.panelWindow() != 0; }));
+        QVERIFY2(f.settle([&] { return f.windowing.isCompositorRunning() && f.panelWindow() != window && f.panelWindow() != 0; }),
+                 qPrintable(QStringLiteral("compositor seen: %1, running: %4 %5, window %2 (was %3)")
+                                .arg(f.windowing.isCompositorRunning())
+                                .arg(f.panelWindow())
+                                .arg(window)
+                                .arg(Compositor::isRunning(f.x11.connection(), 0))
+                                .arg(compositor.state())));
         QVERIFY(f.settle([&] { return f.x11.isViewable(f.panelWindow()); }));
         window = f.panelWindow();
         QVERIFY(f.x11.isTranslucent(window));

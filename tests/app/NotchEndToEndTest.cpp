@@ -564,9 +564,12 @@ private Q_SLOTS:
         QVERIFY2(pressInPinnedNotch(driven, QStringLiteral("End to end song")), "the pinned notch showed no playing track");
         player.setTrack(QStringLiteral("The next song"), {QStringLiteral("Band")}, {}, 180'000'000);
         QVERIFY2(AtspiDriver::waitUntil([&] { return showing(driven, QStringLiteral("The next song")); }), "the new track did not show");
-        const AtspiDriver::Element pause = driven.atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("Pause"));
-        QVERIFY(pause.isValid());
-        QVERIFY(driven.atspi.doAction(pause, QStringLiteral("Press")));
+        // A new track can show a passing announcement with a Pause of its own: one that goes
+        // before it is pressed is looked for again.
+        QVERIFY(AtspiDriver::waitUntil([&] {
+            const AtspiDriver::Element pause = driven.atspi.find(driven.notch(), QStringLiteral("push button"), QStringLiteral("Pause"));
+            return pause.isValid() && driven.atspi.doAction(pause, QStringLiteral("Press"));
+        }));
         QVERIFY(X11Fixture::waitFor([&] { return player.playPauseCount() == 1; }));
     }
 

@@ -7,7 +7,6 @@
 #include "xcb/XcbExtensions.h"
 #include "xcb/XcbProperties.h"
 
-
 #include <cmath>
 #include <iterator>
 

@@ -167,13 +167,7 @@ void X11Accessibility::Private::handleEvent(const xcb_generic_event_t *event)
 
 int X11Accessibility::Private::drainEvents()
 {
-    int count = 0;
-    while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-        handleEvent(event);
-        std::free(event);
-        ++count;
-    }
-    return count;
+    return events ? events->read() : 0;
 }
 
 void X11Accessibility::Private::queueApplicationsCheck()

@@ -178,7 +178,7 @@ sqlite3_stmt *ModelContainer::statement(Statement kind, const EntityDescription 
 void ModelContainer::openInMemory()
 {
     m_handle = SqlSchema::open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                              QStringLiteral("The temporary store cannot be opened: "));
+                               QStringLiteral("The temporary store cannot be opened: "));
     SqlSchema::create(m_handle, m_schema, m_configuration.name);
 }
 

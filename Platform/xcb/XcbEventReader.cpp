@@ -13,7 +13,7 @@ XcbEventReader::XcbEventReader(xcb_connection_t *connection, Handler handler, st
     , m_afterEvents(std::move(afterEvents))
     , m_notifier(std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection), QSocketNotifier::Read))
 {
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &XcbEventReader::read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { read(); });
     if (auto *dispatcher = QAbstractEventDispatcher::instance(thread())) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { take(xcb_poll_for_queued_event); });
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { take(xcb_poll_for_queued_event); });
@@ -22,9 +22,9 @@ XcbEventReader::XcbEventReader(xcb_connection_t *connection, Handler handler, st
 
 XcbEventReader::~XcbEventReader() = default;
 
-void XcbEventReader::read()
+int XcbEventReader::read()
 {
-    take(xcb_poll_for_event);
+    return take(xcb_poll_for_event);
 }
 
 void XcbEventReader::setEnabled(bool enabled)
@@ -38,25 +38,26 @@ void XcbEventReader::setEnabled(bool enabled)
         take(xcb_poll_for_queued_event);
 }
 
-void XcbEventReader::take(xcb_generic_event_t *(*next)(xcb_connection_t *))
+int XcbEventReader::take(xcb_generic_event_t *(*next)(xcb_connection_t *))
 {
     if (!m_enabled)
-        return;
-    bool handled = false;
+        return 0;
+    int handled = 0;
     while (m_enabled) {
         const auto event = Xcb::adopt(next(m_connection));
         if (!event)
             break;
-        handled = true;
+        ++handled;
         m_handler(*event);
     }
-    if (handled && m_afterEvents)
+    if (handled > 0 && m_afterEvents)
         m_afterEvents();
     if (m_enabled && xcb_connection_has_error(m_connection)) {
         m_enabled = false;
         m_notifier->setEnabled(false);
         Q_EMIT connectionBroken();
     }
+    return handled;
 }
 
 #include "moc_XcbEventReader.cpp"

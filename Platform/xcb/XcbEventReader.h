@@ -37,7 +37,8 @@ public:
     ~XcbEventReader() override;
 
     //! Reads now what the connection holds, from the socket too; nothing while disabled.
-    void read();
+    //! Returns how many events were handled.
+    int read();
 
     //! A disabled reader leaves events where they are, and reads them once enabled again.
     void setEnabled(bool enabled);
@@ -48,7 +49,7 @@ Q_SIGNALS:
     void connectionBroken();
 
 private:
-    void take(xcb_generic_event_t *(*next)(xcb_connection_t *));
+    int take(xcb_generic_event_t *(*next)(xcb_connection_t *));
 
     xcb_connection_t *m_connection;
     Handler m_handler;

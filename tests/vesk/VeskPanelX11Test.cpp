@@ -360,12 +360,12 @@ private Q_SLOTS:
             compositor.waitForFinished(5000);
         });
         QVERIFY2(f.settle([&] { return f.windowing.isCompositorRunning() && f.panelWindow() != window && f.panelWindow() != 0; }),
-                 qPrintable(QStringLiteral("compositor seen: %1, running: %4 %5, window %2 (was %3)")
+                 qPrintable(QStringLiteral("compositor seen: %1, running: %2 (process state %3), window %4 (was %5)")
                                 .arg(f.windowing.isCompositorRunning())
-                                .arg(f.panelWindow())
-                                .arg(window)
                                 .arg(Compositor::isRunning(f.x11.connection(), 0))
-                                .arg(compositor.state())));
+                                .arg(compositor.state())
+                                .arg(f.panelWindow())
+                                .arg(window)));
         QVERIFY(f.settle([&] { return f.x11.isViewable(f.panelWindow()); }));
         window = f.panelWindow();
         QVERIFY(f.x11.isTranslucent(window));

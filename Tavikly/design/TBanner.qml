@@ -34,6 +34,7 @@ Item {
     Accessible.ignored: !visible
 
     TShadow {
+        anchors.fill: parent
         cornerRadius: 14
         blurRadius: 10
         offsetY: 4

@@ -25,35 +25,12 @@ Item {
     implicitHeight: metrics.side
     Accessible.ignored: true
 
-    Gradient {
-        id: accentGradient
-        GradientStop { position: 0.0; color: root.hue.highlight }
-        GradientStop { position: 1.0; color: root.hue.fill }
-    }
-
-    Rectangle {
-        id: fill
+    IconChipFace {
         objectName: "chipFill"
         anchors.fill: parent
         radius: root.metrics.radius
-        gradient: accentGradient
-    }
-
-    // The light rim: white from 35 % at the top edge to nothing halfway down, one pixel wide.
-    // The whole tile is washed with it, then the inside is covered again with the accent.
-    Rectangle {
-        anchors.fill: parent
-        radius: root.metrics.radius
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.35) }
-            GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0) }
-        }
-    }
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: 1
-        radius: Math.max(0, root.metrics.radius - 1)
-        gradient: accentGradient
+        highlight: root.hue.highlight
+        fill: root.hue.fill
     }
 
     SymbolImage {

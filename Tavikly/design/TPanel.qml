@@ -23,6 +23,7 @@ Item {
     Layout.fillHeight: fillsHeight
 
     TShadow {
+        anchors.fill: parent
         cornerRadius: root.radius
         blurRadius: 3
         offsetY: 1

@@ -3,8 +3,10 @@
 #include "QmlHarness.h"
 #include "QmlTesting.h"
 #include "StatusPillTone.h"
+#include "TShadow.h"
 #include "TToken.h"
 
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void panel();
     void panelFillsHeightOnlyWhenAsked();
     void panelFollowsAnAppearanceChange();
+    void shadowMatchesItsOutlines_data();
+    void shadowMatchesItsOutlines();
     void iconChip_data() { addAppearanceRows(); }
     void iconChip();
     void buttons_data() { addAppearanceRows(); }
@@ -69,6 +73,63 @@ void DesignComponentsTest::panel()
         QCOMPARE(below, TToken::surface().color(scheme));
     else
         QVERIFY2(below.lightness() < TToken::surface().color(scheme).lightness() && below.lightness() > 235, qPrintable(below.name()));
+}
+
+void DesignComponentsTest::shadowMatchesItsOutlines_data()
+{
+    QTest::addColumn<qreal>("cornerRadius");
+    QTest::addColumn<int>("blurRadius");
+    QTest::addColumn<qreal>("offsetY");
+    QTest::addColumn<qreal>("strength");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("panel") << 14.0 << 3 << 1.0 << 0.05 << QSize(180, 90);
+    QTest::newRow("banner") << 14.0 << 10 << 4.0 << 0.22 << QSize(200, 44);
+    QTest::newRow("switcher") << 20.0 << 28 << 12.0 << 0.28 << QSize(240, 130);
+    QTest::newRow("square corners") << 0.0 << 6 << 0.0 << 0.5 << QSize(60, 40);
+    QTest::newRow("one outline") << 8.0 << 1 << 2.0 << 0.3 << QSize(50, 30);
+}
+
+// The shadow is shown from a small picture stretched between its corners; what shows must be
+// what its outlines would draw at full size.
+void DesignComponentsTest::shadowMatchesItsOutlines()
+{
+    QFETCH(qreal, cornerRadius);
+    QFETCH(int, blurRadius);
+    QFETCH(qreal, offsetY);
+    QFETCH(qreal, strength);
+    QFETCH(QSize, size);
+    const QSize page(size.width() + 120, size.height() + 120);
+    QmlHarness harness;
+    QVERIFY(harness.load(QStringLiteral(R"(
+        Rectangle { color: "white"
+            Item { x: 60; y: 60; width: %1; height: %2
+                TShadow { objectName: "shadow"; anchors.fill: parent; cornerRadius: %3; blurRadius: %4; offsetY: %5; strength: %6 } } }
+    )").arg(size.width()).arg(size.height()).arg(cornerRadius).arg(blurRadius).arg(offsetY).arg(strength), page));
+    const QImage shown = harness.grab().convertToFormat(QImage::Format_RGB32);
+
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    TShadow::paint(&painter, QRectF(QPointF(60, 60 + offsetY), QSizeF(size)), {cornerRadius, blurRadius, strength});
+    painter.end();
+
+    int worst = 0;
+    QPoint where;
+    bool darkened = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            if (difference > worst) {
+                worst = difference;
+                where = QPoint(x, y);
+            }
+            darkened = darkened || qRed(a) < 250;
+        }
+    }
+    QVERIFY(darkened);
+    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("off by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
 }
 
 namespace {

@@ -88,6 +88,7 @@ Item {
         anchors.centerIn: parent
 
         TShadow {
+            anchors.fill: parent
             visible: root.showsBackdrop
             cornerRadius: 20
             blurRadius: 28

@@ -65,16 +65,15 @@ T.AbstractButton {
         elide: Text.ElideRight
     }
 
-    background: Item {
+    // The fill carries the border; the hover and press tint lies over both.
+    background: Rectangle {
+        objectName: "buttonFill"
         implicitWidth: root.look.minWidth
+        radius: root.cornerRadius
+        color: root.look.background !== null ? root.look.background : "transparent"
+        border.width: root.look.border !== null ? 1 : 0
+        border.color: root.look.border !== null ? root.look.border : "transparent"
 
-        Rectangle {
-            objectName: "buttonFill"
-            anchors.fill: parent
-            radius: root.cornerRadius
-            visible: root.look.background !== null
-            color: root.look.background !== null ? root.look.background : root.look.overlay
-        }
         Rectangle {
             objectName: "buttonOverlay"
             anchors.fill: parent
@@ -86,15 +85,6 @@ T.AbstractButton {
                 enabled: TMotion.enabled
                 TMotionAnimation { motion: "quick" }
             }
-        }
-        Rectangle {
-            objectName: "buttonBorder"
-            anchors.fill: parent
-            radius: root.cornerRadius
-            visible: root.look.border !== null
-            color: "transparent"
-            border.width: 1
-            border.color: root.look.border !== null ? root.look.border : root.look.overlay
         }
     }
 }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
@@ -86,26 +85,25 @@ Item {
                         opacity: row.selected ? 0.1 : (hover.hovered ? 0.05 : 0)
                     }
 
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 8
-                        anchors.rightMargin: 8
-                        spacing: 8
-
-                        TIconChip {
-                            size: "compact"
-                            systemImage: row.systemImage
-                            hue: THue.named(row.hue) ?? THue.graphite
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            text: row.title
-                            textFormat: Text.PlainText
-                            font: SystemTextStyle.body
-                            color: TToken.textPrimary
-                            elide: Text.ElideRight
-                            Accessible.ignored: true
-                        }
+                    // Placed by plain bindings: a layout for two fixed pieces costs every row a layout pass.
+                    TIconChip {
+                        id: chip
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: "compact"
+                        systemImage: row.systemImage
+                        hue: THue.named(row.hue) ?? THue.graphite
+                    }
+                    Text {
+                        x: chip.x + chip.width + 8
+                        width: row.width - x - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.title
+                        textFormat: Text.PlainText
+                        font: SystemTextStyle.body
+                        color: TToken.textPrimary
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
                     }
 
                     HoverHandler { id: hover }

@@ -146,22 +146,23 @@ void TShadow::setStrength(qreal strength)
     changeLook(look);
 }
 
-void TShadow::setOffsetX(qreal offset)
+void TShadow::changeOffset(QPointF offset)
 {
-    if (offset == m_offset.x())
+    if (offset == m_offset)
         return;
-    m_offset.setX(offset);
+    m_offset = offset;
     Q_EMIT lookChanged();
     update();
 }
 
+void TShadow::setOffsetX(qreal offset)
+{
+    changeOffset({offset, m_offset.y()});
+}
+
 void TShadow::setOffsetY(qreal offset)
 {
-    if (offset == m_offset.y())
-        return;
-    m_offset.setY(offset);
-    Q_EMIT lookChanged();
-    update();
+    changeOffset({m_offset.x(), offset});
 }
 
 void TShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

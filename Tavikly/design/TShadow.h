@@ -67,6 +67,7 @@ protected:
 
 private:
     void changeLook(const Look &look);
+    void changeOffset(QPointF offset);
 
     Look m_look;
     QPointF m_offset;

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void translocationCheck();
     void windowSizeLimiter();
     void textsAreReadAsTheyShow();
+    void symbolsTheFontHasOnlyFilledAreDrawnInOutline();
 };
 
 void SharedComponentsTest::toggleRowsAndCard()
@@ -575,6 +576,51 @@ void SharedComponentsTest::textsAreReadAsTheyShow()
     names = read();
     QVERIFY(names.contains(std::pair(QStringLiteral("Behind the card"), QAccessible::StaticText)));
     QVERIFY(names.contains(std::pair(QStringLiteral("Inside a hidden card"), QAccessible::StaticText)));
+}
+
+// "pin" is drawn here in outline, "pin.fill" comes from the font; a symbol changes between them
+// without leaving the other form behind, and a font symbol never makes a drawing.
+void SharedComponentsTest::symbolsTheFontHasOnlyFilledAreDrawnInOutline()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Row { x: 8; y: 8; spacing: 8
+            SymbolImage { objectName: "outlined"; systemImage: "pin"; size: 24; color: "black" }
+            SymbolImage { objectName: "font"; systemImage: "calendar"; size: 24; color: "black" }
+        }
+    )")), QSize(80, 40)));
+    QQuickItem *outlined = harness.find(QStringLiteral("outlined"));
+    QQuickItem *font = harness.find(QStringLiteral("font"));
+    auto drawing = [](QQuickItem *symbol) { return symbol->findChild<QQuickItem *>(QStringLiteral("drawnSymbol")); };
+    auto inked = [&](QQuickItem *symbol) {
+        const QImage image = harness.grab();
+        int dark = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                dark += QmlHarness::pixel(image, symbol, {x + 0.5, y + 0.5}).lightness() < 128;
+        return dark;
+    };
+
+    QVERIFY(drawing(outlined));
+    QVERIFY(drawing(outlined)->isVisible());
+    QCOMPARE(drawing(outlined)->size(), QSizeF(24, 24));
+    QCOMPARE(outlined->property("text").toString(), QString());
+    QVERIFY(inked(outlined) > 10);
+    QVERIFY(!drawing(font));
+    QVERIFY(!font->property("text").toString().isEmpty());
+
+    outlined->setProperty("systemImage", QStringLiteral("pin.fill"));
+    QVERIFY(!drawing(outlined)->isVisible());
+    QVERIFY(!outlined->property("text").toString().isEmpty());
+    const int filled = inked(outlined);
+    outlined->setProperty("systemImage", QStringLiteral("pin"));
+    QVERIFY(drawing(outlined)->isVisible());
+    QCOMPARE(outlined->property("text").toString(), QString());
+    QVERIFY2(inked(outlined) < filled, "the outline inks less than the filled pin");
+
+    font->setProperty("systemImage", QStringLiteral("pin"));
+    QVERIFY(drawing(font));
+    QVERIFY(drawing(font)->isVisible());
 }
 
 QTEST_MAIN(SharedComponentsTest)

@@ -158,11 +158,16 @@ private Q_SLOTS:
         QCOMPARE(text(page.find(QStringLiteral("dashboardTileStatus"), switcher), "title"), QStringLiteral("Needs permission"));
         QQuickItem *open = page.find(QStringLiteral("dashboardTileButton"), switcher);
         QCOMPARE(text(open), QStringLiteral("Open Permissions"));
-        QTest::mouseMove(page.harness.window(), page.centre(open));
         QObject *help = open->findChild<QObject *>(QStringLiteral("dashboardTileHelp"));
         QVERIFY(help);
+        QVERIFY(!help->property("popup").value<QObject *>());
+        QTest::mouseMove(page.harness.window(), page.centre(open));
         QVERIFY(QTest::qWaitFor([&] { return help->property("visible").toBool(); }));
-        QCOMPARE(help->property("text").toString(), QStringLiteral("Open permissions for Screen Capture"));
+        // The popup is made as the tip first shows, and shows the tip's text.
+        auto *popup = help->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QVERIFY(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }));
+        QCOMPARE(popup->property("text").toString(), QStringLiteral("Open permissions for Screen Capture"));
         page.harness.grabAndSave(QStringLiteral("DashboardEveryModuleRunning"));
 
         // "Open Permissions" and "Review Permissions" show the permission centre, written once.

@@ -23,25 +23,12 @@ Text {
     textFormat: Text.PlainText
     Accessible.ignored: true
 
-    // Made only for a drawn symbol, and kept once made: most symbols come from the font, and
-    // each would otherwise carry a loader for it.
-    property DrawnSymbol drawnSymbol: null
-
-    function makeDrawnSymbol() {
-        if (drawn && !drawnSymbol)
-            drawnSymbol = drawnSymbolComponent.createObject(root)
-    }
-    onDrawnChanged: makeDrawnSymbol()
-    Component.onCompleted: makeDrawnSymbol()
-
-    Component {
-        id: drawnSymbolComponent
-
-        DrawnSymbol {
+    // Made only for a drawn symbol: most symbols come from the font, and each would carry it.
+    Loader {
+        anchors.fill: parent
+        active: root.drawn
+        sourceComponent: DrawnSymbol {
             objectName: "drawnSymbol"
-            width: root.width
-            height: root.height
-            visible: root.drawn
             symbol: root.systemImage
             color: root.color
         }

@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -591,7 +592,12 @@ void SharedComponentsTest::symbolsTheFontHasOnlyFilledAreDrawnInOutline()
     )")), QSize(80, 40)));
     QQuickItem *outlined = harness.find(QStringLiteral("outlined"));
     QQuickItem *font = harness.find(QStringLiteral("font"));
-    auto drawing = [](QQuickItem *symbol) { return symbol->findChild<QQuickItem *>(QStringLiteral("drawnSymbol")); };
+    // The outline shown, if any: one let go of may wait for its deletion a while.
+    auto drawing = [](QQuickItem *symbol) -> QQuickItem * {
+        const auto drawings = symbol->findChildren<QQuickItem *>(QStringLiteral("drawnSymbol"));
+        const auto shown = std::find_if(drawings.cbegin(), drawings.cend(), [](QQuickItem *item) { return item->isVisible(); });
+        return shown == drawings.cend() ? nullptr : *shown;
+    };
     auto inked = [&](QQuickItem *symbol) {
         const QImage image = harness.grab();
         int dark = 0;
@@ -602,7 +608,6 @@ void SharedComponentsTest::symbolsTheFontHasOnlyFilledAreDrawnInOutline()
     };
 
     QVERIFY(drawing(outlined));
-    QVERIFY(drawing(outlined)->isVisible());
     QCOMPARE(drawing(outlined)->size(), QSizeF(24, 24));
     QCOMPARE(outlined->property("text").toString(), QString());
     QVERIFY(inked(outlined) > 10);
@@ -610,17 +615,16 @@ void SharedComponentsTest::symbolsTheFontHasOnlyFilledAreDrawnInOutline()
     QVERIFY(!font->property("text").toString().isEmpty());
 
     outlined->setProperty("systemImage", QStringLiteral("pin.fill"));
-    QVERIFY(!drawing(outlined)->isVisible());
+    QVERIFY(!drawing(outlined));
     QVERIFY(!outlined->property("text").toString().isEmpty());
     const int filled = inked(outlined);
     outlined->setProperty("systemImage", QStringLiteral("pin"));
-    QVERIFY(drawing(outlined)->isVisible());
+    QVERIFY(drawing(outlined));
     QCOMPARE(outlined->property("text").toString(), QString());
     QVERIFY2(inked(outlined) < filled, "the outline inks less than the filled pin");
 
     font->setProperty("systemImage", QStringLiteral("pin"));
     QVERIFY(drawing(font));
-    QVERIFY(drawing(font)->isVisible());
 }
 
 QTEST_MAIN(SharedComponentsTest)

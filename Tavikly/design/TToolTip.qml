@@ -8,7 +8,8 @@ import Tavikly.Design
 // placed above the item it belongs to. Made where it is used (not the style's shared one), and
 // shown by its owner through visible. The popup is made the first time the tip shows: most tips
 // are never hovered, and a window would otherwise make a popup, its text and its frame for each
-// before its first frame.
+// before its first frame. Put it inside its owner, never straight into a layout, where a
+// shown item would take a cell.
 Item {
     id: root
 

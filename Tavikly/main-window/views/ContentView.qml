@@ -36,10 +36,23 @@ Item {
 
         readonly property url page: model.page
 
+        // Made once complete, when the model knows which page it is (before, it would say setup),
+        // and again only when that changes.
+        property bool complete: false
+
+        function show() {
+            const file = Qt.resolvedUrl(page)
+            if (complete && source.toString() !== file.toString())
+                setSource(file, { environment: root.environment })
+        }
+
         objectName: "presentation"
         anchors.fill: parent
-        onPageChanged: setSource(page, { environment: root.environment })
-        Component.onCompleted: setSource(page, { environment: root.environment })
+        onPageChanged: show()
+        Component.onCompleted: {
+            complete = true
+            show()
+        }
     }
 
     BannerLayer {

@@ -129,16 +129,27 @@ Item {
                     settings: "TavikSettingsView.qml"
                 })
 
+                // Made once complete, when the model knows the page, and again only when it changes.
+                property bool complete: false
+
                 function show() {
-                    if (files[shown])
-                        setSource(Qt.resolvedUrl(files[shown]), { environment: root.environment })
-                    else
+                    if (!complete)
+                        return
+                    if (files[shown]) {
+                        const file = Qt.resolvedUrl(files[shown])
+                        if (source.toString() !== file.toString())
+                            setSource(file, { environment: root.environment })
+                    } else {
                         sourceComponent = shown === "module" ? modulePage : dashboardPage
+                    }
                 }
 
                 anchors.fill: parent
                 onShownChanged: show()
-                Component.onCompleted: show()
+                Component.onCompleted: {
+                    complete = true
+                    show()
+                }
             }
         }
     }

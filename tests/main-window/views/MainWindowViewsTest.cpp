@@ -12,12 +12,14 @@
 #include "WindowViewServices.h"
 
 #include <QFile>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include "TaviklyQmlPlugins.h"
 
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QTest>
 
 //! Counts the clicks a test page takes.
@@ -394,6 +396,41 @@ Item {
         QVERIFY(sidebar(window).isEmpty());
         QVERIFY(window.find(QStringLiteral("Step 1 of 4")));
         QVERIFY(!window.find(QStringLiteral("Back")));
+    }
+
+    void contentMakesItsPageOnce_data()
+    {
+        QTest::addColumn<bool>("setupComplete");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("setup complete") << true << QStringLiteral("MainNavigationView.qml");
+        QTest::newRow("setup to do") << false << QStringLiteral("OnboardingView.qml");
+    }
+
+    // The page's loads are counted from before the content's bindings run: a page made and then
+    // replaced while the window is made costs the start its whole making.
+    void contentMakesItsPageOnce()
+    {
+        QFETCH(bool, setupComplete);
+        QFETCH(QString, page);
+        Window window;
+        if (setupComplete)
+            window.fixture.completeOnboardingBeforeStart();
+        window.fixture.make();
+        QQmlEngine &engine = window.harness.engine();
+        engine.rootContext()->setContextProperty(QStringLiteral("testEnvironment"), window.fixture.environment.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("testOpenWindow"), &window.openWindow);
+        QQmlComponent component(&engine);
+        component.setData((QStringLiteral("import QtQuick\n") + QLatin1String(tavikQmlImports) + contentView).toUtf8(),
+                          QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/test/Content.qml")));
+        std::unique_ptr<QObject> content(component.beginCreate(engine.rootContext()));
+        QVERIFY2(content, qPrintable(component.errorString()));
+        auto *presentation = content->findChild<QObject *>(QStringLiteral("presentation"));
+        QVERIFY(presentation);
+        QSignalSpy loads(presentation, SIGNAL(loaded()));
+        component.completeCreate();
+
+        QCOMPARE(loads.count(), 1);
+        QCOMPARE(presentation->property("source").toUrl().fileName(), page);
     }
 
     void commandCentreShowsTheBlocksAndPanels_data() { addAppearanceRows(); }

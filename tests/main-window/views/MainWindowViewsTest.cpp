@@ -63,10 +63,16 @@ private:
 
         AppEnvironment &environment() const { return *fixture.environment; }
 
-        bool load(const QString &qml, QSize size)
+        //! Names the environment and the open-window action for the QML the test makes.
+        void publish()
         {
             harness.engine().rootContext()->setContextProperty(QStringLiteral("testEnvironment"), fixture.environment.get());
             harness.engine().rootContext()->setContextProperty(QStringLiteral("testOpenWindow"), &openWindow);
+        }
+
+        bool load(const QString &qml, QSize size)
+        {
+            publish();
             return harness.load(qml, size) != nullptr;
         }
 
@@ -416,9 +422,8 @@ Item {
         if (setupComplete)
             window.fixture.completeOnboardingBeforeStart();
         window.fixture.make();
+        window.publish();
         QQmlEngine &engine = window.harness.engine();
-        engine.rootContext()->setContextProperty(QStringLiteral("testEnvironment"), window.fixture.environment.get());
-        engine.rootContext()->setContextProperty(QStringLiteral("testOpenWindow"), &window.openWindow);
         QQmlComponent component(&engine);
         component.setData((QStringLiteral("import QtQuick\n") + QLatin1String(tavikQmlImports) + contentView).toUtf8(),
                           QUrl(QStringLiteral("qrc:/qt/qml/Tavikly/test/Content.qml")));

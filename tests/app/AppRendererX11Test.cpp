@@ -141,6 +141,10 @@ private Q_SLOTS:
         QVERIFY(mapped.contains("libQt6Quick"));
         QVERIFY(!mapped.contains("libQt6Multimedia"));
         QVERIFY(!mapped.contains("libecal"));
+        // QtQuick.Layouts and QtQml.WorkerScript register their types from the libraries the
+        // program links, so the loader thread loads no plugin of theirs.
+        QVERIFY(!mapped.contains("libqquicklayoutsplugin"));
+        QVERIFY(!mapped.contains("libworkerscriptplugin"));
 
         app.terminate();
         QVERIFY(app.waitForFinished(10000));

@@ -2,10 +2,25 @@
 #include "ApplicationIcon.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 QIcon ApplicationIcon::bundledIcon()
+{
+    QIcon icon;
+    for (const int side : pictureSides) {
+        // Read as the PNG it is: a guessed format loads every image plugin Qt has to ask them.
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/apps/com.zelmor.Tavik.png").arg(side), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
+QIcon ApplicationIcon::drawing()
 {
     return QIcon(QStringLiteral(":/qt/qml/Tavikly/Design/resources/com.zelmor.Tavik.svg"));
 }
@@ -28,7 +43,10 @@ void ApplicationIconImage::paint(QPainter *painter)
     if (target.isEmpty())
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QPixmap pixmap = ApplicationIcon::applicationIcon().pixmap(target.size().toSize(), ratio);
+    // Beyond the largest picture, from the drawing, so that a large icon stays sharp.
+    const QSize side = target.size().toSize();
+    const bool larger = std::max(side.width(), side.height()) * ratio > ApplicationIcon::pictureSides.back();
+    const QPixmap pixmap = (larger ? ApplicationIcon::drawing() : ApplicationIcon::applicationIcon()).pixmap(side, ratio);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(target, pixmap, QRectF(pixmap.rect()));
 }

@@ -6,18 +6,24 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
+
 /*!
  * \brief The application's own icon.
  *
- * bundledIcon() is the drawing shipped with the application; applicationIcon() is the icon the
- * running application shows (its window icon, set from the bundled drawing at start), falling
- * back to the bundled drawing when none is set.
+ * bundledIcon() is the icon shipped with the application: the drawing's pictures, rendered at
+ * build time at pictureSides; drawing() is the drawing itself, for sizes beyond them.
+ * applicationIcon() is the icon the running application shows (its window icon, set from the
+ * bundled icon at start), falling back to the bundled icon when none is set.
  */
 namespace ApplicationIcon
 {
 //! The icon's name in icon themes and desktop entries.
 inline constexpr const char *themeName = "com.zelmor.Tavik";
+//! The sides of the bundled pictures, in pixels, smallest first: those Qt gives the window manager.
+inline constexpr std::array<int, 4> pictureSides{16, 32, 64, 128};
 [[nodiscard]] QIcon bundledIcon();
+[[nodiscard]] QIcon drawing();
 [[nodiscard]] QIcon applicationIcon();
 } // namespace ApplicationIcon
 

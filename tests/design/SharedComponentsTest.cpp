@@ -58,6 +58,7 @@ private Q_SLOTS:
     void wordmarkAndIcon_data() { addAppearanceRows(); }
     void wordmarkAndIcon();
     void wordmarkGradientsAndGlow();
+    void bundledIconIsTheDrawingAtFourSizes();
     void smallViews_data() { addAppearanceRows(); }
     void smallViews();
     void bannerViewShowsTheLatestBannerWhenItDraws();
@@ -382,6 +383,23 @@ void SharedComponentsTest::wordmarkGradientsAndGlow()
     QVERIFY(std::abs(Painter::firstFont(Painter::Size::title).letterSpacing() + 2.1) <= 1.0 / 64);
     QVERIFY(std::abs(Painter::secondFont(Painter::Size::hero).letterSpacing() + 2.52) <= 1.0 / 64);
     QVERIFY(Painter::secondFont(Painter::Size::title).italic());
+}
+
+void SharedComponentsTest::bundledIconIsTheDrawingAtFourSizes()
+{
+    // Every size the icon has goes to the window manager: the four pictures, as the drawing gives them.
+    const QIcon icon = ApplicationIcon::bundledIcon();
+    QList<QSize> sizes;
+    for (const int side : ApplicationIcon::pictureSides)
+        sizes.append(QSize(side, side));
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const int side : ApplicationIcon::pictureSides) {
+        const QImage picture = icon.pixmap(side).toImage();
+        const QImage drawn = ApplicationIcon::drawing().pixmap(side).toImage();
+        QCOMPARE(picture.size(), QSize(side, side));
+        for (const QPoint at : {QPoint(side / 2, side / 5), QPoint(side / 2, side * 3 / 5), QPoint(side / 3, side / 2)})
+            VERIFY_COLOR(picture.pixelColor(at), drawn.pixelColor(at), 2);
+    }
 }
 
 void SharedComponentsTest::smallViews()

@@ -116,8 +116,8 @@ void TavikApp::finishLaunching(const QList<QUrl> &links)
         return;
     m_launchFinished = true;
     stopWaitingForTheFirstFrame();
-    // The window manager's pictures of the icon are drawn from its SVG at four sizes: not
-    // before the main window's first frame. Every window then takes it.
+    // The window manager's pictures of the icon (four PNGs read and handed to the X server):
+    // not before the main window's first frame. Every window then takes it.
     if (QGuiApplication::windowIcon().isNull())
         QGuiApplication::setWindowIcon(ApplicationIcon::bundledIcon());
     m_delegate.applicationDidFinishLaunching();

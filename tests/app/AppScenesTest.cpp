@@ -211,15 +211,16 @@ private Q_SLOTS:
     // reaches at start, setup or the dashboard, is drawn on the templates and loads no controls
     // style (their plugins are most of the start's QML reading and stay mapped for good), and the
     // start maps no GIO, which only launching needs (loaded then, and kept for good).
-    void theMainWindowLoadsNoControlsStyle()
+    void theStartLoadsNoControlsStyleNorImagePlugin()
     {
-        const auto stylesLoaded = [] {
+        const auto unwantedLoaded = [] {
             QFile maps(QStringLiteral("/proc/self/maps"));
             if (!maps.open(QIODevice::ReadOnly))
                 return QStringLiteral("unreadable");
             QStringList found;
             for (const QByteArray &line : maps.readAll().split('\n')) {
-                if ((line.contains("qtquickcontrols2") && line.contains("styleplugin")) || line.contains("/libgio-2.0.so"))
+                if ((line.contains("qtquickcontrols2") && line.contains("styleplugin")) || line.contains("/libgio-2.0.so")
+                    || line.contains("/imageformats/") || line.contains("/iconengines/") || line.contains("/libQt6Svg"))
                     found.append(QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1)));
             }
             found.removeDuplicates();
@@ -230,10 +231,14 @@ private Q_SLOTS:
             if (setUp)
                 scenes.fixture.completeOnboardingBeforeStart();
             QVERIFY(scenes.launch());
+            QSignalSpy finished(scenes.app.get(), &TavikApp::launchFinished);
             QSignalSpy drawn(scenes.mainWindow(), &QQuickWindow::frameSwapped);
             QVERIFY(drawn.wait());
             QVERIFY(scenes.mainWindow()->findChild<QObject *>(setUp ? QStringLiteral("dashboardList") : QStringLiteral("onboarding")));
-            QCOMPARE(stylesLoaded(), QString());
+            // The window icon is given once the launch has finished.
+            QVERIFY(!finished.isEmpty() || finished.wait());
+            QVERIFY(!QGuiApplication::windowIcon().isNull());
+            QCOMPARE(unwantedLoaded(), QString());
         }
     }
 

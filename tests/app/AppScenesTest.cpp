@@ -210,7 +210,9 @@ private Q_SLOTS:
     // First of the cases, while the process has loaded no other window: what the main window
     // reaches at start, setup or the dashboard, is drawn on the templates and loads no controls
     // style (their plugins are most of the start's QML reading and stay mapped for good), and the
-    // start maps no GIO, which only launching needs (loaded then, and kept for good).
+    // start maps no GIO, which only launching needs (loaded then, and kept for good). Nor does
+    // the window icon, given as the launch finishes, bring Qt's SVG library, its icon engine or
+    // the image plugins that guessing an image's format loads.
     void theStartLoadsNoControlsStyleNorImagePlugin()
     {
         const auto unwantedLoaded = [] {

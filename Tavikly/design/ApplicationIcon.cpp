@@ -44,9 +44,9 @@ void ApplicationIconImage::paint(QPainter *painter)
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     // Beyond the largest picture, from the drawing, so that a large icon stays sharp.
-    const QSize side = target.size().toSize();
-    const bool larger = std::max(side.width(), side.height()) * ratio > ApplicationIcon::pictureSides.back();
-    const QPixmap pixmap = (larger ? ApplicationIcon::drawing() : ApplicationIcon::applicationIcon()).pixmap(side, ratio);
+    const QSize size = target.size().toSize();
+    const bool larger = std::max(size.width(), size.height()) * ratio > ApplicationIcon::pictureSides.back();
+    const QPixmap pixmap = (larger ? ApplicationIcon::drawing() : ApplicationIcon::applicationIcon()).pixmap(size, ratio);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(target, pixmap, QRectF(pixmap.rect()));
 }

@@ -7,11 +7,11 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -43,16 +43,25 @@ void exec(sqlite3 *db, const QString &sql, const QStringList &parameters = {})
         throw StoreError(QStringLiteral("The store cannot be prepared: %1").arg(*error));
 }
 
+// A lower-case letter, then lower-case letters, digits and underscores. Checked by hand: a
+// regular expression here would load and run the pattern compiler at every start.
+bool isIdentifier(const QString &name)
+{
+    const auto lower = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    return !name.isEmpty() && lower(name.front()) && std::all_of(name.cbegin(), name.cend(), [&](QChar c) {
+        return lower(c) || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+}
+
 } // namespace
 
 void SqlSchema::checkIdentifiers(const SchemaDescription &schema)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[a-z][a-z0-9_]*$"));
     for (const EntityDescription *entity : schema.entities) {
         QStringList names = expectedColumns(*entity);
         names.append(entity->table);
         for (const QString &name : std::as_const(names)) {
-            if (!identifier.match(name).hasMatch() || name == metaTable)
+            if (!isIdentifier(name) || name == metaTable)
                 throw StoreError(QStringLiteral("The schema names an unusable table or column \"%1\".").arg(name));
         }
         if (entity->attributes.isEmpty())

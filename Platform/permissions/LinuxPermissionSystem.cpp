@@ -73,12 +73,14 @@ bool LinuxPermissionSystem::calendarSourceReachable()
 
 CameraDeviceAccess LinuxPermissionSystem::cameraDeviceAccess(bool tryOpen, const QString &deviceFolder)
 {
-    const QDir dir(deviceFolder);
-    const QFileInfoList candidates = dir.entryInfoList({QStringLiteral("video*")}, QDir::System | QDir::Files, QDir::Name);
+    // Filtered by hand: a name filter makes Qt compile a regular expression at every status read.
+    QStringList candidates = QDir(deviceFolder).entryList(QDir::System | QDir::Files);
+    candidates.removeIf([](const QString &name) { return !name.startsWith(QLatin1String("video")); });
+    candidates.sort();
     bool anyDevice = false;
     bool refused = false;
-    for (const QFileInfo &candidate : candidates) {
-        const QByteArray path = QFile::encodeName(candidate.absoluteFilePath());
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QByteArray path = QFile::encodeName(deviceFolder + QLatin1Char('/') + candidate);
         struct ::stat info;
         if (::stat(path.constData(), &info) != 0 || !S_ISCHR(info.st_mode))
             continue;

@@ -14,6 +14,7 @@ packages=(
     lld lld-15
     # scripts/order-code, which records that order
     valgrind
+    gdb
     # the size check reads the sources' functions and classes with it (scripts/check-sizes)
     universal-ctags
     # Qt 6.4

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TaviklyWordmarkPainter.h"
 
-#include <QFontMetricsF>
+#include "WordmarkOutline.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace {
-
-const QString firstPart = QStringLiteral("Tavik");
-const QString secondPart = QStringLiteral("ly");
 
 QColor rgb(int red, int green, int blue, qreal alpha = 1.0)
 {
@@ -107,25 +105,6 @@ qreal TaviklyWordmarkPainter::pointSize(Size size)
     return size == Size::hero ? 42 : 28;
 }
 
-QFont TaviklyWordmarkPainter::firstFont(Size size)
-{
-    QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(int(pointSize(size)));
-    font.setWeight(QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.075 * pointSize(size));
-    return font;
-}
-
-QFont TaviklyWordmarkPainter::secondFont(Size size)
-{
-    QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(int(pointSize(size)));
-    font.setWeight(QFont::Medium);
-    font.setItalic(true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.06 * pointSize(size));
-    return font;
-}
-
 QGradientStops TaviklyWordmarkPainter::firstGradient(ColorScheme scheme)
 {
     if (scheme == ColorScheme::dark)
@@ -148,38 +127,41 @@ TaviklyWordmarkPainter::Glow TaviklyWordmarkPainter::glow(Size size, ColorScheme
     return {withAlpha(TColor::accentHighlight().color(scheme), opacity), 18, {0, 8}};
 }
 
+qreal TaviklyWordmarkPainter::glowMargin() const
+{
+    // Only the hero glows; a title's item is its text.
+    return m_size == Size::hero ? heroGlowMargin : 0;
+}
+
 qreal TaviklyWordmarkPainter::textWidth() const
 {
-    return QFontMetricsF(firstFont(m_size)).horizontalAdvance(firstPart) + QFontMetricsF(secondFont(m_size)).horizontalAdvance(secondPart);
+    const WordmarkOutline::Parts &parts = WordmarkOutline::parts(int(pointSize(m_size)));
+    return parts[0].advance + parts[1].advance;
 }
 
 qreal TaviklyWordmarkPainter::textHeight() const
 {
-    const QFontMetricsF first(firstFont(m_size));
-    const QFontMetricsF second(secondFont(m_size));
-    return std::max(first.ascent(), second.ascent()) + std::max(first.descent(), second.descent());
+    const WordmarkOutline::Parts &parts = WordmarkOutline::parts(int(pointSize(m_size)));
+    return std::max(parts[0].ascent, parts[1].ascent) + std::max(parts[0].descent, parts[1].descent);
 }
 
 void TaviklyWordmarkPainter::paint(QPainter *painter)
 {
-    const QFont fonts[2] = {firstFont(m_size), secondFont(m_size)};
-    const QString texts[2] = {firstPart, secondPart};
     const QGradientStops gradients[2] = {firstGradient(scheme()), secondGradient(scheme())};
-    const QFontMetricsF metrics[2] = {QFontMetricsF(fonts[0]), QFontMetricsF(fonts[1])};
-    const qreal ascent = std::max(metrics[0].ascent(), metrics[1].ascent());
+    const WordmarkOutline::Parts &outline = WordmarkOutline::parts(int(pointSize(m_size)));
+    const qreal ascent = std::max(outline[0].ascent, outline[1].ascent);
     const qreal baseline = glowMargin() + ascent;
 
     // Each part is filled with its gradient over its own box, from (0.46, 0) to (0.54, 1).
-    QPainterPath outline;
+    QPainterPath whole;
     QPainterPath parts[2];
     qreal x = glowMargin();
     QRectF boxes[2];
     for (int i = 0; i < 2; ++i) {
-        parts[i].addText(QPointF(x, baseline), fonts[i], texts[i]);
-        const qreal width = metrics[i].horizontalAdvance(texts[i]);
-        boxes[i] = QRectF(x, baseline - metrics[i].ascent(), width, metrics[i].ascent() + metrics[i].descent());
-        outline.addPath(parts[i]);
-        x += width;
+        parts[i] = outline[i].path.translated(x, baseline);
+        boxes[i] = QRectF(x, baseline - outline[i].ascent, outline[i].advance, outline[i].ascent + outline[i].descent);
+        whole.addPath(parts[i]);
+        x += outline[i].advance;
     }
 
     painter->setRenderHint(QPainter::Antialiasing);
@@ -193,7 +175,7 @@ void TaviklyWordmarkPainter::paint(QPainter *painter)
             QPainter glowPainter(&glowImage);
             glowPainter.setRenderHint(QPainter::Antialiasing);
             glowPainter.translate(shine.offset);
-            glowPainter.fillPath(outline, shine.color);
+            glowPainter.fillPath(whole, shine.color);
         }
         // Three box passes approximate a Gaussian whose spread is half the radius.
         const int boxRadius = std::max(1, int(std::lround(shine.radius * ratio / 2)));

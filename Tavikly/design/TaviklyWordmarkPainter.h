@@ -13,8 +13,9 @@
  * \brief Paints the product name: "Tavik" semibold and "ly" medium italic on one baseline, each
  * filled with its own gradient, with a glow behind them at the hero size.
  *
- * The item is larger than the text by glowMargin on every side, so the glow is never cut off;
- * "TaviklyWordmark" places it so that the text box lines up with its own bounds.
+ * The item is larger than the text by glowMargin on every side at hero size, so the glow is never
+ * cut off; "TaviklyWordmark" places it so that the text box lines up with its own bounds. The
+ * outlines are the bundled ones (WordmarkOutline), so no font is loaded to draw them.
  */
 class TaviklyWordmarkPainter : public QQuickPaintedItem
 {
@@ -25,7 +26,7 @@ class TaviklyWordmarkPainter : public QQuickPaintedItem
     Q_PROPERTY(bool dark READ isDark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(qreal textWidth READ textWidth NOTIFY layoutChanged)
     Q_PROPERTY(qreal textHeight READ textHeight NOTIFY layoutChanged)
-    Q_PROPERTY(qreal glowMargin READ glowMargin CONSTANT)
+    Q_PROPERTY(qreal glowMargin READ glowMargin NOTIFY layoutChanged)
 
 public:
     enum class Size { hero, title };
@@ -45,7 +46,8 @@ public:
     void setDark(bool dark);
     [[nodiscard]] qreal textWidth() const;
     [[nodiscard]] qreal textHeight() const;
-    [[nodiscard]] static qreal glowMargin() { return 48; }
+    [[nodiscard]] qreal glowMargin() const;
+    static constexpr qreal heroGlowMargin = 48;
 
     //! The point size of both parts: 42 at hero, 28 at title.
     [[nodiscard]] static qreal pointSize(Size size);
@@ -55,9 +57,6 @@ public:
     [[nodiscard]] static QGradientStops secondGradient(ColorScheme scheme);
     //! The glow: the accent highlight at hero size, nothing at title size.
     [[nodiscard]] static Glow glow(Size size, ColorScheme scheme);
-    //! The fonts of "Tavik" and "ly", with their tracking.
-    [[nodiscard]] static QFont firstFont(Size size);
-    [[nodiscard]] static QFont secondFont(Size size);
 
     void paint(QPainter *painter) override;
 

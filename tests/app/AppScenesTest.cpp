@@ -824,7 +824,7 @@ private Q_SLOTS:
         QCOMPARE(scenes.environment().state().selectedSection(), AppSection::permissions);
     }
 
-    // Let go of, the main window takes its fonts along: the wordmark's face, which nothing else
+    // Let go of, the main window takes its fonts along: its headlines' face, which nothing else
     // shows, is no longer mapped, though Qt's font cache would keep it for good.
     void theMainWindowLetGoOfTakesItsFontsAlong()
     {
@@ -832,18 +832,22 @@ private Q_SLOTS:
             QFile maps(QStringLiteral("/proc/self/maps"));
             return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(file);
         };
+        // The face of the dashboard's headlines, which only the main window shows.
+        const QByteArray headlineFace = "Inter-Bold";
+        // The wordmark's second face: its outlines are bundled, so drawing it loads no font.
         const QByteArray wordmarkFace = "Inter-MediumItalic";
         Scenes scenes;
         scenes.fixture.completeOnboardingBeforeStart();
         QVERIFY(scenes.launch());
         const QPointer<QQuickWindow> window = scenes.mainWindow();
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(mapped(wordmarkFace));
+        QTRY_VERIFY(mapped(headlineFace));
+        QVERIFY(!mapped(wordmarkFace));
 
         window->close();
         scenes.fixture.scheduler.advance(SceneWindow::keptWhileClosed + std::chrono::seconds(1));
         QVERIFY(!window);
-        QTRY_VERIFY(!mapped(wordmarkFace));
+        QTRY_VERIFY(!mapped(headlineFace));
     }
 
     // Without a tray, the icon's menu is not made, nor anything else of Qt Widgets; an X tray

@@ -9,8 +9,10 @@
 #include "TaviklyWordmarkPainter.h"
 #include "TranslocationCheck.h"
 #include "WindowSizeLimiter.h"
+#include "WordmarkOutline.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -18,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -58,6 +61,9 @@ private Q_SLOTS:
     void wordmarkAndIcon_data() { addAppearanceRows(); }
     void wordmarkAndIcon();
     void wordmarkGradientsAndGlow();
+    void wordmarkOutlinesAreBundledFromItsFonts_data();
+    void wordmarkOutlinesAreBundledFromItsFonts();
+    void wordmarkBundleRefusesWhatItDoesNotHold();
     void bundledIconIsTheDrawingAtFourSizes();
     void smallViews_data() { addAppearanceRows(); }
     void smallViews();
@@ -379,10 +385,48 @@ void SharedComponentsTest::wordmarkGradientsAndGlow()
     }
     // Tracking scales with the size.
     // Fonts keep letter spacing in 64ths of a pixel.
-    QVERIFY(std::abs(Painter::firstFont(Painter::Size::hero).letterSpacing() + 3.15) <= 1.0 / 64);
-    QVERIFY(std::abs(Painter::firstFont(Painter::Size::title).letterSpacing() + 2.1) <= 1.0 / 64);
-    QVERIFY(std::abs(Painter::secondFont(Painter::Size::hero).letterSpacing() + 2.52) <= 1.0 / 64);
-    QVERIFY(Painter::secondFont(Painter::Size::title).italic());
+    QVERIFY(std::abs(WordmarkOutline::font(0, 42).letterSpacing() + 3.15) <= 1.0 / 64);
+    QVERIFY(std::abs(WordmarkOutline::font(0, 28).letterSpacing() + 2.1) <= 1.0 / 64);
+    QVERIFY(std::abs(WordmarkOutline::font(1, 42).letterSpacing() + 2.52) <= 1.0 / 64);
+    QVERIFY(WordmarkOutline::font(1, 28).italic());
+}
+
+void SharedComponentsTest::wordmarkOutlinesAreBundledFromItsFonts_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("hero") << int(TaviklyWordmarkPainter::pointSize(TaviklyWordmarkPainter::Size::hero));
+    QTest::newRow("title") << int(TaviklyWordmarkPainter::pointSize(TaviklyWordmarkPainter::Size::title));
+}
+
+void SharedComponentsTest::wordmarkOutlinesAreBundledFromItsFonts()
+{
+    // Each size the wordmark is drawn at is bundled, as its fonts draw it here.
+    QFETCH(int, pixelSize);
+    QFile bundle(QStringLiteral(":/wordmark/outlines"));
+    QVERIFY(bundle.open(QIODevice::ReadOnly));
+    const std::optional<WordmarkOutline::Parts> bundled = WordmarkOutline::read(bundle.readAll(), pixelSize);
+    QVERIFY(bundled);
+    const WordmarkOutline::Parts measured = WordmarkOutline::measure(pixelSize);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(!bundled->at(i).path.isEmpty());
+        QCOMPARE(bundled->at(i).path, measured.at(i).path);
+        QCOMPARE(bundled->at(i).advance, measured.at(i).advance);
+        QCOMPARE(bundled->at(i).ascent, measured.at(i).ascent);
+        QCOMPARE(bundled->at(i).descent, measured.at(i).descent);
+    }
+    QCOMPARE(&WordmarkOutline::parts(pixelSize), &WordmarkOutline::parts(pixelSize));
+    QCOMPARE(WordmarkOutline::parts(pixelSize), *bundled);
+}
+
+void SharedComponentsTest::wordmarkBundleRefusesWhatItDoesNotHold()
+{
+    const std::array sizes{28};
+    const QByteArray bundle = WordmarkOutline::write(sizes);
+    QVERIFY(WordmarkOutline::read(bundle, 28));
+    QVERIFY(!WordmarkOutline::read(bundle, 42));
+    QVERIFY(!WordmarkOutline::read(bundle.left(bundle.size() / 2), 28));
+    QVERIFY(!WordmarkOutline::read(QByteArrayLiteral("not a wordmark"), 28));
+    QVERIFY(!WordmarkOutline::read({}, 28));
 }
 
 void SharedComponentsTest::bundledIconIsTheDrawingAtFourSizes()

@@ -103,7 +103,7 @@ std::optional<QImage> fromDesktopEntry(const QString &wmClass, int preferred)
     QSet<QString> seen;
     for (const QUrl &folder : X11SystemWorkspace::xdgApplicationFolders()) {
         const QDir dir(folder.toLocalFile());
-        for (const QString &name : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable, QDir::Name)) {
+        for (const QString &name : X11SystemWorkspace::desktopEntryNames(dir)) {
             if (seen.contains(name))
                 continue;
             seen.insert(name);

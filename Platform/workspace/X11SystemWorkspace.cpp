@@ -47,8 +47,7 @@ struct EntryIndex {
         QSet<QString> seen;
         for (const QUrl &folder : folders) {
             const QDir dir(folder.toLocalFile());
-            const QStringList names = dir.entryList({QStringLiteral("*.") + QLatin1String(SystemWorkspace::applicationExtension)},
-                                                    QDir::Files | QDir::Readable, QDir::Name);
+            const QStringList names = X11SystemWorkspace::desktopEntryNames(dir);
             for (const QString &name : names) {
                 if (seen.contains(name))
                     continue;
@@ -298,6 +297,15 @@ std::optional<QString> X11SystemWorkspace::mainBundleIdentifier() const
 QList<QUrl> X11SystemWorkspace::applicationFolders() const
 {
     return xdgApplicationFolders();
+}
+
+QStringList X11SystemWorkspace::desktopEntryNames(const QDir &folder)
+{
+    // Filtered by hand: a name filter makes Qt compile a regular expression for every listing.
+    const QString suffix = QLatin1Char('.') + QLatin1String(SystemWorkspace::applicationExtension);
+    QStringList names = folder.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    names.removeIf([&suffix](const QString &name) { return !name.endsWith(suffix) || name.size() == suffix.size(); });
+    return names;
 }
 
 QList<QUrl> X11SystemWorkspace::xdgApplicationFolders()

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QDir;
+
 class XcbDisplay;
 
 /*!
@@ -45,6 +47,8 @@ public:
 
     //! The folders for the current environment, as applicationFolders() gives them.
     [[nodiscard]] static QList<QUrl> xdgApplicationFolders();
+    //! The readable desktop entries' names in \a folder, by name.
+    [[nodiscard]] static QStringList desktopEntryNames(const QDir &folder);
 
 private:
     struct Private;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TaviklyWordmarkPainter.h"
 
-#include "WordmarkOutline.h"
-
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -133,22 +131,27 @@ qreal TaviklyWordmarkPainter::glowMargin() const
     return m_size == Size::hero ? heroGlowMargin : 0;
 }
 
+const WordmarkOutline::Parts &TaviklyWordmarkPainter::outline() const
+{
+    return WordmarkOutline::parts(int(pointSize(m_size)));
+}
+
 qreal TaviklyWordmarkPainter::textWidth() const
 {
-    const WordmarkOutline::Parts &parts = WordmarkOutline::parts(int(pointSize(m_size)));
+    const WordmarkOutline::Parts &parts = outline();
     return parts[0].advance + parts[1].advance;
 }
 
 qreal TaviklyWordmarkPainter::textHeight() const
 {
-    const WordmarkOutline::Parts &parts = WordmarkOutline::parts(int(pointSize(m_size)));
+    const WordmarkOutline::Parts &parts = outline();
     return std::max(parts[0].ascent, parts[1].ascent) + std::max(parts[0].descent, parts[1].descent);
 }
 
 void TaviklyWordmarkPainter::paint(QPainter *painter)
 {
     const QGradientStops gradients[2] = {firstGradient(scheme()), secondGradient(scheme())};
-    const WordmarkOutline::Parts &outline = WordmarkOutline::parts(int(pointSize(m_size)));
+    const WordmarkOutline::Parts &outline = this->outline();
     const qreal ascent = std::max(outline[0].ascent, outline[1].ascent);
     const qreal baseline = glowMargin() + ascent;
 

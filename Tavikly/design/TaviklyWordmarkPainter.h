@@ -2,6 +2,7 @@
 #pragma once
 
 #include "TToken.h"
+#include "WordmarkOutline.h"
 
 #include <QColor>
 #include <QGradientStops>
@@ -65,6 +66,8 @@ Q_SIGNALS:
     void darkChanged();
 
 private:
+    //! The bundled outlines at this size.
+    [[nodiscard]] const WordmarkOutline::Parts &outline() const;
     [[nodiscard]] ColorScheme scheme() const { return m_dark ? ColorScheme::dark : ColorScheme::light; }
 
     Size m_size = Size::hero;

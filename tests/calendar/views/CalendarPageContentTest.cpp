@@ -50,6 +50,25 @@ private Q_SLOTS:
         QCOMPARE(CalendarPageModel::choose(beingRequested, recorded, refreshed, hasEvents), content);
     }
 
+    void dateTitleLeavesTheYearOut_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("title");
+        // The year at the end, with the quoted word before it or after it.
+        QTest::newRow("es_ES") << "es_ES" << "lunes, 14 de diciembre";
+        QTest::newRow("ru_RU") << "ru_RU" << QString::fromUtf8("понедельник, 14 декабря");
+        // The year first, with what follows it up to the month: its sign, or a quoted word.
+        QTest::newRow("ja_JP") << "ja_JP" << QString::fromUtf8("12月14日月曜日");
+        QTest::newRow("lt_LT") << "lt_LT" << QString::fromUtf8("gruodžio 14 d., pirmadienis");
+        QTest::newRow("lv_LV") << "lv_LV" << QString::fromUtf8("pirmdiena, 14. decembris");
+    }
+    void dateTitleLeavesTheYearOut()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, title);
+        QCOMPARE(CalendarPageModel::dateTitle(QDate(2026, 12, 14), QLocale(locale)), title);
+    }
+
     void calendarTexts_data()
     {
         QTest::addColumn<QString>("locale");

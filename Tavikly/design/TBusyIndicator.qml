@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
@@ -15,36 +14,13 @@ T.BusyIndicator {
     implicitHeight: 20
     padding: 0
 
-    contentItem: Shape {
-        id: ring
-
-        readonly property real stroke: Math.max(1.5, width / 8)
-
+    // The ring is made when it first turns: the shapes module it draws with loads with it, not
+    // with every page that holds a spinner it may never show.
+    contentItem: Loader {
+        objectName: "busyRing"
+        active: root.running
         visible: root.running
-        antialiasing: true
-
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: ring.stroke
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-
-            PathAngleArc {
-                centerX: ring.width / 2
-                centerY: ring.height / 2
-                radiusX: (ring.width - ring.stroke) / 2
-                radiusY: (ring.height - ring.stroke) / 2
-                startAngle: 0
-                sweepAngle: 270
-            }
-        }
-
-        RotationAnimator on rotation {
-            running: root.running && root.visible
-            from: 0
-            to: 360
-            duration: 900
-            loops: Animation.Infinite
-        }
+        source: "TBusyRing.qml"
+        onLoaded: item.color = Qt.binding(() => root.color)
     }
 }

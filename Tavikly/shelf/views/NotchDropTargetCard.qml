@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Shapes
 import Tavikly.Design
 
 // One place a file dragged onto the notch can go: the tray or a nearby device. It has no action
@@ -39,34 +38,38 @@ Item {
 
     HoverHandler { id: hover }
 
-    Shape {
+    Item {
         id: outline
         objectName: "dropTargetOutline"
         anchors.fill: parent
-        antialiasing: true
 
         // Both change with the quick hover motion the notch's other cards use.
         property color fill: root.fillColor
         property color stroke: root.highlighted ? root.systemBlue : Qt.rgba(1, 1, 1, root.headedFor ? 0.4 : 0.12)
         Behavior on fill { ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
         Behavior on stroke { ColorAnimation { duration: TMotion.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: TMotion.easeOut } }
+        readonly property real radius: Math.max(0, Math.min(14, width / 2, height / 2))
 
-        ShapePath {
-            fillColor: outline.fill
-            strokeColor: outline.stroke
-            strokeWidth: root.headedFor ? 1.5 : 1
-            strokeStyle: root.headedFor ? ShapePath.DashLine : ShapePath.SolidLine
-            // In stroke widths: 5 on, 4 off at 1.5.
-            dashPattern: [5 / 1.5, 4 / 1.5]
-            capStyle: ShapePath.FlatCap
-            joinStyle: ShapePath.MiterJoin
-            miterLimit: 10
-            PathSvg {
-                path: {
-                    const w = outline.width, h = outline.height, r = Math.max(0, Math.min(14, w / 2, h / 2))
-                    return `M ${r} 0 L ${w - r} 0 A ${r} ${r} 0 0 1 ${w} ${r} L ${w} ${h - r} A ${r} ${r} 0 0 1 ${w - r} ${h}`
-                         + ` L ${r} ${h} A ${r} ${r} 0 0 1 0 ${h - r} L 0 ${r} A ${r} ${r} 0 0 1 ${r} 0 Z`
-                }
+        Rectangle {
+            anchors.fill: parent
+            visible: !root.headedFor
+            radius: outline.radius
+            color: outline.fill
+            border.color: outline.stroke
+            border.width: 1
+            antialiasing: true
+        }
+        // The dashes of a drag headed here are drawn with the shapes module, loaded with the
+        // first such drag rather than with every page that shows a card.
+        Loader {
+            objectName: "dropTargetDashes"
+            anchors.fill: parent
+            active: root.headedFor
+            source: "NotchDropTargetDashes.qml"
+            onLoaded: {
+                item.fill = Qt.binding(() => outline.fill)
+                item.stroke = Qt.binding(() => outline.stroke)
+                item.radius = Qt.binding(() => outline.radius)
             }
         }
     }

@@ -135,8 +135,12 @@ private Q_SLOTS:
 
         p.go(QStringLiteral("calendar"));
         QTRY_VERIFY(p.shows("calendarProgress"));
+        // Its spinner's ring is made while it waits, and let go of with the card.
+        QQuickItem *ring = findItem(p.find("calendarProgress"), QStringLiteral("busyRing"));
+        QVERIFY(ring && ring->isVisible() && ring->property("item").value<QObject *>());
         p.n.advance(280ms);
         QVERIFY(p.shows("calendarEventList"));
+        QVERIFY(!ring->property("item").value<QObject *>());
         const QList<QQuickItem *> rows = eventRows(p.find("calendarEventList"));
         QCOMPARE(rows.size(), 4);
         QStringList titles;

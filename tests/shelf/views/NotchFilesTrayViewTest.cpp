@@ -338,10 +338,14 @@ void NotchFilesTrayViewTest::missingNearbySharingShowsOnItsCard()
     if (!withItems)
         QCOMPARE(findItem(nearby, QStringLiteral("dropTargetSubtitle"))->property("text").toString(), unavailable);
 
+    // Dashes are drawn only while a drag is headed for the card.
+    QObject *dashes = findItem(nearby, QStringLiteral("dropTargetDashes"));
+    QVERIFY(dashes && !dashes->property("item").value<QObject *>());
     p.n.notch->drops().setDragTargeted(true);
     p.n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
     QVERIFY(!nearby->property("highlighted").toBool() && !tray->property("highlighted").toBool());
     QVERIFY(nearby->property("headedFor").toBool());
+    QVERIFY(dashes->property("item").value<QObject *>());
     // Dashed as a highlight is, in the faint white of a refusal rather than the blue of a target.
     QObject *outline = findItem(nearby, QStringLiteral("dropTargetOutline"));
     QTRY_VERIFY(qAbs(outline->property("stroke").value<QColor>().alphaF() - 0.4) < 0.01);

@@ -19,7 +19,6 @@ T.BusyIndicator {
     contentItem: Loader {
         objectName: "busyRing"
         active: root.running
-        visible: root.running
         source: "TBusyRing.qml"
         onLoaded: item.color = Qt.binding(() => root.color)
     }

@@ -4,7 +4,8 @@ import QtQuick.Shapes
 
 // A rounded rectangle of the item's size filled with a two-stop gradient from the top-leading
 // to the bottom-trailing corner, with an outline centred on its edge (half of it outside).
-// Without a second colour the fill is plain.
+// Without a second colour the fill is plain; with a dash pattern (in stroke widths) the outline
+// is dashed, with flat ends.
 Shape {
     id: root
 
@@ -13,6 +14,7 @@ Shape {
     property color toColor: fromColor
     property color borderColor: "transparent"
     property real borderWidth: 1
+    property var dashPattern: []
 
     readonly property string outline: {
         const w = width, h = height, r = Math.max(0, Math.min(radius, w / 2, h / 2))
@@ -25,6 +27,9 @@ Shape {
     ShapePath {
         strokeWidth: root.borderWidth
         strokeColor: root.borderColor
+        strokeStyle: root.dashPattern.length > 0 ? ShapePath.DashLine : ShapePath.SolidLine
+        dashPattern: root.dashPattern.length > 0 ? root.dashPattern : [4, 2]
+        capStyle: root.dashPattern.length > 0 ? ShapePath.FlatCap : ShapePath.SquareCap
         fillGradient: LinearGradient {
             x1: 0; y1: 0
             x2: root.width; y2: root.height

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalendarDayTexts.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace

@@ -3,6 +3,7 @@
 
 #include "AppLog.h"
 #include "ViewMemory.h"
+#include "WindowImagePages.h"
 
 #include "appwindows/QtWindowRegistry.h"
 
@@ -40,6 +41,7 @@ SceneWindow::Window SceneWindow::make(QQmlEngine &engine, const QString &path, c
     window->setProperty(QtWindowRegistry::roleProperty, QString::fromLatin1(role));
     object.release();
     restWhileHidden(window);
+    WindowImagePages::backBeforeFirstFrame(window);
     return Window(window);
 }
 

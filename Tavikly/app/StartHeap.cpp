@@ -13,6 +13,9 @@
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
 #endif
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25 // Linux 6.1
+#endif
 #endif
 
 namespace
@@ -20,6 +23,7 @@ namespace
 // Below glibc's first threshold for giving a request a mapping of its own (128 KiB), so that
 // the blocks come from the heap, each above the last.
 constexpr std::size_t blockBytes = 96 * 1024;
+constexpr std::uintptr_t hugeBytes = std::uintptr_t(2) << 20;
 }
 
 StartHeap::StartHeap(std::size_t bytes)
@@ -44,6 +48,17 @@ StartHeap::StartHeap(std::size_t bytes)
     if (inOrder && end > address(blocks.back())) {
         const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
         const std::uintptr_t start = address(blocks.front()) & ~(page - 1);
+        // Whole huge pages where the range holds them: in a virtual machine the first touch of
+        // each small page traps even once it is backed (some 6 µs), where a huge page's does not.
+        // The blocks' headers have already touched a small page in each, so the range is
+        // collapsed into huge pages rather than left to the next fault.
+        const std::uintptr_t hugeFrom = (start + hugeBytes - 1) & ~(hugeBytes - 1);
+        const std::uintptr_t hugeTo = end & ~(hugeBytes - 1);
+        if (hugeTo > hugeFrom && madvise(reinterpret_cast<void *>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE) == 0) {
+            m_huge = reinterpret_cast<void *>(hugeFrom);
+            m_hugeLength = hugeTo - hugeFrom;
+            madvise(m_huge, m_hugeLength, MADV_COLLAPSE);
+        }
         populated = madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE) == 0;
     }
     // The last block stays while the start runs: the ones below it, freed, stay free memory in the
@@ -66,6 +81,12 @@ StartHeap::~StartHeap()
 
 void StartHeap::release()
 {
+#ifdef TAVIK_START_HEAP
+    // The pages made huge stay so until memory inside them is given back; none is made again.
+    if (m_hugeLength > 0)
+        madvise(m_huge, m_hugeLength, MADV_NOHUGEPAGE);
+#endif
+    m_hugeLength = 0;
     std::free(m_top);
     m_top = nullptr;
 }

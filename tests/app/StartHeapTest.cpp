@@ -63,6 +63,37 @@ class StartHeapTest : public QObject
         return setting.open(QIODevice::ReadOnly) && setting.readAll().contains("[always]");
     }
 
+    //! Whether the system grants huge pages to the ranges that ask for them, and only to those.
+    static bool hugePagesOnRequest()
+    {
+        QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        return setting.open(QIODevice::ReadOnly) && setting.readAll().contains("[madvise]");
+    }
+
+    //! The flags of the mapping that holds \a address, as /proc/self/smaps names them.
+    static QList<QByteArray> mappingFlags(const void *address)
+    {
+        QFile maps(QStringLiteral("/proc/self/smaps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return {};
+        const auto at = reinterpret_cast<quint64>(address);
+        bool holds = false;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+            if (range.size() == 2) {
+                bool fromRead = false;
+                bool toRead = false;
+                const quint64 from = range[0].toULongLong(&fromRead, 16);
+                const quint64 to = range[1].toULongLong(&toRead, 16);
+                if (fromRead && toRead)
+                    holds = from <= at && at < to;
+            } else if (holds && line.startsWith("VmFlags:")) {
+                return line.mid(8).simplified().split(' ');
+            }
+        }
+        return {};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -96,6 +127,21 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("the heap kept %1 KiB").arg((mallinfo2().arena - before) / 1024)));
         // Released twice, as the destructor does after release(), it frees nothing again.
         heap.release();
+    }
+
+    void theHeldHeapAsksForHugePagesUntilReleased()
+    {
+        if (!hugePagesOnRequest())
+            QSKIP("This system does not grant huge pages on request.");
+        // Last: reading the mappings leaves blocks in the heap that a later start's would go around.
+        StartHeap heap(heapBytes);
+        QVERIFY(heap.isHolding());
+        // Whole 2 MiB pages inside the held range.
+        QVERIFY(heap.hugeLength() >= std::size_t(4) << 20);
+        QVERIFY(mappingFlags(heap.hugeStart()).contains("hg"));
+        heap.release();
+        // Made small again, or given back with the heap's top.
+        QVERIFY(!mappingFlags(heap.hugeStart()).contains("hg"));
     }
 };
 

@@ -10,9 +10,9 @@ class QQuickWindow;
  *
  * On X11, Qt draws such a window into memory it shares with the X server (a memfd the server
  * made, or a System V segment), mapped but untouched; the first frame then faults in each page
- * as it first writes it: some 770 faults for an 1100 × 720 window, 20–35 µs each in a virtual
- * machine, most of that frame's time. Asked for in one call (MADV_POPULATE_WRITE), the kernel
- * backs them at about a microsecond a page.
+ * as it first writes it: some 770 faults for an 1100 × 720 window, 11–14 µs each in a virtual
+ * machine, most of that frame's time. Backed in one call (MADV_POPULATE_WRITE) and then
+ * written, the same pages took about half as long.
  *
  * Where the kernel cannot populate (before Linux 5.14), or the image is not shared with the
  * server, nothing changes.

@@ -15,6 +15,7 @@ Shape {
     property color borderColor: "transparent"
     property real borderWidth: 1
     property var dashPattern: []
+    readonly property bool dashed: dashPattern.length > 0
 
     readonly property string outline: {
         const w = width, h = height, r = Math.max(0, Math.min(radius, w / 2, h / 2))
@@ -27,9 +28,11 @@ Shape {
     ShapePath {
         strokeWidth: root.borderWidth
         strokeColor: root.borderColor
-        strokeStyle: root.dashPattern.length > 0 ? ShapePath.DashLine : ShapePath.SolidLine
-        dashPattern: root.dashPattern.length > 0 ? root.dashPattern : [4, 2]
-        capStyle: root.dashPattern.length > 0 ? ShapePath.FlatCap : ShapePath.SquareCap
+        strokeStyle: root.dashed ? ShapePath.DashLine : ShapePath.SolidLine
+        // Through an expression: bound to the property as it is, Qt 6.4's path keeps an empty
+        // pattern. A solid outline keeps the path's default.
+        dashPattern: root.dashed ? root.dashPattern : [4, 2]
+        capStyle: root.dashed ? ShapePath.FlatCap : ShapePath.SquareCap
         fillGradient: LinearGradient {
             x1: 0; y1: 0
             x2: root.width; y2: root.height

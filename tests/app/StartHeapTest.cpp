@@ -57,17 +57,11 @@ class StartHeapTest : public QObject
         return missing;
     }
 
-    static bool hugePagesAlways()
+    //! When the kernel backs memory with huge pages: "[always]", "[madvise]" (to the ranges that ask) or "[never]".
+    static bool hugePagesAre(const char *setting)
     {
-        QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-        return setting.open(QIODevice::ReadOnly) && setting.readAll().contains("[always]");
-    }
-
-    //! Whether the system grants huge pages to the ranges that ask for them, and only to those.
-    static bool hugePagesOnRequest()
-    {
-        QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-        return setting.open(QIODevice::ReadOnly) && setting.readAll().contains("[madvise]");
+        QFile enabled(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        return enabled.open(QIODevice::ReadOnly) && enabled.readAll().contains(setting);
     }
 
     //! The flags of the mapping that holds \a address, as /proc/self/smaps names them.
@@ -106,7 +100,7 @@ private Q_SLOTS:
     {
         // Without it, the heap grows onto pages that each fault on their first touch (unless the
         // kernel backs the heap with huge pages on its own).
-        if (!hugePagesAlways())
+        if (!hugePagesAre("[always]"))
             QVERIFY(unbackedPagesOfAllocations() > pieces);
 
         StartHeap heap(heapBytes);
@@ -131,7 +125,7 @@ private Q_SLOTS:
 
     void theHeldHeapAsksForHugePagesUntilReleased()
     {
-        if (!hugePagesOnRequest())
+        if (!hugePagesAre("[madvise]"))
             QSKIP("This system does not grant huge pages on request.");
         // Last: reading the mappings leaves blocks in the heap that a later start's would go around.
         StartHeap heap(heapBytes);

@@ -67,8 +67,8 @@ Item {
             active: root.headedFor
             source: "NotchDropTargetDashes.qml"
             onLoaded: {
-                item.fill = Qt.binding(() => outline.fill)
-                item.stroke = Qt.binding(() => outline.stroke)
+                item.fromColor = Qt.binding(() => outline.fill)
+                item.borderColor = Qt.binding(() => outline.stroke)
                 item.radius = Qt.binding(() => outline.radius)
             }
         }

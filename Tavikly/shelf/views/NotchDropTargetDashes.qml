@@ -5,11 +5,6 @@ import Tavikly.Design
 // A drop target card's outline while a drag is headed for it: its rounded shape, filled, in
 // dashes 5 on and 4 off. A file of its own so that the card loads the shapes module only with it.
 TRoundedShape {
-    property color fill
-    property color stroke
-
-    fromColor: fill
-    borderColor: stroke
     borderWidth: 1.5
     dashPattern: [5 / 1.5, 4 / 1.5]
 }

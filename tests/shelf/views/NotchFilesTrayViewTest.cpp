@@ -345,7 +345,17 @@ void NotchFilesTrayViewTest::missingNearbySharingShowsOnItsCard()
     p.n.notch->drops().setSelectedTarget(NotchDropTarget::airDrop);
     QVERIFY(!nearby->property("highlighted").toBool() && !tray->property("highlighted").toBool());
     QVERIFY(nearby->property("headedFor").toBool());
-    QVERIFY(dashes->property("item").value<QObject *>());
+    QObject *dashShape = dashes->property("item").value<QObject *>();
+    QVERIFY(dashShape);
+    // Its path is dashed, 5 on and 4 off at a stroke of 1.5.
+    QObject *path = nullptr;
+    for (QObject *child : dashShape->children())
+        path = child->inherits("QQuickShapePath") ? child : path;
+    QVERIFY(path);
+    QCOMPARE(path->property("strokeStyle").toInt(), int(Qt::DashLine));
+    const QVector<qreal> pattern = path->property("dashPattern").value<QVector<qreal>>();
+    QCOMPARE(pattern.size(), 2);
+    QVERIFY(qAbs(pattern[0] * 1.5 - 5) < 0.01 && qAbs(pattern[1] * 1.5 - 4) < 0.01);
     // Dashed as a highlight is, in the faint white of a refusal rather than the blue of a target.
     QObject *outline = findItem(nearby, QStringLiteral("dropTargetOutline"));
     QTRY_VERIFY(qAbs(outline->property("stroke").value<QColor>().alphaF() - 0.4) < 0.01);

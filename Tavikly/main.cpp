@@ -15,6 +15,7 @@
 #include "bundle/Bundle.h"
 #include "text/FontFiles.h"
 #include "urlscheme/SingleInstance.h"
+#include "xcb/XcbDisplay.h"
 
 #include <QApplication>
 #include <QtQml/QQmlExtensionPlugin>
@@ -50,6 +51,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(*missing));
         return 1;
     }
+
+    // The services' X11 backends open nine connections of their own as they are made.
+    XcbDisplay::openAhead({}, 9);
 
     FontFiles::leaveOutWebFonts();
     QApplication app(argc, argv);
@@ -90,7 +94,9 @@ int main(int argc, char *argv[])
     if (userBackend.isEmpty()) {
         const RendererChoice::Places places = RendererChoice::systemPlaces();
         auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-        const RendererChoice::Facts facts = RendererChoice::gatherFacts(RendererChoice::serverFacts(x11 ? x11->connection() : nullptr), places);
+        const RendererChoice::Facts facts = RendererChoice::factsAtStart(places, [x11] {
+            return RendererChoice::serverFacts(x11 ? x11->connection() : nullptr);
+        });
         const RendererChoice::Choice choice = RendererChoice::chooseAtStart(userBackend, facts, places.cacheFile);
         renderer = choice.decision;
         if (choice.probeAfterFirstFrame)
@@ -103,7 +109,10 @@ int main(int argc, char *argv[])
     RendererChoice::apply(renderer);
     TavikApp tavikApp(delegate, std::move(scenes));
     QObject::connect(&instance, &SingleInstance::urlsReceived, &tavikApp, &TavikApp::openFromLaterStart);
-    QObject::connect(&tavikApp, &TavikApp::launchFinished, &tavikApp, [&heap] { heap.release(); });
+    QObject::connect(&tavikApp, &TavikApp::launchFinished, &tavikApp, [&heap] {
+        heap.release();
+        XcbDisplay::closeAhead();
+    });
     if (!tavikApp.launch(links))
         return 1;
     // An answer the facts could not give is learnt once the window has drawn, for the next start.

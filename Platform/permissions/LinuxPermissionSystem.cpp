@@ -8,9 +8,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -66,9 +68,17 @@ bool LinuxPermissionSystem::calendarSourceReachable()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
-    QStringList names = bus.interface()->registeredServiceNames().value();
-    names += bus.interface()->activatableServiceNames().value();
-    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) { return name.startsWith(calendarFactoryPrefix); });
+    // Both asked at once: each answer is a round trip through the bus's thread and the daemon.
+    QDBusPendingReply<QStringList> running = bus.interface()->asyncCall(QStringLiteral("ListNames"));
+    QDBusPendingReply<QStringList> activatable = bus.interface()->asyncCall(QStringLiteral("ListActivatableNames"));
+    const auto isFactory = [](const QString &name) { return name.startsWith(calendarFactoryPrefix); };
+    for (QDBusPendingReply<QStringList> *reply : {&running, &activatable}) {
+        reply->waitForFinished();
+        const QStringList names = reply->isValid() ? reply->value() : QStringList();
+        if (std::any_of(names.cbegin(), names.cend(), isFactory))
+            return true;
+    }
+    return false;
 }
 
 CameraDeviceAccess LinuxPermissionSystem::cameraDeviceAccess(bool tryOpen, const QString &deviceFolder)
@@ -143,8 +153,16 @@ PermissionSystemCalls LinuxPermissionSystem::calls(const Options &options)
     PermissionSystemCalls calls;
     calls.displayAvailable = [probe] { return probe->displayAvailable(); };
 
-    calls.calendarAuthorizationStatus = [defaults] {
-        return calendarStatus(storedConsent(defaults, ConsentSubject::calendar), calendarSourceReachable());
+    // Views read the status several times as they are made: the bus is asked once per turn of
+    // the event loop.
+    auto reachable = std::make_shared<std::optional<bool>>();
+    std::function<bool()> lookForSource = options.calendarSourceReachable ? options.calendarSourceReachable : &calendarSourceReachable;
+    calls.calendarAuthorizationStatus = [defaults, reachable, lookForSource] {
+        if (!*reachable) {
+            *reachable = lookForSource();
+            QTimer::singleShot(0, [reachable] { reachable->reset(); });
+        }
+        return calendarStatus(storedConsent(defaults, ConsentSubject::calendar), **reachable);
     };
     calls.calendarAccessRequester = consentRequester(options, ConsentSubject::calendar);
     calls.cameraAuthorizationStatus = [defaults] {

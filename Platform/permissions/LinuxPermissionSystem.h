@@ -56,6 +56,8 @@ struct Options {
     ConsentPrompt consentPrompt;
     std::function<void(const QUrl &)> openURL;
     std::function<void()> activateApplication;
+    //! Whether a calendar source can be reached; calendarSourceReachable() when empty.
+    std::function<bool()> calendarSourceReachable;
 };
 
 /*!

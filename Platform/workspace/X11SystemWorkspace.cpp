@@ -99,7 +99,19 @@ struct X11SystemWorkspace::Private {
     xcb_connection_t *connection = nullptr;
     int screen = 0;
     xcb_ewmh_connection_t ewmh{};
-    bool ready = false;
+    // The atoms' names go to the server as the workspace is made; the answers are read when
+    // first needed, so the start does not wait for them.
+    xcb_intern_atom_cookie_t *pendingAtoms = nullptr;
+    bool atomsRead = false;
+
+    bool ready()
+    {
+        if (pendingAtoms) {
+            atomsRead = xcb_ewmh_init_atoms_replies(&ewmh, pendingAtoms, nullptr);
+            pendingAtoms = nullptr;
+        }
+        return atomsRead;
+    }
     DesktopEntryCache entries;
     GioLaunching gio;
 
@@ -225,18 +237,19 @@ X11SystemWorkspace::X11SystemWorkspace(const XcbDisplay &display)
         qCInfo(lcWorkspace, "No X display: running applications are not listed");
         return;
     }
-    d->ready = xcb_ewmh_init_atoms_replies(&d->ewmh, xcb_ewmh_init_atoms(d->connection, &d->ewmh), nullptr);
+    d->pendingAtoms = xcb_ewmh_init_atoms(d->connection, &d->ewmh);
+    xcb_flush(d->connection);
 }
 
 X11SystemWorkspace::~X11SystemWorkspace()
 {
-    if (d->ready)
+    if (d->ready())
         xcb_ewmh_connection_wipe(&d->ewmh);
 }
 
 QList<WorkspaceApplication> X11SystemWorkspace::runningApplications() const
 {
-    if (!d->ready)
+    if (!d->ready())
         return {};
     const std::vector<xcb_window_t> clients = d->windowList(false);
     const QString host = localHostName();
@@ -360,7 +373,7 @@ bool X11SystemWorkspace::openApplication(const QUrl &url)
 
 bool X11SystemWorkspace::activate(const WorkspaceApplication &application)
 {
-    if (!d->ready)
+    if (!d->ready())
         return false;
     // Windows that closed since the list was read are no longer in the stack and are left out.
     std::vector<xcb_window_t> windows;

@@ -164,7 +164,10 @@ Places systemPlaces()
     return places;
 }
 
-Facts gatherFacts(const ServerFacts &server, const Places &places)
+namespace
+{
+//! The render nodes, NVIDIA's driver and Mesa's own variable: what can settle on software alone.
+Facts deviceFacts(const Places &places)
 {
     Facts facts;
     QStringList &identity = facts.identity;
@@ -184,7 +187,19 @@ Facts gatherFacts(const ServerFacts &server, const Places &places)
     facts.nvidiaDriver = !nvidia.isEmpty();
     if (facts.nvidiaDriver)
         identity.append(QStringLiteral("nvidia ") + nvidia);
+    facts.mesaForcedSoftware = isMesaTrue("LIBGL_ALWAYS_SOFTWARE");
+    return facts;
+}
 
+bool devicesDecide(const Facts &facts)
+{
+    return !facts.nvidiaDriver && (facts.mesaForcedSoftware || !facts.renderNode);
+}
+
+//! The driver files, the server and the loaders' variables, after the device facts.
+void addTheRest(Facts &facts, const ServerFacts &server, const Places &places)
+{
+    QStringList &identity = facts.identity;
     if (!places.libraryFolder.isEmpty()) {
         const QDir folder(places.libraryFolder);
         for (const char *name : libraryFiles) {
@@ -212,7 +227,21 @@ Facts gatherFacts(const ServerFacts &server, const Places &places)
         if (qEnvironmentVariableIsSet(name))
             identity.append(QStringLiteral("env %1=%2").arg(QLatin1String(name), qEnvironmentVariable(name)));
     }
-    facts.mesaForcedSoftware = isMesaTrue("LIBGL_ALWAYS_SOFTWARE");
+}
+} // namespace
+
+Facts gatherFacts(const ServerFacts &server, const Places &places)
+{
+    Facts facts = deviceFacts(places);
+    addTheRest(facts, server, places);
+    return facts;
+}
+
+Facts factsAtStart(const Places &places, const std::function<ServerFacts()> &askServer)
+{
+    Facts facts = deviceFacts(places);
+    if (!devicesDecide(facts))
+        addTheRest(facts, askServer(), places);
     return facts;
 }
 

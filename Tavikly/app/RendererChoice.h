@@ -103,6 +103,12 @@ struct Facts {
 
 //! Reads the facts from \a places and \a server; about a hundred file stats, no process.
 [[nodiscard]] Facts gatherFacts(const ServerFacts &server, const Places &places);
+/*!
+ * The facts a start decides by: with neither a render node nor NVIDIA's driver, or with Mesa
+ * asked for its rasteriser, drawing is in software whatever else holds, so only those are read
+ * (a few stats). Otherwise all of them, the server's from \a askServer (a round trip).
+ */
+[[nodiscard]] Facts factsAtStart(const Places &places, const std::function<ServerFacts()> &askServer);
 //! The cache key of \a facts: a digest of their identity, in hex.
 [[nodiscard]] QByteArray cacheKey(const Facts &facts);
 

@@ -3,6 +3,8 @@
 
 #include "SceneWindow.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -22,4 +24,10 @@ void SceneEngine::readAhead(const QString &path)
 void SceneEngine::release()
 {
     m_reading.clear();
+}
+
+void SceneEngine::answerLoader()
+{
+    // The loader posts its questions to its object on the main thread as QEvent::User.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
 }

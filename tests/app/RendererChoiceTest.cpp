@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -210,6 +211,50 @@ private Q_SLOTS:
         const RendererChoice::Choice choice = RendererChoice::chooseAtStart(userBackend, facts, file);
         QCOMPARE(choice.decision, decision);
         QCOMPARE(choice.probeAfterFirstFrame, probeOwed);
+    }
+
+    // A start asks the X server, and reads the driver files, only when the devices leave the
+    // renderer open.
+    void startAsksTheServerOnlyWhenItCouldMatter_data()
+    {
+        QTest::addColumn<QString>("machine");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<Decision>("decision");
+
+        QTest::newRow("render node") << QStringLiteral("gpu") << true << Decision::openGL;
+        QTest::newRow("no render node") << QStringLiteral("no node") << false << Decision::software;
+        QTest::newRow("Mesa asked for its rasteriser") << QStringLiteral("forced") << false << Decision::software;
+        QTest::newRow("NVIDIA without a render node") << QStringLiteral("nvidia") << true << Decision::openGL;
+    }
+
+    void startAsksTheServerOnlyWhenItCouldMatter()
+    {
+        QFETCH(QString, machine);
+        QFETCH(bool, asked);
+        QFETCH(Decision, decision);
+
+        FakeMachine fake;
+        QVERIFY(fake.root.isValid());
+        if (machine == u"no node" || machine == u"nvidia")
+            QVERIFY(QFile::remove(fake.places.deviceFolder + QStringLiteral("/renderD128")));
+        if (machine == u"forced")
+            qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+        if (machine == u"nvidia")
+            write(fake.places.nvidiaVersionFile, "NVRM version: NVIDIA UNIX x86_64 Kernel Module  535.183.01\n");
+        const auto unset = qScopeGuard([] { qunsetenv("LIBGL_ALWAYS_SOFTWARE"); });
+
+        int asks = 0;
+        const RendererChoice::Facts facts = RendererChoice::factsAtStart(fake.places, [&] {
+            ++asks;
+            return fake.server;
+        });
+        QCOMPARE(asks, asked ? 1 : 0);
+        // Asked, they are the whole facts, and key a kept answer as they always did.
+        if (asked)
+            QCOMPARE(facts.identity, fake.facts().identity);
+        const RendererChoice::Choice choice = RendererChoice::chooseAtStart({}, facts, fake.places.cacheFile);
+        QCOMPARE(choice.decision, decision);
+        QCOMPARE(choice.probeAfterFirstFrame, asked);
     }
 
     // A kept answer holds while nothing that decides the renderer changes, and any such change

@@ -8,6 +8,7 @@
 #include "permissions/LinuxPermissionSystem.h"
 #include "permissions/X11PermissionProbe.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFile>
 #include <QProcess>
@@ -95,6 +96,29 @@ private Q_SLOTS:
         QVERIFY(LinuxPermissionSystem::calendarSourceReachable());
         QVERIFY(bus.unregisterService(name));
         QCOMPARE(LinuxPermissionSystem::calendarSourceReachable(), before);
+    }
+
+    // A view reads the status several times as it is made; the bus is asked once a turn.
+    void calendarSourceIsLookedForOncePerTurn()
+    {
+        MemoryDefaults defaults;
+        int lookups = 0;
+        bool reachable = false;
+        LinuxPermissionSystem::Options options;
+        options.defaults = &defaults;
+        options.calendarSourceReachable = [&] {
+            ++lookups;
+            return reachable;
+        };
+        const PermissionSystemCalls calls = LinuxPermissionSystem::calls(options);
+
+        QCOMPARE(calls.calendarAuthorizationStatus(), Code::unavailable);
+        reachable = true;
+        QCOMPARE(calls.calendarAuthorizationStatus(), Code::unavailable);
+        QCOMPARE(lookups, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(calls.calendarAuthorizationStatus(), Code::calendarNotDetermined);
+        QCOMPARE(lookups, 2);
     }
 
     void consentIsAskedAndKept()

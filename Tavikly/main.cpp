@@ -15,7 +15,6 @@
 #include "bundle/Bundle.h"
 #include "text/FontFiles.h"
 #include "urlscheme/SingleInstance.h"
-#include "xcb/XcbDisplay.h"
 
 #include <QApplication>
 #include <QtQml/QQmlExtensionPlugin>
@@ -51,9 +50,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(*missing));
         return 1;
     }
-
-    // The services' X11 backends open nine connections of their own as they are made.
-    XcbDisplay::openAhead({}, 9);
 
     FontFiles::leaveOutWebFonts();
     QApplication app(argc, argv);
@@ -109,10 +105,7 @@ int main(int argc, char *argv[])
     RendererChoice::apply(renderer);
     TavikApp tavikApp(delegate, std::move(scenes));
     QObject::connect(&instance, &SingleInstance::urlsReceived, &tavikApp, &TavikApp::openFromLaterStart);
-    QObject::connect(&tavikApp, &TavikApp::launchFinished, &tavikApp, [&heap] {
-        heap.release();
-        XcbDisplay::closeAhead();
-    });
+    QObject::connect(&tavikApp, &TavikApp::launchFinished, &tavikApp, [&heap] { heap.release(); });
     if (!tavikApp.launch(links))
         return 1;
     // An answer the facts could not give is learnt once the window has drawn, for the next start.

@@ -31,17 +31,6 @@ public:
     //! A new connection of its own to the same display; check hasError().
     [[nodiscard]] std::shared_ptr<XcbConnection> openConnection() const;
 
-    /*!
-     * Opens \a count connections to the display named \a name (empty: $DISPLAY) on a thread of
-     * their own, each with the extensions the backends use already looked up, for the next
-     * openConnection() calls of any XcbDisplay of that display. Each connection's setup and
-     * look-ups are round trips to the server, which the backends would otherwise wait for one
-     * after another. A call that finds none ready waits for the one being opened; once all are
-     * taken, or after closeAhead() (which closes those nobody took), each opens its own.
-     */
-    static void openAhead(const QByteArray &name, int count);
-    static void closeAhead();
-
 private:
     struct Shared;
     std::shared_ptr<Shared> d;

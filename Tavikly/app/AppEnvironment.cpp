@@ -130,9 +130,7 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
     readArgumentsAndSettings(defaults);
     makePresenters();
     makePermissions(defaults);
-    m_system.betweenSteps();
     makeStores(inMemory, hotKeys);
-    m_system.betweenSteps();
     makePackagesAndModules();
     makeUpdates(defaults);
     followScreens(*this);
@@ -149,13 +147,11 @@ void AppEnvironment::makeSystem()
     m_scheduler = givenOr(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });
     m_accessibility = givenOr(m_system.accessibility, m_ownedAccessibility, [&] { return std::make_unique<X11Accessibility>(display); });
     m_screens = givenOr(m_system.screens, m_ownedScreens, [&] { return std::make_unique<X11Screens>(display); });
-    m_system.betweenSteps();
     m_windowCapture = givenOr(m_system.windowCapture, m_ownedWindowCapture, [&] { return std::make_unique<X11WindowCapture>(display); });
     m_eventMonitors = givenOr(m_system.eventMonitors, m_ownedEventMonitors, [&] { return std::make_unique<X11EventMonitors>(display); });
     m_windows = givenOr(m_system.windows, m_ownedWindows, [] { return std::make_unique<QtWindowRegistry>(); });
     m_workspace = givenOr(m_system.workspace, m_ownedWorkspace, [&] { return std::make_unique<X11SystemWorkspace>(display); });
     m_pasteboard = givenOr(m_system.pasteboard, m_ownedPasteboard, [&] { return std::make_unique<X11Pasteboard>(display); });
-    m_system.betweenSteps();
     m_sharing = givenOr(m_system.sharing, m_ownedSharing, [] { return std::make_unique<PortalSharingServices>(); });
     m_camera = givenOr(m_system.camera, m_ownedCamera, []() -> std::unique_ptr<CameraBackend> { return std::make_unique<QtCameraBackend>(); });
     m_nowPlayingPlayers = givenOr(m_system.nowPlayingPlayers, m_ownedNowPlayingPlayers,

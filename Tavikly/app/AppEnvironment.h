@@ -128,12 +128,6 @@ struct EnvironmentSystem {
      * pressed before is held and handled once they have started.
      */
     bool modulesStartLater = false;
-    /*!
-     * Called on the main thread between the steps of making the environment, most of which wait
-     * on the X server or the bus. The start lets the QML loader's questions through there
-     * (SceneEngine::answerLoader()), so that its reading goes on meanwhile.
-     */
-    std::function<void()> betweenSteps = [] {};
 };
 
 /*!

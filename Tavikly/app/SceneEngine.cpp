@@ -3,8 +3,6 @@
 
 #include "SceneWindow.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -24,10 +22,4 @@ void SceneEngine::readAhead(const QString &path)
 void SceneEngine::release()
 {
     m_reading.clear();
-}
-
-void SceneEngine::answerLoader()
-{
-    // The loader posts its questions to its object on the main thread as QEvent::User.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
 }

@@ -32,14 +32,6 @@ public:
     void readAhead(const QString &path);
     void release();
 
-    /*!
-     * Answers what the loader thread asks of the main thread, as a synchronous make would: the
-     * loader waits for that answer (Qt Quick Templates' plugin is set up for the engine on the
-     * main thread) and reads nothing more until it comes. Called between the start's other
-     * steps, the reading goes on while they run.
-     */
-    static void answerLoader();
-
 private:
     std::unique_ptr<QQmlEngine> m_engine;
     // Before the engine goes.

@@ -6,7 +6,6 @@
 #include "AppearanceController.h"
 #include "DesignContext.h"
 #include "RelativeTimeClock.h"
-#include "SceneEngine.h"
 #include "SnapNoticeShowing.h"
 #include "UpdateService.h"
 #include "WindowSwitching.h"
@@ -26,7 +25,6 @@ TavikAppDelegate::TavikAppDelegate(QObject *parent)
     // The modules start with the launch task, once the main window has drawn (TavikApp).
     AppEnvironment::System system;
     system.modulesStartLater = true;
-    system.betweenSteps = &SceneEngine::answerLoader;
     m_environment = std::make_unique<AppEnvironment>(false, *m_defaults, nullptr, nullptr, std::move(system));
     installViewServices();
 }

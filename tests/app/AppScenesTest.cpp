@@ -14,7 +14,6 @@
 #include "QmlHarness.h"
 #include "QmlTesting.h"
 #include "SettingsPresenter.h"
-#include "SceneEngine.h"
 #include "SceneWindow.h"
 #include "SettingsScene.h"
 #include "SurfacePresenter.h"
@@ -25,7 +24,6 @@
 #include "appwindows/QtWindowRegistry.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -42,7 +40,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <cmath>
 
@@ -245,21 +242,6 @@ private Q_SLOTS:
             QVERIFY(!QGuiApplication::windowIcon().isNull());
             QCOMPARE(unwantedLoaded(), QString());
         }
-    }
-
-    // The start reads the main window's files ahead while it makes the services, without turning
-    // the event loop: the loader's questions are answered between the services' steps.
-    void fileReadAheadIsReadWhileItsQuestionsAreAnswered()
-    {
-        SceneEngine scenes;
-        scenes.readAhead(MainWindowScene::file);
-        QQmlComponent window(&scenes.engine(), SceneWindow::fileUrl(MainWindowScene::file), QQmlComponent::Asynchronous);
-        const QDeadlineTimer deadline(20000);
-        while (window.isLoading() && !deadline.hasExpired()) {
-            SceneEngine::answerLoader();
-            QThread::yieldCurrentThread();
-        }
-        QVERIFY2(window.isReady(), qPrintable(window.errorString()));
     }
 
     void launchOpensTheMainWindowAndTheMenuBarExtra()

@@ -62,19 +62,13 @@ MprisNowPlayingPlayers::MprisNowPlayingPlayers(const Scheduler &clock, QDBusConn
     connect(
         m_reader, &MprisReader::failed, this, [this](quint64 id, const QString &error) { handleAnswer(id, nullptr, error); },
         Qt::QueuedConnection);
+    // Followed before the names are listed, so a player appearing in between is not missed.
+    m_reader->follow();
     m_readerThread.setObjectName(QStringLiteral("MPRIS reader"));
     m_readerThread.start();
     // A player that never answers must not hold the first reading for long.
     QTimer::singleShot(settleLimitMs, this, &MprisNowPlayingPlayers::settle);
-    // Followed before the names are listed, so a player appearing in between is not missed. Each
-    // signal followed waits for the bus's thread: the reader's thread waits, not this one.
-    QMetaObject::invokeMethod(
-        m_reader,
-        [this, reader = m_reader] {
-            reader->follow();
-            QMetaObject::invokeMethod(this, &MprisNowPlayingPlayers::listPresentPlayers, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    listPresentPlayers();
 }
 
 MprisNowPlayingPlayers::~MprisNowPlayingPlayers()

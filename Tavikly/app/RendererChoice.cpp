@@ -191,9 +191,12 @@ Facts deviceFacts(const Places &places)
     return facts;
 }
 
-bool devicesDecide(const Facts &facts)
+//! Whether the devices alone make guess() certain, whatever the server would say.
+bool devicesDecide(Facts facts)
 {
-    return !facts.nvidiaDriver && (facts.mesaForcedSoftware || !facts.renderNode);
+    facts.serverGlx = true;
+    facts.serverDirectRendering = true;
+    return guess(facts).certain;
 }
 
 //! The driver files, the server and the loaders' variables, after the device facts.

@@ -328,9 +328,24 @@ struct X11WindowCapture::Private {
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     Timeouts timeouts;
-    bool hasComposite = false;
+    //! Whether the server composites windows off screen, asked when a picture is first wanted.
+    std::optional<bool> hasComposite;
     bool redirected = false;
     QThreadPool workers;
+
+    bool composites()
+    {
+        if (!hasComposite) {
+            const xcb_query_extension_reply_t *composite = xcb_get_extension_data(connection, &xcb_composite_id);
+            hasComposite = false;
+            if (composite && composite->present) {
+                auto version = Xcb::await<xcb_composite_query_version_reply_t>(connection, xcb_composite_query_version(connection, 0, 4),
+                                                                               after(timeouts.content));
+                hasComposite = version && (version->major_version > 0 || version->minor_version >= 2);
+            }
+        }
+        return *hasComposite;
+    }
 
     void redirectOnce()
     {
@@ -389,12 +404,9 @@ X11WindowCapture::X11WindowCapture(const XcbDisplay &display, const Timeouts &ti
     if (d->shared->hasError())
         return;
     d->root = d->shared->root();
-    const xcb_query_extension_reply_t *composite = xcb_get_extension_data(d->connection, &xcb_composite_id);
-    if (composite && composite->present) {
-        auto version = Xcb::await<xcb_composite_query_version_reply_t>(d->connection, xcb_composite_query_version(d->connection, 0, 4),
-                                                                       after(timeouts.content));
-        d->hasComposite = version && (version->major_version > 0 || version->minor_version >= 2);
-    }
+    // Asked now, read when a picture is first wanted: the start does not wait for the answer.
+    xcb_prefetch_extension_data(d->connection, &xcb_composite_id);
+    xcb_flush(d->connection);
 }
 
 X11WindowCapture::~X11WindowCapture()
@@ -413,7 +425,7 @@ bool X11WindowCapture::isConnected() const
 
 bool X11WindowCapture::preflight()
 {
-    return isConnected() && d->hasComposite;
+    return isConnected() && d->composites();
 }
 
 void X11WindowCapture::shareableContent(ContentCompletion completion)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "EnvironmentStart.h"
 #include "ExternalRequest.h"
 #include "LinkQueue.h"
 #include "OnboardingPresenter.h"
@@ -84,6 +85,7 @@ class PermissionAccess;
 //! monitoring setting follows whether it runs.
 inline const ModuleID clipboardHistoryModule{QStringLiteral("clipboardHistory")};
 
+
 struct EnvironmentSystem {
     Scheduler *scheduler = nullptr;
     Accessibility *accessibility = nullptr;
@@ -128,6 +130,7 @@ struct EnvironmentSystem {
      * pressed before is held and handled once they have started.
      */
     bool modulesStartLater = false;
+    EnvironmentStart start;
 };
 
 /*!
@@ -293,6 +296,7 @@ private:
     // The constructor's steps, in their order.
     //! The system's backends: the X11 ones on the one display, unless the system hands them in.
     void makeSystem();
+    void betweenSteps() const;
     void readArgumentsAndSettings(UserDefaults &defaults);
     void makePresenters();
     void makePermissions(UserDefaults &defaults);

@@ -50,7 +50,12 @@ bool MainWindowScene::open()
 
 QString MainWindowScene::firstPageFile() const
 {
-    return QStringLiteral("MainWindow/views/") + MainWindowContent::pageFile(m_environment.settings().didCompleteOnboarding());
+    return firstPageFile(m_environment.settings().didCompleteOnboarding());
+}
+
+QString MainWindowScene::firstPageFile(bool onboardingComplete)
+{
+    return QStringLiteral("MainWindow/views/") + MainWindowContent::pageFile(onboardingComplete);
 }
 
 bool MainWindowScene::make()

@@ -92,6 +92,34 @@ T *givenOr(T *given, std::unique_ptr<T> &owned, Make make)
     return owned.get();
 }
 
+void betweenSteps(const EnvironmentStart &start)
+{
+    if (start.betweenSteps)
+        start.betweenSteps();
+}
+
+//! The object store \a given makes (the application's when empty), or temporary storage when it
+//! cannot be opened, which \a state's banner then tells.
+std::shared_ptr<ModelContainer> openObjectStore(const std::function<std::shared_ptr<ModelContainer>(bool)> &given, bool inMemory,
+                                                AppState &state)
+{
+    const auto make = given ? given : std::function<std::shared_ptr<ModelContainer>(bool)>(&ModelContainerFactory::make);
+    try {
+        return make(inMemory);
+    } catch (const std::exception &error) {
+        const QString first = describe(error);
+        Logger::write(LogMessages::persistentStorageFailed, {first});
+        try {
+            std::shared_ptr<ModelContainer> temporary = make(true);
+            state.showBanner(AppEnvironment::temporaryStorageBanner, AppBanner::Style::error);
+            return temporary;
+        } catch (const std::exception &second) {
+            qFatal("The object store could not be opened (%s), nor temporary storage (%s)", qPrintable(first),
+                   qPrintable(describe(second)));
+        }
+    }
+}
+
 //! Tells \a environment's screenParametersChanged() of every change of a screen's geometry, of the screens and of the primary one.
 void followScreens(AppEnvironment &environment)
 {
@@ -128,28 +156,22 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
 
     makeSystem();
     readArgumentsAndSettings(defaults);
-    betweenSteps();
+    betweenSteps(m_system.start);
     makePresenters();
     makePermissions(defaults);
-    betweenSteps();
+    betweenSteps(m_system.start);
     makeStores(inMemory, hotKeys);
-    betweenSteps();
+    betweenSteps(m_system.start);
     makePackagesAndModules();
-    betweenSteps();
+    betweenSteps(m_system.start);
     makeUpdates(defaults);
     followScreens(*this);
     installPresenterActions();
     makeCoordinators();
-    betweenSteps();
+    betweenSteps(m_system.start);
     start();
     // Only while the environment is made: what they reach may be gone after.
     m_system.start = {};
-}
-
-void AppEnvironment::betweenSteps() const
-{
-    if (m_system.start.betweenSteps)
-        m_system.start.betweenSteps();
 }
 
 void AppEnvironment::makeSystem()
@@ -160,7 +182,7 @@ void AppEnvironment::makeSystem()
     // Most backends wait for the X server or the bus as they are made: a step each.
     const auto backend = [this](auto *given, auto &owned, auto make) {
         auto *made = givenOr(given, owned, make);
-        betweenSteps();
+        betweenSteps(m_system.start);
         return made;
     };
     m_scheduler = backend(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });
@@ -277,7 +299,7 @@ void AppEnvironment::makeStores(bool inMemory, HotKeyRegistering *hotKeys)
     m_launchAtLogin = std::make_unique<LaunchAtLoginService>(*loginItem);
 
     // 13. The object store, or temporary storage when it cannot be opened.
-    openObjectStore(inMemory);
+    m_modelContainer = openObjectStore(m_system.makeModelContainer, inMemory, *m_state);
 
     // 28. A hot-key service given is stored as it is; the default one is then never made.
     if (hotKeys) {
@@ -440,26 +462,6 @@ std::unique_ptr<CalendarSource> AppEnvironment::makeCalendarSource() const
     if (m_system.makeCalendarSource)
         return m_system.makeCalendarSource();
     return makeSystemCalendarSource();
-}
-
-void AppEnvironment::openObjectStore(bool inMemory)
-{
-    auto make = m_system.makeModelContainer ? m_system.makeModelContainer
-                                            : std::function<std::shared_ptr<ModelContainer>(bool)>(&ModelContainerFactory::make);
-    try {
-        m_modelContainer = make(inMemory);
-        return;
-    } catch (const std::exception &error) {
-        const QString first = describe(error);
-        Logger::write(LogMessages::persistentStorageFailed, {first});
-        try {
-            m_modelContainer = make(true);
-        } catch (const std::exception &second) {
-            qFatal("The object store could not be opened (%s), nor temporary storage (%s)", qPrintable(first),
-                   qPrintable(describe(second)));
-        }
-        m_state->showBanner(temporaryStorageBanner, AppBanner::Style::error);
-    }
 }
 
 void AppEnvironment::installPresenterActions()

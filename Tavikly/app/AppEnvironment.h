@@ -296,7 +296,6 @@ private:
     // The constructor's steps, in their order.
     //! The system's backends: the X11 ones on the one display, unless the system hands them in.
     void makeSystem();
-    void betweenSteps() const;
     void readArgumentsAndSettings(UserDefaults &defaults);
     void makePresenters();
     void makePermissions(UserDefaults &defaults);
@@ -309,7 +308,6 @@ private:
     void makeCoordinators();
     //! Hot keys, the modules and setup start.
     void start();
-    void openObjectStore(bool inMemory);
     void installPresenterActions();
     //! \a bindings whose handlers are held while the modules have not started yet.
     [[nodiscard]] ModuleHotKey::Bindings heldUntilModulesStart(ModuleHotKey::Bindings bindings);

@@ -126,6 +126,7 @@ constexpr std::pair<const char *, const char *> table[] = {
     {"tray.and.arrow.down", "move_to_inbox"},
     {"tray.full", "all_inbox"},
     {"tray.full.fill", "all_inbox"},
+    {"xmark", "close"},
     {"xmark.circle.fill", "cancel"},
 };
 

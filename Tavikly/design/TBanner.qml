@@ -105,9 +105,16 @@ Item {
             visible: root.dismissable
             Accessible.ignored: !visible
             buttonStyle: "plain"
-            text: "✕"
             Accessible.name: "Dismiss"
             onClicked: root.dismissed()
+            // The symbol from the icon font, as every symbol: the text font has no cross, and
+            // the system's fallback font would draw it.
+            contentItem: SymbolImage {
+                objectName: "bannerCloseSymbol"
+                systemImage: "xmark"
+                size: 13
+                color: close.look.foreground
+            }
         }
     }
 }

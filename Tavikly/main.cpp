@@ -101,12 +101,7 @@ int main(int argc, char *argv[])
 
     loadDesignFonts();
 
-    // The loader reads on while the services are made, and reads the first page as soon as the
-    // settings name it.
-    EnvironmentStart start;
-    start.betweenSteps = &SceneEngine::answerLoader;
-    start.onboardingDecided = [&scenes](bool complete) { scenes->readAhead(MainWindowScene::firstPageFile(complete)); };
-    TavikAppDelegate delegate(std::move(start));
+    TavikAppDelegate delegate;
     RendererChoice::apply(renderer);
     TavikApp tavikApp(delegate, std::move(scenes));
     QObject::connect(&instance, &SingleInstance::urlsReceived, &tavikApp, &TavikApp::openFromLaterStart);

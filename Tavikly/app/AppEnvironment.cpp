@@ -92,12 +92,6 @@ T *givenOr(T *given, std::unique_ptr<T> &owned, Make make)
     return owned.get();
 }
 
-void betweenSteps(const EnvironmentStart &start)
-{
-    if (start.betweenSteps)
-        start.betweenSteps();
-}
-
 //! The object store \a given makes (the application's when empty), or temporary storage when it
 //! cannot be opened, which \a state's banner then tells.
 std::shared_ptr<ModelContainer> openObjectStore(const std::function<std::shared_ptr<ModelContainer>(bool)> &given, bool inMemory,
@@ -156,22 +150,15 @@ AppEnvironment::AppEnvironment(bool inMemory, UserDefaults &defaults, HotKeyRegi
 
     makeSystem();
     readArgumentsAndSettings(defaults);
-    betweenSteps(m_system.start);
     makePresenters();
     makePermissions(defaults);
-    betweenSteps(m_system.start);
     makeStores(inMemory, hotKeys);
-    betweenSteps(m_system.start);
     makePackagesAndModules();
-    betweenSteps(m_system.start);
     makeUpdates(defaults);
     followScreens(*this);
     installPresenterActions();
     makeCoordinators();
-    betweenSteps(m_system.start);
     start();
-    // Only while the environment is made: what they reach may be gone after.
-    m_system.start = {};
 }
 
 void AppEnvironment::makeSystem()
@@ -179,28 +166,22 @@ void AppEnvironment::makeSystem()
     // The system underneath, made over the real desktop unless handed over: the X11 backends on
     // the one display, each event reader with a connection of its own to it.
     const XcbDisplay &display = m_display;
-    // Most backends wait for the X server or the bus as they are made: a step each.
-    const auto backend = [this](auto *given, auto &owned, auto make) {
-        auto *made = givenOr(given, owned, make);
-        betweenSteps(m_system.start);
-        return made;
-    };
-    m_scheduler = backend(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });
-    m_accessibility = backend(m_system.accessibility, m_ownedAccessibility, [&] { return std::make_unique<X11Accessibility>(display); });
-    m_screens = backend(m_system.screens, m_ownedScreens, [&] { return std::make_unique<X11Screens>(display); });
-    m_windowCapture = backend(m_system.windowCapture, m_ownedWindowCapture, [&] { return std::make_unique<X11WindowCapture>(display); });
-    m_eventMonitors = backend(m_system.eventMonitors, m_ownedEventMonitors, [&] { return std::make_unique<X11EventMonitors>(display); });
-    m_windows = backend(m_system.windows, m_ownedWindows, [] { return std::make_unique<QtWindowRegistry>(); });
-    m_workspace = backend(m_system.workspace, m_ownedWorkspace, [&] { return std::make_unique<X11SystemWorkspace>(display); });
-    m_pasteboard = backend(m_system.pasteboard, m_ownedPasteboard, [&] { return std::make_unique<X11Pasteboard>(display); });
-    m_sharing = backend(m_system.sharing, m_ownedSharing, [] { return std::make_unique<PortalSharingServices>(); });
-    m_camera = backend(m_system.camera, m_ownedCamera, []() -> std::unique_ptr<CameraBackend> { return std::make_unique<QtCameraBackend>(); });
-    m_nowPlayingPlayers = backend(m_system.nowPlayingPlayers, m_ownedNowPlayingPlayers,
+    m_scheduler = givenOr(m_system.scheduler, m_ownedScheduler, [] { return std::make_unique<QtScheduler>(); });
+    m_accessibility = givenOr(m_system.accessibility, m_ownedAccessibility, [&] { return std::make_unique<X11Accessibility>(display); });
+    m_screens = givenOr(m_system.screens, m_ownedScreens, [&] { return std::make_unique<X11Screens>(display); });
+    m_windowCapture = givenOr(m_system.windowCapture, m_ownedWindowCapture, [&] { return std::make_unique<X11WindowCapture>(display); });
+    m_eventMonitors = givenOr(m_system.eventMonitors, m_ownedEventMonitors, [&] { return std::make_unique<X11EventMonitors>(display); });
+    m_windows = givenOr(m_system.windows, m_ownedWindows, [] { return std::make_unique<QtWindowRegistry>(); });
+    m_workspace = givenOr(m_system.workspace, m_ownedWorkspace, [&] { return std::make_unique<X11SystemWorkspace>(display); });
+    m_pasteboard = givenOr(m_system.pasteboard, m_ownedPasteboard, [&] { return std::make_unique<X11Pasteboard>(display); });
+    m_sharing = givenOr(m_system.sharing, m_ownedSharing, [] { return std::make_unique<PortalSharingServices>(); });
+    m_camera = givenOr(m_system.camera, m_ownedCamera, []() -> std::unique_ptr<CameraBackend> { return std::make_unique<QtCameraBackend>(); });
+    m_nowPlayingPlayers = givenOr(m_system.nowPlayingPlayers, m_ownedNowPlayingPlayers,
                                   [this]() -> std::unique_ptr<NowPlayingPlayers> { return std::make_unique<MprisNowPlayingPlayers>(*m_scheduler); });
-    m_keystrokes = backend(m_system.keystrokes, m_ownedKeystrokes, [&] { return std::make_unique<XTestKeystrokePoster>(display); });
-    m_modifierState = backend(m_system.modifierState, m_ownedModifierState, [&] { return std::make_unique<X11ModifierState>(display); });
-    m_keySymbols = backend(m_system.keySymbols, m_ownedKeySymbols, [&] { return std::make_unique<X11KeySymbols>(display); });
-    m_keyring = backend(m_system.clipboardKeyring, m_ownedKeyring, [] { return std::make_unique<SecretServiceStore>(); });
+    m_keystrokes = givenOr(m_system.keystrokes, m_ownedKeystrokes, [&] { return std::make_unique<XTestKeystrokePoster>(display); });
+    m_modifierState = givenOr(m_system.modifierState, m_ownedModifierState, [&] { return std::make_unique<X11ModifierState>(display); });
+    m_keySymbols = givenOr(m_system.keySymbols, m_ownedKeySymbols, [&] { return std::make_unique<X11KeySymbols>(display); });
+    m_keyring = givenOr(m_system.clipboardKeyring, m_ownedKeyring, [] { return std::make_unique<SecretServiceStore>(); });
     if (!m_modulesStarted) {
         m_heldKeyring = std::make_unique<HeldSecretStore>(*m_keyring);
         m_keyring = m_heldKeyring.get();
@@ -232,9 +213,6 @@ void AppEnvironment::readArgumentsAndSettings(UserDefaults &defaults)
         m_settings->setDidCompleteOnboarding(true);
     if (m_arguments.contains(forceSetupOption))
         m_settings->setDidCompleteOnboarding(false);
-    // Known from here: a demonstration run completes onboarding once its packages are made.
-    if (m_system.start.onboardingDecided)
-        m_system.start.onboardingDecided(m_settings->didCompleteOnboarding() || m_arguments.contains(seedMarketingScreenshotsOption));
 }
 
 void AppEnvironment::makePresenters()

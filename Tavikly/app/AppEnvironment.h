@@ -2,7 +2,6 @@
 #pragma once
 
 #include "AppServices.h"
-#include "EnvironmentStart.h"
 #include "ExternalRequest.h"
 #include "LinkQueue.h"
 #include "OnboardingPresenter.h"
@@ -85,7 +84,6 @@ class PermissionAccess;
 //! monitoring setting follows whether it runs.
 inline const ModuleID clipboardHistoryModule{QStringLiteral("clipboardHistory")};
 
-
 struct EnvironmentSystem {
     Scheduler *scheduler = nullptr;
     Accessibility *accessibility = nullptr;
@@ -130,7 +128,6 @@ struct EnvironmentSystem {
      * pressed before is held and handled once they have started.
      */
     bool modulesStartLater = false;
-    EnvironmentStart start;
 };
 
 /*!

@@ -50,12 +50,7 @@ bool MainWindowScene::open()
 
 QString MainWindowScene::firstPageFile() const
 {
-    return firstPageFile(m_environment.settings().didCompleteOnboarding());
-}
-
-QString MainWindowScene::firstPageFile(bool onboardingComplete)
-{
-    return QStringLiteral("MainWindow/views/") + MainWindowContent::pageFile(onboardingComplete);
+    return QStringLiteral("MainWindow/views/") + MainWindowContent::pageFile(m_environment.settings().didCompleteOnboarding());
 }
 
 bool MainWindowScene::make()

@@ -49,10 +49,8 @@ public:
 
     //! Shows the main window, making it first when there is none; false when it cannot be made.
     bool open();
-    //! The file of the page the window shows first, for the start to read ahead: as the
-    //! environment's settings stand, or as \a onboardingComplete says.
+    //! The file of the page the window shows first, for the start to read ahead.
     [[nodiscard]] QString firstPageFile() const;
-    [[nodiscard]] static QString firstPageFile(bool onboardingComplete);
     //! The window once made, else null.
     [[nodiscard]] QQuickWindow *window() const { return m_window.get(); }
 

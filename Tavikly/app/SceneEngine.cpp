@@ -3,8 +3,6 @@
 
 #include "SceneWindow.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -24,11 +22,4 @@ void SceneEngine::readAhead(const QString &path)
 void SceneEngine::release()
 {
     m_reading.clear();
-}
-
-void SceneEngine::answerLoader()
-{
-    // The loader posts its question to an object of its own on this thread as a plain
-    // QEvent::User; nothing else here posts that type before the event loop runs.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
 }

@@ -32,14 +32,6 @@ public:
     void readAhead(const QString &path);
     void release();
 
-    /*!
-     * Answers what the loader thread waits for from the main thread: it has each QML module's
-     * plugin set up for the engine there, one at a time, and reads on only once the main thread
-     * has looked at its events. Called between the steps of a long stretch of work on the main
-     * thread (the services), so that the files read ahead are ready when the window is made.
-     */
-    static void answerLoader();
-
 private:
     std::unique_ptr<QQmlEngine> m_engine;
     // Before the engine goes.

@@ -16,7 +16,7 @@
 
 #include <QPointer>
 
-TavikAppDelegate::TavikAppDelegate(EnvironmentStart start, QObject *parent)
+TavikAppDelegate::TavikAppDelegate(QObject *parent)
     : QObject(parent)
     , m_defaults(std::make_unique<JsonFileDefaults>())
     , m_desktop(std::make_unique<PortalDesktopAppearance>())
@@ -25,7 +25,6 @@ TavikAppDelegate::TavikAppDelegate(EnvironmentStart start, QObject *parent)
     // The modules start with the launch task, once the main window has drawn (TavikApp).
     AppEnvironment::System system;
     system.modulesStartLater = true;
-    system.start = std::move(start);
     m_environment = std::make_unique<AppEnvironment>(false, *m_defaults, nullptr, nullptr, std::move(system));
     installViewServices();
 }

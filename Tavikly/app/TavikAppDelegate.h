@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "EnvironmentStart.h"
-
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -33,8 +31,8 @@ class TavikAppDelegate : public QObject
 public:
     //! The application's: the environment over the user's defaults file and the real desktop,
     //! its object store on disk, its own hot keys and gestures; its modules start with the launch
-    //! task (applicationDidFinishLaunching()). \a start is called as the environment is made.
-    explicit TavikAppDelegate(EnvironmentStart start = {}, QObject *parent = nullptr);
+    //! task (applicationDidFinishLaunching()).
+    explicit TavikAppDelegate(QObject *parent = nullptr);
     /*!
      * Over an environment already made and the desktop's appearance \a desktop (tests).
      * \a defaults, when given, is kept alive as long as the delegate.

@@ -175,19 +175,7 @@ private Q_SLOTS:
         // Not a first start: the install was seen before.
         f.defaults.setString(InstallFingerprint::storageKey, InstallFingerprint::current(f.identity));
         f.arguments << options;
-        // The start reads the first page ahead as the settings decide it, and lets the QML
-        // loader read on between the steps, while the environment is made and not after.
-        QList<bool> decided;
-        int steps = 0;
-        f.start.onboardingDecided = [&decided](bool complete) { decided << complete; };
-        f.start.betweenSteps = [&steps] { ++steps; };
         AppEnvironment &environment = f.make();
-        QCOMPARE(decided, QList<bool>{completed});
-        QVERIFY(steps >= 10);
-        const int stepsWhileMade = steps;
-        environment.refreshModules();
-        f.scheduler.runPending();
-        QCOMPARE(steps, stepsWhileMade);
 
         QCOMPARE(environment.settings().didCompleteOnboarding(), completed);
         QCOMPARE(environment.settings().enabledModules(), everyModule ? allModules() : QSet<ModuleID>{ModuleID("windowManagement")});

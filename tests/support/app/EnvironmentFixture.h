@@ -77,8 +77,6 @@ struct EnvironmentFixture {
     SharingServices *sharing = nullptr;
     //! The modules to register in place of the catalogue's, when set.
     std::function<std::vector<std::unique_ptr<TavikModule>>()> makeModules;
-    //! What the application does while the environment is made.
-    EnvironmentStart start;
 
     std::unique_ptr<AppEnvironment> environment;
 
@@ -113,7 +111,6 @@ struct EnvironmentFixture {
         system.camera = &camera;
         system.nowPlayingPlayers = &nowPlaying;
         system.makeCalendarSource = calendars.factory();
-        system.start = start;
         return system;
     }
 

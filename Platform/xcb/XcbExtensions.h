@@ -2,7 +2,9 @@
 #pragma once
 // Not part of any layer's API: the extension versions the backends need. An extension answers a
 // connection only after it said which version it speaks, so each connection asks once; the
-// question goes out first and the answer is collected later, so several share a round trip.
+// question goes out first and the answer is collected later, so several share a round trip. Each
+// request first waits for its extension's own answer (its opcode): a connection asking about
+// several extensions prefetches them all first (xcb_prefetch_extension_data), so those share one too.
 
 #include "xcb/XcbReply.h"
 

@@ -40,9 +40,7 @@ X11Accessibility::X11Accessibility(const XcbDisplay &display, QObject *parent)
     if (d->own->hasError())
         return;
     d->root = d->own->root();
-    // Both extensions asked in one round trip: each version question needs its extension's answer.
-    xcb_prefetch_extension_data(d->connection, &xcb_res_id);
-    xcb_prefetch_extension_data(d->connection, &xcb_randr_id);
+    Xcb::askAboutExtensions(d->connection, {&xcb_res_id, &xcb_randr_id});
     const auto resVersion = Xcb::requestResVersion(d->connection);
     const auto randrVersion = Xcb::requestRandrVersion(d->connection);
     d->atoms = Xcb::internAtoms(d->connection, {std::begin(atomNames), std::end(atomNames)});

@@ -149,6 +149,7 @@ X11PanelWindowing::X11PanelWindowing(const XcbDisplay &display, QObject *parent)
         return;
     }
     d->root = d->display->root();
+    Xcb::askAboutExtensions(d->connection, {&xcb_randr_id, &xcb_xfixes_id});
     const Xcb::RandrVersionCookie randr = Xcb::requestRandrVersion(d->connection);
     const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(d->connection, &xcb_xfixes_id);
     const auto deadline = Xcb::Clock::now() + std::chrono::seconds(2);

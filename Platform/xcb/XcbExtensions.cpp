@@ -3,6 +3,12 @@
 
 namespace Xcb
 {
+void askAboutExtensions(xcb_connection_t *connection, std::initializer_list<xcb_extension_t *> extensions)
+{
+    for (xcb_extension_t *extension : extensions)
+        xcb_prefetch_extension_data(connection, extension);
+}
+
 ResVersionCookie requestResVersion(xcb_connection_t *connection)
 {
     const xcb_query_extension_reply_t *res = xcb_get_extension_data(connection, &xcb_res_id);

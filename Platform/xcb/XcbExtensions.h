@@ -4,17 +4,22 @@
 // connection only after it said which version it speaks, so each connection asks once; the
 // question goes out first and the answer is collected later, so several share a round trip. Each
 // request first waits for its extension's own answer (its opcode): a connection asking about
-// several extensions prefetches them all first (xcb_prefetch_extension_data), so those share one too.
+// several extensions asks for them all first (askAboutExtensions()), so those share one too.
 
 #include "xcb/XcbReply.h"
 
 #include <xcb/randr.h>
 #include <xcb/res.h>
 
+#include <initializer_list>
 #include <optional>
 
 namespace Xcb
 {
+//! Asks \a connection's server about every extension in \a extensions at once; each is answered
+//! when first looked up (xcb_get_extension_data), all in the same round trip.
+void askAboutExtensions(xcb_connection_t *connection, std::initializer_list<xcb_extension_t *> extensions);
+
 using ResVersionCookie = std::optional<xcb_res_query_version_cookie_t>;
 using RandrVersionCookie = std::optional<xcb_randr_query_version_cookie_t>;
 

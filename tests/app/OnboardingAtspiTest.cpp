@@ -89,9 +89,15 @@ private Q_SLOTS:
         QVERIFY(proceed(atspi, app, QStringLiteral("Step 4 of 4")));
         QVERIFY(atspi.find(app, {}, QStringLiteral("Start Using Tavikly")).isValid());
 
-        // Return is the last page's default action.
+        // Return is the last page's default action, but not under an open menu: the menu has the keys.
         XTestKeyboard keyboard;
         QVERIFY(keyboard.isConnected());
+        QVERIFY(atspi.click(atspi.waitFor(app, {}, QStringLiteral("File"))));
+        QVERIFY(atspi.waitFor(app, QStringLiteral("menu item"), QStringLiteral("Settings\u2026")).isValid());
+        keyboard.tap({}, keyboard.keycode(XK_Return));
+        keyboard.tap({}, keyboard.keycode(XK_Escape));
+        QVERIFY(AtspiDriver::waitUntil([&] { return !atspi.find(app, QStringLiteral("menu item"), QStringLiteral("Settings\u2026")).isValid(); }));
+        QVERIFY(atspi.find(app, {}, QStringLiteral("Start Using Tavikly")).isValid());
         keyboard.tap({}, keyboard.keycode(XK_Return));
 
         const AtspiDriver::Element dashboard = atspi.waitFor(app, QStringLiteral("list item"), QStringLiteral("Dashboard"));

@@ -363,7 +363,11 @@ void AppEnvironment::makeCoordinators()
                 weakSelf->mainWindowPresenter().showMainWindow({});
         });
     // The list exists from here on, before any module starts or any link can run a command.
-    m_commands->rebuild();
+    // Modules that start after the main window's first frame build it as they start: built
+    // here, it would read every window and application folder before that frame for nobody, as
+    // a link's command and its question rebuild the list before they read it.
+    if (m_modulesStarted)
+        m_commands->rebuild();
 
     // The window-action queue: one action at a time, outcomes as a banner and a snap notice.
     AppState *state = m_state.get();

@@ -26,8 +26,9 @@ class SystemWorkspace;
  * regular application, and one per installed application in the application folders. A running
  * application wins over an installed one with the same identifier; of several, the first wins.
  *
- * The list is empty until the first rebuild; the owner rebuilds it right after construction,
- * at the end of start-up, on every module refresh, and execute() rebuilds before every run.
+ * The list is empty until the first rebuild; the owner rebuilds it right after construction
+ * (or, when the modules start later, as they start), at the end of start-up, on every module
+ * refresh, and execute() rebuilds before every run.
  * The listing of the application folders is cached for five minutes, on the scheduler's clock.
  * Main thread only.
  */

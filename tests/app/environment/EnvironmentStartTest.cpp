@@ -140,6 +140,25 @@ private Q_SLOTS:
         QCOMPARE(f.workspace.folderListings, 1);
     }
 
+    void commandListWaitsForModulesThatStartLater()
+    {
+        // As in the application: nothing lists the windows or the application folders before
+        // the modules start, after the main window's first frame.
+        EnvironmentFixture f;
+        f.completeOnboardingBeforeStart();
+        AppEnvironment::System system = f.system();
+        system.modulesStartLater = true;
+        AppEnvironment environment(true, f.defaults, &f.hotKeys, &f.gestures, system);
+        QCOMPARE(f.workspace.folderListings, 0);
+        QVERIFY(environment.commands().commands().isEmpty());
+
+        environment.startModules();
+        QCOMPARE(f.workspace.folderListings, 1);
+        const auto commands = environment.commands().commands();
+        QVERIFY(std::any_of(commands.cbegin(), commands.cend(),
+                            [](const CommandDescriptor &command) { return command.id == QLatin1String("window.leftHalf"); }));
+    }
+
     void startupOptions_data()
     {
         QTest::addColumn<QStringList>("options");

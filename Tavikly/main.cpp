@@ -6,7 +6,6 @@
 #include "MainWindowScene.h"
 #include "PermissionDoctor.h"
 #include "PermissionReport.h"
-#include "QuickTemplatesLibrary.h"
 #include "RendererChoice.h"
 #include "SceneEngine.h"
 #include "StartHeap.h"
@@ -40,7 +39,6 @@ int main(int argc, char *argv[])
 
     // Before anything else grows the heap.
     StartHeap heap(StartHeap::startBytes);
-    QuickTemplatesLibrary templates;
 
     // As given, before Qt takes its own options out, so that a probe sees them too.
     QStringList rawArguments;
@@ -81,10 +79,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavikly: no session bus, so links from other programs cannot reach this Tavikly\n");
     }
 
-    if (!templates.install()) {
-        std::fprintf(stderr, "tavikly: cannot load Qt Quick Templates (%s)\n", templates.error().c_str());
-        return 1;
-    }
     // The loader thread reads the main window's files while the rest of the start runs.
     auto scenes = std::make_unique<SceneEngine>();
     scenes->readAhead(MainWindowScene::file);

@@ -23,8 +23,8 @@ packages=(
     qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-window
     qml6-module-qtquick-shapes qml6-module-qttest
-    # the application links these two modules' libraries (Tavikly/CMakeLists.txt) and loads the third
-    libqt6quicklayouts6 libqt6qmlworkerscript6 libqt6quicktemplates2-6
+    # the application links these two modules' libraries (Tavikly/CMakeLists.txt)
+    libqt6quicklayouts6 libqt6qmlworkerscript6
     # X11 through xcb
     libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-xtest0-dev
     libxcb-composite0-dev libxcb-image0-dev libxcb-randr0-dev libxcb-xinput-dev

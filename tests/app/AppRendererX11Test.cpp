@@ -142,12 +142,9 @@ private Q_SLOTS:
         QVERIFY(!mapped.contains("libQt6Multimedia"));
         QVERIFY(!mapped.contains("libecal"));
         // QtQuick.Layouts and QtQml.WorkerScript register their types from the libraries the
-        // program links, QtQuick.Templates from the one it loads as it starts, so the loader
-        // thread loads no plugin of theirs.
+        // program links, so the loader thread loads no plugin of theirs.
         QVERIFY(!mapped.contains("libqquicklayoutsplugin"));
         QVERIFY(!mapped.contains("libworkerscriptplugin"));
-        QVERIFY(mapped.contains("libQt6QuickTemplates2"));
-        QVERIFY(!mapped.contains("libqtquicktemplates2plugin"));
 
         app.terminate();
         QVERIFY(app.waitForFinished(10000));

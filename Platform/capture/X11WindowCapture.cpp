@@ -93,10 +93,11 @@ struct WorkerConnection {
         if (own->hasError())
             return;
         root = own->root();
+        // Asked before the atoms are waited for, so that both share one round trip.
+        Xcb::askAboutExtensions(connection, {&xcb_shm_id, &xcb_res_id, &xcb_randr_id});
         atoms = Xcb::internAtoms(connection, {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS"});
         const auto deadline = after(timeouts.content);
         // Each extension answers a connection only after it said which version it speaks.
-        Xcb::askAboutExtensions(connection, {&xcb_shm_id, &xcb_res_id, &xcb_randr_id});
         const xcb_query_extension_reply_t *shm = xcb_get_extension_data(connection, &xcb_shm_id);
         const auto resCookie = Xcb::requestResVersion(connection);
         const auto randrCookie = Xcb::requestRandrVersion(connection);

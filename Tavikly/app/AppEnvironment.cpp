@@ -362,10 +362,9 @@ void AppEnvironment::makeCoordinators()
             if (weakSelf)
                 weakSelf->mainWindowPresenter().showMainWindow({});
         });
-    // The list exists from here on, before any module starts or any link can run a command.
-    // Modules that start after the main window's first frame build it as they start: built
-    // here, it would read every window and application folder before that frame for nobody, as
-    // a link's command and its question rebuild the list before they read it.
+    // Built before any module starts. Modules that start after the main window's first frame
+    // build it as they start instead: here, it would read every window and application folder
+    // before that frame for nobody, as a link's command and its question rebuild it first.
     if (m_modulesStarted)
         m_commands->rebuild();
 

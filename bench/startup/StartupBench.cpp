@@ -15,7 +15,7 @@
 // takes its turn in the same rounds, so two builds are compared against the same peer under the
 // same load; --compare may be given more than once, so that each step of a change is timed in
 // the same rounds.
-// Usage: tavik-startup-bench [--compare LAUNCHER]... [RUNS]  (inside scripts/test-session; RUNS at least 20, default 20)
+// Usage: tavik-startup-bench [--compare LAUNCHER]... [--starts] [RUNS]  (inside scripts/test-session; RUNS at least 20, default 20)
 #include "../BenchGoals.h"
 #include "../BenchStatistics.h"
 #include "../ProcessMemory.h"
@@ -319,10 +319,11 @@ struct Subject {
 
 /*!
  * Runs every subject once to warm up, then \a runs rounds, the one going first changing every
- * round; with \a coldCaches each start finds its cache folder removed. False when a warm-up
- * showed nothing.
+ * round; with \a coldCaches each start finds its cache folder removed; with \a printStarts each
+ * start's times are printed as they come, so that two builds can be paired round by round (-1: it
+ * showed nothing). False when a warm-up showed nothing.
  */
-bool runRounds(Display &display, std::vector<Subject> &subjects, int runs, bool coldCaches)
+bool runRounds(Display &display, std::vector<Subject> &subjects, int runs, bool coldCaches, bool printStarts)
 {
     auto run = [&](Subject &subject) {
         if (coldCaches)
@@ -349,7 +350,11 @@ bool runRounds(Display &display, std::vector<Subject> &subjects, int runs, bool 
     for (int round = 0; round < runs; ++round) {
         for (size_t turn = 0; turn < subjects.size(); ++turn) {
             Subject &subject = subjects[(turn + size_t(round)) % subjects.size()];
-            record(subject.series, run(subject), subject.what);
+            const Start start = run(subject);
+            if (printStarts)
+                std::printf("  start: round %d, %s (%s): mapped %.1f ms, first frame %.1f ms\n", round, subject.what, qPrintable(subject.program),
+                            start.mapped, start.drawn);
+            record(subject.series, start, subject.what);
         }
     }
     return true;
@@ -403,6 +408,8 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Another build's Tavikly launcher, timed in the same rounds; may be repeated."),
                                            QStringLiteral("LAUNCHER"));
     parser.addOption(compareOption);
+    const QCommandLineOption startsOption(QStringLiteral("starts"), QStringLiteral("Prints every start's times as it comes."));
+    parser.addOption(startsOption);
     parser.addPositionalArgument(QStringLiteral("runs"), QStringLiteral("Runs per start, at least 20 (default 20)."), QStringLiteral("[RUNS]"));
     parser.process(application);
     const QStringList positional = parser.positionalArguments();
@@ -445,7 +452,7 @@ int main(int argc, char *argv[])
             QDir(cacheFolder(*ours.home)).removeRecursively();
         QString rendererName;
         sameRenderer.variables = tavikRenderer(display.connection(), *ours.home, &rendererName);
-        if (!runRounds(display, subjects, runs, scenario.coldCaches))
+        if (!runRounds(display, subjects, runs, scenario.coldCaches, parser.isSet(startsOption)))
             return 1;
 
         std::printf("%s (kept folders, past setup%s), %d runs each, taking turns\n", scenario.name,

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 
@@ -73,45 +72,18 @@ TPanel {
                     tone: root.statusTone
                 }
             }
-            T.Switch {
-                id: toggle
+            TSwitch {
                 objectName: "moduleTileSwitch"
+                track.objectName: "moduleTileSwitchTrack"
                 Layout.alignment: Qt.AlignTop
                 visible: root.isOn !== undefined
-                checked: root.isOn === true
+                // The caller owns the value: the switch shows what it says, not what was clicked.
+                isOn: root.isOn === true
+                tint: root.hue.fill
+                offColor: TToken.border
                 text: root.title
                 Accessible.name: root.title
-                // A screen reader or a switch device flips it as a click does.
-                Accessible.onToggleAction: if (toggle.enabled) root.toggled(root.isOn !== true)
-                Accessible.onPressAction: if (toggle.enabled) root.toggled(root.isOn !== true)
-                implicitWidth: 36
-                implicitHeight: 20
-                onToggled: {
-                    root.toggled(checked)
-                    // The caller owns the value: show what it says, not what was clicked.
-                    checked = Qt.binding(() => root.isOn === true)
-                }
-
-                indicator: Rectangle {
-                    objectName: "moduleTileSwitchTrack"
-                    anchors.fill: parent
-                    radius: height / 2
-                    color: toggle.checked ? root.hue.fill : TToken.border
-
-                    Rectangle {
-                        x: toggle.checked ? parent.width - width - 2 : 2
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.height - 4
-                        height: width
-                        radius: width / 2
-                        color: TToken.surface
-
-                        Behavior on x {
-                            enabled: TMotion.enabled
-                            TMotionAnimation { motion: "quick" }
-                        }
-                    }
-                }
+                onSwitched: (value) => root.toggled(value)
             }
         }
 

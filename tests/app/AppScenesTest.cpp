@@ -95,6 +95,29 @@ private:
         [[nodiscard]] AppEnvironment &environment() const { return delegate->environment(); }
         [[nodiscard]] QQuickWindow *mainWindow() const { return app->mainWindow().window(); }
 
+        //! The main window's menu bar title at \a index; null when there is none.
+        [[nodiscard]] QQuickItem *menuTitle(int index) const
+        {
+            QObject *menuBar = mainWindow()->findChild<QObject *>(QStringLiteral("mainMenuBar"));
+            QVariant title;
+            if (!menuBar || !QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QVariant, title), Q_ARG(QVariant, index)))
+                return nullptr;
+            return qvariant_cast<QQuickItem *>(title);
+        }
+
+        //! The main window's menu named \a name, opened as the user opens it: by a click on the
+        //! title at \a index. The menus are made when one first opens.
+        [[nodiscard]] QObject *openMenu(int index, const QString &name) const
+        {
+            QQuickWindow *window = mainWindow();
+            QQuickItem *title = menuTitle(index);
+            if (!title || !QTest::qWaitForWindowExposed(window))
+                return nullptr;
+            QTest::mouseClick(window, Qt::LeftButton, {}, title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint());
+            QObject *menu = window->findChild<QObject *>(name);
+            return menu && QTest::qWaitFor([&] { return menu->property("opened").toBool(); }) ? menu : nullptr;
+        }
+
         bool launch(const QList<QUrl> &links = {})
         {
             // Where windows are placed: one screen that holds every place the tests keep.
@@ -399,7 +422,9 @@ private Q_SLOTS:
     {
         Scenes scenes;
         QVERIFY(scenes.launch());
-        QObject *menu = scenes.mainWindow()->findChild<QObject *>(QStringLiteral("commandMenu"));
+        // Before any menu opens, none is made.
+        QVERIFY(!scenes.mainWindow()->findChild<QObject *>(QStringLiteral("commandMenu")));
+        QObject *menu = scenes.openMenu(1, QStringLiteral("commandMenu"));
         QVERIFY(menu);
         QCOMPARE(menu->property("title").toString(), QStringLiteral("Tavikly"));
         QCOMPARE(menu->property("count").toInt(), 4);
@@ -436,8 +461,9 @@ private Q_SLOTS:
     {
         Scenes scenes;
         QVERIFY(scenes.launch());
-        QObject *menu = scenes.mainWindow()->findChild<QObject *>(QStringLiteral("applicationMenu"));
+        QObject *menu = scenes.openMenu(0, QStringLiteral("applicationMenu"));
         QVERIFY(menu);
+        QCOMPARE(menu->property("title").toString(), QStringLiteral("File"));
         QCOMPARE(menu->property("count").toInt(), 2);
         QQuickItem *settings = nullptr;
         QQuickItem *quit = nullptr;
@@ -686,15 +712,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         // The first title, clicked: highlighted, with its menu open below it.
-        QObject *menuBar = window->findChild<QObject *>(QStringLiteral("mainMenuBar"));
-        QVERIFY(menuBar);
-        QQuickItem *title = nullptr;
-        QVERIFY(QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem *, title), Q_ARG(int, 0)));
+        QQuickItem *title = scenes.menuTitle(0);
         QVERIFY(title);
-        QTest::mouseClick(window, Qt::LeftButton, {}, title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint());
-        QTRY_VERIFY(title->property("highlighted").toBool());
-        QObject *menu = window->findChild<QObject *>(QStringLiteral("applicationMenu"));
-        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(scenes.openMenu(0, QStringLiteral("applicationMenu")));
+        QVERIFY(title->property("highlighted").toBool());
         const QImage image = window->grabWindow();
         QmlHarness::save(image, QStringLiteral("MainWindowMenu-") + QLatin1String(preference == AppearancePreference::dark ? "dark" : "light"));
 
@@ -709,6 +730,37 @@ private Q_SLOTS:
         VERIFY_COLOR(background, highlight, 3);
         QVERIFY2(contrast(background, text) >= 4.5,
                  qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), background.name()).arg(contrast(background, text))));
+    }
+
+    // A title pressed again closes its menu; while one is open, pointing at another title opens
+    // that one in its place, as a desktop's menu bars do.
+    void menuBarTitlesToggleAndFollowThePointer()
+    {
+        Scenes scenes;
+        QVERIFY(scenes.launch());
+        QQuickWindow *window = scenes.mainWindow();
+        QObject *file = scenes.openMenu(0, QStringLiteral("applicationMenu"));
+        QVERIFY(file);
+        QQuickItem *fileTitle = scenes.menuTitle(0);
+        QQuickItem *commandTitle = scenes.menuTitle(1);
+        QVERIFY(fileTitle && commandTitle);
+        const auto centre = [](QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
+
+        QTest::mouseMove(window, centre(commandTitle));
+        QObject *command = window->findChild<QObject *>(QStringLiteral("commandMenu"));
+        QVERIFY(command);
+        QTRY_VERIFY(command->property("opened").toBool());
+        QTRY_VERIFY(!file->property("opened").toBool());
+        QVERIFY(commandTitle->property("highlighted").toBool());
+        QVERIFY(!fileTitle->property("highlighted").toBool());
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre(commandTitle));
+        QTRY_VERIFY(!command->property("opened").toBool());
+        QVERIFY(!commandTitle->property("highlighted").toBool());
+        // With none open, pointing at a title opens nothing.
+        QTest::mouseMove(window, centre(fileTitle));
+        QVERIFY(!file->property("opened").toBool());
+        QVERIFY(!fileTitle->property("highlighted").toBool());
     }
 
     void hiddenSceneWindowsRestAndComeBackAsTheyWere_data()

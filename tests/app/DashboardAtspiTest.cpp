@@ -7,6 +7,7 @@
 
 #include "defaults/JsonFileDefaults.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -68,6 +69,13 @@ private Q_SLOTS:
 
         const AtspiDriver::Element row = atspi.waitFor(app, {}, QStringLiteral("dashboard-available-shelf"));
         QVERIFY(row.isValid());
+        // The window, its menu bar and the dashboard with its tiles are drawn without Qt Quick's
+        // controls: a start loads neither their templates nor a style.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(driven.x11.pid(driven.window)));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6Quick.so"));
+        QVERIFY2(!mapped.contains("QuickTemplates2") && !mapped.contains("qtquickcontrols2"), mapped.constData());
         QVERIFY(!atspi.find(app, {}, QStringLiteral("dashboard-module-shelf")).isValid());
         const AtspiDriver::Element turnOn = atspi.find(row, QStringLiteral("push button"), QStringLiteral("Turn on"));
         QVERIFY(turnOn.isValid());

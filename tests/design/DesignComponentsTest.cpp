@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 class DesignComponentsTest : public QObject
@@ -29,6 +30,16 @@ private Q_SLOTS:
     void buttons_data() { addAppearanceRows(); }
     void buttons();
     void buttonOverlayFollowsHoverAndPress();
+    void buttonClicksAsAControlDoes_data();
+    void buttonClicksAsAControlDoes();
+    void checkableButtonFlipsBeforeItsClick();
+    void controlsLeaveADragToTheViewAroundThem_data();
+    void controlsLeaveADragToTheViewAroundThem();
+    void buttonPlacesItsContent_data();
+    void buttonPlacesItsContent();
+    void switchReportsWhatItIsAsked_data();
+    void switchReportsWhatItIsAsked();
+    void toolTipMakesItsPopupWhenItFirstShows();
     void statusPill_data() { addAppearanceRows(); }
     void statusPill();
     void sectionHeader_data() { addAppearanceRows(); }
@@ -313,6 +324,262 @@ void DesignComponentsTest::buttonOverlayFollowsHoverAndPress()
     QTest::mousePress(harness.window(), Qt::LeftButton, {}, onDisabled);
     QCOMPARE(disabled->findChild<QQuickItem *>(QStringLiteral("buttonOverlay"))->opacity(), 0.0);
     QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, onDisabled);
+}
+
+// Each step, then whether the button shows down after it: the pointer presses, leaves, comes
+// back and lets go where it is; Tab or a click gives the focus, Space goes down and up, and the
+// focus may go elsewhere in between.
+void DesignComponentsTest::buttonClicksAsAControlDoes_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<bool>>("down");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("focused"); // the button has the focus at the end
+
+    QTest::newRow("click") << QStringList{"press", "release"} << QList<bool>{true, false} << 1 << true;
+    QTest::newRow("let go outside") << QStringList{"press", "leave", "release"} << QList<bool>{true, false, false}
+                                    << 0 << true;
+    QTest::newRow("out and back") << QStringList{"press", "leave", "return", "release"}
+                                  << QList<bool>{true, false, true, false} << 1 << true;
+    QTest::newRow("Tab, Space") << QStringList{"tab", "space down", "space up"} << QList<bool>{false, true, false}
+                                << 1 << true;
+    QTest::newRow("the focus goes before Space comes up") << QStringList{"tab", "space down", "focus away", "space up"}
+                                                          << QList<bool>{false, true, false, false} << 0 << false;
+    QTest::newRow("Space without the focus") << QStringList{"space down", "space up"} << QList<bool>{false, false}
+                                             << 0 << false;
+}
+
+void DesignComponentsTest::buttonClicksAsAControlDoes()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<bool>, down);
+    QFETCH(int, clicks);
+    QFETCH(bool, focused);
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 10; y: 10; spacing: 10
+            TButton { objectName: "button"; text: "Press me"; property int clicks: 0; onClicked: clicks++ }
+            TextInput { objectName: "elsewhere"; width: 100; text: "elsewhere" }
+        }
+    )")), QSize(200, 120)));
+    QQuickItem *button = harness.find(QStringLiteral("button"));
+    QQuickWindow *window = harness.window();
+    const QPoint inside = button->mapToScene(QPointF(20, button->height() / 2)).toPoint();
+    const QPoint outside(190, 110);
+    QPoint pointer = inside;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString &step = steps.at(i);
+        if (step == QLatin1String("press")) {
+            QTest::mouseMove(window, inside);
+            QTest::mousePress(window, Qt::LeftButton, {}, inside);
+        } else if (step == QLatin1String("leave") || step == QLatin1String("return")) {
+            pointer = step == QLatin1String("leave") ? outside : inside;
+            QTest::mouseMove(window, pointer);
+        } else if (step == QLatin1String("release")) {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, pointer);
+        } else if (step == QLatin1String("tab")) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QVERIFY(button->hasActiveFocus());
+        } else if (step == QLatin1String("space down")) {
+            QTest::keyPress(window, Qt::Key_Space);
+        } else if (step == QLatin1String("space up")) {
+            QTest::keyRelease(window, Qt::Key_Space);
+        } else if (step == QLatin1String("focus away")) {
+            harness.find(QStringLiteral("elsewhere"))->forceActiveFocus();
+        }
+        QVERIFY2(button->property("down").toBool() == down.at(i), qPrintable(step));
+        QCOMPARE(button->property("pressed").toBool(), button->property("down").toBool());
+    }
+    QCOMPARE(button->property("clicks").toInt(), clicks);
+    QCOMPARE(button->hasActiveFocus(), focused);
+}
+
+// A checkable button flips before its click, by the pointer, Space or click(), and a disabled
+// one does neither.
+void DesignComponentsTest::checkableButtonFlipsBeforeItsClick()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Column { x: 10; y: 10; spacing: 10
+            TButton { objectName: "button"; text: "Flip"; checkable: true
+                property var seen: []
+                onToggled: seen.push("toggled " + checked)
+                onClicked: seen.push("clicked " + checked) }
+            TButton { objectName: "disabled"; text: "Off"; checkable: true; enabled: false
+                property int clicks: 0
+                onClicked: clicks++ }
+        }
+    )")), QSize(200, 120)));
+    QQuickItem *button = harness.find(QStringLiteral("button"));
+    QCOMPARE(accessibleName(button), QStringLiteral("Flip"));
+    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(10, 10)).toPoint());
+    QCOMPARE(button->property("seen").toStringList(), (QStringList{"toggled true", "clicked true"}));
+    QTest::keyClick(harness.window(), Qt::Key_Space);
+    QVERIFY(QMetaObject::invokeMethod(button, "click"));
+    QCOMPARE(button->property("seen").toStringList(), (QStringList{"toggled true", "clicked true", "toggled false",
+                                                                   "clicked false", "toggled true", "clicked true"}));
+
+    QQuickItem *disabled = harness.find(QStringLiteral("disabled"));
+    QVERIFY(QMetaObject::invokeMethod(disabled, "click"));
+    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, disabled->mapToScene(QPointF(10, 10)).toPoint());
+    QCOMPARE(disabled->property("clicks").toInt(), 0);
+    QCOMPARE(disabled->property("checked").toBool(), false);
+}
+
+// In a list the pointer may press a control to scroll: a drag moves the list and neither
+// clicks the button nor flips the switch.
+void DesignComponentsTest::controlsLeaveADragToTheViewAroundThem_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("button") << "TButton { objectName: \"control\"; width: 160; text: \"List\"; onClicked: view.acted++ }";
+    QTest::newRow("switch") << "TSwitch { objectName: \"control\"; onSwitched: view.acted++ }";
+}
+
+void DesignComponentsTest::controlsLeaveADragToTheViewAroundThem()
+{
+    QFETCH(QString, control);
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Flickable { id: view; objectName: "view"; anchors.fill: parent; contentHeight: 600
+            property int acted: 0
+            Item { y: 40; width: 160; height: 40
+                %1 }
+        }
+    )").arg(control)), QSize(200, 120)));
+    QQuickItem *view = harness.find(QStringLiteral("view"));
+    QQuickItem *item = harness.find(QStringLiteral("control"));
+    QPoint pointer = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mousePress(harness.window(), Qt::LeftButton, {}, pointer);
+    for (int i = 0; i < 10; ++i) {
+        pointer.ry() -= 6;
+        QTest::mouseMove(harness.window(), pointer);
+    }
+    QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, pointer);
+    QVERIFY(view->property("contentY").toReal() > 0);
+    QCOMPARE(view->property("acted").toInt(), 0);
+}
+
+// The label inside the paddings the look gives, unless a caller sets a side; padding alone, as
+// on a control whose sides are set, changes nothing. The caller's own items lie over the fill.
+void DesignComponentsTest::buttonPlacesItsContent_data()
+{
+    QTest::addColumn<QString>("properties");
+    QTest::addColumn<QRectF>("content"); // in a button 120 by 40
+
+    QTest::newRow("secondary") << QString() << QRectF(16, 7, 88, 26);
+    QTest::newRow("plain") << "buttonStyle: \"plain\"" << QRectF(8, 4, 104, 32);
+    QTest::newRow("padding alone") << "buttonStyle: \"plain\"; padding: 0" << QRectF(8, 4, 104, 32);
+    QTest::newRow("one side") << "leftPadding: 3" << QRectF(3, 7, 101, 26);
+    QTest::newRow("primary") << "buttonStyle: \"primary\"" << QRectF(20, 9, 80, 22);
+}
+
+void DesignComponentsTest::buttonPlacesItsContent()
+{
+    QFETCH(QString, properties);
+    QFETCH(QRectF, content);
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        TButton { objectName: "button"; x: 10; y: 10; width: 120; height: 40; %1
+            contentItem: Item { objectName: "content"; implicitWidth: 30; implicitHeight: 12 }
+            Rectangle { objectName: "mark"; x: 2; y: 18; width: 4; height: 4; color: "red" }
+        }
+    )").arg(properties)), QSize(150, 60)));
+    QQuickItem *button = harness.find(QStringLiteral("button"));
+    QQuickItem *item = harness.find(QStringLiteral("content"));
+    QVERIFY(item);
+    QCOMPARE(item->parentItem(), button);
+    QCOMPARE(QRectF(item->position(), item->size()), content);
+    QCOMPARE(button->property("implicitContentWidth").toReal(), 30.0);
+    // The width it asks for is the label's and the paddings, at least the look's minimum.
+    const qreal padded = 30 + content.left() + (120 - content.right());
+    QCOMPARE(button->implicitWidth(), std::max(padded, properties.contains(QLatin1String("primary")) ? 88.0 : 0.0));
+    QCOMPARE(button->implicitHeight(), 12 + content.top() + (40 - content.bottom()));
+    const QImage image = harness.grab();
+    VERIFY_COLOR(QmlHarness::pixel(image, harness.find(QStringLiteral("mark")), {2, 2}), QColor(Qt::red));
+}
+
+// A switch shows the owner's value and reports what it is asked: a click or Space the other
+// value, wherever the pointer is let go, and a sideways drag the half it is let go over. The
+// switch is drawn wide, so that each drag is well past the drag distance.
+void DesignComponentsTest::switchReportsWhatItIsAsked_data()
+{
+    QTest::addColumn<bool>("isOn");
+    QTest::addColumn<QPointF>("from"); // where the pointer presses and lets go; none: Space
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QVariantList>("reported");
+
+    QTest::newRow("click, off") << false << QPointF(20, 10) << QPointF(20, 10) << QVariantList{true};
+    QTest::newRow("click, on") << true << QPointF(100, 10) << QPointF(100, 10) << QVariantList{false};
+    QTest::newRow("let go below it") << false << QPointF(20, 10) << QPointF(20, 30) << QVariantList{true};
+    QTest::newRow("Space, off") << false << QPointF() << QPointF() << QVariantList{true};
+    QTest::newRow("slid to the on half") << false << QPointF(10, 10) << QPointF(110, 10) << QVariantList{true};
+    QTest::newRow("slid to the off half") << true << QPointF(110, 10) << QPointF(10, 10) << QVariantList{false};
+    QTest::newRow("slid within the half it shows") << false << QPointF(55, 10) << QPointF(5, 10) << QVariantList{};
+    QTest::newRow("slid past its end") << false << QPointF(10, 10) << QPointF(200, 10) << QVariantList{true};
+    QTest::newRow("slid past its start") << true << QPointF(110, 10) << QPointF(-5, 10) << QVariantList{false};
+}
+
+void DesignComponentsTest::switchReportsWhatItIsAsked()
+{
+    QFETCH(bool, isOn);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(QVariantList, reported);
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        TSwitch { objectName: "toggle"; x: 10; y: 10; width: 120; Accessible.name: "Wide"
+            property var reported: []
+            onSwitched: (value) => reported.push(value) }
+    )")), QSize(240, 60)));
+    QQuickItem *toggle = harness.find(QStringLiteral("toggle"));
+    toggle->setProperty("isOn", isOn);
+    QQuickWindow *window = harness.window();
+    if (from.isNull()) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(toggle->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Space);
+    } else {
+        const auto at = [&](QPointF point) { return toggle->mapToScene(point).toPoint(); };
+        QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window, at(from + (to - from) * i / 10));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
+    }
+    QCOMPARE(toggle->property("reported").toList(), reported);
+    // The owner did not take the value up: the switch still shows its own.
+    QCOMPARE(toggle->property("checked").toBool(), isOn);
+}
+
+// The tip is an item of no size until it first shows; then it makes its popup, which follows
+// the tip's text and visibility from then on.
+void DesignComponentsTest::toolTipMakesItsPopupWhenItFirstShows()
+{
+    QmlHarness harness;
+    QVERIFY(harness.load(page(QStringLiteral(R"(
+        Rectangle { objectName: "owner"; x: 40; y: 60; width: 80; height: 30
+            TToolTip { objectName: "tip"; text: "First words" }
+        }
+    )")), QSize(200, 120)));
+    QQuickItem *owner = harness.find(QStringLiteral("owner"));
+    QObject *tip = owner->findChild<QObject *>(QStringLiteral("tip"));
+    QVERIFY(tip);
+    QVERIFY(!tip->property("popup").value<QObject *>());
+    tip->setProperty("visible", true);
+    auto *popup = tip->property("popup").value<QObject *>();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QCOMPARE(popup->property("text").toString(), QStringLiteral("First words"));
+    QCOMPARE(popup->property("parent").value<QQuickItem *>(), owner);
+    // Above its owner, centred on it.
+    QCOMPARE(popup->property("y").toReal(), -popup->property("implicitHeight").toReal() - 4);
+    QCOMPARE(popup->property("x").toReal(), (owner->width() - popup->property("implicitWidth").toReal()) / 2);
+    tip->setProperty("text", QStringLiteral("Other words"));
+    QCOMPARE(popup->property("text").toString(), QStringLiteral("Other words"));
+    tip->setProperty("visible", false);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    tip->setProperty("visible", true);
+    QCOMPARE(tip->property("popup").value<QObject *>(), popup);
+    QTRY_VERIFY(popup->property("opened").toBool());
 }
 
 void DesignComponentsTest::statusPill()

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.MainWindow
@@ -18,19 +17,22 @@ Item {
         environment: root.environment
     }
 
-    T.SplitView {
-        anchors.fill: parent
-        orientation: Qt.Horizontal
+    // The two columns, split by a hairline the pointer can drag: the sidebar is at least 210
+    // wide, the page at least 770.
+    Item {
+        id: split
 
-        handle: Rectangle {
-            implicitWidth: 1
-            color: TToken.border
-        }
+        readonly property real sidebarMinimum: 210
+        readonly property real detailMinimum: 770
+        // What the user dragged the sidebar to; the columns' minimums bound it.
+        property real sidebarPreferred: sidebarMinimum
+
+        anchors.fill: parent
 
         Rectangle {
             id: sidebar
-            T.SplitView.minimumWidth: 210
-            T.SplitView.preferredWidth: 210
+            width: Math.max(split.sidebarMinimum, Math.min(split.sidebarPreferred, split.width - split.detailMinimum - 1))
+            height: parent.height
             color: TToken.surface
 
             Text {
@@ -112,10 +114,32 @@ Item {
             }
         }
 
+        Rectangle {
+            id: handle
+            x: sidebar.width
+            width: 1
+            height: parent.height
+            color: TToken.border
+
+            // Wider than the hairline it drags, as the pointer needs.
+            MouseArea {
+                x: -2
+                width: 5
+                height: parent.height
+                cursorShape: Qt.SplitHCursor
+                preventStealing: true
+                onPositionChanged: (mouse) => {
+                    if (pressed)
+                        split.sidebarPreferred = mapToItem(split, mouse.x, 0).x
+                }
+            }
+        }
+
         Item {
             id: detail
-            T.SplitView.minimumWidth: 770
-            T.SplitView.fillWidth: true
+            x: handle.x + handle.width
+            width: parent.width - x
+            height: parent.height
             HueEnvironment.hue: THue.named(navigationModel.detailHue) ?? THue.blue
 
             // The permission centre and the settings page are made from their files' addresses,

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.MainWindow
 
-// The main window: "Tavikly", with the command menu "Tavikly" and ContentView as its content.
+// The main window: "Tavikly", with the menus "File" and "Tavikly" over ContentView, on plain
+// items, so that its start loads no controls.
 // The scene shows it once its place is decided.
-T.ApplicationWindow {
+Window {
     id: root
 
     required property QtObject environment
@@ -26,58 +26,21 @@ T.ApplicationWindow {
         root.visible = false
     }
 
-    // The window actions most often wanted, without key equivalents of their own.
-    menuBar: TMenuBar {
+    // The menus are made from their file when one first opens.
+    TMenuBar {
+        id: menuBar
         objectName: "mainMenuBar"
-
-        // What the desktop's own application menu would hold: without a tray (GNOME has none
-        // by default) this is the one place to open settings or quit.
-        TMenu {
-            objectName: "applicationMenu"
-            title: "File"
-
-            TMenuItem {
-                objectName: "application-settings"
-                text: "Settings\u2026"
-                onTriggered: root.environment.openSettings()
-            }
-            TMenuItem {
-                objectName: "application-quit"
-                text: "Quit Tavikly"
-                onTriggered: Qt.quit()
-            }
-        }
-
-        TMenu {
-            objectName: "commandMenu"
-            title: "Tavikly"
-
-            TMenuItem {
-                objectName: "command-leftHalf"
-                text: WindowActionInfo.title("leftHalf")
-                onTriggered: root.environment.performWindowActionNamed("leftHalf")
-            }
-            TMenuItem {
-                objectName: "command-maximize"
-                text: WindowActionInfo.title("maximize")
-                onTriggered: root.environment.performWindowActionNamed("maximize")
-            }
-            TMenuItem {
-                objectName: "command-rightHalf"
-                text: WindowActionInfo.title("rightHalf")
-                onTriggered: root.environment.performWindowActionNamed("rightHalf")
-            }
-            TMenuItem {
-                objectName: "command-center"
-                text: WindowActionInfo.title("center")
-                onTriggered: root.environment.performWindowActionNamed("center")
-            }
-        }
+        width: parent.width
+        titles: ["File", "Tavikly"]
+        source: Qt.resolvedUrl("MainWindowMenus.qml")
+        sourceProperties: ({ environment: root.environment })
     }
 
     ContentView {
         objectName: "contentView"
-        anchors.fill: parent
+        anchors.top: menuBar.bottom
+        width: parent.width
+        anchors.bottom: parent.bottom
         environment: root.environment
         openWindow: root.openWindow
     }

@@ -138,7 +138,8 @@ Item {
         Item {
             id: detail
             x: handle.x + handle.width
-            width: parent.width - x
+            // Never below nothing, as before the window has its size.
+            width: Math.max(0, parent.width - x)
             height: parent.height
             HueEnvironment.hue: THue.named(navigationModel.detailHue) ?? THue.blue
 

@@ -763,6 +763,38 @@ private Q_SLOTS:
         QVERIFY(!fileTitle->property("highlighted").toBool());
     }
 
+    // The hairline between the sidebar and the page drags the sidebar wider or narrower, never
+    // below its 210 nor the page below its 770.
+    void sidebarHandleDragsWithinTheColumnsMinimums()
+    {
+        Scenes scenes;
+        scenes.fixture.completeOnboardingBeforeStart();
+        QVERIFY(scenes.launch());
+        QQuickWindow *window = scenes.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *sidebar = nullptr;
+        QTRY_VERIFY((sidebar = window->findChild<QQuickItem *>(QStringLiteral("sidebar"))));
+        QQuickItem *handle = window->findChild<QQuickItem *>(QStringLiteral("sidebarHandle"));
+        QVERIFY(handle);
+        QCOMPARE(sidebar->width(), 210.0);
+        const qreal columns = sidebar->parentItem()->width();
+        QVERIFY(columns >= 210 + 1 + 770 + 100);
+
+        const auto drag = [&](qreal by) {
+            const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, 100)).toPoint();
+            QTest::mousePress(window, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 5; ++step)
+                QTest::mouseMove(window, from + QPoint(qRound(by * step / 5), 0));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(qRound(by), 0));
+        };
+        drag(60);
+        QCOMPARE(sidebar->width(), 270.0);
+        drag(5000);
+        QCOMPARE(sidebar->width(), columns - 770 - 1);
+        drag(-5000);
+        QCOMPARE(sidebar->width(), 210.0);
+    }
+
     void hiddenSceneWindowsRestAndComeBackAsTheyWere_data()
     {
         QTest::addColumn<QString>("scene");

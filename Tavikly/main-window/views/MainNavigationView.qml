@@ -31,6 +31,7 @@ Item {
 
         Rectangle {
             id: sidebar
+            objectName: "sidebar"
             width: Math.max(split.sidebarMinimum, Math.min(split.sidebarPreferred, split.width - split.detailMinimum - 1))
             height: parent.height
             color: TToken.surface
@@ -117,20 +118,30 @@ Item {
         Rectangle {
             id: handle
             x: sidebar.width
+            // Over the page beside it, which its handle reaches into.
+            z: 1
             width: 1
             height: parent.height
             color: TToken.border
 
             // Wider than the hairline it drags, as the pointer needs.
             MouseArea {
+                objectName: "sidebarHandle"
                 x: -2
                 width: 5
                 height: parent.height
                 cursorShape: Qt.SplitHCursor
                 preventStealing: true
+
+                // How far the hairline lay from where the pointer took it.
+                property real offset
+
+                onPressed: (mouse) => offset = sidebar.width - mapToItem(split, mouse.x, 0).x
                 onPositionChanged: (mouse) => {
+                    // Kept within what the window allows now, so that it does not follow a wider window later.
                     if (pressed)
-                        split.sidebarPreferred = mapToItem(split, mouse.x, 0).x
+                        split.sidebarPreferred = Math.max(split.sidebarMinimum, Math.min(mapToItem(split, mouse.x, 0).x + offset,
+                                                                                         split.width - split.detailMinimum - 1))
                 }
             }
         }

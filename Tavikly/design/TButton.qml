@@ -34,8 +34,7 @@ Item {
     property real bottomPadding: look.verticalPadding
 
     // The label and the fill, which a caller may replace as on a control. The button takes
-    // them in as it completes and places them whenever its size or paddings change: the fill
-    // under everything across the whole button, the label inside the paddings.
+    // them in as it completes (takeIn), the fill under everything.
     property Item contentItem: Text {
         id: label
         // A label a caller replaced lays nothing out.
@@ -139,7 +138,8 @@ Item {
             forceActiveFocus(Qt.MouseFocusReason)
     }
 
-    // Takes in the label and the fill the button has now, letting go of any it had before.
+    // Takes in the label and the fill the button has now, letting go of any it had before, and
+    // binds their places: the fill across the whole button, the label inside the paddings.
     function takeIn(): void {
         if (placedBackground && placedBackground !== background)
             placedBackground.parent = null
@@ -151,24 +151,17 @@ Item {
             background.parent = root
             if (background.z === 0)
                 background.z = -1
+            background.x = 0
+            background.y = 0
+            background.width = Qt.binding(() => root.width)
+            background.height = Qt.binding(() => root.height)
         }
-        if (contentItem)
+        if (contentItem) {
             contentItem.parent = root
-        place()
-    }
-
-    function place(): void {
-        if (placedBackground) {
-            placedBackground.x = 0
-            placedBackground.y = 0
-            placedBackground.width = width
-            placedBackground.height = height
-        }
-        if (placedContent) {
-            placedContent.x = leftPadding
-            placedContent.y = topPadding
-            placedContent.width = Math.max(0, width - leftPadding - rightPadding)
-            placedContent.height = Math.max(0, height - topPadding - bottomPadding)
+            contentItem.x = Qt.binding(() => root.leftPadding)
+            contentItem.y = Qt.binding(() => root.topPadding)
+            contentItem.width = Qt.binding(() => Math.max(0, root.width - root.leftPadding - root.rightPadding))
+            contentItem.height = Qt.binding(() => Math.max(0, root.height - root.topPadding - root.bottomPadding))
         }
     }
 
@@ -182,8 +175,8 @@ Item {
     Accessible.role: checkable ? Accessible.CheckBox : Accessible.Button
     Accessible.name: text
     Accessible.checkable: checkable
-    // A screen reader or a switch device presses it as a click does.
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    // A screen reader or a switch device presses it as a click does, a checkable one flipping too.
+    Accessible.onPressAction: if (root.enabled) root.finishPress()
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Space) {
@@ -203,12 +196,6 @@ Item {
     Component.onCompleted: takeIn()
     onContentItemChanged: if (placedContent || placedBackground) takeIn()
     onBackgroundChanged: if (placedContent || placedBackground) takeIn()
-    onWidthChanged: place()
-    onHeightChanged: place()
-    onLeftPaddingChanged: place()
-    onRightPaddingChanged: place()
-    onTopPaddingChanged: place()
-    onBottomPaddingChanged: place()
 
     // Under the label and the caller's items, so that any of them that takes the pointer
     // takes it first. It leaves a drag to a flickable view around the button, as a control did.

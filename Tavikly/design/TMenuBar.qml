@@ -23,6 +23,10 @@ Item {
     // The index of the open menu, or -1.
     readonly property int openIndex: openMenu ? menus().indexOf(openMenu) : -1
     property QtObject openMenu: null
+    // Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent, named here without importing the
+    // templates: a press on the open menu's own title leaves it to the title, which closes it,
+    // rather than closing it for the click to open it again.
+    readonly property int closePolicy: 0x10 | 0x02
 
     // The title at index, as a menu bar's items are read.
     function itemAt(index) {
@@ -44,6 +48,7 @@ Item {
             const made = menus()
             for (let i = 0; i < made.length && i < titles.length; ++i) {
                 made[i].title = titles[i]
+                made[i].closePolicy = closePolicy
                 made[i].closed.connect(() => {
                     if (root.openMenu === made[i])
                         root.openMenu = null

@@ -6,6 +6,7 @@
 #include "TShadow.h"
 #include "TToken.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -416,8 +417,12 @@ void DesignComponentsTest::checkableButtonFlipsBeforeItsClick()
     QCOMPARE(button->property("seen").toStringList(), (QStringList{"toggled true", "clicked true"}));
     QTest::keyClick(harness.window(), Qt::Key_Space);
     QVERIFY(QMetaObject::invokeMethod(button, "click"));
-    QCOMPARE(button->property("seen").toStringList(), (QStringList{"toggled true", "clicked true", "toggled false",
-                                                                   "clicked false", "toggled true", "clicked true"}));
+    // A screen reader's press does what a click does.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible && accessible->actionInterface());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(button->property("seen").toStringList(), (QStringList{"toggled true", "clicked true", "toggled false", "clicked false",
+                                                                   "toggled true", "clicked true", "toggled false", "clicked false"}));
 
     QQuickItem *disabled = harness.find(QStringLiteral("disabled"));
     QVERIFY(QMetaObject::invokeMethod(disabled, "click"));

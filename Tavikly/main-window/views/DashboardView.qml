@@ -49,7 +49,6 @@ Item {
         // Nothing here is chosen: without a current item the list makes no highlight, which
         // would otherwise follow the first tile's size at its own pace, a frame at a time.
         currentIndex: -1
-        highlightFollowsCurrentItem: false
         boundsBehavior: Flickable.StopAtBounds
 
         header: Item {

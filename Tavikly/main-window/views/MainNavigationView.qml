@@ -26,13 +26,14 @@ Item {
         readonly property real detailMinimum: 770
         // What the user dragged the sidebar to; the columns' minimums bound it.
         property real sidebarPreferred: sidebarMinimum
+        readonly property real sidebarMaximum: width - detailMinimum - 1
 
         anchors.fill: parent
 
         Rectangle {
             id: sidebar
             objectName: "sidebar"
-            width: Math.max(split.sidebarMinimum, Math.min(split.sidebarPreferred, split.width - split.detailMinimum - 1))
+            width: Math.max(split.sidebarMinimum, Math.min(split.sidebarPreferred, split.sidebarMaximum))
             height: parent.height
             color: TToken.surface
 
@@ -140,8 +141,8 @@ Item {
                 onPositionChanged: (mouse) => {
                     // Kept within what the window allows now, so that it does not follow a wider window later.
                     if (pressed)
-                        split.sidebarPreferred = Math.max(split.sidebarMinimum, Math.min(mapToItem(split, mouse.x, 0).x + offset,
-                                                                                         split.width - split.detailMinimum - 1))
+                        split.sidebarPreferred = Math.max(split.sidebarMinimum,
+                                                          Math.min(mapToItem(split, mouse.x, 0).x + offset, split.sidebarMaximum))
                 }
             }
         }

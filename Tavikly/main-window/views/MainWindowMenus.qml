@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
-import QtQuick.Templates as T
 import Tavikly.Core
 import Tavikly.Design
 import Tavikly.MainWindow
@@ -17,8 +16,6 @@ QtObject {
         // by default) this is the one place to open settings or quit.
         TMenu {
             objectName: "applicationMenu"
-            // Pressing its title again closes it rather than closing and opening it anew.
-            closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
 
             TMenuItem {
                 objectName: "application-settings"
@@ -34,7 +31,6 @@ QtObject {
         // The window actions most often wanted, without key equivalents of their own.
         TMenu {
             objectName: "commandMenu"
-            closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
 
             TMenuItem {
                 objectName: "command-leftHalf"
